@@ -1,0 +1,76 @@
+// File access for a program that runs as root. Every routine leaves the reason for a failure in errno.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "support/bytes.hpp"
+
+namespace support {
+
+inline constexpr mode_t kDefaultFileMode = 0644;
+inline constexpr mode_t kPrivateFileMode = 0600;
+
+/// Owns a file descriptor.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept;
+    ~UniqueFd();
+
+    explicit operator bool() const { return fd_ >= 0; }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    /// Closes now, for callers that must know whether their data was written.
+    bool close();
+
+private:
+    int fd_ = -1;
+};
+
+struct StreamCloser {
+    void operator()(FILE* stream) const { std::fclose(stream); }
+};
+using UniqueStream = std::unique_ptr<FILE, StreamCloser>;
+
+/// Opens a file that the user named. `flags` are those of open(2).
+UniqueFd OpenFile(const std::string& path, int flags, mode_t mode = kDefaultFileMode);
+
+/// Opens a file with a predictable name in a folder that others can write to (/tmp, /var/tmp). It follows no
+/// symbolic link and accepts only a regular file of the effective user with one name; O_TRUNC waits for that check.
+UniqueFd OpenOwnFile(const std::string& path, int flags, mode_t mode = kDefaultFileMode);
+
+/// Hands the descriptor to stdio. `mode` is that of fopen(3). Null for a closed descriptor.
+UniqueStream ToStream(UniqueFd fd, const char* mode);
+
+/// Everything from the descriptor's position to the end; empty on failure, or with more than `limit` bytes (EFBIG).
+inline constexpr size_t kLargestFile = size_t{1} << 30;
+std::optional<Bytes> ReadAll(int fd, size_t limit = kLargestFile);
+bool WriteAll(int fd, ByteView bytes);
+
+/// Whole files that the user named.
+std::optional<Bytes> ReadFile(const std::string& path, size_t limit = kLargestFile);
+std::optional<std::string> ReadTextFile(const std::string& path);
+bool WriteFile(const std::string& path, ByteView bytes, mode_t mode = kDefaultFileMode);
+
+/// Whole files with predictable names; see `OpenOwnFile`.
+std::optional<std::string> ReadOwnTextFile(const std::string& path);
+bool AppendToOwnFile(const std::string& path, std::string_view text, mode_t mode = kDefaultFileMode);
+
+/// Gives `path` new content in one step: writes "<path>_tmp" and renames it. An existing file keeps its mode and
+/// owner, a new one gets `mode`. On failure the file is unchanged.
+bool ReplaceFile(const std::string& path, std::string_view content, mode_t mode = kDefaultFileMode);
+
+/// `ReplaceFile` for a predictable name: the result always has `mode`, and whatever `OpenOwnFile` would refuse is
+/// left alone.
+bool ReplaceOwnFile(const std::string& path, std::string_view content, mode_t mode = kPrivateFileMode);
+
+}  // namespace support

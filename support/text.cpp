@@ -1,0 +1,114 @@
+#include "support/text.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace support {
+namespace {
+
+constexpr char kCaseDistance = 'a' - 'A';
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + kCaseDistance) : c; }
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - kCaseDistance) : c; }
+
+std::string Mapped(std::string_view text, char (*map)(char)) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), map);
+    return result;
+}
+
+}  // namespace
+
+std::string Format(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = FormatList(format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+std::string FormatList(const char* format, va_list arguments) {
+    char shortText[256];
+    va_list firstTry;
+    va_copy(firstTry, arguments);
+    const int needed = std::vsnprintf(shortText, sizeof(shortText), format, firstTry);
+    va_end(firstTry);
+    if (needed < 0) return {};
+
+    const auto length = static_cast<size_t>(needed);
+    if (length < sizeof(shortText)) return {shortText, length};
+    std::string text(length, '\0');
+    std::vsnprintf(text.data(), length + 1, format, arguments);
+    return text;
+}
+
+std::string FieldText(std::span<const char> field) {
+    return {field.begin(), std::find(field.begin(), field.end(), '\0')};
+}
+
+std::string FieldText(ByteView field) { return FieldText(std::span<const char>(field.chars())); }
+
+void SetFieldText(std::span<char> field, std::string_view text) {
+    SetFieldText(MutableByteView(reinterpret_cast<uint8_t*>(field.data()), field.size()), text);
+}
+
+void SetFieldText(MutableByteView field, std::string_view text) {
+    if (field.empty()) return;
+    const MutableByteView rest = field.clamp(CopyBytes(field.clamp(0, field.size() - 1), TextBytes(text)));
+    std::fill(rest.begin(), rest.end(), 0);
+}
+
+std::string HexText(ByteView bytes, std::string_view separator) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    std::string text;
+    for (const uint8_t byte : bytes) {
+        if (!text.empty()) text += separator;
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+    return text;
+}
+
+std::string ToLower(std::string_view text) { return Mapped(text, Lower); }
+std::string ToUpper(std::string_view text) { return Mapped(text, Upper); }
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+std::string_view Trimmed(std::string_view text, std::string_view characters) {
+    const size_t first = text.find_first_not_of(characters);
+    if (first == std::string_view::npos) return text.substr(text.size());
+    return text.substr(first, text.find_last_not_of(characters) - first + 1);
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    for (size_t end = 0; (end = text.find(separator)) != std::string_view::npos; text.remove_prefix(end + 1)) {
+        pieces.push_back(text.substr(0, end));
+    }
+    pieces.push_back(text);
+    return pieces;
+}
+
+std::vector<std::string_view> Tokens(std::string_view text, std::string_view separators) {
+    std::vector<std::string_view> tokens;
+    size_t start = text.find_first_not_of(separators);
+    while (start != std::string_view::npos) {
+        const size_t end = text.find_first_of(separators, start);
+        tokens.push_back(text.substr(start, end - start));
+        start = text.find_first_not_of(separators, end);
+    }
+    return tokens;
+}
+
+std::optional<uint64_t> ParseUnsigned(std::string_view text, int base) {
+    uint64_t value = 0;
+    const char* const end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, base);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace support

@@ -1,0 +1,67 @@
+#include "tests/harness/system.hpp"
+
+#include <sys/mman.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "support/file.hpp"
+#include "support/process.hpp"
+
+namespace harness {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Require(bool done, const std::string& what) {
+    if (!done) throw std::system_error(errno, std::generic_category(), what);
+}
+
+support::UniqueFd MemoryFile(std::string_view content = "") {
+    support::UniqueFd fd(memfd_create("stream", MFD_CLOEXEC));
+    Require(fd && support::WriteAll(fd.get(), support::TextBytes(content)), "memory file");
+    lseek(fd.get(), 0, SEEK_SET);
+    return fd;
+}
+
+std::string ContentOf(const support::UniqueFd& fd) { return FileContent("/proc/self/fd/" + std::to_string(fd.get())); }
+
+}  // namespace
+
+std::string PutFile(const std::string& path, std::string_view content) {
+    fs::create_directories(fs::absolute(path).parent_path());
+    Require(support::WriteFile(path, support::TextBytes(content)), "write " + path);
+    return path;
+}
+
+std::string FileContent(const std::string& path) {
+    const auto content = support::ReadTextFile(path);
+    Require(content.has_value(), "read " + path);
+    return *content;
+}
+
+bool Exists(const std::string& path) { return fs::exists(fs::symlink_status(path)); }
+
+Outcome Run(const std::vector<std::string>& arguments, std::string_view input) {
+    const auto in = MemoryFile(input);
+    const auto out = MemoryFile();
+    const auto err = MemoryFile();
+    const auto status = support::RunProgram(arguments, {in.get(), out.get(), err.get()});
+    Require(status.has_value(), "run " + arguments.at(0));
+    return {*status, ContentOf(out), ContentOf(err)};
+}
+
+void StandInProgram(const std::string& name, std::string_view body) {
+    const std::string folder = "/tmp/stand-ins";
+    fs::permissions(PutFile(folder + "/" + name, "#!/bin/sh\n" + std::string(body) + "\n"), fs::perms::owner_all);
+    setenv("PATH", (folder + ":" + std::getenv("PATH")).c_str(), 1);
+}
+
+void UseLinuxIdentity() {
+    setenv("CVFC_SANDBOX_IDENTITY", "linux", 1);
+    PutFile("/etc/os-release", "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n");
+}
+
+}  // namespace harness

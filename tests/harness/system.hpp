@@ -1,0 +1,32 @@
+// The files, programs and identity of the sandbox in which a test runs. A helper that cannot do its job throws.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace harness {
+
+/// Writes a file, and the folders that lead to it. Returns its path.
+std::string PutFile(const std::string& path, std::string_view content);
+
+std::string FileContent(const std::string& path);
+
+bool Exists(const std::string& path);
+
+struct Outcome {
+    int status = 0;  ///< the exit status, or 128 plus the signal
+    std::string output;
+    std::string errors;
+};
+
+/// Runs a program to its end with `input` as its standard input.
+Outcome Run(const std::vector<std::string>& arguments, std::string_view input = "");
+
+/// Puts a shell script with this body on the search path, in place of the program of that name.
+void StandInProgram(const std::string& name, std::string_view body);
+
+/// Makes the host a Linux machine, for this process and its children.
+void UseLinuxIdentity();
+
+}  // namespace harness
