@@ -1,0 +1,53 @@
+// NVMe remote ports: what the library knows of them, and the SCSI commands that it answers in their place.
+#pragma once
+
+#include <cstdint>
+
+#include "cvsdm/driver/ports.hpp"
+
+namespace cvsdm {
+
+DriverStatus cvfcapi_get_nvme_ctrl_nums(const cv_priv_db& port, cv_nvme_ctrl_nums& numbers);
+DriverStatus cvfcapi_get_nvme_queue_ids(const cv_priv_db& port, cv_nvme_queue_ids& queues);
+/// The answer also comes with 7 and 8.
+DriverStatus cvfcapi_send_nvme_passthru(const cv_priv_db& port, cv_nvme_passthru& command);
+
+// Build the lists, asking the driver for each lower level. A failed query leaves that level empty.
+void cvfcapi_create_nvme_tgt_list(cv_priv_db& port, const cv_get_port_summary_data& summary);
+void cvfcapi_create_nvme_ctrl_list(const cv_priv_db& port, cv_nvme_tgt& target, const cv_nvme_ctrl_nums& numbers);
+void cvfcapi_create_nvme_qid_list(cv_nvme_ctrl& controller, const cv_nvme_queue_ids& queues);
+
+/// Appends a namespace; 0 is ignored.
+void cvfcapi_nvme_add_lun_in_list(cv_nvme_tgt& target, std::uint32_t lun);
+bool cvfcapi_is_nvme_lun_present(const cv_nvme_tgt& target, std::uint32_t lun);
+
+enum class NvmeTargetKey : std::uint8_t { kNodeName = 1, kPortName = 2, kPortId = 3, kTargetNumber = 4 };
+
+/// The first target whose key equals the start of `id` (8, 8, 3 or 1 bytes), or null.
+cv_nvme_tgt* cvfcapi_get_nvme_tgt(cv_priv_db& port, NvmeTargetKey type, InBytes id);
+
+// Null when the list is empty.
+const cv_nvme_ctrl* cvfcapi_get_first_nvme_ctrl(const cv_nvme_tgt& target);
+const cv_nvme_qid* cvfcapi_get_first_nvme_qid(const cv_nvme_ctrl& controller);
+
+// The translations write only the response bytes that they know; the caller clears the rest. They return the
+// Identify command's status (7 and 8 are success), or kDriverFailed for a target without controller or queue.
+/// kDriverFailed for a LUN other than 0 that the last REPORT LUNS did not list.
+DriverStatus cvfcapi_send_nvme_fc_scsi_tur(const cv_priv_db& port, const cv_nvme_tgt& target, std::uint32_t lun);
+
+// LUN 0 asks the controller; other LUNs are answered from what it said last.
+DriverStatus cvfcapi_send_nvme_fc_scsi_inq(const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t lun,
+                                           OutBytes response);
+DriverStatus cvfcapi_send_nvme_fc_scsi_inq_pg_80(const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t lun,
+                                                 OutBytes response);
+
+// kDriverBufferTooSmall unless the whole answer fits.
+DriverStatus cvfcapi_send_nvme_fc_scsi_readcap(const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t lun,
+                                               OutBytes response);
+DriverStatus cvfcapi_send_nvme_fc_scsi_readcap_16(const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t lun,
+                                                  OutBytes response);
+/// Also replaces the target's LUN list.
+DriverStatus cvfcapi_send_nvme_fc_scsi_rlc(const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t lun,
+                                           OutBytes response);
+
+}  // namespace cvsdm

@@ -1,0 +1,88 @@
+#include "formats/vpd.hpp"
+
+#include <algorithm>
+#include <optional>
+
+#include "support/checksum.hpp"
+
+namespace formats {
+namespace {
+
+using support::ByteView;
+
+constexpr size_t kKeywordSize = 2;
+
+bool IsArea(uint8_t tag) { return tag == kVpdReadOnlyArea || tag == kVpdReadWriteArea; }
+
+std::optional<VpdElement> ReadElement(ByteView image, size_t offset) {
+    const auto header = image.slice(offset, kVpdHeaderSize);
+    if (!header) return std::nullopt;
+
+    VpdElement element{.offset = offset, .tag = header->front()};
+    if (element.tag == kVpdIdentifier || IsArea(element.tag)) {
+        element.length = *header->read<support::le16>(1);
+    } else {
+        element.keyword = header->chars().substr(0, kKeywordSize);
+        element.length = header->back();
+    }
+    if (IsArea(element.tag)) return element;
+
+    const auto data = image.slice(element.dataOffset(), element.length);
+    if (!data) return std::nullopt;
+    element.data = *data;
+    return element;
+}
+
+std::optional<size_t> ChecksumOffset(ByteView image) {
+    const VpdWalk walk = WalkVpd(image);
+    const VpdElement* checksum = walk.findKeyword(kVpdChecksumKeyword);
+    if (checksum == nullptr || checksum->data.empty()) return std::nullopt;
+    return checksum->dataOffset();
+}
+
+}  // namespace
+
+const VpdElement* VpdWalk::findKeyword(std::string_view keyword) const {
+    const auto found = std::ranges::find(elements, keyword, &VpdElement::keyword);
+    return keyword.empty() || found == elements.end() ? nullptr : &*found;
+}
+
+const VpdElement* VpdWalk::findTag(uint8_t tag) const {
+    const auto found = std::ranges::find(elements, tag, &VpdElement::tag);
+    return found == elements.end() ? nullptr : &*found;
+}
+
+VpdWalk WalkVpd(ByteView image, VpdZeroTag zeroTag, size_t start) {
+    VpdWalk walk{.stopOffset = start};
+    size_t& offset = walk.stopOffset;
+    while (offset < image.size()) {
+        if (image[offset] == kVpdEnd) {
+            walk.elements.push_back({.offset = offset, .tag = kVpdEnd});
+            walk.complete = true;
+            break;
+        }
+        if (image[offset] == 0 && zeroTag == VpdZeroTag::Padding) {
+            offset += kVpdHeaderSize;
+            continue;
+        }
+        const auto element = ReadElement(image, offset);
+        if (!element) break;
+        walk.elements.push_back(*element);
+        offset = element->dataOffset() + element->data.size();
+    }
+    return walk;
+}
+
+bool HasValidVpdChecksum(ByteView image) {
+    const auto offset = ChecksumOffset(image);
+    return offset && support::Sum8(image.first(*offset + 1)) == 0;
+}
+
+bool SealVpd(support::MutableByteView image) {
+    const auto offset = ChecksumOffset(image);
+    if (!offset) return false;
+    image[*offset] = static_cast<uint8_t>(-support::Sum8(image.first(*offset)));
+    return true;
+}
+
+}  // namespace formats
