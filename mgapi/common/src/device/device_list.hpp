@@ -1,0 +1,75 @@
+// The local device list: the ports that the management API and the front end work on.
+//
+// It holds copies of the core database's physical ports, each followed by its virtual ports and, for every other
+// Saffron port, by an FCoE twin. Adapters are in the order of their serial numbers, their ports in WWPN order.
+// Pointers into the list die with a rebuild, which must not run while another thread walks it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "mgapi/core/device.hpp"
+
+namespace mgapi {
+
+SDMDeviceList& GetMyDeviceList();
+
+// ---- Walking the list
+
+/// The Fibre Channel ports that are neither virtual nor an FCoE function.
+std::vector<SDMDevice*> PhysicalPorts();
+
+/// Every record, of any kind, of the adapter with this serial number (case is ignored), or of this port's adapter.
+std::vector<SDMDevice*> PortsOfAdapter(std::string_view serialNumber);
+std::vector<SDMDevice*> PortsOfAdapter(const SDMDevice& port);
+
+/// The first record of each adapter, which is a physical port.
+std::vector<SDMDevice*> FirstPortOfEachAdapter();
+
+/// The first record with these names, or null. A Saffron port comes before its twin.
+SDMDevice* FindPortByNames(const support::Wwn& wwnn, const support::Wwn& wwpn);
+
+/// The first record that is the same port (IsSamePort), or null.
+SDMDevice* FindDeviceInTCLIDeviceList(const SDMDevice& device);
+
+// ---- Building it
+
+/// 1 from a teardown until the next completed rebuild.
+extern uint32_t g_ResourcesDeallocated;
+
+/// Rebuilds the core database, this list and the adapter entry list; returns 0.
+int TCLIReinitializeDevices();
+
+/// Rebuilds this list and the adapter entry list from the core database as it is.
+void BuildTCLIDevices();
+
+/// Empties the list; returns 0.
+int RemoveAllDevicesFromMyDeviceList();
+
+/// Empties the list, the adapter entry list and all else that is kept per port; with `vportOptions` also the user's
+/// virtual-port options.
+void FreeMyDeviceList(bool vportOptions);
+
+/// Step 1 of a build: the physical ports to keep and their twins, in WWPN order. Leaves lookup entries for them and
+/// their virtual ports in the adapter entry list.
+SDMDeviceList SortAdapterList(SDMDeviceList& database);
+
+/// Step 2: the same with each port's virtual ports behind it.
+SDMDeviceList AddVirtualPortsToAdapterList(const SDMDeviceList& physicalPorts);
+
+/// Step 3: the same in the order of serial numbers. Replaces the lookup entries with the final adapter entries.
+SDMDeviceList BuildTCLIDeviceList(SDMDeviceList ports);
+
+/// The order of two records, like strcmp: by WWPN, or by port ID when one is a virtual port of the VMware driver.
+/// 0 when either is null.
+int FindLocationInList(const SDMDevice* existing, const SDMDevice* added, bool isVMwareDriver);
+
+/// Whether the port, or any port of the core database, runs the VMware driver.
+bool UsesVMwareDriver(const SDMDevice& device);
+bool DetectLinuxVmWareDriver();
+
+/// Rebuilds the cached fabric topology when fabric scanning is on; returns 0.
+int TCLIUpdateCoreDevices();
+
+}  // namespace mgapi
