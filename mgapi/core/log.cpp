@@ -1,0 +1,135 @@
+#include "mgapi/core/log.hpp"
+
+#include <sys/time.h>
+
+#include <atomic>
+#include <cstring>
+#include <ctime>
+
+#include "mgapi/core/log_file.hpp"
+#include "mgapi/core/message_text.hpp"
+#include "support/text.hpp"
+
+namespace mgapi {
+namespace {
+
+std::atomic<int> g_CoreEnableDebugMessage = 0;
+
+/// "HH:MM:SS.mmm"; empty when the clock cannot be read.
+std::string mgapiGetTimeStamp() {
+    timeval now{};
+    tm local{};
+    char time[sizeof "HH:MM:SS"];
+    if (gettimeofday(&now, nullptr) != 0 || localtime_r(&now.tv_sec, &local) == nullptr) return {};
+    if (std::strftime(time, sizeof time, "%H:%M:%S", &local) == 0) return {};
+    return support::Format("%8.8s.%3.3lu", time, static_cast<unsigned long>(now.tv_usec / 1000));
+}
+
+/// The message with the time and its place in the source in front.
+std::string mgapiReFormat(const char* filename, int line, const std::string& message) {
+    const std::string time = mgapiGetTimeStamp();
+    if (filename == nullptr) return support::Format("%s:%s", time.c_str(), message.c_str());
+    const char* slash = std::strrchr(filename, '/');
+    return support::Format("%s:%s(%04d):%s", time.c_str(), slash != nullptr ? slash + 1 : filename, line,
+                           message.c_str());
+}
+
+void LogWithPrefix(int type, const char* filename, int line, const std::string& message) {
+    LogMessage(type, "%s", mgapiReFormat(filename, line, message).c_str());
+}
+
+// Without a log file, which is the usual case, a message is not worth formatting.
+bool IsLogging() { return !messagesfile.empty(); }
+bool IsLogging(uint32_t traceBit) { return IsLogging() && (gTraceLevel & traceBit) != 0; }
+
+}  // namespace
+
+uint32_t gTraceLevel = kTraceOlderCore;
+
+std::string MessageText(size_t limit, const char* format, va_list arguments) {
+    std::string text = format != nullptr ? support::FormatList(format, arguments) : std::string();
+    if (text.size() > limit) text.resize(limit);
+    return text;
+}
+
+const char* TCLITranslateMessageTypeToString(int type) {
+    switch (type) {
+        case kLogInfo: return "Info";
+        case kLogWarning: return "Warning";
+        case kLogError: return "Error";
+        case kLogDebug: return "Debug";
+        default: return "Unknown";
+    }
+}
+
+const char* TranslateMessageTypeToString(int type) {
+    return type == kLogProfile ? "Profile" : TCLITranslateMessageTypeToString(type);
+}
+
+int GetCoreEnableDebugMessage() { return g_CoreEnableDebugMessage; }
+
+int SetCoreEnableDebugMessage(int value) { return g_CoreEnableDebugMessage = value; }
+
+void TCLILogMessage(int type, const char* format, ...) {
+    if (g_CoreEnableDebugMessage == 0) return;
+    MGAPI_FORMAT_MESSAGE(text, kShortMessage, format);
+    TCLIOSSLogMessage(type, text.c_str());
+}
+
+void TcliDebug(const char* format, ...) {
+    if (g_CoreEnableDebugMessage == 0) return;
+    MGAPI_FORMAT_MESSAGE(text, kShortMessage, format);
+    TCLIOSSLogMessage(kLogDebug, text.c_str());
+}
+
+void CoreDebug(const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
+    CoreLogMessage(kLogDebug, "%s", text.c_str());
+}
+
+void CoreInfo(const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
+    CoreLogMessage(kLogInfo, "%s", text.c_str());
+}
+
+void CoreWarning(const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
+    CoreLogMessage(kLogWarning, "%s", text.c_str());
+}
+
+void CoreError(const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
+    CoreLogMessage(kLogError, "%s", text.c_str());
+}
+
+void LogMessage(int type, const char* format, ...) {
+    if (!IsLogging()) return;
+    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
+    OSSLogMessage2(type, text.c_str());
+}
+
+void LogError(const char* filename, int line, const char* format, ...) {
+    if (!IsLogging(kTraceError)) return;
+    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
+    LogWithPrefix(kLogError, filename, line, text);
+}
+
+void LogWarning(const char* filename, int line, const char* format, ...) {
+    if (!IsLogging(kTraceWarning)) return;
+    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
+    LogWithPrefix(kLogWarning, filename, line, text);
+}
+
+void LogInfo(const char* filename, int line, const char* format, ...) {
+    if (!IsLogging(kTraceInfo)) return;
+    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
+    LogWithPrefix(kLogInfo, filename, line, text);
+}
+
+void LogDebug(const char* filename, int line, const char* format, ...) {
+    if (!IsLogging()) return;
+    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
+    LogWithPrefix(kLogDebug, filename, line, text);
+}
+
+}  // namespace mgapi

@@ -1,0 +1,46 @@
+#include "mgapi/core/log_file.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/status.hpp"
+#include "support/file.hpp"
+#include "support/text.hpp"
+
+namespace mgapi {
+
+std::string messagesfile;
+std::string oldmessagesfile;
+
+void InitializeLogMessageFile() {
+    messagesfile = "/var/tmp/mgapi.log";
+    oldmessagesfile = "/var/tmp/mgapi_prev.log";
+}
+
+int RenameLogFile(const std::string& existing, const std::string& target) {
+    unlink(target.c_str());
+    return std::rename(existing.c_str(), target.c_str()) == 0 || errno == ENOENT ? kSuccess : kFailure;
+}
+
+void OpenCoreMessagesFile() { support::OpenOwnFile(messagesfile, O_WRONLY | O_CREAT | O_TRUNC); }
+
+bool IsFileSizeWithinLimit(const char* name, int64_t limit) {
+    struct stat status {};
+    return name == nullptr || stat(name, &status) != 0 || status.st_size < limit;
+}
+
+int OSSLogMessage2(int type, const char* text) {
+    if (!messagesfile.empty()) {
+        support::AppendToOwnFile(messagesfile, support::Format("%s: %s\n", TranslateMessageTypeToString(type), text));
+    }
+    return 1;
+}
+
+int TCLIOSSLogMessage(int type, const char* text) { return OSSLogMessage2(type, text); }
+
+}  // namespace mgapi

@@ -1,0 +1,28 @@
+// Files of key=value lines. A key matches a line when any of its '='-separated tokens equals it exactly, blanks
+// included; its value is the token after that one.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "support/file.hpp"
+
+namespace mgapi {
+
+using PreferenceFile = support::UniqueStream;
+
+/// The agent's preference file is never opened: this always answers null, so every agent setting keeps its default.
+PreferenceFile PrefOpenPreferenceFile(const std::string& name);
+/// Opens for reading and writing and empties the file; null on failure.
+PreferenceFile PrefOpenPreferenceFileWriteMode(const char* name);
+/// Returns 0, also for null, or -1.
+int PrefClosePreferenceFile(PreferenceFile file);
+
+/// The key's value in the first line that matches, if it has one.
+std::optional<std::string> PrefGetProperty(FILE* file, std::string_view key);
+/// Sets or appends the key in a file open for reading and writing. Returns 0 or -1.
+int PrefSetProperty(FILE* file, std::string_view key, std::string_view value);
+
+}  // namespace mgapi

@@ -1,0 +1,61 @@
+#include "mgapi/core/profiler.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/time.hpp"
+
+namespace mgapi {
+namespace {
+
+constexpr size_t kLongestName = 127;
+
+struct profiler_entry {
+    std::string funcname;
+    CV_REALTIME_T starttime;
+};
+
+// One for each thread: a diagnostic test is aborted by a call from a second thread.
+thread_local std::vector<profiler_entry> openCalls;
+
+/// Pops the call and whatever lies above it. Returns its duration in milliseconds, or nothing when it is not open.
+std::optional<int> CloseCall(const char* name) {
+    if (!openCalls.empty() && openCalls.back().funcname != name) {
+        LogMessage(kLogProfile, "PROFILER ERROR - %s expected at top of stack, %s found instead", name,
+                   openCalls.back().funcname.c_str());
+        while (!openCalls.empty() && openCalls.back().funcname != name) openCalls.pop_back();
+    }
+    if (openCalls.empty()) {
+        LogMessage(kLogProfile, "PROFILER ERROR - %s not found in stack", name);
+        return std::nullopt;
+    }
+    CV_REALTIME_T now;
+    cvRTime(now);
+    const uint32_t elapsed = cvMSDiffRTime(now, openCalls.back().starttime);
+    openCalls.pop_back();
+    return static_cast<int>(elapsed);
+}
+
+}  // namespace
+
+void ProfilerEnterFunction(const char* name) {
+    LogMessage(kLogProfile, "PROFILER ENTER FUNCTION %s", name);
+    openCalls.push_back({.funcname = std::string(std::string_view(name).substr(0, kLongestName))});
+    cvRTime(openCalls.back().starttime);
+}
+
+void ProfilerExitFunction(const char* name) {
+    if (const auto elapsed = CloseCall(name))
+        LogMessage(kLogProfile, "PROFILER EXIT FUNCTION %s %d ms", name, *elapsed);
+}
+
+void ProfilerExitFunction2(const char* name, int32_t status) {
+    if (const auto elapsed = CloseCall(name)) {
+        LogMessage(kLogProfile, "PROFILER EXIT FUNCTION %s %d ms  status=%d", name, *elapsed, status);
+    }
+}
+
+}  // namespace mgapi

@@ -1,0 +1,14 @@
+// The routines that a program may replace. No caller lives in this file, so none can be bound to these bodies early.
+#include "mgapi/core/console.hpp"
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/message_text.hpp"
+#include "mgapi/osd/os.hpp"
+
+int CoreLogMessage(int type, const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(text, mgapi::kLongMessage, format);
+    return mgapi::OSSLogMessage(type, text.c_str());
+}
+
+void tcfxPrint(const char* /*format*/, ...) {}
+
+void tcfxDiagnosticsPrint(const char* /*format*/, ...) {}

@@ -1,0 +1,85 @@
+#include "tests/harness/mgapi/console_capture.hpp"
+
+#include <mutex>
+
+#include "mgapi/core/console.hpp"
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/log_file.hpp"
+#include "mgapi/core/message_text.hpp"
+#include "tests/harness/system.hpp"
+
+namespace {
+
+struct Captured {
+    bool active = false;
+    std::vector<std::string> lines;
+    std::string diagnostics;
+    std::string text;
+    std::vector<std::string> coreMessages;
+};
+
+std::mutex mutex;
+Captured captured;
+
+void Reset(bool active) {
+    const std::lock_guard lock(mutex);
+    captured = {.active = active};
+}
+
+template <typename Member>
+Member Copy(Member Captured::*member) {
+    const std::lock_guard lock(mutex);
+    return captured.*member;
+}
+
+}  // namespace
+
+void tcfxPrint(const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(line, std::string::npos, format);
+    const std::lock_guard lock(mutex);
+    if (!captured.active) return;
+    captured.lines.push_back(line);
+    captured.text += line + "\n";
+}
+
+void tcfxDiagnosticsPrint(const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(piece, std::string::npos, format);
+    const std::lock_guard lock(mutex);
+    if (!captured.active) return;
+    captured.diagnostics += piece;
+    captured.text += piece;
+}
+
+int CoreLogMessage(int type, const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(message, std::string::npos, format);
+    const std::lock_guard lock(mutex);
+    if (captured.active) captured.coreMessages.push_back(mgapi::TranslateMessageTypeToString(type) + (": " + message));
+    return 0;
+}
+
+namespace harness {
+
+ConsoleCapture::ConsoleCapture() { Reset(true); }
+
+ConsoleCapture::~ConsoleCapture() { Reset(false); }
+
+std::vector<std::string> ConsoleCapture::lines() const { return Copy(&Captured::lines); }
+
+std::string ConsoleCapture::diagnostics() const { return Copy(&Captured::diagnostics); }
+
+std::string ConsoleCapture::text() const { return Copy(&Captured::text); }
+
+std::vector<std::string> ConsoleCapture::coreMessages() const { return Copy(&Captured::coreMessages); }
+
+void ConsoleCapture::clear() { Reset(true); }
+
+void StartLibraryLog() {
+    mgapi::gTraceLevel = mgapi::kTraceInfo | mgapi::kTraceWarning | mgapi::kTraceError | mgapi::kTraceOlderCore;
+    mgapi::InitializeLogMessageFile();
+    mgapi::OpenCoreMessagesFile();
+    mgapi::SetCoreEnableDebugMessage(1);
+}
+
+std::string LibraryLog() { return FileContent(mgapi::messagesfile); }
+
+}  // namespace harness
