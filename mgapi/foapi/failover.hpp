@@ -1,0 +1,19 @@
+// The failover (multipath) side of the driver. Every call returns an SD status.
+#pragma once
+
+#include <cvsdm/sd_types.h>
+
+#include "mgapi/foapi/records.hpp"
+
+namespace mgapi {
+
+SD_UINT32 ISDFoGetFoCapability(int hbaDevice, uint32_t* capability);
+
+SD_UINT32 ISDFoGetPaths(int hbaDevice, const FOGETPATHS* request, FOPATHSINFO* paths, uint16_t mode);
+
+SD_UINT32 ISDFoGetLunData(int hbaDevice, uint32_t hbaInstance, const FOHBADATA* adapter, FOLUNDATALIST* list,
+                          uint16_t mode);
+SD_UINT32 ISDFoGetTargetData(int hbaDevice, uint32_t hbaInstance, const FOHBADATA* adapter,
+                             FOPORTSUMMARYLISTBUFFER* list, uint16_t mode);
+
+}  // namespace mgapi

@@ -1,0 +1,17 @@
+#include "mgapi/foapi/failover.hpp"
+
+#include <cvsdm/sd_status.h>
+
+#include "mgapi/foapi/features.hpp"
+
+namespace mgapi {
+
+SD_UINT32 ISDFoGetFoCapability(int, uint32_t*) { return SD_ERR_NOT_SUPPORTED; }
+SD_UINT32 ISDFoGetPaths(int, const FOGETPATHS*, FOPATHSINFO*, uint16_t) { return SD_ERR_NOT_SUPPORTED; }
+SD_UINT32 ISDFoGetLunData(int, uint32_t, const FOHBADATA*, FOLUNDATALIST*, uint16_t) { return SD_ERR_NOT_SUPPORTED; }
+SD_UINT32 ISDFoGetTargetData(int, uint32_t, const FOHBADATA*, FOPORTSUMMARYLISTBUFFER*, uint16_t) {
+    return SD_ERR_NOT_SUPPORTED;
+}
+SD_UINT32 SDGetHbaSupportedFeatureList(int, FEATURE_GET_LIST*) { return SD_ERR_INVALID_PARAMETER; }
+
+}  // namespace mgapi
