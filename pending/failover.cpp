@@ -7,6 +7,8 @@
 namespace mgapi {
 
 SD_UINT32 ISDFoGetFoCapability(int, uint32_t*) { return SD_ERR_NOT_SUPPORTED; }
+SD_UINT32 ISDFoGetSysParams(int, FOPARAMS*, uint16_t) { return SD_ERR_NOT_SUPPORTED; }
+SD_UINT32 ISDFoSetSysParams(int, const FOPARAMS*, uint16_t) { return SD_ERR_NOT_SUPPORTED; }
 SD_UINT32 ISDFoGetPaths(int, const FOGETPATHS*, FOPATHSINFO*, uint16_t) { return SD_ERR_NOT_SUPPORTED; }
 SD_UINT32 ISDFoGetLunData(int, uint32_t, const FOHBADATA*, FOLUNDATALIST*, uint16_t) { return SD_ERR_NOT_SUPPORTED; }
 SD_UINT32 ISDFoGetTargetData(int, uint32_t, const FOHBADATA*, FOPORTSUMMARYLISTBUFFER*, uint16_t) {

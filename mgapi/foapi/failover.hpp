@@ -9,6 +9,9 @@ namespace mgapi {
 
 SD_UINT32 ISDFoGetFoCapability(int hbaDevice, uint32_t* capability);
 
+SD_UINT32 ISDFoGetSysParams(int hbaDevice, FOPARAMS* parameters, uint16_t mode);
+SD_UINT32 ISDFoSetSysParams(int hbaDevice, const FOPARAMS* parameters, uint16_t mode);
+
 SD_UINT32 ISDFoGetPaths(int hbaDevice, const FOGETPATHS* request, FOPATHSINFO* paths, uint16_t mode);
 
 SD_UINT32 ISDFoGetLunData(int hbaDevice, uint32_t hbaInstance, const FOHBADATA* adapter, FOLUNDATALIST* list,

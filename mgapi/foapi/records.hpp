@@ -28,6 +28,22 @@ struct FOHBADATA {
     uint32_t Reserved0[20];
 };
 
+/// The failover driver's settings for the whole host.
+struct FOPARAMS {
+    uint32_t InspectionInterval;
+    uint8_t MaxPathsPerDevice, MaxRetriesPerPath, MaxRetriesPerIo, Reserved1;
+    uint32_t Flags;
+    uint8_t DeviceErrorThreshold, DeviceTimeoutThreshold, FrameErrorThreshold, LinkErrorThreshold;
+    uint32_t Reserved2[4];
+    uint8_t RollingAverageIntervals, MaxDevicesToMigrate, BalanceMethod, Reserved3;
+    uint16_t LoadShareMinPercentage, LoadShareMaxPercentage;
+    uint8_t FailoverNotifyType, FailoverNotifyCdbLength;
+    uint16_t Reserved4;
+    uint8_t FailoverNotifyCdb[16];
+    uint32_t Reserved5;
+};
+static_assert(sizeof(FOPARAMS) == 64);
+
 struct FOGETPATHS {
     uint8_t HbaInstance;
     DESTINATIONADDRESS HbaAddr;

@@ -1,0 +1,15 @@
+// Single options of a port.
+#pragma once
+
+#include <mgapi/sensors.h>
+
+namespace mgapi {
+
+struct SDMDevice;
+
+using sEDCSettings = MGAPI_sEDCSettings;
+
+/// Sets the four EDC fields of a zeroed record. Returns 0 or a status of the front end.
+int GetAdapterEDCSettings(SDMDevice* device, sEDCSettings* settings);
+
+}  // namespace mgapi

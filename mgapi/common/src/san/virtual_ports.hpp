@@ -1,0 +1,33 @@
+// NPIV virtual ports.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include "support/wwn.hpp"
+
+namespace mgapi {
+
+struct SDMDevice;
+
+// Command types of ParseVportParameters.
+inline constexpr int kVportCommandCreate = 1;
+inline constexpr int kVportCommandDelete = 2;
+
+/// The option of populateVPortWWNArray that counts up rather than drawing at random.
+inline constexpr int kVportNamesInSequence = 0;
+
+/// How many more virtual ports the physical port can take.
+int GetNumberOfAvailableVports(SDMDevice* device);
+
+/// The table of second bytes for new virtual ports' names: emptied, filled (0 or -1) and read.
+void initVPortWWNArray();
+int populateVPortWWNArray(const support::Wwn& physicalWwpn, int wanted, int maximum, int option);
+std::span<const int32_t> GetVPortWWNArray();
+
+/// Stores what the next creation or deletion is to act on. Like those two it returns 0 or a status of the front end.
+int ParseVportParameters(int commandType, std::string_view text);
+int CreateVirtualPortHBA(SDMDevice* device);
+int DeleteVirtualPortHBA(SDMDevice* device);
+
+}  // namespace mgapi

@@ -1,0 +1,9 @@
+#include "mgapi/common/src/flash/older_converged_update.hpp"
+
+#include "mgapi/core/status.hpp"
+
+namespace mgapi {
+
+int GetExistingCNAFlashImageVersions(SDMDevice*, MultibootVersions&) { return kFeatureUnsupported; }
+
+}  // namespace mgapi

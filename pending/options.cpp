@@ -1,0 +1,9 @@
+#include "mgapi/common/src/nvram/options.hpp"
+
+#include "mgapi/core/status.hpp"
+
+namespace mgapi {
+
+int GetAdapterEDCSettings(SDMDevice*, sEDCSettings*) { return kFeatureUnsupported; }
+
+}  // namespace mgapi

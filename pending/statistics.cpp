@@ -1,0 +1,7 @@
+#include "mgapi/common/src/monitor/statistics.hpp"
+
+namespace mgapi {
+
+STATEntry* GetHBAStatistics(SDMDevice*) { return nullptr; }
+
+}  // namespace mgapi
