@@ -33,7 +33,7 @@ inline constexpr std::uint32_t kActivateChipReset = 0x2025C;
 inline constexpr std::uint32_t kActivateMpiReset = 0x2025D;
 inline constexpr std::uint32_t kActivateContextReset = 0x2025E;
 inline constexpr std::uint32_t kActivateVersionRefresh = 0x20261;
-inline constexpr std::uint32_t kActivateOnlineUpdate = 0x20262;
+inline constexpr std::uint32_t kActivateLinkReset = 0x20262;
 
 struct FlashRange {
     std::uint64_t start = 0;

@@ -7,6 +7,14 @@
 
 namespace cvsdm {
 
+/// Names `target` in the request of any of the three callbacks.
+void AddressTo(const cv_nvme_tgt& target, auto& request) {
+    request.WWNN = target.wwnn;
+    request.WWPN = target.wwpn;
+    request.Id = target.port_id;
+    request.Valid = 1;
+}
+
 DriverStatus cvfcapi_get_nvme_ctrl_nums(const cv_priv_db& port, cv_nvme_ctrl_nums& numbers);
 DriverStatus cvfcapi_get_nvme_queue_ids(const cv_priv_db& port, cv_nvme_queue_ids& queues);
 /// The answer also comes with 7 and 8.

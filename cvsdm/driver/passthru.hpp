@@ -18,7 +18,7 @@ struct ScsiCommand {
     InBytes cdb{};
     InBytes request{};
     OutBytes response{};
-    OutBytes sense{};  ///< Zeroed before the command is sent.
+    OutBytes sense{};  ///< Zeroed first only when the command goes by SCSI address.
 };
 
 /// A member stays empty when the command yields no such value.

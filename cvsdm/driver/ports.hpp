@@ -138,6 +138,9 @@ struct cv_priv_db {
 extern std::list<cv_priv_db>& cvfcapi_pdb;
 extern std::list<cv_hw_info>& cvfcapi_hw_info;
 
+/// Takes the PCI domain, bus, device and function from the driver's chip data.
+void SetPciLocation(cv_hw_info& adapter, const cv_hba_chip& chip);
+
 /// Append a blank record to its list; null when memory is exhausted.
 cv_priv_db* cvfcapi_alloc_pdb();
 cv_hw_info* cvfcapi_alloc_hw_info();

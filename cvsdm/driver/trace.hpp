@@ -49,7 +49,7 @@ struct Hex {
 ///     trace.error("): read flash failed. status=", Hex{status});
 class Trace {
 public:
-    explicit Trace(const char* function) : function_(function) {}
+    constexpr explicit Trace(const char* function) : function_(function) {}
     Trace(const char* function, std::int64_t handle) : function_(function), handle_(handle) {}
     Trace(const char* function, const cv_priv_db& port);
 
@@ -121,6 +121,14 @@ public:
         status_ = status;
         return status;
     }
+
+    // As in Trace, and the exit line shows the status.
+    [[nodiscard]] std::uint32_t fail(std::uint32_t status, const auto&... pieces) {
+        return leave(Trace::fail(status, pieces...));
+    }
+    DriverStatus check(DriverStatus status, const char* text) { return leave(Trace::check(status, text)); }
+    using Trace::check;
+    using Trace::fail;
 
 private:
     std::optional<std::uint32_t> status_;

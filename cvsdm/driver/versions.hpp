@@ -24,7 +24,8 @@ inline constexpr std::uint8_t kActiveSecondary = 2;
 struct BootImage {
     std::size_t offset;      ///< Where it starts in the buffer.
     std::size_t next_image;  ///< The distance from it to the next image; 0 for the last.
-    std::uint16_t code_revision;
+    std::uint8_t major;
+    std::uint8_t minor;
 };
 
 /// The first image of a code type in an expansion-ROM chain.

@@ -1,0 +1,115 @@
+// The one road to the driver, and the procedure that all wrappers share.
+#pragma once
+
+#include <cstdlib>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "cvsdm/driver/callbacks.hpp"
+#include "cvsdm/driver/ports.hpp"
+#include "cvsdm/driver/trace.hpp"
+
+namespace cvsdm {
+
+/// Opens both interfaces, of which the converged one may be missing. Returns the channel's result for the other.
+int OpenChannel(const Trace& trace);
+void CloseChannel();
+
+/// Runs a callback on its record and returns the channel's own result.
+int Invoke(Callback callback, void* record);
+
+/// Runs a callback and returns the record's status, which becomes kDriverFailed when only the channel failed.
+DriverStatus InvokeForStatus(Callback callback, void* record);
+
+struct FreeDeleter {
+    void operator()(void* memory) const { std::free(memory); }
+};
+
+template <typename Record>
+using HeapRecord = std::unique_ptr<Record, FreeDeleter>;
+
+/// A zero-filled record, or null. Records reach 2 MiB, and calloc leaves untouched the pages that nobody uses.
+template <typename Record>
+HeapRecord<Record> NewRecord() {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    return HeapRecord<Record>(static_cast<Record*>(std::calloc(1, sizeof(Record))));
+}
+
+/// With which statuses a wrapper reads the record that comes back.
+enum class ReadOn : std::uint8_t { Success, Answer /* also overrun and underrun */, AnyStatus };
+
+/// What sets one wrapper apart from the next.
+struct Operation {
+    const char* function;
+    const char* failure;  ///< The trace text in front of a bad status.
+    ReadOn readOn = ReadOn::Success;
+    bool checksMapping = false;  ///< VMK_INVALID_MEMMAP is traced, and the record is then not read at all.
+    bool hexStatus = false;
+    const char* noMemory = nullptr;  ///< The trace text of a failed allocation; by default it names the callback.
+    std::uint32_t infoBit = kDebugInfo;
+    std::uint32_t errorBit = kDebugError;
+};
+
+constexpr Operation MappingChecked(Operation operation) {
+    operation.checksMapping = true;
+    return operation;
+}
+
+/// The part of `Call` that does not depend on the record's type.
+class Exchange {
+public:
+    Exchange(Callback callback, const Operation& operation, const cv_priv_db& port);
+    ~Exchange();
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
+
+    /// Zero but for the host number; null when it could not be allocated.
+    [[nodiscard]] void* record() const { return record_.get(); }
+    /// Returns whether the record is to be read.
+    bool send();
+    [[nodiscard]] DriverStatus status() const { return status_; }
+
+private:
+    Callback callback_;
+    const Operation& operation_;
+    Trace trace_;
+    HeapRecord<void> record_;
+    DriverStatus status_ = kDriverAllocationFailed;
+};
+
+/// For a `Call` that has nothing to fill in or to take out.
+inline constexpr auto kNothing = [](const auto&) {};
+
+/// One traced callback for a port: `fill` completes the record and `take` reads the answer.
+template <Callback Which>
+DriverStatus Call(const Operation& operation, const cv_priv_db& port, const auto& fill, const auto& take) {
+    Exchange exchange(Which, operation, port);
+    if (auto* record = static_cast<RecordOf<Which>*>(exchange.record())) {
+        fill(*record);
+        if (exchange.send()) take(std::as_const(*record));
+    }
+    return exchange.status();
+}
+
+/// A `Call` whose answer is the record's whole payload.
+template <Callback Which, typename Fill = decltype(kNothing)>
+DriverStatus Query(const Operation& operation, const cv_priv_db& port, decltype(RecordOf<Which>::data)& answer,
+                   const Fill& fill = kNothing) {
+    return Call<Which>(operation, port, fill, [&](const auto& record) { answer = record.data; });
+}
+
+/// A `Call` that hands out as much of the payload as `buffer` holds.
+template <Callback Which, typename Fill = decltype(kNothing)>
+DriverStatus QueryBytes(const Operation& operation, const cv_priv_db& port, OutBytes buffer,
+                        const Fill& fill = kNothing) {
+    return Call<Which>(operation, port, fill,
+                       [&](const auto& record) { support::CopyBytes(buffer, support::BytesOf(record.data)); });
+}
+
+/// A `fill` that puts `bytes` at the start of the payload.
+inline auto PayloadFrom(InBytes bytes) {
+    return [bytes](auto& record) { support::CopyBytes(support::MutableBytesOf(record.data), bytes); };
+}
+
+}  // namespace cvsdm

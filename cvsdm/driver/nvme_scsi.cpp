@@ -1,0 +1,206 @@
+// SCSI commands for NVMe targets, answered from Identify data.
+#include <algorithm>
+#include <vector>
+
+#include "cvsdm/driver/channel.hpp"
+#include "cvsdm/driver/nvme.hpp"
+
+namespace cvsdm {
+namespace {
+
+using support::be16;
+using support::be32;
+using support::CopyBytes;
+
+constexpr std::uint32_t kIdentifyOpcode = 6;
+enum class IdentifySubject : std::uint32_t { Namespace = 0, Controller = 1, ActiveNamespaces = 2 };
+
+// The leading fields of the two Identify answers.
+struct cv_nvme_identify_controller {
+    le16 vendorId;
+    le16 subsystemVendorId;
+    Octets<20> serialNumber;
+    Octets<40> modelNumber;
+    Octets<8> firmwareRevision;
+};
+static_assert(offsetof(cv_nvme_identify_controller, firmwareRevision) == 64);
+
+struct LbaFormat {
+    le16 metadataSize;
+    std::uint8_t dataSizePower;
+    std::uint8_t performance;
+};
+
+struct cv_nvme_identify_namespace {
+    le64 size;
+    le64 capacity;
+    le64 utilization;
+    Octets<104> unused;
+    std::array<LbaFormat, 16> lbaFormats;
+};
+static_assert(offsetof(cv_nvme_identify_namespace, lbaFormats) == 128 && sizeof(cv_nvme_identify_namespace) == 192);
+
+// Standard INQUIRY data.
+constexpr std::size_t kVendorOffset = 8;
+constexpr std::size_t kVendorSize = 8;
+constexpr std::size_t kProductOffset = 16;
+constexpr std::size_t kProductSize = 16;
+constexpr std::size_t kRevisionOffset = 32;
+constexpr std::size_t kRevisionSize = 4;
+
+// The unit serial number page.
+constexpr std::uint8_t kSerialNumberPage = 0x80;
+constexpr std::size_t kPageCodeOffset = 1;
+constexpr std::size_t kPageLengthOffset = 3;
+constexpr std::size_t kPageDataOffset = 4;
+
+// REPORT LUNS data.
+constexpr std::size_t kLunListHeaderSize = 8;
+constexpr std::size_t kLunEntrySize = 8;
+constexpr std::uint32_t kLargestPeripheralLun = 0xFF;
+constexpr std::uint32_t kLargestFlatLun = 0x3FFF;
+constexpr std::uint32_t kFlatAddressing = 0x4000;
+
+struct Identified {
+    DriverStatus status = kDriverOk;
+    HeapRecord<cv_nvme_passthru> command;
+
+    /// Only when the status is one of those that come with an answer.
+    [[nodiscard]] InBytes data() const { return command->Buffer; }
+};
+
+Identified Identify(const Trace& trace, const cv_priv_db& port, const cv_nvme_tgt& target, IdentifySubject subject,
+                    std::uint32_t namespaceId = 0) {
+    auto command = NewRecord<cv_nvme_passthru>();
+    if (!command) return {trace.fail(kDriverAllocationFailed, "): nvme passthru alloc failed.")};
+    const cv_nvme_ctrl* controller = cvfcapi_get_first_nvme_ctrl(target);
+    if (controller == nullptr) return {trace.fail(kDriverFailed, "): get first nvme ctrl failed.")};
+    const cv_nvme_qid* queue = cvfcapi_get_first_nvme_qid(*controller);
+    if (queue == nullptr) return {trace.fail(kDriverFailed, "): get first nvme qid failed.")};
+
+    AddressTo(target, *command);
+    command->Direction = kDirectionRead;
+    command->CtrlNum = controller->ctrl_no;
+    command->QueueID = queue->qid_no;
+    command->Cmd = {.CDW0 = kIdentifyOpcode, .CDW1 = namespaceId, .CDW10 = static_cast<std::uint32_t>(subject)};
+    const DriverStatus status = cvfcapi_send_nvme_passthru(port, *command);
+    if (!IsAnswered(status)) trace.error("): Send NVME Passthru failed. status=", status);
+    return {status, std::move(command)};
+}
+
+DriverStatus RefreshControllerData(const Trace& trace, const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t lun) {
+    if (lun != 0) return kDriverOk;
+    const Identified answer = Identify(trace, port, target, IdentifySubject::Controller);
+    if (IsAnswered(answer.status)) CopyBytes(target.pnic, answer.data());
+    return answer.status;
+}
+
+cv_nvme_identify_controller ControllerData(const cv_nvme_tgt& target) {
+    return *InBytes(target.pnic).read<cv_nvme_identify_controller>();
+}
+
+/// Both READ CAPACITY commands: a block count of `Count`'s width, then the block length.
+template <typename Count>
+DriverStatus ReadCapacity(const char* function, const cv_priv_db& port, const cv_nvme_tgt& target, std::uint32_t lun,
+                          OutBytes response) {
+    constexpr std::size_t kAnswerSize = sizeof(Count) + sizeof(be32);
+    constexpr unsigned kWordBits = 32;
+    TraceScope trace(function, port);
+    if (response.size() < kAnswerSize) return trace.fail(kDriverBufferTooSmall, "): invalid response buffer size.");
+
+    const Identified answer = Identify(trace, port, target, IdentifySubject::Namespace, lun);
+    if (IsAnswered(answer.status)) {
+        const auto space = *answer.data().read<cv_nvme_identify_namespace>();
+        const auto blocks = static_cast<Count>(std::min<std::uint64_t>(space.utilization, ~Count{0}));
+        response.write(0, support::EndianField<Count, support::ByteOrder::Big>(blocks));
+        response.write(sizeof(Count), be32(1U << space.lbaFormats[0].dataSizePower % kWordBits));
+        trace.dump(kDebugError, "): namespace data:", support::BytesOf(space));
+        trace.dump(kDebugError, "): response:", response.first(kAnswerSize));
+    }
+    return trace.leave(answer.status);
+}
+
+std::vector<std::uint32_t> ActiveNamespaces(InBytes list) {
+    std::vector<std::uint32_t> ids;
+    while (const std::uint32_t id = list.read<le32>(ids.size() * sizeof(le32)).value_or(0)) ids.push_back(id);
+    return ids;
+}
+
+void WriteLunEntry(OutBytes entry, std::uint32_t lun) {
+    if (lun <= kLargestPeripheralLun) {
+        entry.write(1, static_cast<std::uint8_t>(lun));
+    } else {
+        entry.write(0, be16(static_cast<std::uint16_t>(kFlatAddressing | lun)));
+    }
+}
+
+}  // namespace
+
+DriverStatus cvfcapi_send_nvme_fc_scsi_tur(const cv_priv_db& port, const cv_nvme_tgt& target, std::uint32_t lun) {
+    TraceScope trace(__func__, port);
+    if (lun != 0 && !cvfcapi_is_nvme_lun_present(target, lun)) return trace.fail(kDriverFailed, "): lun not found");
+    return trace.leave(kDriverOk);
+}
+
+DriverStatus cvfcapi_send_nvme_fc_scsi_inq(const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t lun,
+                                           OutBytes response) {
+    TraceScope trace(__func__, port);
+    const DriverStatus status = RefreshControllerData(trace, port, target, lun);
+    if (!IsAnswered(status)) return trace.leave(status);
+
+    // The model number's first word passes for the vendor, and what follows it for the product.
+    const auto controller = ControllerData(target);
+    const InBytes fromModel = InBytes(target.pnic).clamp(offsetof(cv_nvme_identify_controller, modelNumber));
+    const std::size_t space = InBytes(controller.modelNumber).chars().find(' ');
+    const std::size_t productStart = space == std::string_view::npos ? kVendorSize : space + 1;
+    CopyBytes(response.clamp(kVendorOffset, kVendorSize), fromModel.clamp(0, space));
+    CopyBytes(response.clamp(kProductOffset, kProductSize), fromModel.clamp(productStart));
+    CopyBytes(response.clamp(kRevisionOffset, kRevisionSize), controller.firmwareRevision);
+    return trace.leave(status);
+}
+
+DriverStatus cvfcapi_send_nvme_fc_scsi_inq_pg_80(const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t lun,
+                                                 OutBytes response) {
+    TraceScope trace(__func__, port);
+    const DriverStatus status = RefreshControllerData(trace, port, target, lun);
+    if (!IsAnswered(status)) return trace.leave(status);
+
+    const auto controller = ControllerData(target);
+    const InBytes field(controller.serialNumber);
+    const InBytes serial = field.clamp(0, field.chars().find('\0'));
+    response.write(kPageCodeOffset, kSerialNumberPage);
+    response.write(kPageLengthOffset, static_cast<std::uint8_t>(serial.size()));
+    CopyBytes(response.clamp(kPageDataOffset), serial);
+    return trace.leave(status);
+}
+
+DriverStatus cvfcapi_send_nvme_fc_scsi_readcap(const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t lun,
+                                               OutBytes response) {
+    return ReadCapacity<std::uint32_t>(__func__, port, target, lun, response);
+}
+
+DriverStatus cvfcapi_send_nvme_fc_scsi_readcap_16(const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t lun,
+                                                  OutBytes response) {
+    return ReadCapacity<std::uint64_t>(__func__, port, target, lun, response);
+}
+
+DriverStatus cvfcapi_send_nvme_fc_scsi_rlc(const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t /*lun*/,
+                                           OutBytes response) {
+    TraceScope trace(__func__, port);
+    const Identified answer = Identify(trace, port, target, IdentifySubject::ActiveNamespaces);
+    if (!IsAnswered(answer.status)) return trace.leave(answer.status);
+
+    const std::vector<std::uint32_t> namespaces = ActiveNamespaces(answer.data());
+    std::vector<std::uint32_t> listed = namespaces;
+    std::erase_if(listed, [](std::uint32_t id) { return id > kLargestFlatLun; });
+    const auto entries = response.slice(kLunListHeaderSize, listed.size() * kLunEntrySize);
+    if (!entries) return trace.leave(kDriverBufferTooSmall);
+
+    response.write(0, be32(static_cast<std::uint32_t>(entries->size())));
+    for (std::size_t i = 0; i < listed.size(); ++i) WriteLunEntry(entries->clamp(i * kLunEntrySize), listed[i]);
+    target.lun_list.clear();
+    for (const std::uint32_t id : namespaces) cvfcapi_nvme_add_lun_in_list(target, id);
+    return trace.leave(answer.status);
+}
+
+}  // namespace cvsdm
