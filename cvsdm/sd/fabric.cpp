@@ -1,0 +1,108 @@
+// Common-transport requests to the fabric, and extended link services to a remote port.
+#include "cvsdm/driver/passthru.hpp"
+#include "cvsdm/sd/frame.hpp"
+
+namespace cvsdm {
+namespace {
+
+constexpr uint8_t kElsReject = 0x01;
+constexpr uint8_t kElsAccept = 0x02;
+constexpr uint8_t kElsEcho = 0x10;
+
+constexpr size_t kElsCommandWordSize = 4;
+constexpr size_t kElsRejectSize = 8;
+constexpr size_t kElsReasonOffset = 5;
+constexpr SD_UINT32 kMaxElsRequestData = 252;
+// The driver's record counts in 16 bits.
+constexpr SD_UINT32 kMaxElsReplyData = UINT16_MAX - kElsCommandWordSize;
+
+// EXT_ELS_PT_REQ::ValidMask
+constexpr uint16_t kValidPortName = 1;
+constexpr uint16_t kValidNodeName = 2;
+constexpr uint16_t kValidPortId = 4;
+
+enum class PortIdOrder : uint8_t { kDomainFirst, kDomainLast };
+
+EXT_ELS_PT_REQ ElsDestination(const DESTINATIONADDRESS& address, PortIdOrder order) {
+    const auto& name = address.AddressUsing;
+    if (address.AddressType == SD_ADDRESS_NODE_WWN) {
+        return {.WWNN = std::to_array(name.NodeWWN), .ValidMask = kValidNodeName};
+    }
+    if (address.AddressType == SD_ADDRESS_PORT_WWN) {
+        return {.WWPN = std::to_array(name.PortWWN), .ValidMask = kValidPortName};
+    }
+    EXT_ELS_PT_REQ destination{.Id = {name.PortID[0], name.PortID[1], name.PortID[2]}, .ValidMask = kValidPortId};
+    if (order == PortIdOrder::kDomainLast) std::swap(destination.Id[0], destination.Id[2]);
+    return destination;
+}
+
+Bytes ElsRequest(const EXT_ELS_PT_REQ& destination, uint8_t command, ByteView payload) {
+    Bytes request(sizeof(destination) + kElsCommandWordSize + payload.size());
+    const MutableByteView view(request);
+    view.write(0, destination);
+    view.write(sizeof(destination), command);
+    view.writeBytes(sizeof(destination) + kElsCommandWordSize, payload);
+    return request;
+}
+
+/// `size` is the room at `data`; a reject cuts it to its own length.
+SD_UINT32 ExchangeEls(const SdCall& call, ByteView request, void* data, SD_UINT32& size) {
+    const MutableByteView response = Out(data, size);
+    Bytes reply(std::max(response.size() + kElsCommandWordSize, kElsRejectSize));
+    if (const SD_UINT32 failure = call.translate(cvfcapi_send_els_passthru(call.port, request, reply))) return failure;
+
+    if (reply[0] == kElsAccept) {
+        call.info("): got LS_ACC.");
+        CopyBytes(response, ByteView(reply).clamp(kElsCommandWordSize));
+        return SD_OK;
+    }
+    if (reply[0] != kElsReject) return call.fail(SD_ERR_UNKNOWN, "): unexpected reply code=", Hex{reply[0]});
+
+    size = std::min<SD_UINT32>(size, kElsRejectSize);
+    response.write(0, kElsReject);
+    CopyBytes(response.clamp(kElsReasonOffset), ByteView(reply).clamp(0, kElsRejectSize).clamp(kElsReasonOffset));
+    call.error("): got LS_RJT.");
+    return call.fail(SD_ERR_ELS_REJECTED, "): Reject reson_code=", Hex{reply[kElsReasonOffset]});
+}
+
+}  // namespace
+
+SD_API SD_UINT32 SDSendCTPassThru(int Device, const void* pReqBuffer, SD_UINT32 ReqBufferSize, SD_PVOID pRespBuffer,
+                                  SD_UINT32 RespBufferSize) {
+    return Serve(__func__, Device, {.after = {{pReqBuffer && pRespBuffer}}}, [&](const SdCall& call) {
+        uint32_t length = 0;
+        return call.translateAnswer(cvfcapi_send_ct_passthru(call.port, In(pReqBuffer, ReqBufferSize),
+                                                             Out(pRespBuffer, RespBufferSize), length));
+    });
+}
+
+SD_API SD_UINT32 SDSendElsEcho(int Device, SD_UINT16, const DESTINATIONADDRESS* pTargetAddr, const void* pReqData,
+                               SD_UINT32 ReqDataSize, SD_PVOID pRespData, SD_PUINT32 pRespDataSize) {
+    const bool sizesAgree = pRespDataSize && *pRespDataSize == ReqDataSize && ReqDataSize <= kMaxElsReplyData;
+    const SdRules rules{
+        .before = {AddressedBy(pTargetAddr, {SD_ADDRESS_NODE_WWN, SD_ADDRESS_PORT_WWN, SD_ADDRESS_PORT_ID}),
+                   {sizesAgree && (ReqDataSize == 0 || (pReqData && pRespData)), "): Invalid parameter"}}};
+    return Serve(__func__, Device, rules, [&](const SdCall& call) {
+        const Bytes request =
+            ElsRequest(ElsDestination(*pTargetAddr, PortIdOrder::kDomainFirst), kElsEcho, In(pReqData, ReqDataSize));
+        Clear(Out(pRespData, *pRespDataSize));
+        return ExchangeEls(call, request, pRespData, *pRespDataSize);
+    });
+}
+
+SD_API SD_UINT32 SDSendElsPassThru(int Device, SD_UINT16, const DESTINATIONADDRESS* pTargetAddr, const void* pReqData,
+                                   SD_UINT32 ReqDataSize, SD_PVOID pRespData, SD_PUINT32 pRespDataSize,
+                                   SD_UINT8 Opcode) {
+    const bool hasRoom = pRespDataSize && *pRespDataSize <= kMaxElsReplyData && (pRespData || *pRespDataSize == 0);
+    const SdRules rules{.after = {AddressedBy(pTargetAddr, {SD_ADDRESS_PORT_WWN, SD_ADDRESS_PORT_ID}),
+                                  {ReqDataSize != 0 && ReqDataSize <= kMaxElsRequestData, "): invalid parameter."},
+                                  {pReqData != nullptr, "): invalid request parameter."},
+                                  {hasRoom, "): invalid response parameter."}}};
+    return Serve(__func__, Device, rules, [&](const SdCall& call) {
+        const Bytes request =
+            ElsRequest(ElsDestination(*pTargetAddr, PortIdOrder::kDomainLast), Opcode, In(pReqData, ReqDataSize));
+        return ExchangeEls(call, request, pRespData, *pRespDataSize);
+    });
+}
+
+}  // namespace cvsdm
