@@ -89,6 +89,17 @@ static_assert(sizeof(cv_host_side_qos_cb) == 100);
 static_assert(offsetof(cv_host_side_qos_cb, sub_code) == 8 && offsetof(cv_host_side_qos_cb, data) == 12 &&
               offsetof(cv_host_side_qos_cb, status) == 96);
 
+/// One row of the table in `cv_qos_config::buffer`.
+struct cv_qos_entry {
+    std::uint8_t type;
+    std::uint8_t val;
+    std::uint8_t status;
+    std::uint8_t reserved;
+    WireName wwpn;
+    Octets<20> reserved1;
+};
+static_assert(sizeof(cv_qos_entry) == 32 && offsetof(cv_qos_entry, wwpn) == 4);
+
 struct cv_qos_config {
     le16 num_entries;
     le16 qos_vendor;

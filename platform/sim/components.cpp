@@ -1,0 +1,481 @@
+#include "platform/sim/components.hpp"
+
+#include <algorithm>
+
+#include "support/checksum.hpp"
+#include "support/text.hpp"
+
+namespace cvsim {
+namespace {
+
+using support::be32;
+using support::Format;
+using support::le16;
+using support::le32;
+using support::TextBytes;
+
+/// A component under construction.
+class Blob {
+public:
+    explicit Blob(size_t size) : bytes_(size) {}
+
+    template <typename T>
+    Blob& put(size_t offset, const T& value) {
+        view().write(offset, value);
+        return *this;
+    }
+    Blob& putBytes(size_t offset, ByteView bytes) {
+        view().writeBytes(offset, bytes);
+        return *this;
+    }
+    Blob& putText(size_t offset, std::string_view text) { return putBytes(offset, TextBytes(text)); }
+
+    /// Stands in for code from `offset` on. It depends on the version, so that no two builds look alike.
+    Blob& fill(size_t offset, const Version& version) {
+        for (size_t i = offset; i < bytes_.size(); ++i) bytes_[i] = static_cast<uint8_t>(i * 7 + version[i % 4]);
+        return *this;
+    }
+
+    Bytes sealed32(size_t checkOffset) {
+        support::SealSum32(bytes_, checkOffset);
+        return bytes_;
+    }
+
+    MutableByteView view() { return bytes_; }
+    Bytes bytes() const { return bytes_; }
+
+private:
+    Bytes bytes_;
+};
+
+void Append(Bytes& bytes, ByteView more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
+
+uint8_t Complement8(ByteView bytes) { return static_cast<uint8_t>(-support::Sum8(bytes)); }
+
+Version BuildFirst(const Version& version) { return {version[3], version[2], version[1], version[0]}; }
+
+constexpr size_t kSmallComponent = 0x800;
+
+// NVRAM
+
+struct NvramDefault {
+    size_t offset;
+    uint16_t value;
+};
+
+constexpr auto kNvramDefaults = std::to_array<NvramDefault>({
+    {0x004, 1},       // layout version
+    {0x00C, 2048},    // frame size
+    {0x00E, 65535},   // execution throttle
+    {0x010, 128},     // exchanges
+    {0x024, 8},       // login retries
+    {0x02A, 4},       // login timeout
+    {0x02C, 0x6006},  // fairness, full duplex, full login after LIP, node name given
+    {0x030, 0x1020},  // loop preferred, tape support
+    {0x034, 0x4000},  // automatic data rate
+    {0x100, 0x0C02},  // BIOS disabled, full login on LIP, target reset
+    {0x148, 5},       // reset delay
+    {0x150, 128},     // LUNs per target
+    {0x154, 30},      // port-down retries
+    {0x156, 30},      // link-down timeout
+});
+constexpr size_t kNvramPortName = 0x14;
+constexpr size_t kNvramNodeName = 0x1C;
+constexpr size_t kNvramSubsystemIds = 0x1F8;
+
+std::array<le16, 2> SubsystemIds(const Adapter& adapter) { return {adapter.subsystemVendorId, adapter.subsystemId}; }
+
+// VPD
+
+constexpr uint8_t kVpdIdentifierTag = 0x82;
+constexpr uint8_t kVpdReadOnlyTag = 0x90;
+constexpr uint8_t kVpdEndTag = 0x78;
+
+void AppendVpdResource(Bytes& vpd, uint8_t tag, std::string_view data) {
+    vpd.push_back(tag);
+    Append(vpd, support::BytesOf(le16(static_cast<uint16_t>(data.size()))));
+    Append(vpd, TextBytes(data));
+}
+
+std::string VpdKeyword(const char* name, std::string_view data) {
+    constexpr size_t kLongestText = 64;
+    data = data.substr(0, kLongestText);
+    return std::string(name) + static_cast<char>(data.size()) + std::string(data);
+}
+
+std::string BootVersionText(const Version& version) { return Format("%2d.%02d", version[0], version[1]); }
+
+// Option ROMs
+
+constexpr size_t kRomUnit = 512;
+constexpr size_t kRomImageSize = 4 * kRomUnit;
+
+struct RomHeader {
+    le16 signature = 0xAA55;
+    uint8_t units = kRomImageSize / kRomUnit;
+    std::array<uint8_t, 6> entry{};
+    std::array<char, 4> chipDigits{};
+    std::array<uint8_t, 7> reserved{};
+    uint8_t adapterTypeCode = 0;
+    std::array<uint8_t, 3> reserved2{};
+    le16 dataOffset = 0x24;
+    le16 reserved3 = 0;
+    std::array<char, 4> vendorMarker{};
+    le16 subsystemVendorId = 0;
+    le16 reserved4 = 0;
+
+    // The PCI data structure.
+    std::array<char, 4> dataSignature{'P', 'C', 'I', 'R'};
+    le16 vendorId = 0;
+    le16 deviceId = 0;
+    le16 vpdOffset = 0;
+    le16 dataLength = 24;
+    uint8_t dataRevision = 0;
+    std::array<uint8_t, 3> classCode{0x00, 0x04, 0x0C};
+    le16 imageUnits = kRomImageSize / kRomUnit;
+    uint8_t minor = 0;
+    uint8_t major = 0;
+    CodeType codeType = CodeType::Bios;
+    uint8_t indicator = 0;
+    std::array<uint8_t, 6> reserved5{};
+
+    std::array<char, 4> modelMarker{};
+    std::array<char, 20> model{};
+};
+static_assert(offsetof(RomHeader, dataSignature) == 0x24 && offsetof(RomHeader, modelMarker) == 0x40);
+
+Bytes BuildRomImage(const Adapter& adapter, uint16_t deviceId, CodeType type, const Version& version) {
+    constexpr uint8_t kLastImage = 0x80;
+    constexpr size_t kDefaultsOffset = 0x1FE;
+    RomHeader header{.vendorId = adapter.vendorId,
+                     .deviceId = deviceId,
+                     .minor = version[1],
+                     .major = version[0],
+                     .codeType = type,
+                     .indicator = type == CodeType::Efi ? kLastImage : uint8_t{0}};
+    Blob image(kRomImageSize);
+    image.fill(sizeof header, version);
+    if (type == CodeType::Bios) {
+        Format("%04X", deviceId).copy(header.chipDigits.data(), header.chipDigits.size());
+        header.adapterTypeCode = FamilyOf(adapter.deviceId).biosTypeCode;
+        header.vendorMarker = {'S', 'V', 'I', 'D'};
+        header.subsystemVendorId = adapter.subsystemVendorId;
+        header.modelMarker = {'M', 'O', 'D', 'L'};
+        support::SetFieldText(header.model, adapter.model + " ");
+        image.putText(kDefaultsOffset, "ME").putBytes(kDefaultsOffset + 2, BuildNvram(adapter, nullptr));
+    }
+    // One checksum rule leaves out the last byte but one; with a zero there, both rules hold.
+    image.put(0, header).put(kRomImageSize - 2, le16(0));
+    return image.put(kRomImageSize - 1, Complement8(image.view())).bytes();
+}
+
+/// The functions of a converged chip have neighbouring device ids: Ethernet ...0, FCoE ...1, iSCSI ...2.
+uint16_t SiblingDeviceId(const Adapter& adapter, uint16_t function) {
+    constexpr uint16_t kConvergedChips = 0x8000;
+    constexpr uint16_t kChipDigit = 0x00F0;
+    return kConvergedChips | (adapter.deviceId & kChipDigit) | function;
+}
+
+uint16_t FcoeDeviceId(const Adapter& adapter) {
+    return FamilyOf(adapter.deviceId).converged ? adapter.deviceId : SiblingDeviceId(adapter, 1);
+}
+
+// Firmware
+
+constexpr uint32_t kFcoeFirmwareKind = 0x10;
+constexpr uint32_t kMpiFirmwareKind = 0x10000008;
+constexpr uint32_t kEdcFirmwareKind = 0x20000008;
+
+Bytes SealedSegment(Blob& segment) {
+    const MutableByteView bytes = segment.view();
+    const size_t last = bytes.size() - sizeof(be32);
+    segment.put(offsetof(FirmwareHeader, words), be32(static_cast<uint32_t>(bytes.size() / sizeof(be32))));
+    uint32_t sum = 0;
+    for (size_t offset = 0; offset < last; offset += sizeof(be32)) sum += *bytes.read<be32>(offset);
+    return segment.put(last, be32(-sum)).bytes();
+}
+
+/// The families without a memo block keep the version of the whole image at the end of the firmware's region.
+void AppendImageVersion(Bytes& firmware, const Version& version) {
+    constexpr size_t kRecordOffset = 0x3FFC0;
+    constexpr size_t kRecordSize = 64;
+    firmware.resize(kRecordOffset, 0xFF);
+    Append(firmware, Blob(kRecordSize).putText(0, "VMBV").putBytes(4, ByteView(version).first(3)).bytes());
+}
+
+Bytes BuildFcFirmware(const Adapter& adapter) {
+    const Family& family = FamilyOf(adapter.deviceId);
+    Bytes firmware = BuildFirmware(adapter, adapter.versions.firmware, family.firmwareKind);
+    if (std::ranges::count(family.plan, Content::MemoBlock, &Region::content) == 0) {
+        AppendImageVersion(firmware, adapter.versions.image);
+    }
+    return firmware;
+}
+
+struct ConvergedFirmwareHeader {
+    le32 cookie;
+    le32 checksum;
+    le32 start;
+    le32 length;
+    std::array<uint8_t, 4> revision;
+    std::array<le32, 3> reserved;
+    be32 supported;
+};
+static_assert(offsetof(ConvergedFirmwareHeader, revision) + 1 == kConvergedVersionOffset);
+
+Bytes BuildConvergedFirmware(const Version& version, uint32_t cookie, uint32_t kind) {
+    const ConvergedFirmwareHeader header{.cookie = cookie,
+                                         .length = kSmallComponent,
+                                         .revision = {0, version[0], version[1], version[2]},
+                                         .supported = kind};
+    return Blob(kSmallComponent).fill(0, version).put(0, header).sealed32(offsetof(ConvergedFirmwareHeader, checksum));
+}
+
+Bytes BuildMpiConfiguration(const Adapter& adapter) {
+    struct Header {
+        le32 cookie, checksum, headerSize, dataSize, port0Offset, port1Offset;
+        std::array<le16, 2> subsystemIds;
+        std::array<uint8_t, 4> revision;
+    };
+    constexpr uint32_t kSize = 0x500;
+    constexpr uint32_t kDataSize = kSize - sizeof(Header);
+    const Version& version = adapter.versions.configuration;
+    const Header header{0x5555AAAA,
+                        0,
+                        sizeof(Header),
+                        kDataSize,
+                        sizeof(Header),
+                        sizeof(Header) + kDataSize / 2,
+                        SubsystemIds(adapter),
+                        {version[2], version[1], version[0], 0}};
+    return Blob(kSize).put(0, header).sealed32(offsetof(Header, checksum));
+}
+
+enum class NicComponent : uint32_t { CrbInit = 0x40400000, Pegtune, BootLoader, Firmware };
+
+/// The firmware has its header in front; the others have it in their last bytes.
+Bytes BuildNicComponent(NicComponent kind, const Version& version, uint32_t size) {
+    struct Header {
+        le32 signature;
+        Version version;
+        le32 attributes, length;
+        std::array<le32, 3> reserved;
+        le32 checksum;
+    };
+    const size_t offset = kind == NicComponent::Firmware ? 0 : size - sizeof(Header);
+    const Header header{.signature = static_cast<uint32_t>(kind), .version = version, .length = size};
+    return Blob(size).put(offset, header).sealed32(offset + offsetof(Header, checksum));
+}
+
+// Configuration areas
+
+struct ConfigurationHeader {
+    std::array<char, 4> signature;
+    Version version;
+    le32 checksum;
+    le32 length;
+    std::array<le16, 2> subsystemIds;
+};
+constexpr size_t kConfigurationChecksum = offsetof(ConfigurationHeader, checksum);
+
+Blob ConfigurationArea(const Adapter& adapter, std::string_view signature, uint32_t size) {
+    const ConfigurationHeader header{.version = BuildFirst(adapter.versions.configuration),
+                                     .length = size / 4,
+                                     .subsystemIds = SubsystemIds(adapter)};
+    return Blob(size).put(0, header).putText(0, signature);
+}
+
+Bytes BuildBoardConfiguration(const Adapter& adapter) {
+    constexpr uint32_t kSerdesTableOffset = 0x1200;
+    constexpr uint32_t kSerdesTableSize = 0x100;
+    Bytes area = ConfigurationArea(adapter, "CBF(", kSerdesTableOffset).sealed32(kConfigurationChecksum);
+    Append(area, ConfigurationArea(adapter, "ULS(", kSerdesTableSize).sealed32(kConfigurationChecksum));
+    return area;
+}
+
+Bytes BuildPepConfiguration(const Adapter& adapter) {
+    constexpr size_t kSecondIdsOffset = 264;
+    return ConfigurationArea(adapter, "IPSV", kSmallComponent)
+        .put(kSecondIdsOffset, std::array<le16, 2>{adapter.subsystemId, adapter.subsystemVendorId})
+        .sealed32(kConfigurationChecksum);
+}
+
+/// Unlike the other areas, it gives its length in bytes and repeats its signature at the end.
+Bytes BuildSigningKeys(const Adapter& adapter) {
+    constexpr std::string_view kSignature = "08KS";
+    constexpr uint32_t kSize = 392;
+    return ConfigurationArea(adapter, kSignature, kSize)
+        .put(offsetof(ConfigurationHeader, length), le32(kSize))
+        .putText(kSize - kSignature.size(), kSignature)
+        .sealed32(kConfigurationChecksum);
+}
+
+Bytes BuildFeatures() {
+    constexpr size_t kFeatureWord = 12;
+    constexpr uint32_t kPersonalityCanChange = 2U << 22;
+    return Blob(kSmallComponent).put(kFeatureWord, le32(kPersonalityCanChange)).bytes();
+}
+
+Bytes BuildMemoBlock(const Versions& versions) {
+    struct MemoBlock {
+        std::array<char, 4> signature{'F', 'M', 'B', 'S'};
+        le32 words = 12;
+        le32 format = 3;
+        le32 checksum = 0;
+        Version family;
+        Version image;
+        std::array<char, 8> buildDate{};
+        std::array<char, 4> tool{'F', 'A', 'C', 'T'};
+        le16 year = 2024;
+        std::array<uint8_t, 6> monthToSecond{4, 18, 9, 30, 15, 0};
+        Version toolVersion{1, 0, 0, 0};
+    } memo{.family = versions.family, .image = versions.image};
+    versions.buildDate.copy(memo.buildDate.data(), memo.buildDate.size());
+    return Blob(sizeof memo).put(0, memo).sealed32(offsetof(MemoBlock, checksum));
+}
+
+/// The first set is the active one and, since equal generations are read in two ways, also the younger.
+Bytes BuildFactoryStatus(uint32_t signature, const Region& region) {
+    return BuildStatusRecord(signature, !region.secondary, region.secondary ? 1 : 2);
+}
+
+bool NeedsActivation(Content content) {
+    using enum Content;
+    return content == Firmware || content == FcoeFirmware || content == NicFirmware || content == Nvram ||
+           content == FcoeNvram || content == ConvergedMpiFirmware || content == MpiConfiguration ||
+           content == EdcFirmware;
+}
+
+}  // namespace
+
+Bytes BuildNvram(const Adapter& adapter, const Port* port) {
+    Blob nvram(kNvramSize);
+    nvram.putText(0, "HCP ").put(kNvramSubsystemIds, SubsystemIds(adapter));
+    for (const auto& [offset, value] : kNvramDefaults) nvram.put(offset, le16(value));
+    if (port != nullptr) nvram.put(kNvramPortName, port->wwpn).put(kNvramNodeName, port->wwnn);
+    return nvram.sealed32(kNvramCheckOffset);
+}
+
+Bytes BuildVpd(const Adapter& adapter) {
+    const Versions& versions = adapter.versions;
+    const Version& firmware = versions.firmware;
+    const Version& image = versions.image;
+    const char* kind = FamilyOf(adapter.deviceId).converged ? "Converged Network" : "Fibre Channel";
+    Bytes vpd;
+    AppendVpdResource(vpd, kVpdIdentifierTag,
+                      Format("Corvan %.32s %uGb %s Adapter", adapter.model.c_str(), adapter.maxSpeed, kind));
+    AppendVpdResource(vpd, kVpdReadOnlyTag,
+                      VpdKeyword("PN", adapter.model) + VpdKeyword("SN", adapter.serial) +
+                          VpdKeyword("EC", "CK3210407-05 B") + VpdKeyword("MN", Format("%04X", adapter.vendorId)) +
+                          VpdKeyword("V0", "PW=15W") + VpdKeyword("V1", BootVersionText(versions.efi)) +
+                          VpdKeyword("V3", Format("%2d.%02d.%02d", firmware[0], firmware[1], firmware[2])) +
+                          VpdKeyword("V4", BootVersionText(versions.bios)) +
+                          VpdKeyword("V5", BootVersionText(versions.fcode)) +
+                          VpdKeyword("RM", Format("%02d%02d%02d", image[0], image[1], image[2])) +
+                          VpdKeyword("RV", std::string(1, '\0')));
+    vpd.back() = Complement8(vpd);
+    vpd.push_back(kVpdEndTag);
+    vpd.resize(kVpdSize);
+    return vpd;
+}
+
+Bytes BuildBootCode(const Adapter& adapter, uint16_t deviceId) {
+    Bytes chain = BuildRomImage(adapter, deviceId, CodeType::Bios, adapter.versions.bios);
+    Append(chain, BuildRomImage(adapter, deviceId, CodeType::Fcode, adapter.versions.fcode));
+    Append(chain, BuildRomImage(adapter, deviceId, CodeType::Efi, adapter.versions.efi));
+    return chain;
+}
+
+Bytes BuildFirmware(const Adapter& adapter, const Version& version, uint32_t kind) {
+    const uint64_t attributes = adapter.versions.firmwareAttributes;
+    FirmwareHeader header{.revision = {version[0], version[1], version[2]},
+                          .attribute = static_cast<uint32_t>(attributes),
+                          .supported = kind,
+                          .attributeEx = static_cast<uint32_t>(attributes >> 32)};
+    support::SetFieldText(header.notice, "Simulated firmware, not for use");
+    support::SetFieldText(header.name, Format(" HCP%02Xxx Firmware", adapter.deviceId >> 8));
+    Bytes firmware = SealedSegment(Blob(kSmallComponent).fill(0, version).put(0, header));
+    Append(firmware, SealedSegment(Blob(kSmallComponent).fill(0, version)));
+    return firmware;
+}
+
+Bytes BuildStatusRecord(uint32_t signature, bool active, uint16_t generation, uint8_t secondCopies) {
+    const StatusRecord record{.mask = active,
+                              .generation = generation,
+                              .version = {1, 0},
+                              .secondCopies = secondCopies,
+                              .signature = signature};
+    return Blob(sizeof record).put(0, record).sealed32(offsetof(StatusRecord, checksum));
+}
+
+Bytes BuildLayoutTable(std::span<const Region> layout) {
+    struct Header {
+        le16 version, length, checksum, layoutVersion;
+    };
+    struct Row {
+        le32 code, size, start, end;
+    };
+    constexpr uint32_t kNeedsActivation = 0x20000;
+    const auto length = static_cast<uint16_t>(layout.size() * sizeof(Row));
+    Blob table(sizeof(Header) + length + sizeof(Row));
+    table.put(0, Header{1, length, 0, 1});
+    size_t offset = sizeof(Header);
+    for (const Region& region : layout) {
+        const uint32_t code = region.code | (NeedsActivation(region.content) ? kNeedsActivation : 0);
+        table.put(offset, Row{code, region.size, region.start, region.start + region.size - 1});
+        offset += sizeof(Row);
+    }
+    return table.put(offsetof(Header, checksum), le16(static_cast<uint16_t>(-support::Sum16(table.view())))).bytes();
+}
+
+Bytes BuildRegion(const Adapter& adapter, const Region& region, const Port* port) {
+    constexpr uint32_t kEdcCookie = 0x5555BBBB;
+    const Versions& versions = adapter.versions;
+    switch (region.content) {
+        using enum Content;
+        case LayoutTable: return BuildLayoutTable(LayoutOf(adapter));
+        case BootCode: return BuildBootCode(adapter, adapter.deviceId);
+        case FcoeBootCode: return BuildBootCode(adapter, FcoeDeviceId(adapter));
+        case NicBootCode: return BuildBootCode(adapter, SiblingDeviceId(adapter, 0));
+        case IscsiBootCode: return BuildBootCode(adapter, SiblingDeviceId(adapter, 2));
+        case Firmware: return BuildFcFirmware(adapter);
+        case FcoeFirmware: return BuildFirmware(adapter, versions.firmware, kFcoeFirmwareKind);
+        case NicFirmware: return BuildNicComponent(NicComponent::Firmware, versions.firmware, kSmallComponent);
+        case MpiFirmware: return BuildFirmware(adapter, versions.mpi, kMpiFirmwareKind);
+        case ConvergedMpiFirmware: return BuildConvergedFirmware(versions.mpi, 0, kMpiFirmwareKind);
+        case MpiConfiguration: return BuildMpiConfiguration(adapter);
+        case EdcFirmware: return BuildConvergedFirmware(versions.nic, kEdcCookie, kEdcFirmwareKind);
+        case PepFirmware:
+            return Blob(kSmallComponent)
+                .fill(0, versions.pep)
+                .put(kPepVersionOffset, BuildFirst(versions.pep))
+                .sealed32(0);
+        case PepConfiguration: return BuildPepConfiguration(adapter);
+        case Preload: return ConfigurationArea(adapter, "JPSV", kSmallComponent).sealed32(kConfigurationChecksum);
+        case BoardConfiguration: return BuildBoardConfiguration(adapter);
+        case PcieSerdes: return ConfigurationArea(adapter, "SDES", kSmallComponent).sealed32(kConfigurationChecksum);
+        case SigningKeys: return BuildSigningKeys(adapter);
+        case CrbInit: return BuildNicComponent(NicComponent::CrbInit, versions.nic, region.size);
+        case Pegtune: return BuildNicComponent(NicComponent::Pegtune, versions.nic, region.size);
+        case BootLoader: return BuildNicComponent(NicComponent::BootLoader, versions.nic, region.size);
+        case Features: return BuildFeatures();
+        case MemoBlock: return BuildMemoBlock(versions);
+        case ImageStatus: return BuildFactoryStatus(FamilyOf(adapter.deviceId).statusSignature, region);
+        case AuxiliaryStatus: return BuildFactoryStatus(kAuxiliaryStatusSignature, region);
+        case Vpd: return BuildVpd(adapter);
+        case Nvram:
+        case FcoeNvram: return BuildNvram(adapter, port);
+        case Qos:
+        case Erased: break;
+    }
+    return {};
+}
+
+std::vector<Region> LayoutOf(const Adapter& adapter) {
+    std::vector<Region> layout = LayoutOf(FamilyOf(adapter.deviceId));
+    std::erase_if(layout,
+                  [&](const Region& region) { return std::ranges::count(adapter.omittedRegions, region.code) != 0; });
+    return layout;
+}
+
+}  // namespace cvsim

@@ -1,0 +1,213 @@
+#include "platform/sim/flash.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <system_error>
+
+#include "support/checksum.hpp"
+#include "support/text.hpp"
+
+namespace cvsim {
+namespace {
+
+using support::le16;
+
+[[noreturn]] void FailFile(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
+
+void Invert(MutableByteView bytes) {
+    uint8_t* next = bytes.data();
+    uint8_t* const end = next + bytes.size();
+    for (uint64_t word = 0; end - next >= 8; next += 8) {
+        std::memcpy(&word, next, sizeof word);
+        word = ~word;
+        std::memcpy(next, &word, sizeof word);
+    }
+    for (; next != end; ++next) *next = static_cast<uint8_t>(~*next);
+}
+
+bool IsMarked(const std::optional<StatusRecord>& record) { return record && (record->mask & 1) != 0; }
+
+uint16_t GenerationOf(const std::optional<StatusRecord>& record) { return record ? record->generation.value() : 0; }
+
+Version RevisionOf(const FirmwareHeader& header) {
+    Version version{};
+    for (size_t i = 0; i < header.revision.size(); ++i) {
+        if (header.revision[i] > UINT8_MAX) return {};
+        version[i] = static_cast<uint8_t>(header.revision[i]);
+    }
+    return version;
+}
+
+/// Chips with up to two ports number their areas by the parity of the PCI function.
+uint8_t AreaOf(const Family& family, const Port& port) {
+    return family.statusSignature != 0 ? port.function : port.function % 2;
+}
+
+}  // namespace
+
+Flash::Flash(const std::string& path, const Adapter& adapter)
+    : file_(support::OpenFile(path, O_RDWR)), family_(FamilyOf(adapter.deviceId)), layout_(LayoutOf(adapter)) {
+    if (!file_) FailFile(path);
+}
+
+void Flash::create(const std::string& path, const Description& host, const Adapter& adapter) {
+    const Family& family = FamilyOf(adapter.deviceId);
+    const support::UniqueFd file = support::OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
+    if (!file || ftruncate(file.get(), family.flashSize) != 0) FailFile(path);
+
+    const Flash flash(path, adapter);
+    for (const Region& region : flash.layout()) {
+        const auto owner = std::ranges::find(adapter.ports, region.port,
+                                             [&](size_t port) { return AreaOf(family, host.ports[port]); });
+        flash.write(region.start,
+                    BuildRegion(adapter, region, owner == adapter.ports.end() ? nullptr : &host.ports[*owner]));
+    }
+}
+
+bool Flash::contains(uint64_t address, uint64_t length) const {
+    return address <= family_.flashSize && length <= family_.flashSize - address;
+}
+
+void Flash::read(uint64_t address, MutableByteView bytes) const {
+    if (!contains(address, bytes.size())) throw std::out_of_range("flash read past the end of the chip");
+    if (pread(file_.get(), bytes.data(), bytes.size(), static_cast<off_t>(address)) != std::ssize(bytes)) {
+        FailFile("flash read");
+    }
+    Invert(bytes);
+}
+
+Bytes Flash::read(uint64_t address, size_t length) const {
+    Bytes bytes(length);
+    read(address, bytes);
+    return bytes;
+}
+
+void Flash::write(uint64_t address, ByteView bytes) const {
+    if (!contains(address, bytes.size())) throw std::out_of_range("flash write past the end of the chip");
+    if (bytes.empty()) return;
+    Bytes stored(bytes.begin(), bytes.end());
+    Invert(stored);
+    if (pwrite(file_.get(), stored.data(), stored.size(), static_cast<off_t>(address)) != std::ssize(stored)) {
+        FailFile("flash write");
+    }
+}
+
+const Region& Flash::region(uint16_t code) const {
+    const auto found = std::ranges::find(layout_, code, &Region::code);
+    if (found == layout_.end()) throw std::out_of_range(support::Format("the adapter has no region 0x%X", code));
+    return *found;
+}
+
+const Region* Flash::find(Content content, bool secondary, uint8_t port) const {
+    const auto found = std::ranges::find_if(layout_, [&](const Region& region) {
+        return region.content == content && region.secondary == secondary && region.port == port;
+    });
+    return found == layout_.end() ? nullptr : &*found;
+}
+
+const Region* Flash::activeRegion(Content content, uint8_t port) const {
+    const Region* first = find(content, false, port);
+    const Region* second = find(content, true, port);
+    if (second == nullptr) return first;
+    const ActiveCopies active = activeCopies();
+    switch (content) {
+        case Content::BoardConfiguration: return active.secondBoardConfiguration ? second : first;
+        case Content::Nvram:
+        case Content::Vpd: return active.secondPortAreas ? second : first;
+        case Content::MpiFirmware:
+        case Content::PepFirmware:
+            // Without auxiliary records these two are updated in place, whichever set is active.
+            return active.secondImageSet && find(Content::AuxiliaryStatus, false) != nullptr ? second : first;
+        default: return active.secondImageSet ? second : first;
+    }
+}
+
+const Region* Flash::nvramRegion(const Port& port) const {
+    return activeRegion(inUse(Content::Nvram, Content::FcoeNvram), AreaOf(family_, port));
+}
+
+Content Flash::inUse(Content fibreChannel, Content fcoe) const {
+    return family_.converged && find(fcoe, false) != nullptr ? fcoe : fibreChannel;
+}
+
+std::optional<StatusRecord> Flash::validStatus(Content content, bool secondary, uint32_t signature) const {
+    const Region* region = find(content, secondary);
+    if (region == nullptr) return std::nullopt;
+    StatusRecord record{};
+    read(region->start, support::MutableBytesOf(record));
+    if (record.signature != signature || support::Sum32(support::BytesOf(record)) != 0) return std::nullopt;
+    return record;
+}
+
+ActiveCopies Flash::activeCopies() const {
+    const auto first = validStatus(Content::ImageStatus, false, family_.statusSignature);
+    const auto second = validStatus(Content::ImageStatus, true, family_.statusSignature);
+    const bool settledByMarks = IsMarked(first) != IsMarked(second);
+    const bool secondSet = settledByMarks ? IsMarked(second) : GenerationOf(second) > GenerationOf(first);
+    if (find(Content::AuxiliaryStatus, false) == nullptr) return {.secondImageSet = secondSet};
+
+    const auto firstAreas = validStatus(Content::AuxiliaryStatus, false, kAuxiliaryStatusSignature);
+    const auto secondAreas = validStatus(Content::AuxiliaryStatus, true, kAuxiliaryStatusSignature);
+    uint8_t areas = !settledByMarks && secondSet ? UINT8_MAX : 0;
+    if (IsMarked(firstAreas) != IsMarked(secondAreas)) {
+        areas = (IsMarked(firstAreas) ? firstAreas : secondAreas)->secondCopies;
+    }
+    const auto bit = [&](int number) { return (areas >> number & 1) != 0; };
+    return {secondSet, bit(0), bit(1), bit(2), bit(3)};
+}
+
+FlashVersions Flash::versions() const {
+    const auto threeBytes = [&](Content content, size_t offset) {
+        const auto bytes = readActive<std::array<uint8_t, 3>>(content, offset);
+        return Version{bytes[0], bytes[1], bytes[2], 0};
+    };
+    const Content firmware = inUse(Content::Firmware, Content::FcoeFirmware);
+    const auto header = readActive<FirmwareHeader>(firmware);
+    FlashVersions versions{.firmware = RevisionOf(header),
+                           .mpi = RevisionOf(readActive<FirmwareHeader>(Content::MpiFirmware)),
+                           .pep = readActive<Version>(Content::PepFirmware, kPepVersionOffset),
+                           .edc = threeBytes(Content::EdcFirmware, kConvergedVersionOffset),
+                           .firmwareAttributes = uint64_t{header.attributeEx} << 32 | header.attribute};
+    std::ranges::reverse(versions.pep);
+    if (find(firmware, false) == nullptr) versions.firmware = threeBytes(Content::NicFirmware, kNicVersionOffset);
+    if (find(Content::MpiFirmware, false) == nullptr) {
+        versions.mpi = threeBytes(Content::ConvergedMpiFirmware, kConvergedVersionOffset);
+    }
+    return versions;
+}
+
+Version Flash::bootCodeVersion(CodeType type) const {
+    struct Header {
+        le16 signature;
+        std::array<uint8_t, 22> reserved;
+        le16 dataOffset;
+    };
+    struct Data {
+        std::array<uint8_t, 16> identity;
+        le16 units;
+        uint8_t minor, major;
+        CodeType type;
+        uint8_t indicator;
+    };
+    constexpr uint16_t kRomSignature = 0xAA55;
+    constexpr uint8_t kLastImage = 0x80;
+    constexpr uint32_t kUnit = 512;
+
+    const Region* region = activeRegion(inUse(Content::BootCode, Content::FcoeBootCode));
+    for (uint32_t offset = 0; region != nullptr && offset < region->size;) {
+        Header header{};
+        Data data{};
+        read(region->start + offset, support::MutableBytesOf(header));
+        if (header.signature != kRomSignature) break;
+        read(region->start + offset + header.dataOffset, support::MutableBytesOf(data));
+        if (data.type == type) return {data.major, data.minor};
+        if (data.units == 0 || (data.indicator & kLastImage) != 0) break;
+        offset += data.units * kUnit;
+    }
+    return {};
+}
+
+}  // namespace cvsim

@@ -1,0 +1,77 @@
+// An adapter's flash chip, and what the adapter makes of its content.
+#pragma once
+
+#include "platform/sim/components.hpp"
+#include "support/file.hpp"
+
+namespace cvsim {
+
+/// Which copies an adapter would start from.
+struct ActiveCopies {
+    bool secondImageSet = false;
+    bool secondBoardConfiguration = false;
+    bool secondPortAreas = false;  ///< NVRAM and VPD
+    bool secondNpiv01 = false;
+    bool secondNpiv23 = false;
+};
+
+/// The versions in the active image set. A component that is missing or damaged has version 0.
+struct FlashVersions {
+    Version firmware;
+    Version mpi;
+    Version pep;
+    Version edc;
+    uint64_t firmwareAttributes;
+};
+
+/// The chip is a file in which every bit is inverted: the holes of a sparse file then read as erased flash.
+/// Failures of the file throw std::exception.
+class Flash {
+public:
+    Flash(const std::string& path, const Adapter& adapter);
+
+    /// Makes a new chip with its factory content.
+    static void create(const std::string& path, const Description& host, const Adapter& adapter);
+
+    bool contains(uint64_t address, uint64_t length) const;
+    void read(uint64_t address, MutableByteView bytes) const;
+    Bytes read(uint64_t address, size_t length) const;
+    void write(uint64_t address, ByteView bytes) const;
+
+    const Family& family() const { return family_; }
+    const std::vector<Region>& layout() const { return layout_; }
+
+    /// Throws when the layout has no such region.
+    const Region& region(uint16_t code) const;
+
+    /// The copy in use of the region with this content, or null when the adapter has none.
+    const Region* activeRegion(Content content, uint8_t port = 0) const;
+
+    /// The region of a port's NVRAM in use.
+    const Region* nvramRegion(const Port& port) const;
+
+    ActiveCopies activeCopies() const;
+    FlashVersions versions() const;
+    Version bootCodeVersion(CodeType type) const;
+
+    /// The record at `offset` of the active region with this content; all zero without such a region.
+    template <typename T>
+    T readActive(Content content, size_t offset = 0, uint8_t port = 0) const {
+        T value{};
+        if (const Region* found = activeRegion(content, port))
+            read(found->start + offset, support::MutableBytesOf(value));
+        return value;
+    }
+
+private:
+    /// A chip that can be either kind of adapter has some regions once for each kind.
+    Content inUse(Content fibreChannel, Content fcoe) const;
+    const Region* find(Content content, bool secondary, uint8_t port = 0) const;
+    std::optional<StatusRecord> validStatus(Content content, bool secondary, uint32_t signature) const;
+
+    support::UniqueFd file_;
+    const Family& family_;
+    std::vector<Region> layout_;
+};
+
+}  // namespace cvsim

@@ -1,0 +1,118 @@
+// The stand-in for the kernel-management channel. It serves the simulated host in the folder that CVFC_SIM_DIR names.
+#include <vmkmgmt.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <vector>
+
+#include "platform/sim/driver/driver.hpp"
+#include "platform/sim/host.hpp"
+#include "support/text.hpp"
+
+struct vmk_MgmtUserHandleInt {
+    std::shared_ptr<cvsim::Host> host;
+    cvsdm::Interface interface;
+    std::vector<vmk_MgmtCallbackInfo> declared;
+};
+
+namespace {
+
+using cvsdm::Interface;
+
+/// The interfaces of a process share one reading of the host.
+std::shared_ptr<cvsim::Host> SharedHost(const std::string& folder) {
+    static std::mutex mutex;
+    static std::weak_ptr<cvsim::Host> current;
+    const std::scoped_lock lock(mutex);
+    std::shared_ptr<cvsim::Host> host = current.lock();
+    if (!host || host->folder() != folder) {
+        host = std::make_shared<cvsim::Host>(folder);
+        current = host;
+    }
+    return host;
+}
+
+std::optional<Interface> InterfaceOf(const vmk_MgmtApiSignature& signature) {
+    if (signature.version != cvsdm::kInterfaceVersion ||
+        support::FieldText(signature.vendor.string) != cvsdm::kInterfaceVendor) {
+        return std::nullopt;
+    }
+    const std::string name = support::FieldText(signature.name.string);
+    if (name == cvsdm::kFcInterface.name) return Interface::Fc;
+    if (name == cvsdm::kCnaInterface.name) return Interface::Cna;
+    return std::nullopt;
+}
+
+bool IsRegistered(cvsim::Host& host, Interface interface) {
+    const auto lock = host.lock();
+    const cvsim::DriverSettings& driver = host.description().driver;
+    return driver.loaded && (interface == Interface::Fc || driver.convergedInterface);
+}
+
+const cvsdm::CallbackInfo* FindCallback(Interface interface, uint64_t id) {
+    const auto row = std::ranges::find_if(cvsdm::kCallbacks, [&](const cvsdm::CallbackInfo& candidate) {
+        return candidate.interface == interface && candidate.id == id;
+    });
+    return row == cvsdm::kCallbacks.end() ? nullptr : &*row;
+}
+
+bool Agree(const vmk_MgmtCallbackInfo& a, const vmk_MgmtCallbackInfo& b) {
+    return a.location == b.location && a.synchronous == b.synchronous && a.numParms == b.numParms &&
+           std::ranges::equal(a.parmSizes, b.parmSizes) && std::ranges::equal(a.parmTypes, b.parmTypes);
+}
+
+/// A damaged host folder is the operator's mistake, not a driver's answer, so it is also reported in words.
+template <typename Action>
+int Guarded(Action action) {
+    try {
+        return action();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "simulated host: %s\n", error.what());
+        return VMK_FAILURE;
+    }
+}
+
+}  // namespace
+
+int vmk_MgmtUserInit(vmk_MgmtApiSignature* signature, uint64_t /*cookie*/, vmk_MgmtUserHandle* handle) {
+    if (signature == nullptr || signature->callbacks == nullptr || handle == nullptr) return VMK_BAD_PARAM;
+    return Guarded([&] {
+        const char* folder = std::getenv(cvsim::kHostFolderVariable);
+        const std::optional<Interface> interface = InterfaceOf(*signature);
+        if (folder == nullptr || !interface || !cvsim::Host::existsIn(folder)) return VMK_NOT_FOUND;
+
+        std::shared_ptr<cvsim::Host> host = SharedHost(folder);
+        if (!IsRegistered(*host, *interface)) return VMK_NOT_FOUND;
+        const std::span declared(signature->callbacks, signature->numCallbacks);
+        *handle = new vmk_MgmtUserHandleInt{std::move(host), *interface, {declared.begin(), declared.end()}};
+        return VMK_OK;
+    });
+}
+
+int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, uint64_t instanceId, uint64_t callbackId,
+                                  uint32_t argCount, ...) {
+    if (handle == nullptr || instanceId != 0 || argCount != 1) return VMK_BAD_PARAM;
+    const cvsdm::CallbackInfo* callback = FindCallback(handle->interface, callbackId);
+    const auto declared = std::ranges::find(handle->declared, callbackId, &vmk_MgmtCallbackInfo::callbackId);
+    if (callback == nullptr || declared == handle->declared.end()) return VMK_NOT_FOUND;
+
+    va_list arguments;
+    va_start(arguments, argCount);
+    auto* record = static_cast<uint8_t*>(va_arg(arguments, void*));
+    va_end(arguments);
+    if (record == nullptr || !Agree(*declared, cvsdm::DescriptorOf(*callback))) return VMK_INVALID_MEMMAP;
+
+    return Guarded([&] { return cvsim::Invoke(*handle->host, callback->callback, {record, callback->recordSize}); });
+}
+
+int vmk_MgmtUserDestroy(vmk_MgmtUserHandle handle) {
+    if (handle == nullptr) return VMK_BAD_PARAM;
+    delete handle;
+    return VMK_OK;
+}
