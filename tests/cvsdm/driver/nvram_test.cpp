@@ -1,0 +1,75 @@
+#include "cvsdm/driver/nvram.hpp"
+
+#include <bit>
+
+#include "tests/cvsdm/driver/scripted_driver.hpp"
+
+namespace cvsdm {
+namespace {
+
+using namespace std::literals;
+using Nvram = ScriptedDriver;
+
+TEST(NvramParameters, ChangeOnlyTheirOwnBits) {
+    // Number, word offset, the word after writing 0 into all ones.
+    const std::array<uint32_t, 3> cases[] = {
+        {57, 0x34, 0xFFFF1FFF},   {31, 0x18, 0x00FFFFFF},  {126, 0x1F8, 0x0000FFFF}, {129, 0x1FC, 0},
+        {134, 0x194, 0xFFC3FFFF}, {141, 0xB4, 0xFFFF00FF}, {2, 0, 0xFFFFFFFF},       {91, 0, 0xFFFFFFFF},
+    };
+    for (const auto& [number, offset, word] : cases) {
+        Bytes image(512, 0xFF), expected = image;
+        OutBytes(expected).write(offset, le32(word));
+        EXPECT_EQ(cvfcapi_get_nvram_param(image, number), word == ~0U ? 0 : ~word >> std::countr_one(word)) << number;
+        EXPECT_EQ(cvfcapi_set_nvram_param(image, number, 0), 0U);
+        EXPECT_EQ(image, expected) << number;
+    }
+
+    Bytes image(512);
+    cvfcapi_set_nvram_param(image, 57, 0xFA);
+    EXPECT_EQ(InBytes(image).read<le32>(0x34), 0x4000U);
+    cvfcapi_set_nvram_param(image, 0, 0x20004348);
+    EXPECT_EQ(cvfcapi_get_nvram_param(image, 0), 0x4348U);
+    EXPECT_EQ(cvfcapi_set_nvram_param(image, 142, 1), 6U);
+    EXPECT_EQ(cvfcapi_set_nvram_param(OutBytes(image).first(511), 129, 1), 6U);
+}
+
+TEST(VpdFields, AreCutToTheBufferAndNeverBlank) {
+    const auto vpd =
+        "\x82\5\0Alpha\x90\0\0SN\3 \t PN\4ab\0c"
+        "EC\xFFxyz"sv;
+    const std::tuple<std::string_view, size_t, std::string_view> cases[] = {
+        {"\x82", 6, "Alpha\0"sv},
+        {"\x82", 3, "Alp"},
+        {"PN", 4, "ab\0\0"sv},
+        {"SN", 4, ""},
+        {"EC", 4, ""},
+        {"MN", 4, ""},
+        {"", 4, ""},
+    };
+    for (const auto& [tag, room, expected] : cases) {
+        std::string field(room, '?');
+        EXPECT_EQ(cvfcapi_get_field_from_vpd(support::TextBytes(vpd), tag, field), expected.empty() ? 1U : 0U) << tag;
+        EXPECT_EQ(field, expected.empty() ? std::string(room, '\0') : expected);
+    }
+}
+
+TEST_F(Nvram, SizesAndChipsAreCheckedBeforeTheDriverIsAsked) {
+    Bytes buffer(4097);
+    uint32_t length = 0;
+    EXPECT_EQ(cvfcapi_get_vpd(load(), buffer, length), 27U);
+
+    const cv_priv_db& port = loadChip(0x2532);
+    EXPECT_EQ(cvfcapi_get_nvram(port, buffer), 1U);
+    EXPECT_EQ(cvfcapi_set_nvram(port, {}), 6U);
+    EXPECT_EQ(cvfcapi_set_vpd(port, InBytes(buffer).first(513)), 6U);
+    EXPECT_TRUE(callsOf(Callback::ReadNvram).empty());
+
+    buffer.assign(4096, 7);
+    on<Callback::WriteNvram>([](auto& r) { r.status = r.data.len == 4096U && r.data.data.back() == 7 ? 0 : 6; });
+    EXPECT_EQ(cvfcapi_set_nvram(port, buffer), 0U);
+    breakChannel(Callback::WriteNvram);
+    EXPECT_EQ(cvfcapi_set_nvram(port, buffer), 1U);
+}
+
+}  // namespace
+}  // namespace cvsdm

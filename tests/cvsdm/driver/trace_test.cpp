@@ -1,0 +1,61 @@
+#include "cvsdm/driver/trace.hpp"
+
+#include <gmock/gmock.h>
+#include <sys/sem.h>
+
+#include "cvsdm/driver/semaphores.hpp"
+#include "tests/harness/system.hpp"
+
+namespace cvsdm {
+namespace {
+
+std::string Traced(const char* mask, const auto& action) {
+    if (mask != nullptr) setenv("CV_FCAPI_DEBUG", mask, 1);
+    cvfcapi_set_debug_level();
+    testing::internal::CaptureStderr();
+    action();
+    return testing::internal::GetCapturedStderr();
+}
+
+void Work() {
+    TraceScope trace("work", 3);
+    trace.check(12, "): %s failed. status=");
+    trace.event("): ", Hex{9}, " ", Hex{0x2433}, " ", -1);
+}
+
+TEST(DebugTrace, TheMaskChoosesTheLines) {
+    EXPECT_EQ(Traced(nullptr, Work), "");
+    EXPECT_EQ(Traced("6", Work), "work(3): entered.\nwork(3): %s failed. status=12\nwork(3): exiting, status=12\n");
+    EXPECT_FALSE(harness::Exists("/var/tmp/libcvsdm.log"));
+
+    EXPECT_EQ(Traced("0x9", Work), "work(3): 9 2433h -1\n");
+    EXPECT_THAT(harness::FileContent("/var/tmp/libcvsdm.log"),
+                testing::MatchesRegex("[A-Z][a-z]{2} [0-9]{2} [0-9:]{8}: work.3.: 9 2433h -1\n"));
+}
+
+TEST(DebugTrace, ALongLineGoesOutInPieces) {
+    EXPECT_EQ(Traced("2", [] { cvfcapi_dbg_print("", std::string(300, 'x'), 0, 0, false); }), std::string(251, 'x'));
+}
+
+TEST(DebugTrace, DumpsInColumns) {
+    const uint8_t bytes[] = {0x1F, 5, 0xA, 0, 1, 2, 3, 4, 0xFF};
+    const std::string rule(42, '-');
+    EXPECT_THAT(Traced("2", [&] { cvfcapi_dbg_dump("", std::span(bytes).first(3)); }),
+                testing::HasSubstr("-\n1Fh   5    Ah  \n-"));
+    EXPECT_EQ(
+        Traced("2", [&] { cvfcapi_dbg_dump("words", bytes, 32); }),
+        "words\n       0          4          8          Ch\n" + rule + "\n   A051Fh   4030201h  \n" + rule + "\n");
+    EXPECT_EQ(Traced("2", [&] { cvfcapi_dbg_dump("odd", bytes, 12); }), "odd\n");
+}
+
+TEST(DebugTrace, SurvivesTheLossOfItsSemaphore) {
+    const auto action = [] {
+        semctl(api_dbg_sem_id, 0, IPC_RMID);
+        Trace("work").info(": done.");
+    };
+    EXPECT_EQ(Traced("2", action),
+              "cvfcapi_sem_wait: WARNING - semaphore wait operation failed. errno=22\nwork: done.\n");
+}
+
+}  // namespace
+}  // namespace cvsdm
