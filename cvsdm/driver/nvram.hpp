@@ -11,7 +11,6 @@
 namespace cvsdm {
 
 inline constexpr std::size_t kMaxNvramSize = 4096;
-inline constexpr std::size_t kNvramParameterBytes = 512;  ///< The part of an image that holds the parameters.
 inline constexpr std::size_t kVpdSize = 512;
 
 /// The tag that asks cvfcapi_get_field_from_vpd for the identifier string.
