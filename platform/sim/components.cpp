@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "formats/flash_layout.hpp"
+#include "formats/vpd.hpp"
 #include "support/checksum.hpp"
 #include "support/text.hpp"
 
@@ -86,10 +88,6 @@ constexpr size_t kNvramSubsystemIds = 0x1F8;
 std::array<le16, 2> SubsystemIds(const Adapter& adapter) { return {adapter.subsystemVendorId, adapter.subsystemId}; }
 
 // VPD
-
-constexpr uint8_t kVpdIdentifierTag = 0x82;
-constexpr uint8_t kVpdReadOnlyTag = 0x90;
-constexpr uint8_t kVpdEndTag = 0x78;
 
 void AppendVpdResource(Bytes& vpd, uint8_t tag, std::string_view data) {
     vpd.push_back(tag);
@@ -362,9 +360,9 @@ Bytes BuildVpd(const Adapter& adapter) {
     const Version& image = versions.image;
     const char* kind = FamilyOf(adapter.deviceId).converged ? "Converged Network" : "Fibre Channel";
     Bytes vpd;
-    AppendVpdResource(vpd, kVpdIdentifierTag,
+    AppendVpdResource(vpd, formats::kVpdIdentifier,
                       Format("Corvan %.32s %uGb %s Adapter", adapter.model.c_str(), adapter.maxSpeed, kind));
-    AppendVpdResource(vpd, kVpdReadOnlyTag,
+    AppendVpdResource(vpd, formats::kVpdReadOnlyArea,
                       VpdKeyword("PN", adapter.model) + VpdKeyword("SN", adapter.serial) +
                           VpdKeyword("EC", "CK3210407-05 B") + VpdKeyword("MN", Format("%04X", adapter.vendorId)) +
                           VpdKeyword("V0", "PW=15W") + VpdKeyword("V1", BootVersionText(versions.efi)) +
@@ -374,7 +372,7 @@ Bytes BuildVpd(const Adapter& adapter) {
                           VpdKeyword("RM", Format("%02d%02d%02d", image[0], image[1], image[2])) +
                           VpdKeyword("RV", std::string(1, '\0')));
     vpd.back() = Complement8(vpd);
-    vpd.push_back(kVpdEndTag);
+    vpd.push_back(formats::kVpdEnd);
     vpd.resize(kVpdSize);
     return vpd;
 }
@@ -409,23 +407,15 @@ Bytes BuildStatusRecord(uint32_t signature, bool active, uint16_t generation, ui
 }
 
 Bytes BuildLayoutTable(std::span<const Region> layout) {
-    struct Header {
-        le16 version, length, checksum, layoutVersion;
-    };
-    struct Row {
-        le32 code, size, start, end;
-    };
     constexpr uint32_t kNeedsActivation = 0x20000;
-    const auto length = static_cast<uint16_t>(layout.size() * sizeof(Row));
-    Blob table(sizeof(Header) + length + sizeof(Row));
-    table.put(0, Header{1, length, 0, 1});
-    size_t offset = sizeof(Header);
+    std::vector<formats::FlashRegion> rows;
     for (const Region& region : layout) {
         const uint32_t code = region.code | (NeedsActivation(region.content) ? kNeedsActivation : 0);
-        table.put(offset, Row{code, region.size, region.start, region.start + region.size - 1});
-        offset += sizeof(Row);
+        rows.push_back({code, region.size, region.start, region.start + region.size - 1});
     }
-    return table.put(offsetof(Header, checksum), le16(static_cast<uint16_t>(-support::Sum16(table.view())))).bytes();
+    Bytes table = formats::BuildFlashLayout(rows);
+    table.resize(table.size() + sizeof(formats::FlashRegion));
+    return table;
 }
 
 Bytes BuildRegion(const Adapter& adapter, const Region& region, const Port* port) {

@@ -1,5 +1,6 @@
 // Builders of what flash regions hold. Each result is valid (signatures, lengths, sums) and as short as it can be;
-// the code in it is filler.
+// the code in it is filler. They declare the component layouts themselves, so that a mistake in one of the
+// product's parsers is not repeated by the data that tests it.
 #pragma once
 
 #include "platform/sim/description.hpp"

@@ -7,13 +7,12 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "formats/pci_rom.hpp"
 #include "support/checksum.hpp"
 #include "support/text.hpp"
 
 namespace cvsim {
 namespace {
-
-using support::le16;
 
 [[noreturn]] void FailFile(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 
@@ -180,32 +179,15 @@ FlashVersions Flash::versions() const {
 }
 
 Version Flash::bootCodeVersion(CodeType type) const {
-    struct Header {
-        le16 signature;
-        std::array<uint8_t, 22> reserved;
-        le16 dataOffset;
-    };
-    struct Data {
-        std::array<uint8_t, 16> identity;
-        le16 units;
-        uint8_t minor, major;
-        CodeType type;
-        uint8_t indicator;
-    };
-    constexpr uint16_t kRomSignature = 0xAA55;
-    constexpr uint8_t kLastImage = 0x80;
-    constexpr uint32_t kUnit = 512;
-
+    // Enough for the two headers of any image; the code between them is never read.
+    constexpr size_t kHeadSize = 0x400;
     const Region* region = activeRegion(inUse(Content::BootCode, Content::FcoeBootCode));
-    for (uint32_t offset = 0; region != nullptr && offset < region->size;) {
-        Header header{};
-        Data data{};
-        read(region->start + offset, support::MutableBytesOf(header));
-        if (header.signature != kRomSignature) break;
-        read(region->start + offset + header.dataOffset, support::MutableBytesOf(data));
-        if (data.type == type) return {data.major, data.minor};
-        if (data.units == 0 || (data.indicator & kLastImage) != 0) break;
-        offset += data.units * kUnit;
+    for (size_t offset = 0; region != nullptr && offset + kHeadSize <= region->size;) {
+        const std::optional<formats::RomImage> image = formats::ReadRomImage(read(region->start + offset, kHeadSize));
+        if (!image) break;
+        if (CodeType{image->data.codetype} == type) return {image->data.majorVersion(), image->data.minorVersion()};
+        if (image->data.isLast() || image->data.imageBytes() == 0) break;
+        offset += image->data.imageBytes();
     }
     return {};
 }

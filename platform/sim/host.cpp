@@ -85,8 +85,11 @@ void Host::change(const std::vector<Setting>& settings) {
     const std::string json = EditDescriptionText(ReadDescriptionText(folder_), settings);
     const Description after = ParseDescription(json);
     const Description before = description_;
-    for (size_t i = before.adapters.size(); i < after.adapters.size(); ++i) {
-        Flash::create(FlashPath(folder_, i), after, after.adapters[i]);
+    for (size_t i = 0; i < after.adapters.size(); ++i) {
+        const Adapter& adapter = after.adapters[i];
+        const bool sameCard = i < before.adapters.size() && before.adapters[i].deviceId == adapter.deviceId &&
+                              before.adapters[i].serial == adapter.serial;
+        if (!sameCard) Flash::create(FlashPath(folder_, i), after, adapter);
     }
     store(json);
     for (size_t i = 0; i < after.ports.size(); ++i) {

@@ -33,7 +33,7 @@ public:
 
     bool isLinkUp(size_t port);
 
-    /// Changes the description under the running driver. Flash and state stay; a link that changes raises its event.
+    /// Changes the description under the running driver. A card keeps its flash; a link that changes raises its event.
     void change(const std::vector<Setting>& settings);
 
     /// Restarts a port's firmware from the active image set.

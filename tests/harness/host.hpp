@@ -25,7 +25,7 @@ void CreateHost(const std::string& description = "demo", const std::vector<Setti
 /// The "single" host, whose one two-port adapter gets this chip and the flash of its family.
 void CreateHostWithChip(uint16_t deviceId, std::vector<Setting> settings = {});
 
-/// Changes the description, also under a loaded library. The flash stays as it is.
+/// Changes the description, also under a loaded library. A card keeps its flash.
 void ChangeHost(const std::vector<Setting>& settings);
 
 /// The description with every default filled in.
