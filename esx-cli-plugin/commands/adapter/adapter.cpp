@@ -1,0 +1,33 @@
+#include "esx-cli-plugin/commands/adapter/adapter.hpp"
+
+#include "esx-cli-plugin/commands/identifiers.hpp"
+#include "esx-cli-plugin/commands/steps.hpp"
+
+namespace fcplugin {
+namespace {
+
+void CmdListCommon(Request& request) {
+    NrxStringArray identifiers;
+    for (const MGAPI_ADAPTER* adapter : AdaptersOf(ModelToList(request))) {
+        identifiers.emplace_back(AdapterIdentifier(*adapter));
+    }
+    request.showBareList("AdapterList", "Adapters", identifiers);
+}
+
+constexpr Verb kVerbs[] = {
+    {.name = "list",
+     .description = "Discover list of Corvan adapters",
+     .worker = CmdListCommon,
+     .usage = "Usage: list\r\n"},
+};
+
+constexpr CommandTable kTable{.className = "AdapterCmdsProcessor",
+                              .mode = "Adapter",
+                              .verbs = kVerbs,
+                              .helpDescription = "List of available commands"};
+
+}  // namespace
+
+AdapterCmdsProcessor::AdapterCmdsProcessor(const CmdIdentity& identity) : CommandClass(identity, kTable) {}
+
+}  // namespace fcplugin

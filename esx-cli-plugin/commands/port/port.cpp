@@ -1,0 +1,56 @@
+#include "esx-cli-plugin/commands/port/port.hpp"
+
+#include "esx-cli-plugin/commands/identifiers.hpp"
+#include "esx-cli-plugin/commands/port/info.hpp"
+#include "esx-cli-plugin/commands/port/stats.hpp"
+#include "esx-cli-plugin/commands/port/vpd.hpp"
+#include "esx-cli-plugin/commands/steps.hpp"
+#include "esx-cli-plugin/common/file_ops.hpp"
+
+namespace fcplugin {
+namespace {
+
+void CmdListCommon(Request& request) {
+    NrxStringArray identifiers;
+    for (const PortRef& port : PortsOf(ModelToList(request))) identifiers.emplace_back(PortIdentifier(port));
+    request.showBareList("PortList", "Ports", identifiers);
+}
+
+void CmdUpdateNvramCommon(Request& request) {
+    const PortRef port = ResolvePort(request);
+    RequirePhysicalPort(request, port);
+    const NrxStringT& path = request.word(1);
+    if (!FileExists(path)) request.fail(kFileError, "File %s not found", path.c_str());
+    request.callOrFail(kCfgUpdateFailed, "Update NVRAM",
+                       [&] { return MGAPI_UpdateAdapterNVRAMFromFile(port.device(), path.c_str()); });
+    request.showSuccess();
+}
+
+constexpr Verb kVerbs[] = {
+    {.name = "list",
+     .description = "Discover list of Corvan physical ports",
+     .worker = CmdListCommon,
+     .usage = "Usage: list\r\n"},
+    {.name = "updatenvram",
+     .description = "Update NVRAM of Corvan physical port",
+     .worker = CmdUpdateNvramCommon,
+     .document = {.structName = "UpdateNVRAM", .reboot = RebootField::kBeforeMessage},
+     .routine = "CmdUpdateNvram"},
+};
+
+constexpr FailureText kFailures[] = {kInvalidParameter, kHostNotFound, kFileError, kCfgUpdateFailed,
+                                     kNotSupportedForVport};
+
+constexpr CommandTable kTable{
+    .className = "PhysicalPortCmdsProcessor", .mode = "Port", .verbs = kVerbs, .failures = kFailures};
+
+}  // namespace
+
+PhysicalPortCmdsProcessor::PhysicalPortCmdsProcessor(const CmdIdentity& identity) : CommandClass(identity, kTable) {
+    addNode<PhysicalPortInfoCmdsProcessor>("-s", "info", "use this command to get Corvan Fibre Channel Port's info");
+    addNode<PhysicalPortFCStatsCmdsProcessor>("-s", "stats",
+                                              "use this command to get Corvan Fibre Chanel Port Statistics");
+    addNode<PhysicalPortVPDCmdsProcessor>("-s", "vpd", "use this command to get Corvan Fibre Channel Port's VPD info");
+}
+
+}  // namespace fcplugin

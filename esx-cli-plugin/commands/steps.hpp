@@ -1,0 +1,26 @@
+// The steps with which most workers begin. Each fails the request when it cannot be taken.
+#pragma once
+
+#include "esx-cli-plugin/commands/chip_family.hpp"
+#include "esx-cli-plugin/commands/model.hpp"
+#include "esx-cli-plugin/common/CommandProcessors/src/request.hpp"
+
+namespace fcplugin {
+
+/// What the first word names. They fail with the code of the resolver (identifiers.hpp).
+PortRef ResolveAdapter(const Request& request);
+PortRef ResolvePort(const Request& request);
+TargetRef ResolveTarget(const Request& request);
+const MGAPI_SDMLun& ResolveLun(const Request& request);
+
+/// The model for a list command: kHelpRequested for a help word, kHostNotFound when there is none.
+const MGAPI_AdapterEntryList& ModelToList(const Request& request);
+
+/// kNotSupportedForVport for a virtual port.
+void RequirePhysicalPort(const Request& request, const PortRef& port);
+/// kFeatureNotSupported unless the test (chip_family.hpp) holds.
+void RequireFamily(const Request& request, const PortRef& port, bool (*isSupported)(const MGAPI_CHIPPROPERTY&));
+/// kLinkUpRequired unless the port is online.
+void RequireLinkUp(const Request& request, const PortRef& port);
+
+}  // namespace fcplugin

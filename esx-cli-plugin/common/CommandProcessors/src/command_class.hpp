@@ -1,0 +1,31 @@
+// The base of every command class.
+#pragma once
+
+#include <cstdint>
+
+#include "esx-cli-plugin/common/CommandProcessors/src/command_table.hpp"
+#include "esx-cli-plugin/common/CommandProcessors/src/multiple_cmds_processor.hpp"
+
+namespace fcplugin {
+
+/// A node built from a table. Its leaves are the XML form of each verb, "help", then the text twin of each verb;
+/// a class with child nodes adds them in its constructor.
+class CommandClass : public MultipleCmdsProcessor {
+public:
+    /// `table` must outlive the node.
+    CommandClass(const CmdIdentity& identity, const CommandTable& table);
+    ~CommandClass() override;
+
+    /// Prints the class's heading and the listing of its children.
+    Result CmdHelp(NrxStringArray& words) final;
+
+private:
+    std::uint32_t nextLeafId() const;
+    void addVerb(const Verb& verb, eOutputFormat format);
+    void addHelp();
+    Result printUsage(const char* text);
+
+    const CommandTable& table_;
+};
+
+}  // namespace fcplugin

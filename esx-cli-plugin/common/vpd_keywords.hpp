@@ -1,0 +1,39 @@
+// The VPD keywords that the plug-in shows, with their display names.
+#pragma once
+
+#include <string_view>
+
+namespace fcplugin {
+
+struct VpdKeyword {
+    std::string_view keyword;
+    std::string_view displayName;
+};
+
+/// Not a keyword of the VPD format: the key under which the identifier string is kept.
+inline constexpr std::string_view kProductIdentifierKey = "PI";
+
+inline constexpr VpdKeyword VPDKeyValList[] = {
+    {kProductIdentifierKey, "Product Identifier"},
+    {"PN", "Part Number"},
+    {"SN", "Serial Number"},
+    {"MN", "Manufacturing Id"},
+    {"EC", "Engineering Date Code"},
+    {"RM", "Multi Boot Version"},
+    {"V0", "Miscellaneous Info"},
+    {"V1", "Efi Driver Version"},
+    {"V3", "Firmware Version"},
+    {"V4", "Bios Version"},
+    {"V5", "FCode Version"},
+    {"V9", "Multi Boot Version"},
+};
+
+/// The display name of a keyword, compared case-sensitively; empty when it has none.
+constexpr std::string_view GetVPDKeyVal(std::string_view keyword) {
+    for (const VpdKeyword& row : VPDKeyValList) {
+        if (row.keyword == keyword) return row.displayName;
+    }
+    return {};
+}
+
+}  // namespace fcplugin

@@ -1,0 +1,3 @@
+#include <mgapi/mgapi.h>
+
+MGAPI_STATUS MGAPI_GetLockdownStatus(MGAPISDMDevice*, MGAPI_LOCKDOWNINFO*) { return MGAPI_NOT_SUPPORTED; }

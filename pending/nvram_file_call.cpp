@@ -1,0 +1,3 @@
+#include <mgapi/mgapi.h>
+
+MGAPI_STATUS MGAPI_UpdateAdapterNVRAMFromFile(MGAPISDMDevice*, const MG_INT8*) { return MGAPI_NOT_SUPPORTED; }
