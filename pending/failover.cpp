@@ -6,6 +6,8 @@
 
 namespace mgapi {
 
+SD_UINT32 ISDFoGetApiVersion(char*, uint32_t) { return 0; }
+SD_UINT32 ISDFoGetFoDriverVersion(int, FODRIVERVERSION*) { return SD_ERR_NOT_SUPPORTED; }
 SD_UINT32 ISDFoGetFoCapability(int, uint32_t*) { return SD_ERR_NOT_SUPPORTED; }
 SD_UINT32 ISDFoGetSysParams(int, FOPARAMS*, uint16_t) { return SD_ERR_NOT_SUPPORTED; }
 SD_UINT32 ISDFoSetSysParams(int, const FOPARAMS*, uint16_t) { return SD_ERR_NOT_SUPPORTED; }

@@ -9,7 +9,8 @@
 
 namespace support {
 
-std::optional<pid_t> StartProgram(const std::vector<std::string>& arguments, ChildStreams streams) {
+std::optional<pid_t> StartProgram(const std::vector<std::string>& arguments, ChildStreams streams,
+                                  const std::string& directory) {
     if (arguments.empty()) return std::nullopt;
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -26,6 +27,9 @@ std::optional<pid_t> StartProgram(const std::vector<std::string>& arguments, Chi
         !redirect(streams.error, STDERR_FILENO)) {
         return std::nullopt;
     }
+    if (!directory.empty() && posix_spawn_file_actions_addchdir_np(&actions, directory.c_str()) != 0) {
+        return std::nullopt;
+    }
 
     pid_t child = 0;
     if (posix_spawnp(&child, argv.front(), &actions, nullptr, argv.data(), environ) != 0) return std::nullopt;
@@ -39,8 +43,9 @@ std::optional<int> WaitForProgram(pid_t child) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : kSignalBase + WTERMSIG(status);
 }
 
-std::optional<int> RunProgram(const std::vector<std::string>& arguments, ChildStreams streams) {
-    const auto child = StartProgram(arguments, streams);
+std::optional<int> RunProgram(const std::vector<std::string>& arguments, ChildStreams streams,
+                              const std::string& directory) {
+    const auto child = StartProgram(arguments, streams, directory);
     return child ? WaitForProgram(*child) : std::nullopt;
 }
 

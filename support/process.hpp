@@ -17,12 +17,15 @@ struct ChildStreams {
 };
 
 /// Starts `arguments[0]`, looked up on the search path when it has no '/'. Empty when it cannot be started.
-std::optional<pid_t> StartProgram(const std::vector<std::string>& arguments, ChildStreams streams = {});
+/// With a `directory`, the child changes to it first.
+std::optional<pid_t> StartProgram(const std::vector<std::string>& arguments, ChildStreams streams = {},
+                                  const std::string& directory = {});
 
 /// Waits for a child and returns its exit status, or 128 plus the signal that ended it.
 std::optional<int> WaitForProgram(pid_t child);
 
 /// Starts a program and waits for it.
-std::optional<int> RunProgram(const std::vector<std::string>& arguments, ChildStreams streams = {});
+std::optional<int> RunProgram(const std::vector<std::string>& arguments, ChildStreams streams = {},
+                              const std::string& directory = {});
 
 }  // namespace support

@@ -6,6 +6,8 @@
 
 namespace mgapi {
 
+// The first two open the file with PrefOpenPreferenceFile, and so return -1.
+
 /// Returns 0, also when the key is missing and `value` stays, or -1 when the file cannot be opened.
 int CoreGetStringValueFromPropertiesFile(std::string_view key, std::string& value);
 /// Applies "key=value" (an empty value removes the key), drops the file's comments and tells the clients.

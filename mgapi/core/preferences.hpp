@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/file.hpp"
 
@@ -24,5 +25,16 @@ int PrefClosePreferenceFile(PreferenceFile file);
 std::optional<std::string> PrefGetProperty(FILE* file, std::string_view key);
 /// Sets or appends the key in a file open for reading and writing. Returns 0 or -1.
 int PrefSetProperty(FILE* file, std::string_view key, std::string_view value);
+
+// The scanner and the rewriter behind these and the older front end's routines.
+
+using PropertyLines = std::vector<std::string>;
+/// The whole file; nothing on a read error.
+std::optional<PropertyLines> ReadPropertyLines(FILE* file);
+/// The value in the first line that matches, empty when that line has none.
+std::optional<std::string> FindProperty(const PropertyLines& lines, std::string_view key);
+/// The file's content with every matching line as "key=value", or such a line appended. Without `overwrite` a
+/// matching line keeps its value.
+std::string WithProperty(const PropertyLines& lines, std::string_view key, std::string_view value, bool overwrite);
 
 }  // namespace mgapi

@@ -1,6 +1,5 @@
 #include "mgapi/core/time.hpp"
 
-#include <sys/select.h>
 #include <sys/time.h>
 
 #include <ctime>
@@ -43,9 +42,9 @@ uint32_t cvMSDiffRTime(const CV_REALTIME_T& later, const CV_REALTIME_T& earlier)
 }
 
 void cvmsleep(uint32_t milliseconds) {
-    timeval wait{.tv_sec = milliseconds / kMillisPerSecond,
-                 .tv_usec = milliseconds % kMillisPerSecond * kMicrosPerMilli};
-    select(0, nullptr, nullptr, nullptr, &wait);
+    const timespec wait{.tv_sec = milliseconds / kMillisPerSecond,
+                        .tv_nsec = milliseconds % kMillisPerSecond * kNanosPerMilli};
+    nanosleep(&wait, nullptr);
 }
 
 int msleep(uint32_t milliseconds) {

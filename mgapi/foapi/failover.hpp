@@ -7,6 +7,9 @@
 
 namespace mgapi {
 
+/// Stores the version text, unless `version` is null, and returns the version code instead of a status.
+SD_UINT32 ISDFoGetApiVersion(char* version, uint32_t size);
+SD_UINT32 ISDFoGetFoDriverVersion(int hbaDevice, FODRIVERVERSION* version);
 SD_UINT32 ISDFoGetFoCapability(int hbaDevice, uint32_t* capability);
 
 SD_UINT32 ISDFoGetSysParams(int hbaDevice, FOPARAMS* parameters, uint16_t mode);

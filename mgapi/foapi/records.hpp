@@ -100,4 +100,11 @@ struct FOPORTSUMMARYLISTBUFFER {
     FOPORTSUMMARYENTRY Entry[kFoMaxTargets];
 };
 
+struct FODRIVERVERSION {
+    uint8_t Version, Revision, Subrevision, Reserved0;
+    char VersionStr[32];
+    uint32_t Reserved[16];
+};
+static_assert(sizeof(FODRIVERVERSION) == 100);
+
 }  // namespace mgapi

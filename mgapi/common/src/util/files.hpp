@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mgapi {
 
@@ -38,6 +39,10 @@ uint32_t GetBinaryFileSize(const std::string& path);
 int saveBufferToFile(std::span<const uint8_t> data, const std::string& path);
 /// Opens the file with an fopen mode and writes. Returns 0, kFileOpenFailed, or kFileWriteFailed (also for no data).
 int WriteBufferToFile(const std::string& path, const char* mode, std::span<const uint8_t> data);
+
+/// The rest of a stream as lines with their line ends; as with fgets, a line of more than `longest` characters comes
+/// in several pieces. Nothing on a read error.
+std::optional<std::vector<std::string>> ReadLines(FILE* stream, size_t longest);
 
 /// Reads to the end. Returns 0 when the last line is complete, else a checksum of the lines.
 int32_t CheckFile(FILE* stream, const std::string& name, bool lowerCase);

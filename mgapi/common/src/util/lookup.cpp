@@ -1,0 +1,150 @@
+#include "mgapi/common/src/util/lookup.hpp"
+
+#include <sys/utsname.h>
+
+#include <algorithm>
+
+#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/device/adapter_entries.hpp"
+#include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/device/device_list.hpp"
+#include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/common/src/util/numbers.hpp"
+#include "mgapi/core/chip_table.hpp"
+#include "mgapi/core/log.hpp"
+#include "support/text.hpp"
+
+namespace mgapi {
+namespace {
+
+// Answers of _IsESX5OrAbove.
+constexpr int kBeforeEsx50 = 0;
+constexpr int kEsx50 = 1;
+constexpr int kEsx55 = 2;
+constexpr int kEsx60OrLater = 3;
+
+constexpr char kVmwareDriver[] = "vmw";
+
+template <typename Test>
+SDMDevice* FindLocalDevice(Test test) {
+    return FindFirst(GetMyDeviceList(), [&test](const SDMDevice& device) {
+        return test(device) && (bCobaltDevice == 0 || device.isFcoeFunction());
+    });
+}
+
+bool DriverVersionHolds(const SDMDevice* device, std::string_view text) {
+    return device != nullptr && device->driverVersion().find(text) != std::string::npos;
+}
+
+int EsxGeneration(std::string_view release) {
+    const auto fields = support::Tokens(release, ".");
+    const auto number = [&fields](size_t index, const char* label) {
+        const std::string field(index < fields.size() ? fields[index] : "");
+        TcliDebug("Inside IsESX5OrAbove %s = %s", label, field.c_str());
+        return LeadingInteger(field);
+    };
+    const int major = number(0, "pch");
+    if (major != 5) return major > 5 ? kEsx60OrLater : kBeforeEsx50;
+    return number(1, "pch2") < 5 ? kEsx50 : kEsx55;
+}
+
+}  // namespace
+
+SDMDevice* FindDeviceInDeviceListByDeviceNumber(uint32_t number) {
+    return FindLocalDevice([number](const SDMDevice& device) { return device.DeviceNumber == number; });
+}
+
+SDMDevice* FindDeviceInDeviceListByDeviceWWPN(const support::Wwn& wwpn) {
+    return FindLocalDevice([&wwpn](const SDMDevice& device) { return device.portWwn() == wwpn; });
+}
+
+bool isCVCDriver(const SDMDevice* device) {
+    const bool answer = DriverVersionHolds(device, "cvc");
+    TcliDebug("isCVCDriver: bCVCDriver=%d", answer);
+    return answer;
+}
+
+bool isCVADriver(const SDMDevice* device) {
+    const bool answer = DriverVersionHolds(device, "cva");
+    TcliDebug("isCVADriver: bCVADriver=%d", answer);
+    return answer;
+}
+
+bool isCurrDriverType(const SDMDevice* device, const char* subType) {
+    if (device == nullptr || subType == nullptr) return false;
+    if (DriverVersionHolds(device, subType)) return true;
+
+    TcliDebug("Inside isCurrDriverType drvSubType = %s, VMWARE2_STR = %s", subType, kVmwareDriver);
+    const int generation = _IsESX5OrAbove();
+    TcliDebug("Inside isCurrDriverType IsESX5OrAbove = %d", generation);
+    if (std::string_view(subType) != kVmwareDriver || generation < kEsx55) return false;
+    TcliDebug("Inside isCurrDriverType returning true");
+    return true;
+}
+
+int _IsESX5OrAbove() {
+    utsname host{};
+    if (uname(&host) != 0) return kBeforeEsx50;
+    TcliDebug("Inside IsESX5OrAbove buf = %s", host.release);
+    const int generation = EsxGeneration(host.release);
+    if (generation != kBeforeEsx50) TcliDebug("Inside IsESX5OrAbove returning %d", generation);
+    return generation;
+}
+
+bool is1MBOptionROMUpdateSupport(const SDMDevice* device, std::string_view chipName) {
+    if (device != nullptr) return (ChipOf(device).traits & chip_trait::kSmallOptionRom) == 0;
+    constexpr std::string_view kNames[] = {"2322", "2322S", "2422", "2432", "6322", "5422", "5432"};
+    return std::find(std::begin(kNames), std::end(kNames), support::ToUpper(chipName)) != std::end(kNames);
+}
+
+int GetSpecificHCP4GbType(const SDMDevice* device) { return ChipOf(device).model4Gb; }
+
+int FindWhichHCP2GType(const SDMDevice* device) { return ChipOf(device).group2Gb; }
+
+AdapterClass Get4GbAnd8GbHCPType(const SDMDevice* device) {
+    if (device == nullptr) return kClassNoDevice;
+    switch (CoreGetHCPType(device)) {
+        case kChip2422:
+        case kChip2432: return kClass24xx;
+        case kChip5422:
+        case kChip5432: return kClass54xx;
+        case kChip8432: return kClass8432;
+        case kChip2532: return isIBM8GMezzHBA(device) == 1 ? kClass24xx : kClass25xx;
+        case kChip8001: return kClass8001;
+        case kChipK4K: return kClassK4K;
+        case kChipTundraCna: return kClassTundraCna;
+        case kChipTundraFc: return kClassTundraFc;
+        case kChipAnvil: return kClassAnvil;
+        case kChipSteppe: return kClassSteppe;
+        case kChipVesper: return kClassVesper;
+        default: return kClassOther;
+    }
+}
+
+int SetHBAHardwarePortNumber(const SDMDevice* device) {
+    if (device == nullptr) return 0;
+    const std::string serialNumber = GetAdapterSerialNo(device);
+    const std::string wwpn = WwpnText(*device);
+    int number = 0;
+    for (SDMDevice& port : GetMyDeviceList()) {
+        if (isVirtualPortHBA(&port)) {
+            port.DeviceFlashSequenceNumber = port.DeviceNodeProperty.NumberOfPorts;
+            continue;
+        }
+        if (GetAdapterSerialNo(&port) != serialNumber) continue;
+        if (port.isPhysical()) ++number;
+        if (port.hasNamesOf(*device)) {
+            port.DeviceFlashSequenceNumber = number;
+            if (isK4KHBA(&port) || isTundraHBA(&port)) {
+                TcliDebug("SetHBAHardwarePortNumber: *Port %d: %s", number, wwpn.c_str());
+            }
+            break;
+        }
+    }
+    TcliDebug("SetHBAHardwarePortNumber: Port %d: %s", number, wwpn.c_str());
+    return number;
+}
+
+void DummyFunction() {}
+
+}  // namespace mgapi

@@ -1,0 +1,88 @@
+#include "mgapi/common/src/util/report.hpp"
+
+#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/common/src/xml/frame.hpp"
+#include "mgapi/core/console.hpp"
+#include "mgapi/core/device.hpp"
+#include "mgapi/core/message_text.hpp"
+#include "mgapi/core/status.hpp"
+
+namespace mgapi {
+namespace {
+
+void Deliver(const XmlStatus& xml, const std::string& text) {
+    if (bXmlOutPut != 0) {
+        XML_EmitStatusMessage(xml.status, xml.withText ? text.c_str() : nullptr, xml.reboot ? 1 : 0, xml.head,
+                              xml.foot);
+    } else {
+        tcfxPrint("%s", text.c_str());
+    }
+}
+
+}  // namespace
+
+void Report(const XmlStatus& xml, const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(text, std::string::npos, format);
+    Deliver(xml, text);
+}
+
+void ReportError(const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(text, std::string::npos, format);
+    Deliver({}, text);
+}
+
+int ReportFailure(int status, const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(text, std::string::npos, format);
+    Deliver({}, text);
+    return status;
+}
+
+void ReportSuccess(bool reboot, const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(text, std::string::npos, format);
+    Deliver({.status = kSuccess, .reboot = reboot, .withText = false}, text);
+}
+
+int ReportAdapterNotFound(const XmlStatus& xml) {
+    Report(xml, "Adapter not found!");
+    return kAdapterNotFound;
+}
+
+int ReportNoCompatibleHba(const XmlStatus& xml) {
+    Report(xml, "No compatible HBA(s) found in current system !");
+    return kAdapterNotFound;
+}
+
+int ReportOutOfMemory(const XmlStatus& xml) {
+    Report(xml, "Unable to allocate memory!");
+    return kOutOfMemory;
+}
+
+int ReportCannotOpenFile(const char* path, const XmlStatus& xml) {
+    Report(xml, "Unable to open file '%s' for reading!", path);
+    return kFileOpenFailed;
+}
+
+int ReportFeatureUnsupported(const SDMDevice& device, const XmlStatus& xml) {
+    Report(xml, "Feature is unsupported or disabled with current HBA (Instance %d - %s)!", device.DeviceNumber,
+           DisplayModel(device).c_str());
+    return kFeatureUnsupported;
+}
+
+int ReportOperationUnsupported(const SDMDevice& device, const XmlStatus& xml) {
+    Report(xml, "Operation is not supported with current HBA (Instance %d - %s)!", device.DeviceNumber,
+           DisplayModel(device).c_str());
+    return kAdapterUnsupported;
+}
+
+int ReportIgnoredVirtualPort(const SDMDevice& device, const XmlStatus& xml) {
+    Report(xml, "Ignored virtual HBA (%s)!", WwpnText(device).c_str());
+    return kVirtualPortRefused;
+}
+
+int ReportUnavailableOnVirtualPort(const SDMDevice& device, const XmlStatus& xml) {
+    Report(xml, "Option is not available with virtual port HBA (%s)!", WwpnText(device).c_str());
+    return kVirtualPortRefused;
+}
+
+}  // namespace mgapi

@@ -1,0 +1,161 @@
+#include "mgapi/core/console.hpp"
+
+#include <fcntl.h>
+
+#include <cstdio>
+#include <string_view>
+
+#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/util/files.hpp"
+#include "mgapi/common/src/util/properties.hpp"
+#include "mgapi/core/config.hpp"
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/message_text.hpp"
+#include "mgapi/core/status.hpp"
+#include "mgapi/core/time.hpp"
+#include "support/file.hpp"
+#include "support/text.hpp"
+
+namespace mgapi {
+namespace {
+
+constexpr size_t kLongestFileName = 255;
+constexpr int kFirstHiddenDebugLevel = 3;
+
+std::string g_LogFileName;
+support::UniqueStream g_fp;
+support::UniqueStream g_tfp;
+
+FILE* ConsoleFor(int type) { return type == kLogError ? stderr : stdout; }
+
+/// Writes to the log stream when one is open. That is flushed at once, as other writers append to the same file.
+void WriteOrLog(FILE* console, const std::string& text) {
+    std::fputs(text.c_str(), g_fp ? g_fp.get() : console);
+    if (g_fp) std::fflush(g_fp.get());
+}
+
+std::string WithTypeName(int type, const char* text) {
+    return type == kLogPlain ? text : support::Format("%s: %s", TCLITranslateMessageTypeToString(type), text);
+}
+
+/// Hands a dump to `print` piece by piece. The pieces show: CorePrint puts the date before each.
+void DumpHex(support::ByteView data, void (*print)(const char* piece)) {
+    constexpr unsigned kRowSize = 16;
+    const auto piece = [print](const std::string& text) { print(text.c_str()); };
+
+    piece(support::Format("          %02x ", 0));
+    for (unsigned column = 1; column < kRowSize; ++column) {
+        piece(support::Format("%02X %s", column, column == kRowSize - 1 ? "\n" : ""));
+    }
+    unsigned offset = 0;
+    for (; offset < data.size(); offset += kRowSize) {
+        const support::ByteView row = data.clamp(offset, kRowSize);
+        piece(support::Format("%08x  ", offset));
+        for (const uint8_t byte : row) piece(support::Format("%02X ", byte));
+        for (size_t column = row.size(); column <= kRowSize; ++column) piece(" ");
+        for (const uint8_t byte : row)
+            piece(std::string(1, byte >= ' ' && byte <= 0x7F ? static_cast<char>(byte) : '.'));
+        piece("\n");
+    }
+    piece(support::Format("%06X  \n", offset));
+}
+
+int OpenFlags(std::string_view mode) {
+    const bool update = mode.find('+') != std::string_view::npos;
+    if (mode.starts_with('r')) return update ? O_RDWR : O_RDONLY;
+    return (update ? O_RDWR : O_WRONLY) | O_CREAT | (mode.starts_with('a') ? O_APPEND : O_TRUNC);
+}
+
+int Reopen(support::UniqueStream& stream, const std::string& path, const char* mode) {
+    if (mode == nullptr) return kFileOpenFailed;
+    stream.reset();
+    if (path.starts_with("/tmp/") || path.starts_with("/var/tmp/")) {
+        stream = support::ToStream(support::OpenOwnFile(path, OpenFlags(mode)), mode);
+    } else {
+        stream.reset(std::fopen(path.c_str(), mode));
+    }
+    return stream ? kSuccess : kFileOpenFailed;
+}
+
+}  // namespace
+
+std::string g_TraceFileName;
+bool bEnableTraceFile = false;
+
+int CorePrint(int type, const char* format, ...) {
+    if (CoreGetQuietMode() != 0) return 0;
+    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
+    std::fprintf(ConsoleFor(type), "%s: %s", CoreGetTimestamp(kTimestampDate).c_str(), text.c_str());
+    return 0;
+}
+
+void CoreHexDump(std::span<const uint8_t> data) {
+    if (CoreGetQuietMode() == 0) DumpHex(data, [](const char* piece) { CorePrint(kLogPlain, "%s", piece); });
+}
+
+void HexDump(std::span<const uint8_t> data) {
+    DumpHex(data, [](const char* piece) { tcfxDiagnosticsPrint("%s", piece); });
+}
+
+void PrintTimeStamp() { tcfxPrint("%s", LocalTimeText("%a %b %e %H:%M:%S %Y\n").c_str()); }
+
+void PrintMessage(int type, const char* text) {
+    if (text == nullptr || type == kLogDebug || (bSilent != 0 && bSysLog == 0)) return;
+    if (bXmlOutPut != 0 && type != kLogPlain && type != kLogError) return;
+    WriteOrLog(ConsoleFor(type), WithTypeName(type, text));
+}
+
+void TcliPrint(int type, const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(text, kShortMessage, format);
+    PrintMessage(type, text.c_str());
+}
+
+void TCLIMenuLogMessage(int type, const char* format, ...) {
+    if (type == kLogDebug && GetCoreEnableDebugMessage() == 0) return;
+    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
+    std::fputs(WithTypeName(type, text.c_str()).c_str(), stdout);
+}
+
+void debugPrint(int level, const char* format, ...) {
+    if (format == nullptr || level >= kFirstHiddenDebugLevel || bSilent != 0) return;
+    MGAPI_FORMAT_MESSAGE(text, kShortMessage, format);
+    WriteOrLog(stdout, support::Format("%s: %s\n", LocalTimeText("%b %d %H:%M:%S %p ").c_str(), text.c_str()));
+}
+
+int CV_Unicode_DBGPrint(const char* /*format*/, ...) { return 0; }
+
+int CV_Unicode_StdPrint(const char* format, ...) {
+    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
+    std::fputs(text.c_str(), stdout);
+    return static_cast<int>(text.size());
+}
+
+const char* GetLogFileName() { return g_LogFileName.c_str(); }
+
+int SetLogFileName(const char* name) {
+    if (name != nullptr) g_LogFileName = std::string(name).substr(0, kLongestFileName);
+    return static_cast<int>(g_LogFileName.size());
+}
+
+int TCLIInitializeLogFile(const char* mode) { return Reopen(g_fp, g_LogFileName, mode); }
+
+void TCLIUnInitializeLogFile() { g_fp.reset(); }
+
+int TCLIInitializeTraceFile(const char* mode) { return Reopen(g_tfp, g_TraceFileName, mode); }
+
+void TCLIUnInitializeTraceFile() { g_tfp.reset(); }
+
+int SetAppTraceFileName() {
+    g_TraceFileName.clear();
+    const PreferenceFile file = OpenConfigFile();
+    if (!file) return kFailure;
+    const auto name = PrefGetProperty(file.get(), "node.app.messages.trace.file");
+    bEnableTraceFile = name.has_value();
+    if (!name) return kFailure;
+
+    const std::string stamped = GetFileNameNoExtension(*name) + LocalTimeText(".%m%d%Y%H%M%S.");
+    g_TraceFileName = (stamped + GetFileExtension(*name).value_or("log")).substr(0, kLongestFileName);
+    return kSuccess;
+}
+
+}  // namespace mgapi

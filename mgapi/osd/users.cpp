@@ -1,0 +1,63 @@
+#include "mgapi/osd/users.hpp"
+
+#include <crypt.h>
+#include <grp.h>
+
+#include <string_view>
+
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/status.hpp"
+#include "support/scope_exit.hpp"
+
+namespace mgapi {
+namespace {
+
+constexpr char kDefaultSalt[] = "xx";
+
+int Refuse(const char* reason) {
+    CoreError("%s", reason);
+    return kFailure;
+}
+
+}  // namespace
+
+int OSSValidateSystemUser(const char* user, const char* password) {
+    setspent();
+    const support::ScopeExit closeDatabase(endspent);
+    const spwd* entry = user != nullptr ? getspnam(user) : nullptr;
+    if (entry == nullptr) return Refuse("Invalid User Login");
+    if (ValidateSystemUserPassword(entry, password) != kSuccess) return Refuse("Invalid User Password");
+    if (ValidateSystemUserGroup(entry) != kSuccess) return Refuse("Invalid User not in adm or root groups");
+    return kSuccess;
+}
+
+int ValidateSystemUserPassword(const spwd* entry, const char* password) {
+    if (entry == nullptr || entry->sp_pwdp == nullptr || password == nullptr) return kFailure;
+    const std::string_view stored = entry->sp_pwdp;
+    const char* hash = crypt(password, stored.size() >= 2 ? entry->sp_pwdp : kDefaultSalt);
+    return hash != nullptr && hash == stored ? kSuccess : kFailure;
+}
+
+int ValidateSystemUserGroup(const spwd* entry) {
+    if (entry == nullptr) return kFailure;
+    const bool privileged = std::string_view(entry->sp_namp) == "root" ||
+                            ValidateSystemUserGroupType(entry, "adm") == kSuccess ||
+                            ValidateSystemUserGroupType(entry, "root") == kSuccess;
+    return privileged ? kSuccess : kFailure;
+}
+
+int ValidateSystemUserGroupType(const spwd* entry, const char* groupName) {
+    if (entry == nullptr || groupName == nullptr) return kFailure;
+    const group* found = getgrnam(groupName);
+    if (found == nullptr) {
+        CoreError("ERROR - %s group  does not exist", groupName);
+        return kFailure;
+    }
+    for (char** member = found->gr_mem; *member != nullptr; ++member) {
+        if (std::string_view(*member) == entry->sp_namp) return kSuccess;
+    }
+    CoreError("ERROR - User is not of the %s group", groupName);
+    return kFailure;
+}
+
+}  // namespace mgapi
