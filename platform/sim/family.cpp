@@ -190,7 +190,7 @@ constexpr auto kFamilies = std::to_array<Family>({
      .biosTypeCode = 0x2F,
      .nvramThroughDriver = true,
      .model = "CVE2562",
-     .subsystemId = 0x015D,
+     .subsystemId = 0x015C,
      .maxSpeed = 8},
     {.name = "4gb",
      .deviceIds = k4GbIds,
@@ -258,7 +258,7 @@ constexpr auto kFamilies = std::to_array<Family>({
      .firmwareKind = 0x80,
      .statusSignature = 0xFACEFADF,
      .model = "CVE2872",
-     .subsystemId = 0x02F2,
+     .subsystemId = 0x02E9,
      .maxSpeed = 64},
 });
 
