@@ -1,0 +1,61 @@
+#include <sys/stat.h>
+
+#include "mgapi/common/src/util/app_paths.hpp"
+#include "tests/mgapi/edif/fixture.hpp"
+
+namespace mgapi {
+namespace {
+
+TEST_F(Edif, AFileIsWrittenBackWithNothingLost) {
+    const std::string longLine = "# " + std::string(300, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {kSampleConfig, kSampleConfig},
+        {"auth-els {\n#load\t=\t1\n\tsend_thread_count=4 # ours\n# a = b\n}",
+         "auth-els\n{\n   # load = 1\n\tsend_thread_count=4 # ours\n   # a = b\n}\n\n"},
+        {"remote_1 { wwpn = 12 } # last\r\n", "      remote_1\n      {\n            wwpn = 12\n      } # last\n\n"},
+        {"rekey_time = 99999999999 # long\n#shared_secret = a#b\n",
+         "            rekey_time = 99999999999 # long\n            # shared_secret=a#b\n\n"},
+        {"charon {\n x {\n  load=no\n }\n auth-els { load = yes }\n}\n",
+         "charon {\n x {\n  load=no\n }\nauth-els\n{\n   load = yes\n}\n}\n\n"},
+        {longLine, longLine + "\n\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        use(before);
+        EdifConfig config;
+        ASSERT_EQ(LoadEdifConfig(config), 1);
+        ASSERT_EQ(CoreEDifConfigWriteToFile(config, EdifConfigPath()), 1);
+        EXPECT_EQ(file(), after);
+        expectDaemonAccepts();
+    }
+}
+
+TEST_F(Edif, FileFailuresLeaveTheOldContent) {
+    EdifConfig config;
+    EXPECT_EQ(CoreEDifConfigCreateListFromFile(config, "/tmp/ike"), -2);
+    EXPECT_EQ(CoreEDifConfigCreateListFromFile(config, "/tmp/none"), -2);
+    EXPECT_EQ(CoreEDifConfigWriteToFile(config, EdifConfigPath()), 0);
+    ASSERT_EQ(mkdir((EdifConfigPath() + "_tmp").c_str(), 0700), 0);
+    EXPECT_EQ(CoreEDifConfigWriteToFile({{.name = "auth-els"}}, EdifConfigPath()), -1);
+    EXPECT_EQ(file(), kSampleConfig);
+}
+
+TEST_F(Edif, TheDirectoryComesFromTheFirstKeyThatHasTheFile) {
+    harness::PutFile("/tmp/source/auth-els.conf", "");
+    harness::PutFile("/tmp/odd/auth-els.conf/inside", "");
+    harness::PutFile("/tmp/app/adapters_adapter_provider.properties", "");
+    SetAppPath("/tmp/app");
+    const std::string source = "node.agent.edif.source.path=/tmp/source\n";
+    const std::tuple<std::string, int, const char*> cases[] = {
+        {"", -1, "/tmp/ike"},
+        {"node.agent.edif.config.path=/tmp/odd\n" + source, 0, "/tmp/ike"},
+        {"node.agent.edif.config.path=/tmp/none\n" + source, 0, "/tmp/source"},
+    };
+    for (const auto& [properties, status, directory] : cases) {
+        harness::PutFile(TCLIGetConfigFileName(), properties);
+        EXPECT_EQ(TCLISetEDiffConfigPath(), status) << properties;
+        EXPECT_EQ(CoreGetEDiffConfigPath(), directory) << properties;
+    }
+}
+
+}  // namespace
+}  // namespace mgapi
