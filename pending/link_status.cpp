@@ -9,4 +9,6 @@ LinkStatList GetFCoELinkStatus(SDMDevice*) { return nullptr; }
 void FreeLinkStatusResultList(LinkStatList) {}
 int ResetLinkStatusCounters(SDMDevice*) { return kCounterResetFailed; }
 
+void DeleteAllDevicesInLinkStatusList() {}
+
 }  // namespace mgapi

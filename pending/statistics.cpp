@@ -4,4 +4,6 @@ namespace mgapi {
 
 STATEntry* GetHBAStatistics(SDMDevice*) { return nullptr; }
 
+void FreeHBAStatisticList() {}
+
 }  // namespace mgapi

@@ -6,4 +6,6 @@ namespace mgapi {
 
 int GetAdapterAsicBoardTemperature(SDMDevice*, BoardThermalTemp*) { return kTemperatureUnreadable; }
 
+void FreeHBABoardTempList() {}
+
 }  // namespace mgapi

@@ -12,4 +12,7 @@ int ParseVportParameters(int, std::string_view) { return kFeatureUnsupported; }
 int CreateVirtualPortHBA(SDMDevice*) { return kFeatureUnsupported; }
 int DeleteVirtualPortHBA(SDMDevice*) { return kFeatureUnsupported; }
 
+void SetMaxSupportedVPortsByDriver(const SDMDevice*, std::string_view) {}
+void FreeUserVportOptions() {}
+
 }  // namespace mgapi

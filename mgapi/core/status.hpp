@@ -162,6 +162,7 @@ inline constexpr int kVpdUnreadable = 160;
 inline constexpr int kVpdCorrupted = 161;
 inline constexpr int kVpdChecksumWrong = 162;
 inline constexpr int kVpdFieldUnavailable = 164;
+inline constexpr int kVpdUnsupported = 165;
 inline constexpr int kVpdBlank = 166;
 inline constexpr int kVpdKeywordWriteFailed = 168;
 

@@ -14,8 +14,8 @@ namespace mgapi {
 /// Fills a new entry from the device, disabled, and renews the device's status bits. Returns 0; 8 for a null device.
 int CreateAdapterEntryFromSDMDevice(SDMDevice* device, AdapterEntry* entry);
 
-/// The entry that stands for a physical port while the local list is built.
-AdapterEntry CreateLookupEntry(SDMDevice& device, const std::string& serialNumber, int physicalPort);
+/// The entry that stands for a port while the local list is built.
+AdapterEntry CreateLookupEntry(SDMDevice& device, const std::string& serialNumber, bool isVMwareDriver);
 
 /// Appends an entry for each port, enabled and described by the adapter-properties file; returns 0.
 int BuildAdapterEntryList(SDMDeviceList& ports);
@@ -56,6 +56,9 @@ uint16_t GetVirtualPortID(const SDMDevice& device);
 
 /// Reads the port property afresh; the SD status. A failure is logged.
 SD_UINT32 ReadPortProperty(const SDMDevice& device, DEVICEPORTPROPERTY& property);
+
+/// Whether the chip has forward error correction and the port property shows it at work.
+bool RunsWithFec(const SDMDevice& device, const DEVICEPORTPROPERTY& port);
 
 /// Renews the device's status bits from the driver. Returns the port state; 2 when it cannot be read.
 int GetHBADevicePortStatus(SDMDevice& device);

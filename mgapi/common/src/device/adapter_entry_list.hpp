@@ -136,7 +136,7 @@ AdapterEntry* UpdateAdapterEntryInAdapterList(const AdapterEntry& entry);
 /// Renews the virtual-port id in the device's entry; 8 also when there is none.
 int UpdateAdapterEntryList(const SDMDevice* device);
 
-/// Renews the virtual-port id and port number in the device's entry; returns it or null.
+/// The same, returning the entry or null.
 AdapterEntry* FindAndUpdateAdapterInAdapterListBySDMDevice(const SDMDevice& device);
 
 /// Replaces the listed entry of the same serial number and names, then sets its ConfigStatus to `toggle` when

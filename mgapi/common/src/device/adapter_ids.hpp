@@ -6,6 +6,7 @@
 #include <string>
 
 #include "mgapi/core/device.hpp"
+#include "support/id_set.hpp"
 
 namespace mgapi {
 
@@ -45,6 +46,24 @@ int isFerruleHBA(const SDMDevice* device);
 
 // ---- Boards
 
+namespace subsystem_vendor {
+inline constexpr uint16_t kCompaq = 0x0E11;
+inline constexpr uint16_t kIbm = 0x1014;
+inline constexpr uint16_t kDell = 0x1028;
+inline constexpr uint16_t kHp = 0x103C;
+inline constexpr uint16_t kCorvan = 0x1077;
+inline constexpr uint16_t kCisco = 0x1137;
+inline constexpr uint16_t kHpe = 0x1590;
+inline constexpr uint16_t kFujitsu = 0x1734;
+inline constexpr uint16_t kRlx = 0x1749;
+inline constexpr uint16_t kH3c = 0x193D;
+inline constexpr uint16_t kHuawei = 0x19E5;
+inline constexpr uint16_t kIntel = 0x8086;
+}  // namespace subsystem_vendor
+
+/// Whether the port has that subsystem vendor and one of the subsystem device ids.
+bool IsBoard(const SDMDevice* device, uint16_t subsystemVendorId, support::IdSet subsystemIds);
+
 bool isGraniteAdapter(const SDMDevice* device);
 bool isEServerBladeCenterHBA(const SDMDevice* device);
 bool isDellBladeServerHBA(const SDMDevice* device);
@@ -63,6 +82,7 @@ bool isVitesseEDCUpdateSupported(const SDMDevice* device);
 bool isEDCUpdateSupported(const SDMDevice* device);
 bool isBrocadeFeatureUnSupportedAdapters(const SDMDevice* device);
 bool isMezzHBA(const SDMDevice* device);
+bool CoreIsAdapterWithEncryption(const SDMDevice* device);
 /// 1 for the 2 Gb and 4 Gb boards, 2 for the 8 Gb boards.
 int isSUNHBA(const SDMDevice* device);
 /// Which of the seven boards, from 1.

@@ -61,7 +61,7 @@ bool Detect8GbHBA();
 bool Detect16GbHBA();
 bool DetectQoSSupportedDevice();
 
-// ---- Drivers and version texts (driver_tests.cpp)
+// ---- Drivers and version texts (driver_kinds.cpp)
 
 bool DetectLinuxIOCTLModuleDriver();
 bool DetectLinuxSysFSDriver();

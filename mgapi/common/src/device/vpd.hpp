@@ -20,9 +20,14 @@ inline constexpr std::string_view kVpdIdentifierKeyword = "\x82";
 /// Reads the port's VPD: 512 bytes, or 1,024 from the K4K chips on. Returns the SD status.
 SD_UINT32 ReadVpd(const SDMDevice& device, std::vector<uint8_t>& vpd);
 
+/// The message for a read that failed.
+std::string VpdReadFailureText(const SDMDevice& device, SD_UINT32 status);
+
 /// 0 when the tag's byte occurs anywhere, else kVpdNoStartTag and kVpdNoEndTag.
 int verifyVpdStartTag(std::span<const uint8_t> vpd);
 int verifyVpdEndTag(std::span<const uint8_t> vpd);
+/// Both checks: the first failure, else 0.
+int VerifyVpdTags(std::span<const uint8_t> vpd);
 
 /// Whether the bytes are all 0x00 or all 0xFF.
 bool IsBlankVpd(std::span<const uint8_t> vpd);

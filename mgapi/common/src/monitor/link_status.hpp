@@ -20,4 +20,7 @@ void FreeLinkStatusResultList(LinkStatList list);
 /// Clears the firmware's counters. Returns 0, kAdapterNotFound or kCounterResetFailed.
 int ResetLinkStatusCounters(SDMDevice* device);
 
+/// Empties the list of monitored devices.
+void DeleteAllDevicesInLinkStatusList();
+
 }  // namespace mgapi

@@ -12,4 +12,7 @@ using BoardThermalTemp = MGAPI_BoardThermalTemp;
 /// Reads the sensor; the record may be null. Returns 0 or a status of the front end.
 int GetAdapterAsicBoardTemperature(SDMDevice* device, BoardThermalTemp* temperature);
 
+/// Forgets every reading.
+void FreeHBABoardTempList();
+
 }  // namespace mgapi

@@ -30,4 +30,10 @@ int ParseVportParameters(int commandType, std::string_view text);
 int CreateVirtualPortHBA(SDMDevice* device);
 int DeleteVirtualPortHBA(SDMDevice* device);
 
+/// Sets the most virtual ports that a physical port may have to 63.
+void SetMaxSupportedVPortsByDriver(const SDMDevice* device, std::string_view driverVersion);
+
+/// Forgets what ParseVportParameters stored.
+void FreeUserVportOptions();
+
 }  // namespace mgapi

@@ -1,0 +1,134 @@
+// The read side of a port's NVRAM parameters.
+#include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/device/device_info.hpp"
+#include "mgapi/common/src/device/parameter_table.hpp"
+#include "mgapi/common/src/util/lookup.hpp"
+#include "mgapi/core/chip_type.hpp"
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/region_update.hpp"
+#include "mgapi/core/status.hpp"
+
+namespace mgapi {
+namespace {
+
+constexpr uint32_t kSmallNvramSize = 256;
+constexpr int32_t kDataRate10Gb = 5;
+constexpr int32_t kPointToPointOnly = 1;
+constexpr int32_t kLongestLinkDownTimeout = 255;
+
+using P = HBAParameters;
+
+constexpr ParameterField kFields[] = {
+    {&P::DataRate, NVRAMVarDataRate, ChipGate::From2Gb},
+    {&P::ConnectionOptions, NVRAMVarInitConfigMode},
+    {&P::EnableFibreChannelTapeSupport, NVRAMVarEnableFCTape},
+    {&P::EnableFibreChannelConfirm, NVRAMVarEnableFCConfirm, ChipGate::NoClass},
+    {&P::FrameSize, NVRAMVarFramePayloadSize},
+    {&P::HardLoopId, NVRAMVarAdapterHardLoopID},
+    {&P::LoopResetDelay, NVRAMVarResetDelay},
+    {&P::EnableHardLoopId, NVRAMVarRiscEnableHardLoopID},
+    {&P::OperationMode, NVRAMVarTimerOperationMode, ChipGate::From2Gb},
+    {&P::InterruptDelayTimer, NVRAMVarInterruptDelayTimer, ChipGate::From2Gb},
+    {&P::ExecutionThrottle, NVRAMVarExecutionThrottle},
+    {&P::EnableExtendedLogging, NVRAMVarEnableExtendedLogging},
+    {&P::LoginRetryCount, NVRAMVarRetryCount},
+    {&P::EnableLipReset, NVRAMVarEnableLIPReset},
+    {&P::PortDownRetryCount, NVRAMVarPortDownRetryCount},
+    {&P::EnableLipFullLogin, NVRAMVarEnableLIPFullLogin},
+    {&P::LinkDownTimeout, NVRAMVarLinkDownTimeout},
+    {&P::EnableTargetReset, NVRAMVarEnableTargetReset},
+    {&P::MaxLunsPerTarget, NVRAMVarMaximumLUNsPerTarget},
+    // These two are crossed. Callers have always seen them so, and nothing writes either.
+    {&P::EnableFastCommandPosting, NVRAMVarEnable64BitsAddressing},
+    {&P::Enable64BitsAddressing, NVRAMVarEnableFastPosting},
+    {&P::EnableSelectableBoot, NVRAMVarEnableSelectableBoot},
+    {&P::BootLunNumber, NVRAMVarBootLUNNumber},
+    {&P::RecvOutOfOrderDataBit, NVRAMVarRecvOutOfOrderDataBit, ChipGate::AnyClass},
+    {&P::DescendingLoopIDSearch, NVRAMVarDescendingSearchLoopID},
+    {&P::DisableBIOS, NVRAMVarDisableBIOS},
+    {&P::EnableFabricAssignWWN, NVRAMVarEnableFabricAssigWWPN, ChipGate::FcFrom16Gb},
+    {&P::EnableFabricAssignBootLun, NVRAMVarEnableFabricAssgBootLun, ChipGate::FcFrom16Gb},
+    {&P::EnableDport, NVRAMVarEnableDPort, ChipGate::FcFrom16Gb},
+    {&P::EnableLRBit, NVRAMVarExtBBCrd4LR},
+    {&P::EnableDistanceSupport, NVRAMVarEnableDistanceSupport, ChipGate::FcFrom32Gb},
+    {&P::MinSpeed, NVRAMVarMinSpeed},
+    {&P::PreferFCP, NVRAMVarPreferFCP, ChipGate::FromAnvil},
+    {&P::DisableSCM, NVRAMVarDisableScm, ChipGate::FromAnvil},
+    {&P::SubSystemVendorID0, NVRAMVarSubSystemVendorID0},
+    {&P::SubSystemDeviceID0, NVRAMVarSubSystemDeviceID0},
+    {&P::SubSystemVendorID1, NVRAMVarSubSystemVendorID1},
+    {&P::SubSystemDeviceID1, NVRAMVarSubSystemDeviceID1},
+};
+
+/// Replaces what the NVRAM holds where the hardware has no choice, or the value is out of range.
+void ApplyFixedValues(const SDMDevice& device, HBAParameters& parameters) {
+    if (PassesGate(device, ChipGate::From2Gb) && (isFCoECNA(&device) || isBasaltHBA(&device))) {
+        parameters.DataRate = kDataRate10Gb;
+    }
+    if (CoreGetHCPType(&device) == kChip8001) parameters.ConnectionOptions = kPointToPointOnly;
+    if (parameters.LinkDownTimeout > kLongestLinkDownTimeout) parameters.LinkDownTimeout = 0;
+}
+
+bool IsValidNvram(SDMDevice& device, NVRAMUPDATETYPE mode) {
+    return CoreIsValidNvram(&device, support::ByteView(device.nvram(mode)).clamp(0, NvramSize(device)));
+}
+
+}  // namespace
+
+std::span<const ParameterField> ParameterFields() { return kFields; }
+
+bool PassesGate(const SDMDevice& device, ChipGate gate) {
+    const ChipType chip = CoreGetHCPType(&device);
+    switch (gate) {
+        case ChipGate::All: return true;
+        case ChipGate::From2Gb: return chip >= kChip2300;
+        case ChipGate::NoClass: return Get4GbAnd8GbHCPType(&device) == kClassOther;
+        case ChipGate::AnyClass: return Get4GbAnd8GbHCPType(&device) > kClassOther;
+        case ChipGate::FcFrom16Gb: return chip == kChipTundraFc || chip == kChipAnvil || chip == kChipVesper;
+        case ChipGate::FcFrom32Gb: return chip == kChipAnvil || chip == kChipVesper;
+        case ChipGate::FromAnvil: return chip >= kChipAnvil;
+    }
+    return false;
+}
+
+uint32_t NvramSize(const SDMDevice& device) {
+    return CoreGetHCPType(&device) < kChip5422 ? kSmallNvramSize : sizeof(NvramImage);
+}
+
+SD_UINT32 ReadNvramImage(SDMDevice& device, NVRAMUPDATETYPE mode) {
+    return SDGetNVRam(device.DeviceHandle, kOnlyPort, SD_NVRAM_MODE_CURRENT, device.nvram(mode).data(),
+                      NvramSize(device));
+}
+
+int GetHBAParamsInfo(SDMDevice* device, HBAParameters& parameters, HBAParamsStructErrorFlags* /*errorFlags*/,
+                     NVRAMUPDATETYPE mode) {
+    if (device == nullptr) return kAdapterNotFound;
+    if (isHCP2431(device)) return kChipUnsupported;
+    if (const SD_UINT32 status = ReadNvramImage(*device, mode); status != SD_OK) {
+        TcliDebug("GetHBAParamsInfo: Error=0x%x (%s)", status, SDGetErrorString(status));
+        return static_cast<int>(status);
+    }
+    // Only for its log lines: the settings of a damaged image are still shown.
+    IsValidNvram(*device, mode);
+
+    const auto read = [&](int variable) {
+        return SDGetVariableValue(device->DeviceHandle, device->nvram(mode).data(),
+                                  static_cast<EnumNVRAMVar>(variable));
+    };
+    for (const ParameterField& field : kFields) {
+        if (PassesGate(*device, field.gate)) parameters.*field.member = static_cast<int32_t>(read(field.variable));
+    }
+    int variable = NVRAMVarBootNodeName0;
+    for (auto& byte : parameters.BootPortName) byte = read(variable++);
+    ApplyFixedValues(*device, parameters);
+    return kSuccess;
+}
+
+int GetAdapterMinSupportedSpeed(SDMDevice* device) {
+    if (device == nullptr || ReadNvramImage(*device, CURRENT_MODE) != SD_OK) return 0;
+    if (!IsValidNvram(*device, CURRENT_MODE)) return 0;
+    return static_cast<int>(
+        SDGetVariableValue(device->DeviceHandle, device->DeviceCurrentNVRAM.data(), NVRAMVarMinSpeed));
+}
+
+}  // namespace mgapi

@@ -1,0 +1,9 @@
+// The read/write buffer test.
+#pragma once
+
+namespace mgapi {
+
+/// Empties the result list.
+void FreeDiagRWBufferList();
+
+}  // namespace mgapi

@@ -1,0 +1,9 @@
+// Target binding lists.
+#pragma once
+
+namespace mgapi {
+
+/// Empties the list of persistent devices.
+void FreePersistentDeviceList();
+
+}  // namespace mgapi

@@ -1,0 +1,28 @@
+// Finding the virtual ports of a physical port.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "mgapi/core/chip_type.hpp"
+#include "mgapi/core/device.hpp"
+
+namespace mgapi {
+
+inline constexpr ChipType kFirstChipWithVirtualPorts = kChip2422;
+
+/// False for the three patterns that mark a free slot: all 0x00, all 0xFF, all '0'.
+bool IsWwpnValid(const support::Wwn& wwpn);
+
+/// How many of a port's virtual ports QoS settings cover.
+int GetDeviceMaxVportsSupportQOS(const SDMDevice* device);
+
+/// The VMware driver lists virtual ports as instances of their own. This finds, in the core database, the one with
+/// the given index that belongs to the physical port; null when there is none or the port has no address.
+SDMDevice* FindVMwareVirtualPort(const SDMDevice* physicalPort, std::string_view serialNumber, uint32_t index);
+
+/// Other drivers are asked slot by slot for the virtual port with the given id.
+std::optional<VPORT_INFO> FindVPortByVPortID(uint32_t deviceNumber, uint32_t id);
+
+}  // namespace mgapi

@@ -1,0 +1,12 @@
+// Virtual SANs.
+#pragma once
+
+namespace mgapi {
+
+/// Builds the default list of virtual SANs.
+void CreateUservSANs();
+
+/// Empties it.
+void FreeUservSANList();
+
+}  // namespace mgapi

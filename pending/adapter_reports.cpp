@@ -1,0 +1,7 @@
+#include "mgapi/common/src/device/adapter_reports.hpp"
+
+namespace mgapi {
+
+void PrintHBAHeader(const SDMDevice*) {}
+
+}  // namespace mgapi

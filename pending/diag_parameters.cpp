@@ -1,0 +1,7 @@
+#include "mgapi/common/src/diag/parameters.hpp"
+
+namespace mgapi {
+
+void DeleteAllDeviceFromDisableDiagList() {}
+
+}  // namespace mgapi

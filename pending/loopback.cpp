@@ -1,0 +1,7 @@
+#include "mgapi/common/src/diag/loopback.hpp"
+
+namespace mgapi {
+
+void FreeDiagLoopBackList() {}
+
+}  // namespace mgapi

@@ -1,0 +1,7 @@
+#include "mgapi/common/src/san/target_info.hpp"
+
+namespace mgapi {
+
+void CoreInitializeTargets() {}
+
+}  // namespace mgapi

@@ -1,0 +1,7 @@
+#include "mgapi/common/src/san/target_selection.hpp"
+
+namespace mgapi {
+
+void FreeBeaconTargetList() {}
+
+}  // namespace mgapi

@@ -1,0 +1,7 @@
+#include "mgapi/common/src/flash/update_request.hpp"
+
+namespace mgapi {
+
+void freeUserOptionROMReq() {}
+
+}  // namespace mgapi

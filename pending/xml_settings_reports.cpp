@@ -1,0 +1,9 @@
+#include "mgapi/common/src/xml/settings_reports.hpp"
+
+#include "mgapi/core/status.hpp"
+
+namespace mgapi {
+
+int XML_EmitGetSmartSANFCStatus(const SDMDevice*, uint8_t, bool, bool) { return kFailure; }
+
+}  // namespace mgapi
