@@ -2,7 +2,7 @@
 
 #include <sys/utsname.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 
 #include "mgapi/api_call.hpp"
@@ -13,6 +13,7 @@
 #include "mgapi/osd/os.hpp"
 #include "support/checksum.hpp"
 #include "support/file.hpp"
+#include "support/key_value.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -97,10 +98,6 @@ MGAPI_STATUS ConvertIPAddressFromString(const char* text, MGAPI_ISCSIIPADDR& add
     return static_cast<MGAPI_STATUS>(result);
 }
 
-std::string_view UpToWhiteSpace(std::string_view text) {
-    return text.substr(0, text.find_first_of(support::kWhiteSpace));
-}
-
 }  // namespace
 
 MGAPI_STATUS LinuxGetDistributionType(MG_INT8* buffer, MG_SIZE& bufSize) {
@@ -124,18 +121,10 @@ int ReadKeyValue(const char* file, const char* key, std::span<char> buffer, char
     if (!file || !key || !buffer.data()) return kKeyArgumentMissing;
     const auto content = support::ReadTextFile(file);
     if (!content) return kKeyFileUnreadable;
-
-    for (std::string_view line : support::Split(*content, '\n')) {
-        line = support::Trimmed(line.substr(0, kLongestKeyLine));
-        const size_t split = line.find(delimiter);
-        if (line.starts_with('#') || split == std::string_view::npos) continue;
-        if (!support::EqualsIgnoringCase(UpToWhiteSpace(line.substr(0, split)), key)) continue;
-
-        const std::string_view value = UpToWhiteSpace(support::Trimmed(line.substr(split + 1)));
-        support::SetFieldText(buffer, value.substr(0, value.find('#')));
-        return kKeyFound;
-    }
-    return kKeyNotFound;
+    const auto value = support::FindKeyValue(*content, key, delimiter, kLongestKeyLine);
+    if (!value) return kKeyNotFound;
+    support::SetFieldText(buffer, *value);
+    return kKeyFound;
 }
 
 }  // namespace mgapi

@@ -100,6 +100,14 @@ SD_UINT32 ReadI2c(const SDMDevice& port, uint16_t i2cDevice, uint16_t address, u
                          address, options, nullptr);
 }
 
+bool SpellsBytes(std::string_view digits, support::ByteView bytes) {
+    constexpr int kHexadecimal = 16;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (support::ParseUnsigned(digits.substr(2 * i, 2), kHexadecimal) != bytes[i]) return false;
+    }
+    return true;
+}
+
 MGAPI_STATUS FC_GetUUIDFromI2CVPD(MGAPISDMDevice* device, MG_UINT8** ppBuffer, MG_UINT32* pBufferSize) {
     constexpr Refusals kRefusals{.noDevice = MGAPI_FUNCTION_NOT_APPLICABLE, .virtualPort = MGAPI_NOT_FOR_VIRTUAL_PORT};
     return WithPort(device, kRefusals, [&](const SDMDevice& port) {
@@ -112,7 +120,7 @@ MGAPI_STATUS FC_GetUUIDFromI2CVPD(MGAPISDMDevice* device, MG_UINT8** ppBuffer, M
         const SD_UINT32 status = ReadI2c(port, SD_SFP_ADDRESS_A0, kUuidAddress, *options, uuid);
         if (status == SD_OK) {
             SetFieldText(text, support::HexText(uuid));
-            MGAPI_LOG_DEBUG("FC_GetUUIDFromI2CVPD(): UUID Cross check successful");
+            if (SpellsBytes(text.chars(), uuid)) MGAPI_LOG_DEBUG("FC_GetUUIDFromI2CVPD(): UUID Cross check successful");
         }
         return status;
     });
