@@ -1,0 +1,156 @@
+#include "mgapi/core/log.hpp"
+
+#include <dlfcn.h>
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/core/config.hpp"
+#include "mgapi/core/console.hpp"
+#include "mgapi/core/log_file.hpp"
+#include "mgapi/core/memory.hpp"
+#include "mgapi/core/profiler.hpp"
+#include "mgapi/core/time.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/system.hpp"
+
+namespace mgapi {
+namespace {
+
+using harness::FileContent;
+using harness::LibraryLog;
+using testing::ElementsAre;
+using testing::MatchesRegex;
+using testing::internal::CaptureStderr;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStderr;
+using testing::internal::GetCapturedStdout;
+
+constexpr char kLog[] = "/var/tmp/mgapi.log";
+
+TEST(LogFile, StartsEmptyAndKeepsThePreviousRun) {
+    harness::PutFile(kLog, "last run\n");
+    harness::PutFile("/var/tmp/mgapi_prev.log", "the run before\n");
+    SetCoreEnableDebugMessage(1);
+    TcliDebug("dropped: the file has no name yet");
+
+    InitializeLogMessageFile();
+    EXPECT_EQ(RenameLogFile(messagesfile, oldmessagesfile), 0);
+    OpenCoreMessagesFile();
+    TCLILogMessage(kLogWarning, "%d%%", 50);
+    SetCoreEnableDebugMessage(0);
+    TcliDebug("dropped: switched off");
+    LogMessage(7, "other");
+
+    EXPECT_EQ(FileContent(kLog), "Warning: 50%\nUnknown: other\n");
+    EXPECT_EQ(FileContent("/var/tmp/mgapi_prev.log"), "last run\n");
+    EXPECT_EQ(RenameLogFile("/var/tmp/absent", "/var/tmp/other"), 0);
+}
+
+TEST(LogFile, FollowsNoPlantedLink) {
+    harness::PutFile("/etc/victim", "precious\n");
+    ASSERT_EQ(symlink("/etc/victim", kLog), 0);
+    harness::StartLibraryLog();
+    TcliDebug("text");
+    SetLogFileName(kLog);
+    EXPECT_EQ(TCLIInitializeLogFile("a+"), 1);
+    EXPECT_EQ(FileContent("/etc/victim"), "precious\n");
+}
+
+TEST(Log, LevelledCallsAreGatedAndPrefixed) {
+    harness::StartLibraryLog();
+    gTraceLevel = kTraceWarning;
+    LogError("a.c", 1, "gated");
+    LogInfo("a.c", 1, "gated");
+    LogWarning("dir/100%s.c", 7, "%s", "%n");
+    LogDebug(nullptr, 0, "always");
+    EXPECT_THAT(LibraryLog(), MatchesRegex("Warning: ..:..:..\\.[0-9]{3}:100%s.c\\(0007\\):%n\n"
+                                           "Debug: ..:..:..\\.[0-9]{3}:always\n"));
+}
+
+TEST(Profiler, TimesCallsAndRecoversFromMissingExits) {
+    harness::StartLibraryLog();
+    ProfilerEnterFunction("A");
+    ProfilerEnterFunction("B");
+    cvmsleep(2000);
+    ProfilerExitFunction2("A", -3);
+    ProfilerExitFunction("B");
+    EXPECT_THAT(LibraryLog(), MatchesRegex("Profile: PROFILER ENTER FUNCTION A\n"
+                                           "Profile: PROFILER ENTER FUNCTION B\n"
+                                           "Profile: PROFILER ERROR - A expected at top of stack, B found instead\n"
+                                           "Profile: PROFILER EXIT FUNCTION A [2-9][0-9]{3} ms  status=-3\n"
+                                           "Profile: PROFILER ERROR - B not found in stack\n"));
+}
+
+TEST(Time, CarriesAndBorrowsSeconds) {
+    CV_REALTIME_T later{10, 800'000'000};
+    CV_REALTIME_T earlier{10, 100'000'000};
+    cvIncRTime(later, 1500);
+    cvIncRTime(earlier, -900);
+    EXPECT_EQ(cvCompRTime(later, {12, 300'000'000}), 0);
+    EXPECT_EQ(cvCompRTime(earlier, {9, 200'000'000}), 0);
+    EXPECT_LT(cvCompRTime(earlier, later), 0);
+    EXPECT_EQ(cvMSDiffRTime(later, earlier), 3100U);
+    EXPECT_THAT(CoreGetTimestamp(256 + 1), MatchesRegex("..:..:.."));
+}
+
+TEST(Memory, WarnsOfMisuseAndClearsAResizedBlock) {
+    const harness::ConsoleCapture console;
+    EXPECT_EQ(CoreZMalloc(0), nullptr);
+    CoreFree(nullptr);
+    EXPECT_THAT(console.coreMessages(),
+                ElementsAre("Warning: CoreMalloc: Attempted to allocate ZERO bytes - returning NULL...",
+                            "Warning: CoreFree: Attempted to free NULL pointer..."));
+
+    void* block = CoreRMalloc(std::memset(CoreMalloc(4), 0xFF, 4), 8);
+    EXPECT_EQ(*static_cast<uint64_t*>(block), 0U);
+    CoreFree(block);
+}
+
+TEST(Console, TheLibrarysOwnSinksPrintOnlyCoreMessages) {
+    const auto own = [](const char* name) { return dlsym(RTLD_NEXT, name); };
+    CaptureStdout();
+    CaptureStderr();
+    reinterpret_cast<decltype(&tcfxPrint)>(own("tcfxPrint"))("line");
+    reinterpret_cast<decltype(&tcfxPrint)>(own("tcfxDiagnosticsPrint"))("piece");
+    reinterpret_cast<decltype(&CoreLogMessage)>(own("CoreLogMessage"))(7, "n=%d", 1);
+    reinterpret_cast<decltype(&CoreLogMessage)>(own("CoreLogMessage"))(kLogError, "bad");
+    EXPECT_EQ(GetCapturedStdout(), "Unknown: n=1\n");
+    EXPECT_EQ(GetCapturedStderr(), "Error: bad\n");
+}
+
+TEST(Console, ModesDecideWhatIsPrinted) {
+    SetLogFileName("/var/tmp/console");
+    ASSERT_EQ(TCLIInitializeLogFile("w"), 0);
+    const auto printAll = [] {
+        for (const int type : {kLogPlain, kLogInfo, kLogError, kLogDebug}) TcliPrint(type, "%d;", type);
+        debugPrint(3, "hidden");
+    };
+    printAll();
+    bXmlOutPut = 1;
+    printAll();
+    SetDisplayMode(1);
+    printAll();
+    bSysLog = 1;
+    printAll();
+    EXPECT_EQ(FileContent("/var/tmp/console"), "0;Info: 1;Error: 3;0;Error: 3;0;Error: 3;");
+}
+
+TEST(Console, HexDumps) {
+    const uint8_t bytes[] = {'a', 0x1F, 0x7F, 0x80, ' '};
+    const harness::ConsoleCapture console;
+    HexDump(bytes);
+    EXPECT_EQ(console.diagnostics(),
+              "          00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F \n"
+              "00000000  61 1F 7F 80 20             a.\x7F. \n"
+              "000010  \n");
+
+    CaptureStdout();
+    CoreHexDump({});
+    CoreSetQuietMode(1);
+    CoreHexDump(bytes);
+    EXPECT_THAT(GetCapturedStdout(), MatchesRegex("(../../....: +0[0-9A-F] ){16}\n../../....: 000000  \n"));
+}
+
+}  // namespace
+}  // namespace mgapi

@@ -1,0 +1,141 @@
+#include "mgapi/common/src/util/files.hpp"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include "mgapi/common/src/util/app_paths.hpp"
+#include "mgapi/common/src/util/menu_config.hpp"
+#include "mgapi/common/src/util/properties.hpp"
+#include "mgapi/core/console.hpp"
+#include "tests/harness/system.hpp"
+
+namespace mgapi {
+namespace {
+
+using harness::FileContent;
+using harness::PutFile;
+
+support::UniqueStream StreamOf(const std::string& content, const char* mode = "r") {
+    return support::UniqueStream(std::fopen(PutFile("/tmp/stream", content).c_str(), mode));
+}
+
+void PutConfigFile(const std::string& content) {
+    PutFile("/tmp/app/tfcli.properties", content);
+    TCLISetInstallationDir("/tmp/app/");
+    TCLISetReferenceFile();
+}
+
+TEST(Files, FailuresAreReported) {
+    const uint8_t data[] = {1, 2, 3};
+    int32_t size = -5;
+    EXPECT_EQ(getFileSize("/tmp/f", size), 1);
+    EXPECT_EQ(WriteBufferToFile("/tmp/f", "wb", {}), 3);
+    EXPECT_EQ(WriteBufferToFile("/tmp/f", "ab", data), 0);
+    EXPECT_EQ(getFileSize("/tmp/f", size), 0);
+    EXPECT_EQ(size, 3);
+    EXPECT_EQ(WriteBufferToFile("/dev/full", "wb", data), 3);
+    EXPECT_EQ(saveBufferToFile(data, "/dev/full"), 1);
+    EXPECT_EQ(CreateNewDir("/tmp/d"), 1);
+    EXPECT_EQ(CreateNewDir("/tmp/d"), 0);
+    EXPECT_EQ(CreateNewDir("/tmp/f/d"), -1);
+}
+
+TEST(Files, LineEnds) {
+    const auto converted = [](decltype(&ConvertDosFileToUnixFile) convert, const char* text, bool force) {
+        const support::UniqueStream out(std::fopen("/tmp/out", "w"));
+        EXPECT_EQ(convert(StreamOf(text).get(), out.get(), force), 0);
+        return FileContent("/tmp/out");
+    };
+    EXPECT_EQ(converted(ConvertDosFileToUnixFile, "a\r\r\nb\rc\r", false), "a\r\nb\rc");
+    EXPECT_EQ(converted(ConvertDosFileToUnixFile, "a\r\r\nb\rc\r", true), "a\nbc");
+    EXPECT_EQ(converted(ConvertUnixFileToDosFile, "a\r\nb\n", false), "a\r\nb\r\n");
+    EXPECT_EQ(converted(ConvertUnixFileToDosFile, "a\r\n", true), "a\r\r\n");
+    const support::UniqueStream full(std::fopen("/dev/full", "w"));
+    EXPECT_EQ(ConvertDosFileToUnixFile(StreamOf("a").get(), full.get(), false), 15);
+
+    EXPECT_EQ(CheckFile(StreamOf("a\n").get(), "", false), 0);
+    EXPECT_EQ(CheckFile(StreamOf("aB").get(), "", true), 1 + 97 + (98 << 7));
+}
+
+TEST(Preferences, AnyTokenOfALineIsAKey) {
+    const auto file = StreamOf("a=b=c\n#d=1\ne =2\nf=3\r\ng=\ng=4\n");
+    const std::pair<const char*, const char*> cases[] = {{"a", "b"},    {"b", "c"},   {"d", "none"},
+                                                         {"e", "none"}, {"f", "3\r"}, {"g", "none"}};
+    for (const auto& [key, value] : cases) EXPECT_EQ(PrefGetProperty(file.get(), key).value_or("none"), value) << key;
+}
+
+TEST(Preferences, RewritingLosesNothing) {
+    const auto file = StreamOf("a=a long value\nb=2", "r+");
+    EXPECT_EQ(PrefSetProperty(file.get(), "c", "3"), 0);
+    EXPECT_EQ(PrefSetProperty(file.get(), "a", "1"), 0);
+    EXPECT_EQ(FileContent("/tmp/stream"), "a=1\nb=2\nc=3\n");
+
+    EXPECT_EQ(PrefSetProperty(StreamOf("a=1\n", "a").get(), "b", "2"), -1) << "the stream cannot be read";
+    EXPECT_EQ(FileContent("/tmp/stream"), "a=1\n");
+}
+
+TEST(Properties, AreReplacedInOneStep) {
+    EXPECT_EQ(TCLIPrefSetProperty("/etc/p", "a", "1=x", true), 0);
+    chmod("/etc/p", 0640);
+    EXPECT_EQ(TCLIPrefSetProperty("/etc/p", "a", "2", false), 0);
+    EXPECT_EQ(FileContent("/etc/p"), "a=1\n");
+    struct stat status {};
+    stat("/etc/p", &status);
+    EXPECT_EQ(status.st_mode & ALLPERMS, 0640U);
+
+    mkdir("/etc/p_tmp", 0700);
+    EXPECT_EQ(TCLIPrefSetProperty("/etc/p", "a", "3", true), 3);
+    EXPECT_EQ(FileContent("/etc/p"), "a=1\n");
+    EXPECT_EQ(TCLIPrefSetProperty("/absent/p", "a", "3", true), 1);
+}
+
+TEST(Properties, ComeFromTheConfigurationFile) {
+    EXPECT_EQ(GetAsciiAbortConfigKey(), 10);
+    PutConfigFile("node.app.diag.ascii.abortkey=cr\nnode.app.messages.trace.file=a.b.txt\n");
+    EXPECT_EQ(GetAsciiAbortConfigKey(), 10);
+    EXPECT_EQ(SetAppTraceFileName(), 0);
+    EXPECT_THAT(g_TraceFileName, testing::MatchesRegex("a\\.b\\.[0-9]{14}\\.txt"));
+
+    PutConfigFile("node.app.diag.ascii.abortkey=quit\nnode.cna.config.capmask.enable=12x\n");
+    std::string text;
+    EXPECT_EQ(GetAsciiAbortConfigKey(&text), 113);
+    EXPECT_EQ(text, "quit");
+    EXPECT_EQ(Get_Capability_Mask_Config_Option(), 12);
+    EXPECT_EQ(SetAppTraceFileName(), -1);
+    EXPECT_FALSE(bEnableTraceFile);
+}
+
+TEST(AppPaths, FollowTheAdapterPropertiesFile) {
+    PutFile("/tmp/here/menu.properties", "First=1\nSecond=1\n");
+    ASSERT_EQ(chdir("/tmp/here"), 0);
+    EXPECT_EQ(CheckApplicationPath(), 270);
+    EXPECT_EQ(TCLIGetInstallationDir(), "/opt/Corvan_Corporation/PortDeckCLI");
+
+    PutFile("/tmp/here/adapters_adapter_provider.properties", "");
+    SetAppPath("/elsewhere");
+    EXPECT_EQ(TCLIGetExitCodesFileName(), "/tmp/here/fctcli-exitcodes.txt");
+    EXPECT_EQ(TCLIGetGlobalAliasFileName(), "/etc/agent.properties");
+    EXPECT_EQ(GetCommandLineOptionStatus("second"), 1);
+}
+
+TEST(MenuConfig, TheOptionTableSkipsItsFirstRowAndHoldsSixty) {
+    std::string content = "# comment\n\n  ; comment\n";
+    for (int i = 0; i < 70; ++i) content += "Option" + std::to_string(i) + "=0=" + std::to_string(i) + "\r\n";
+    EXPECT_EQ(BuildAndParseMenuConfigFile(PutFile("/tmp/menu", content)), 60);
+    EXPECT_EQ(GetCommandLineOptionStatus("Option0", 60), -1);
+    EXPECT_EQ(GetCommandLineOptionStatus("Option59", 1000), 59);
+    EXPECT_EQ(GetCommandLineOptionStatus("Option59", 59), -1);
+}
+
+TEST(MenuConfig, SwitchesMenus) {
+    EXPECT_EQ(MC_ParseConfigFile(PutFile("/tmp/menu",
+                                         "#Enable_Adapter_Updates=0\nEnable_FCOE=1\n ENABLE_HELP = 0\nEnable_Exit=\n"
+                                         "Enable_Refresh=0\nEnable_Refresh=7\n")),
+              0);
+    std::string loaded;
+    for (const MENU_CONTROL_ITEM& menu : MenuControlList) loaded += menu.MenuLoaded ? '1' : '0';
+    EXPECT_EQ(loaded, "1111110100");
+}
+
+}  // namespace
+}  // namespace mgapi
