@@ -1,0 +1,118 @@
+// Start-up, the built-in commands, the prompt, the logs and the signals of the real program.
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "support/text.hpp"
+#include "tests/harness/paths.hpp"
+#include "tests/harness/plugin.hpp"
+#include "tests/harness/system.hpp"
+
+namespace {
+
+using namespace harness;
+using testing::HasSubstr;
+
+const std::string kUnknown = "Unknown command or invalid target identifier!\r\n";
+const std::string kVersion = "Corvan PortDeck FC ESXCLI Plugin v1.0.45\r\n";
+const std::string kListing =
+    "\r\nFollowing is the list of available commands.\r\n"
+    "For detailed information of each command, please type 'command ?'\r\n"
+    "All commands are case insensitive.\r\n\r\n"
+    "q           : quit the program\r\n"
+    "log         : log all command input and output to a file\r\n"
+    "version     : display version of this program\r\n"
+    "help        : list of available commands\r\n"
+    "adapter     : use this command to get/set/list Corvan adapters\r\n"
+    "port        : use this command to get/set/list Corvan Ports\r\n"
+    "target      : use this command to get/list targets detected by Corvan adapters\r\n"
+    "lun         : use this command to get/list LUNs detected by Corvan adapters\r\n";
+
+TEST(OneShot, AnswersEachCommandLineWithStatusZero) {
+    const std::string help =
+        kListing + "\nFor a complete help. Please refer to VFC_ESXCLI_Readme.txt in the same folder.\r\n";
+    const std::pair<Words, std::string> cases[] = {
+        {{"help"}, help},
+        {{"-debug", "/?", "?"}, help},
+        {{"port"}, kUnknown},
+        {{"x", "-t", "port", "-s", "info", "get"}, kUnknown},
+        {{"VERSION"}, ""},
+        {{"-t", "port", "-s", "info", "get", "q"}, ""},
+        {{"-t", "adapter", "list", "help"}, ""},
+        {{"-t", "target", "listcli", "help"}, "Usage: list\r\n"},
+        {{"log", "/no/such/file"}, "Failed to create file /no/such/file\n"},
+    };
+    for (const auto& [words, output] : cases) EXPECT_EQ(PluginText(words), output) << testing::PrintToString(words);
+}
+
+TEST(OneShot, RunsNothingWhenTheOutputLogIsALink) {
+    std::filesystem::create_symlink(PutFile("/etc/victim", ""), "/var/tmp/mgapi-output.log");
+    setenv("CVFC_DEBUG_LEVEL", "1", 1);
+    EXPECT_EQ(PluginText({"help"}), "");
+    EXPECT_EQ(FileContent("/etc/victim"), "");
+    EXPECT_THAT(FileContent("/var/tmp/fcplugin.log"), HasSubstr("main: Program Exit Code: (3)\n"));
+}
+
+TEST(OneShot, OnlyTheFullMaskTracesTheLibrary) {
+    PluginText({"help"});
+    EXPECT_FALSE(Exists("/var/tmp/fcplugin.log"));
+    setenv("CVFC_DEBUG_LEVEL", "65534", 1);
+    PluginText({"help"});
+    setenv("CVFC_DEBUG_LEVEL", "65535", 1);
+    EXPECT_EQ(PluginResult({"-t", "port", "-s", "info", "get"}).message(), "Failed, Invalid parameter");
+    EXPECT_THAT(FileContent("/var/tmp/mgapi-output.log"),
+                testing::ContainsRegex("level = 65534\nMGAPI Debug level = 0\n.*"
+                                       "FC ESXCLI Debug level = 65535\nMGAPI Debug level = 31\n"));
+    for (const char* line :
+         {"STARTING AdapterCmdsProcessor::~AdapterCmdsProcessor()", "PhysicalPortInfoCmdsProcessor::CmdGet: Entered",
+          "PhysicalPortInfoCmdsProcessor::CmdGetCommon: Get phy port failed err=6"}) {
+        EXPECT_THAT(FileContent("/var/tmp/fcplugin.log"), HasSubstr(line));
+    }
+}
+
+TEST(Prompt, GoesOnAfterEveryResultButQuit) {
+    const std::string quitUsage = "Usage: q\r\n    return to the parent prompt.\r\n";
+    const std::pair<std::string, std::string> exchanges[] = {
+        {"version\r", kVersion},
+        {"  ", ""},
+        {"help", kListing},
+        {"q ?", quitUsage},
+        {"q now", "Command parameter Error!\r\n" + quitUsage},
+        {"say \"a", "Error parsing command input string!\n"},
+        {"-t lun listcli", TextDocument("")},
+        {std::string(2047, 'x') + "version", kUnknown + "$>" + kVersion},
+        {"Q", ""},
+    };
+    std::string input;
+    std::string output;
+    for (const auto& [typed, answer] : exchanges) {
+        input += typed + "\n";
+        output += "$>" + answer;
+    }
+    EXPECT_EQ(PluginSession(input + "help\n", {"-ENG"}), output);
+    EXPECT_EQ(PluginSession(""), "$>Unknown input problem!\r\nQuit...\r\n");
+}
+
+TEST(Prompt, LogCopiesInputAndOutput) {
+    PluginSession("log /tmp/session\nversion\nlog\nhelp\nq\n");
+    EXPECT_EQ(FileContent("/tmp/session"), "$>version\n" + kVersion + "$>log\n");
+    EXPECT_EQ(std::filesystem::status("/tmp/session").permissions(), std::filesystem::perms::owner_write);
+}
+
+TEST(Prompt, SurvivesQuitAndEndsByInterrupt) {
+    // The signal is sent once the prompt is there; "version" is typed after it.
+    const auto signalled = [](const char* signal) {
+        const std::string script = support::Format(
+            "rm -f in out; mkfifo in; : >out; (exec 3>in; until [ -s out ]; do :; done; kill -%s $$; echo version >&3) "
+            "&"
+            "exec \"$0\" <in >out",
+            signal);
+        return harness::Run({"sh", "-c", script, BuiltPath("bin/fcplugin")}).status;
+    };
+    EXPECT_EQ(signalled("QUIT"), 0);
+    EXPECT_THAT(FileContent("out"), HasSubstr(kVersion));
+    for (const char* signal : {"INT", "TERM", "ABRT"}) EXPECT_EQ(signalled(signal), 128 + SIGINT) << signal;
+}
+
+}  // namespace

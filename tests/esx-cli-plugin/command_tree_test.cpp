@@ -1,0 +1,144 @@
+// The matching and run rules, and the command-class base, on a tree made for the purpose.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "esx-cli-plugin/common/CommandProcessors/src/command_class.hpp"
+#include "esx-cli-plugin/common/CommandProcessors/src/request.hpp"
+#include "esx-cli-plugin/common/program_mode.hpp"
+#include "tests/esx-cli-plugin/printed.hpp"
+#include "tests/harness/plugin.hpp"
+#include "tests/harness/system.hpp"
+
+namespace fcplugin {
+namespace {
+
+using harness::TextDocument;
+
+// Fails with the code that its first word gives, after a library call that prints.
+void Work(Request& request) {
+    const auto code = static_cast<Result>(std::stoi(request.word(0, kParamError)));
+    request.callOrFail(code, "Call", [&] {
+        std::printf("noise");
+        return code;
+    });
+    request.showItem([&] { request.block("Data", "a\nb\n"); });
+}
+
+constexpr Verb kVerbs[] = {
+    {.name = "set",
+     .description = "sets",
+     .worker = Work,
+     .document = {.structName = "S", .listField = "L", .itemName = "I", .reboot = RebootField::kBeforeMessageOnFailure},
+     .usage = "Usage: set\r\n"},
+    {.name = "get",
+     .description = "gets",
+     .worker = Work,
+     .document = {.structName = "T",
+                  .subjectField = "Test",
+                  .subject = "Ping",
+                  .messageField = "Result",
+                  .failureFields = [](Request& request) { request.flag("On", false); }},
+     .twinName = "runcli",
+     .twinDescription = "runs"},
+};
+constexpr FailureText kFailures[] = {kInvalidParameter, kFileError, {kCfgReadFailed, "Failed, Lamp read failed"}};
+constexpr CommandTable kTable{.className = "Lamp", .mode = "lamp", .verbs = kVerbs, .failures = kFailures};
+
+struct Lamp : CommandClass {
+    explicit Lamp(const CmdIdentity& identity) : CommandClass(identity, kTable) {}
+};
+
+struct Root : MultipleCmdsProcessor {
+    Root() : MultipleCmdsProcessor({}) {
+        const CmdCallbacks ran{.doCmd = [](auto&&...) { return Result{77}; }};
+        addLeaf({.name = "secret", .hidden = true}, ran);
+        addLeaf({.name = "eng", .description = "e", .flags = 1}, ran);
+        addLeaf({.name = "never", .flags = 2}, ran);
+        addLeaf({.name = "absent"}, {.isApplicable = ran.doCmd, .doCmd = ran.doCmd});
+        addLeaf({.name = "broken", .hidden = true},
+                {.initialize = [](auto&&...) { return Result{3}; }, .doCmd = ran.doCmd});
+        addNode<Lamp>("-t", "lamp", "l");
+    }
+};
+
+std::pair<Result, std::string> Execute(NrxStringArray words) {
+    Root root;
+    Result result = 0;
+    const std::string output = Printed([&] { result = Root::InvokeCmdProcessor(root.GetCmdProcessor(words), words); });
+    return {result, output};
+}
+
+TEST(CommandTree, MatchesAndRunsByTheRules) {
+    g_uFlags = kModeOneShot;
+    const std::pair<NrxStringArray, Result> cases[] = {
+        {{"-T", "LAMP", "SET", "13"}, 13},
+        {{"set", "-t", "lamp", "13"}, 13},
+        {{"x", "-t", "lamp", "set", "13"}, 7},
+        {{"lamp"}, 7},
+        {{"-t"}, 7},
+        {{"-t", "lamp"}, 7},
+        {{"secret"}, 77},
+        {{"secret", "?"}, 0},
+        {{"eng"}, 0},
+        {{"never"}, 0},
+        {{"absent"}, 7},
+        {{"broken"}, 3},
+    };
+    for (const auto& [words, result] : cases) EXPECT_EQ(Execute(words).first, result) << testing::PrintToString(words);
+}
+
+TEST(CommandTree, EngineeringModeListsAndRunsMore) {
+    NrxStringArray none;
+    EXPECT_EQ(Printed([&] { Root().CmdHelp(none); }), "lamp        : l\r\n");
+    g_uFlags = kModeEngineering;
+    EXPECT_EQ(Printed([&] { Root().CmdHelp(none); }), "eng         : e\r\nlamp        : l\r\n");
+    EXPECT_EQ(Execute({"eng"}).first, 77U);
+    EXPECT_EQ(Execute({"never"}).first, 0U);
+}
+
+TEST(CommandClass, ListsItsLeaves) {
+    const std::string listing =
+        "\r\nFollowing is the list of available commands in the lamp command mode.\r\n"
+        "For detailed information of each command, please type 'command ?'\r\n"
+        "All commands are case insensitive.\r\n\r\n"
+        "set         : sets\r\nget         : gets\r\nhelp        : list of available commands\r\n"
+        "setcli      : sets\r\nruncli      : runs\r\n";
+    EXPECT_EQ(Execute({"-t", "lamp", "help"}).second, listing);
+    EXPECT_EQ(Execute({"-t", "lamp", "help", "?"}).second, listing);
+    EXPECT_EQ(Execute({"lamp"}).second, listing);
+}
+
+TEST(CommandClass, ShowsEachOutcomeInTheDocumentsShape) {
+    const auto failure = [](const std::string& message) {
+        return TextDocument("S:\nReboot Required: false\nMessage: " + message + "\nL: ");
+    };
+    const std::pair<NrxStringArray, std::string> cases[] = {
+        {{"setcli", "0"}, TextDocument("S:\nMessage: Success\nReboot Required: true\nL: I:\nData: a\nb\n")},
+        {{"setcli", "13"}, failure("Failed, Lamp read failed")},
+        {{"setcli", "14"}, failure("Failed, Unknown")},
+        {{"setcli", "6"}, failure("Failed, Invalid parameter") + "Usage: set\r\n"},
+        {{"setcli"}, failure("Failed, Unknown") + "Usage: set\r\n"},
+        {{"setcli", "?"}, "Usage: set\r\n"},
+        {{"set", "?"}, ""},
+        {{"runcli", "6"}, TextDocument("T:\nTest: Ping\nResult: Failed, Invalid parameter\nOn: false\n")},
+    };
+    for (auto [words, output] : cases) {
+        words.insert(words.begin(), {"-t", "lamp"});
+        EXPECT_EQ(Execute(words).second, output);
+    }
+    const auto document = harness::ParseDocument(Execute({"-t", "lamp", "set", "6"}).second).items.at(0);
+    EXPECT_EQ(document.field("L").type, "list of structure");
+    EXPECT_THAT(harness::FileContent("/var/tmp/mgapi-output.log"), testing::StartsWith("noisenoise"));
+}
+
+TEST(CommandClass, MakesNoCallWhenTheOutputLogIsALink) {
+    std::filesystem::create_symlink(harness::PutFile("/etc/victim", ""), "/var/tmp/mgapi-output.log");
+    const auto [result, output] = Execute({"-t", "lamp", "set", "0"});
+    EXPECT_EQ(result, 19U);
+    EXPECT_EQ(harness::ParseDocument(output).items.at(0).message(), "Failed, File not found");
+    EXPECT_EQ(harness::FileContent("/etc/victim"), "");
+}
+
+}  // namespace
+}  // namespace fcplugin

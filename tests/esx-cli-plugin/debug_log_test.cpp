@@ -1,0 +1,61 @@
+#include "esx-cli-plugin/common/debug_log.hpp"
+
+#include <gmock/gmock.h>
+
+#include "esx-cli-plugin/common/core_messages.hpp"
+#include "esx-cli-plugin/common/stopwatch.hpp"
+#include "support/clock.hpp"
+#include "tests/esx-cli-plugin/printed.hpp"
+#include "tests/harness/system.hpp"
+
+namespace fcplugin {
+namespace {
+
+using testing::ContainsRegex;
+using testing::MatchesRegex;
+
+std::string Log() { return harness::FileContent("/var/tmp/plugin_tests.log"); }
+
+TEST(DebugLog, FiltersByMaskAndNamesTheLowestBit) {
+    NrxDebug::Print("off");
+    EXPECT_FALSE(harness::Exists("/var/tmp/plugin_tests.log"));
+
+    dwDbgLevel = 4 | 8;
+    NrxDebug::Print(1, "masked");
+    NrxDebug::Print(4, "%d%%", 5);
+    NrxDebug::Print(5, L"wide %d", 1);
+    CV_Print(8, "nameless");
+    LinenoLog("/src/a.cpp", 7).Print("tagged");
+    const std::string stamp = "[0-9]+/[0-9]+/[0-9]{4} [0-9:]{8}\\.[0-9]{3} CIM Provider ";
+    EXPECT_THAT(Log(), MatchesRegex(stamp + "DEBUG {7}[0-9]+: 5%\r\n" + stamp + "INFORMATION [0-9]+: wide 1\r\n" +
+                                    stamp + " [0-9]+: nameless\r\n" + stamp + "[0-9]+ a.cpp \\(7\\) {15}: tagged\r\n"));
+}
+
+TEST(DebugLog, CutsALongLine) {
+    dwDbgLevel = 1;
+    NrxDebug::Print("%3000s", "x");
+    EXPECT_EQ(Log().size() - Log().find("CIM"), 1024U);
+}
+
+TEST(DebugLog, TracesTheDurationOfASlowFunction) {
+    dwDbgLevel = 1;
+    {
+        const FunctionTrace trace("slow()");
+        support::Sleep(std::chrono::seconds(61));
+    }
+    EXPECT_THAT(Log(), ContainsRegex("STARTING slow\\(\\)\r\n.*RETURNING slow\\(\\) \\.\\.\\. elapsed 00:01:0"));
+    EXPECT_EQ(DurationText(90'061'001), "1 days 01:01:01.001");
+    EXPECT_EQ(DurationText(61'001), "00:01:01.001");
+}
+
+TEST(CoreMessages, ArePrintedOnlyWhenNotQuiet) {
+    const auto log = [] { CoreLogMessage(100, "x %s", "5%d"); };
+    EXPECT_EQ(Printed(log), "");
+    CV_setDebugMode(0);
+    EXPECT_EQ(Printed(log), "Debug: x 5%d\r\n");
+    CVDM_DebugPrint("a", "b");
+    EXPECT_EQ(harness::FileContent("/tmp/APILog.txt"), "Debug:\"CVDM_DebugPrint: a : b\n\" \n");
+}
+
+}  // namespace
+}  // namespace fcplugin

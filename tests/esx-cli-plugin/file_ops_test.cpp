@@ -1,0 +1,64 @@
+#include "esx-cli-plugin/common/file_ops.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/harness/system.hpp"
+
+namespace fcplugin {
+namespace {
+
+namespace fs = std::filesystem;
+using harness::FileContent;
+using harness::PutFile;
+
+constexpr const char* kPath = "/tmp/staged";
+
+TEST(FileOps, UpdateTouchesOnlyLinesWithExactlyThatKey) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Data_Rate=2\nrate=3\nx=Rate\n", "Data_Rate=2\nrate=3\nx=Rate\nRate=9\n"},
+        {"a=1\n Rate = 2\nb=1\nRate=3\n", "a=1\nRate=9\nb=1\nRate=9\n"},
+        {"unfinished=1", "unfinished=1\nRate=9\n"},
+        {"", "Rate=9\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        EXPECT_EQ(FileOps::UpdateKeyValueInFile(PutFile(kPath, before), "Rate", "9"), 0U);
+        EXPECT_EQ(FileContent(kPath), after);
+    }
+}
+
+TEST(FileOps, CreatesAPrivateFileAndKeepsItWhenAnUpdateFails) {
+    EXPECT_EQ(FileOps::UpdateKeyValueInFile(kPath, "a", "1"), 0U);
+    EXPECT_EQ(fs::status(kPath).permissions(), fs::perms{0600});
+    PutFile("/tmp/staged_tmp/obstacle", "");
+    EXPECT_EQ(FileOps::UpdateKeyValueInFile(kPath, "a", "2"), 19U);
+    EXPECT_EQ(FileContent(kPath), "a=1\n");
+    EXPECT_EQ(FileOps::DeleteFile(kPath), 0U);
+    EXPECT_EQ(FileOps::DeleteFile(kPath), 19U);
+}
+
+TEST(FileOps, FollowsNoLink) {
+    fs::create_symlink(PutFile("/etc/victim", "a=1\n"), kPath);
+    char value[4];
+    EXPECT_FALSE(FileOps::IsFilePresent(kPath));
+    EXPECT_EQ(FileOps::read_key_value(kPath, "a", value, sizeof value, '='), -2);
+    EXPECT_EQ(FileOps::UpdateKeyValueInFile(kPath, "a", "2"), 19U);
+    EXPECT_EQ(FileContent("/etc/victim"), "a=1\n");
+}
+
+TEST(FileOps, ReadsTheFirstValueOfAKey) {
+    PutFile(kPath, "#Data_Rate=0\nData_Rate\n  Data_Rate = 4# comment\nData_Rate=5\nlong=abcdefgh ij\nnone=\n" +
+                       std::string(1022, 'x') + "cut=yes");
+    for (const auto& [key, expected] : {std::pair{"data_rate", "4"}, {"long", "abc"}, {"none", ""}, {"cut", "yes"}}) {
+        char value[4] = "?";
+        EXPECT_EQ(FileOps::read_key_value(kPath, key, value, sizeof value, '='), 1) << key;
+        EXPECT_STREQ(value, expected);
+    }
+    char value[4];
+    EXPECT_EQ(FileOps::read_key_value(kPath, "Rate", value, sizeof value, '='), 0);
+    EXPECT_EQ(FileOps::read_key_value(kPath, nullptr, value, sizeof value, '='), -1);
+}
+
+}  // namespace
+}  // namespace fcplugin

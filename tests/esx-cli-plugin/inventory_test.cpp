@@ -1,0 +1,273 @@
+// The inventory commands over a hand-made model, for records that no simulated adapter yields.
+#include <gmock/gmock.h>
+
+#include "esx-cli-plugin/commands/chip_family.hpp"
+#include "esx-cli-plugin/commands/identifiers.hpp"
+#include "esx-cli-plugin/commands/lun/lun.hpp"
+#include "esx-cli-plugin/commands/port/port.hpp"
+#include "esx-cli-plugin/commands/target/target.hpp"
+#include "support/text.hpp"
+#include "support/wwn.hpp"
+#include "tests/esx-cli-plugin/printed.hpp"
+#include "tests/harness/plugin.hpp"
+#include "tests/harness/system.hpp"
+
+namespace fcplugin {
+namespace {
+
+using harness::NamedValues;
+using testing::IsSupersetOf;
+
+const std::string kPort = "FC_21-00-02-C0-FE-4A-6B-01";
+const std::string kTarget = kPort + "_Target_50-00-00-AA-BB-CC-DD-10";
+const std::string kLun = kTarget + "_LUN_12";
+
+// One adapter whose ports are listed in the order 1, 0; port 1 sees one target with one LUN.
+struct Model {
+    MGAPI_SDMLun lun{.LunID = 12};
+    MGAPI_SDMTarget target{.LunList = {1, &lun, &lun}};
+    MGAPI_PROTOCOL entries[2]{};
+    MGAPI_ProtocolList entryLists[2]{{1, &entries[0], &entries[0]}, {1, &entries[1], &entries[1]}};
+    MGAPI_PHYPORT ports[2]{{.PortNumber = 1, .pProtocolList = &entryLists[0], .pNext = &ports[1]},
+                           {.PortNumber = 0, .pProtocolList = &entryLists[1]}};
+    MGAPI_PhyPortList portList{2, &ports[0], &ports[1]};
+    MGAPI_ADAPTER adapter{.pPhyPortList = &portList};
+    MGAPI_AdapterEntryList list{1, &adapter, &adapter};
+    MGAPISDMDevice& device = entries[0].FCInfo.mSDMDevice;
+
+    // What the library answers.
+    bool present = true;
+    MGAPI_STATUS status = 0;
+    MGAPI_LOCKDOWNINFO lockdown{};
+    std::string vpd;
+    std::string nvramFile;
+
+    Model() {
+        support::SetFieldText(adapter.AdapterModel, "QX");
+        support::SetFieldText(adapter.SerialNumber, "S1");
+        support::Wwn::fromNumber(0x210002C0FE4A6B01).copyTo(entries[0].FCInfo.WWPN);
+        support::Wwn::fromNumber(0x500000AABBCCDD10).copyTo(target.DiscTargetProperty.PortWWN);
+        device.DeviceChipProperty = {.VendorID = 0x1077, .DeviceID = 0x2281};
+        device.TargetList = {1, &target, &target};
+    }
+} model;
+
+template <class Node>
+std::string Execute(NrxStringArray words) {
+    Node node({});
+    return Printed([&] { Node::InvokeCmdProcessor(node.GetCmdProcessor(words), words); });
+}
+
+template <class Node>
+harness::Structure Document(const NrxStringArray& words) {
+    return harness::ParseDocument(Execute<Node>(words)).items.at(0);
+}
+
+harness::Structure PortCommand(const NrxStringArray& words) { return Document<PhysicalPortCmdsProcessor>(words); }
+NamedValues PortInfo() { return PortCommand({"-s", "info", "get", kPort}).item("PortInfo").values(); }
+harness::Structure TargetInfo() {
+    return Document<FCTargetCmdsProcessor>({"-v", "info", "get", kTarget}).item("TargetInfo");
+}
+
+TEST(Identifiers, AnAdapterResolvesToItsLowestPort) {
+    PortRef found;
+    const auto resolve = [&](const char* word) { return GetPhyPortFromAdapterString({word}, &model.list, found); };
+    for (const char* word : {"Adapter_QX_S1", "ADAPTER_qx_s1", "Adapter__QX__S1", "Adapter_QX_S1_extra"}) {
+        found = {};
+        EXPECT_EQ(resolve(word), 0U) << word;
+        EXPECT_EQ(found.entry, &model.entries[1]);
+    }
+    for (const char* word : {"Port_QX_S1", "Adapter_QX", ""}) EXPECT_EQ(resolve(word), 6U) << word;
+
+    support::SetFieldText(model.adapter.AdapterModel, "Q_X");
+    EXPECT_EQ(resolve("adapter_q_x_S1"), 0U);
+    support::SetFieldText(model.adapter.AdapterModel, "");
+    EXPECT_EQ(resolve("Adapter__S1"), 0U);
+    model.adapter.pPhyPortList = nullptr;
+    EXPECT_EQ(resolve("Adapter__S1"), 6U);
+}
+
+TEST(Identifiers, PortsTargetsAndLunsMatchExactly) {
+    using Results = std::array<Result, 3>;
+    const auto resolve = [](const NrxStringArray& words, const MGAPI_AdapterEntryList* list) {
+        PortRef port;
+        TargetRef target;
+        MGAPI_SDMLun* lun = nullptr;
+        return Results{GetPhyPortFromPortString(words, list, port), GetTargetFromTargetString(words, list, target),
+                       GetLunFromLunString(words, list, lun)};
+    };
+    const std::tuple<NrxStringArray, Results, Results> withAndWithoutModel[] = {
+        {{kPort}, {0, 6, 6}, {14, 6, 6}},
+        {{kTarget}, {6, 0, 6}, {14, 14, 6}},
+        {{kLun, "more"}, {6, 6, 0}, {14, 14, 14}},
+        {{support::ToLower(kLun)}, {6, 6, 6}, {14, 14, 14}},
+        {{kTarget + "_LUN_012"}, {6, 6, 6}, {14, 14, 14}},
+        {{"FC210002C0FE4A6B01"}, {6, 6, 6}, {6, 6, 6}},
+        {{}, {6, 6, 6}, {6, 6, 6}},
+        {{"-H"}, {5, 5, 5}, {5, 5, 5}},
+    };
+    for (const auto& [words, with, without] : withAndWithoutModel) {
+        EXPECT_EQ(resolve(words, &model.list), with) << testing::PrintToString(words);
+        EXPECT_EQ(resolve(words, nullptr), without) << testing::PrintToString(words);
+    }
+}
+
+TEST(ChipFamily, OverlapsAndNeedsTheVendor) {
+    EXPECT_TRUE(Is10GAdapter({0x1077, 0x8021}) && IsK4KAdapter({0x1077, 0x8021}));
+    EXPECT_TRUE(IsTundraAdapter({0x1077, 0x8831}) && !IsTundraFCOrLater({0x1077, 0x8831}));
+    EXPECT_FALSE(IsFerruleOrLater({0x1077, 0x2881}) || IsVesperAdapter({0x1078, 0x2281}));
+    EXPECT_TRUE(IsDellAdapter({0x1077, 0, 0, 0x02F3}) && !IsDellAdapter({0x1078, 0, 0x1028}));
+}
+
+TEST(Inventory, WithoutAModelAListPrintsNothing) {
+    model.present = false;
+    EXPECT_EQ(Execute<PhysicalPortCmdsProcessor>({"list"}), "");
+    EXPECT_EQ(PortCommand({"-s", "stats", "get", kPort}).message(), "Failed, Host not found");
+}
+
+TEST(PortInfo, NamesTheDriversCodes) {
+    model.adapter.AdapterModel[0] = 0;
+    model.device.DevicePortProperty = {.PortType = 9, .PortState = 2, .PortSpeed = 16, .SupportedSpeed = 0x1C};
+    model.device.DeviceChipProperty.PcieLinkCap = 0x0188;
+    model.device.DeviceChipProperty.PcieLinkStat = 0x0205;
+    model.device.DeviceNodeProperty.BIPepFwVersion[1] = 7;
+    model.lockdown = {.bConfig = 1, .bFWRetVal = 134, .bMPIRetVal = 113};
+    EXPECT_THAT(PortInfo(), IsSupersetOf(NamedValues{
+                                {"Model", "NA"},
+                                {"Port Type", "Bridge Port"},
+                                {"Port State", "Unknown"},
+                                {"Port Speed", "10 Gbps"},
+                                {"Flash Pep Version", "0.07.00"},
+                                {"Maximum Speed", "10 Gbps"},
+                                {"Temperature In Celsius", "-5"},
+                                {"Pci Bus Max Width", "x32"},
+                                {"Pci Bus Max Speed", "32 Gtps"},
+                                {"Pci Bus Negotiated Width", "Unknown"},
+                                {"Pci Bus Negotiated Speed", "Unknown"},
+                                {"Config Lockdown", "true"},
+                                {"Firmware Update Lockdown", "Unsupported Firmware"},
+                                {"Mpi Lockdown", "Unknown"},
+                            }));
+}
+
+TEST(PortInfo, AFailedReadingIsUnknownWhereTheFamilyHasIt) {
+    model.status = MGAPI_FAILURE;
+    for (const auto& [chip, temperature, lockdown] :
+         {std::tuple{0x2281, "Unknown", "Unknown"}, {0x8031, "Unknown", "NA"}, {0x2532, "NA", "NA"}}) {
+        model.device.DeviceChipProperty.DeviceID = chip;
+        EXPECT_THAT(PortInfo(), IsSupersetOf(NamedValues{{"Temperature In Celsius", temperature},
+                                                         {"Config Lockdown", lockdown},
+                                                         {"Firmware Update Lockdown", lockdown},
+                                                         {"Mpi Lockdown", lockdown}}));
+    }
+}
+
+TEST(PortVpd, ShowsKnownKeywordsInKeyOrder) {
+    using namespace std::string_literals;
+    const std::pair<std::string, NamedValues> cases[] = {
+        {"\x82\x02\0Hi\x90\0\0V9\1aEC\1bpn\1cSN\3d\0eEC\1fRV\1g\x78PN\1h"s,
+         {{"Engineering Date Code", "f"},
+          {"Product Identifier", "Hi"},
+          {"Serial Number", "d"},
+          {"Multi Boot Version", "a"}}},
+        {"\x78", {}},
+        {"PN\1x"s + std::string(1014, '\0') + "SN\x20xyz", {{"Part Number", "x"}}},
+    };
+    for (const auto& [image, expected] : cases) {
+        model.vpd = image;
+        NamedValues shown;
+        for (const auto& row : PortCommand({"-s", "vpd", "get", kPort}).items("VPD Data")) {
+            shown.emplace_back(row["Tag"], row["Value"]);
+        }
+        EXPECT_EQ(shown, expected);
+    }
+    model.status = 1;
+    EXPECT_EQ(PortCommand({"-s", "vpd", "get", kPort}).message(), "Failed, VPD failed");
+}
+
+TEST(PortUpdateNvram, AsksForARebootOnlyAfterSuccess) {
+    const auto failed = [](const char* why) { return NamedValues{{"Reboot Required", "false"}, {"Message", why}}; };
+    const NrxStringArray update{"updatenvram", kPort, "/tmp/nvram.txt"};
+    EXPECT_EQ(PortCommand({"updatenvram", kPort}).values(), failed("Failed, Invalid parameter"));
+    EXPECT_EQ(PortCommand(update).values(), failed("Failed, File not found"));
+    EXPECT_EQ(model.nvramFile, "");
+    harness::PutFile("/tmp/nvram.txt", "");
+    EXPECT_EQ(PortCommand(update).values(), (NamedValues{{"Reboot Required", "true"}, {"Message", "Success"}}));
+    EXPECT_EQ(model.nvramFile, "/tmp/nvram.txt");
+    model.status = 6;
+    EXPECT_EQ(PortCommand(update).values(), failed("Failed, NVRAM update failed"));
+    model.device.DeviceNodeProperty.InterfaceType = 3;
+    EXPECT_EQ(PortCommand(update).values(), failed("Failed, feature not supported for virtual port"));
+}
+
+TEST(TargetInfo, TellsTheStateOfTheSecureLink) {
+    MGAPI_EDIFPORTENTRY& link = model.target.TargetSecurePortInfo;
+    support::CopyBytes(link.RemoteWWPN, model.target.DiscTargetProperty.PortWWN);
+    const std::tuple<int, int, int, std::string> cases[] = {
+        {0, 0, 1, "NA"},
+        {0, 0, 2, "Auth Pending"},
+        {0, 0, 6, "Auth Unknown"},
+        {0, 31, 1, "Auth Failed"},
+        {0, 31, 2, "Auth Pending"},
+        {1, 0, 3, "Login Complete"},
+        {1, 0, 4, "Auth Pending"},
+        {1, 31, 5, "Auth Pending"},
+        {1, 31, 6, "Auth Unknown"},
+        {2, 31, 0, "Auth Unknown"},
+        {1, 31, 4, "Auth Complete"},
+    };
+    for (const auto& [remote, rekeys, auth, state] : cases) {
+        std::tie(link.RemoteState, link.RekeyCount, link.AuthState) = std::tie(remote, rekeys, auth);
+        EXPECT_EQ(TargetInfo()["Session State"], state) << remote << rekeys << auth;
+        EXPECT_EQ(TargetInfo()["Secure Mode"], state == "Auth Complete" ? "Enabled" : "Disabled");
+    }
+    link.RemoteType = 2;
+    EXPECT_THAT(TargetInfo().values(),
+                IsSupersetOf(NamedValues{{"Remote Type", "Initiator"}, {"Rekey Count", "0x1F"}}));
+    link.RemotePID[2] = 1;
+    EXPECT_THAT(
+        TargetInfo().values(),
+        IsSupersetOf(NamedValues{
+            {"Remote Type", "Unknown"}, {"Session State", "NA"}, {"Secure Mode", "Disabled"}, {"Rekey Count", "0x0"}}));
+}
+
+TEST(LunInfo, ShowsTheWholeUniqueIdAndARoundedDownSize) {
+    model.lun.LunMaxLogicalBlockAddress = 2'097'151;
+    model.lun.LunBytesPerBlock = 512;
+    EXPECT_EQ(Execute<FCLunCmdsProcessor>({"-v", "info", "getcli", kLun}),
+              harness::TextDocument("LunInformation:\nMessage: Success\nLunInfo: LunInfoList:\nLun Number: 12\n"
+                                    "Vendor ID: \nProduct ID: \nProduct Revision: \nLun Worldwide Unique ID: NA\n"
+                                    "Lun Size In MB: 1023\n"));
+    model.lun.WWULN[1] = 0xAB;
+    EXPECT_THAT(Document<FCLunCmdsProcessor>({"-v", "info", "get", kLun}).item("LunInfo")["Lun Worldwide Unique ID"],
+                testing::MatchesRegex("00-AB(-00){30}"));
+}
+
+}  // namespace
+}  // namespace fcplugin
+
+// In this test program, these take the place of the management library's.
+
+using fcplugin::model;
+
+MGAPI_AdapterEntryList* MGAPI_GetAdapterList() { return model.present ? &model.list : nullptr; }
+
+MGAPI_STATUS MGAPI_GetAdapterAsicBoardTemperature(MGAPISDMDevice*, MGAPI_BoardThermalTemp* temperature) {
+    temperature->IntTemp = -5;
+    return model.status;
+}
+
+MGAPI_STATUS MGAPI_GetLockdownStatus(MGAPISDMDevice*, MGAPI_LOCKDOWNINFO* info) {
+    *info = model.lockdown;
+    return model.status;
+}
+
+MGAPI_STATUS MGAPI_GetVpd(MG_UINT32, MG_UINT32, MG_UINT8* buffer, MG_UINT32* size) {
+    support::CopyBytes({buffer, *size}, support::TextBytes(model.vpd));
+    return model.status;
+}
+
+MGAPI_STATUS MGAPI_UpdateAdapterNVRAMFromFile(MGAPISDMDevice*, const MG_INT8* fileName) {
+    model.nvramFile = fileName;
+    return model.status;
+}
