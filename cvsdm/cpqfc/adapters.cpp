@@ -93,9 +93,9 @@ SD_API HBA_STATUS CPQFC_GetAdapterName(HBA_UINT32 adapterindex, char* adapternam
     return NameAdapter(__func__, adapterindex, adaptername, HBA_STATUS_ERROR);
 }
 
-SD_API HBA_HANDLE CPQFC_OpenAdapter(char* adaptername) { return OpenAdapter(__func__, adaptername); }
+SD_API HBA_HANDLE CPQFC_OpenAdapter(char* adaptername) { return OpenAdapter(__func__, adaptername, {.entered = ": adapter_name=", .noInstance = ": instance num not found, status=1"}); }
 
-SD_API void CPQFC_CloseAdapter(HBA_HANDLE handle) { CloseAdapter(__func__, handle); }
+SD_API void CPQFC_CloseAdapter(HBA_HANDLE handle) { CloseAdapter(__func__, handle, "): close adapter failed."); }
 
 SD_API HBA_STATUS CPQFC_GetAdapterAttributes(HBA_HANDLE handle, CPQFC_ADAPTERATTRIBUTES* attributes) {
     return DescribeAdapter(__func__, handle, attributes);

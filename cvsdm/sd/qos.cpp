@@ -13,7 +13,7 @@ namespace {
 constexpr ChipSet kLinkSpeedChips = kAllChips - kChips8021And8044;
 constexpr ChipSet kQosChips = kFcFlashLayoutChips | kChip8031;
 constexpr ChipSet kLunQosChips = kCurrentChips | ChipSet{0x2031};
-constexpr const char* kNoLunQos = "): HCP not supported.";
+
 
 constexpr SD_UINT32 kLinkSpeeds[] = {SD_SPEED_1GBIT,  SD_SPEED_2GBIT,  SD_SPEED_4GBIT,  SD_SPEED_8GBIT,
                                      SD_SPEED_10GBIT, SD_SPEED_16GBIT, SD_SPEED_32GBIT, SD_SPEED_64GBIT};
@@ -49,6 +49,8 @@ bool IsLinkSpeed(SD_UINT32 code) { return std::ranges::find(kLinkSpeeds, code) !
 cv_update_port_param_data LinkSpeedRequest(const DESTINATIONADDRESS& target, uint16_t mode, uint16_t speed) {
     return {.FCScsiAddr = {.WWPN = std::to_array(target.AddressUsing.PortWWN)}, .Mode = mode, .Speed = speed};
 }
+
+SD_UINT32 RefuseLunQos(const char* function) { return Trace(function).fail(SD_ERR_NOT_SUPPORTED, ": HCP not supported."); }
 
 std::optional<FlashRange> FindQosRegion(const SdCall& call) {
     const auto range = FindRegion(call.port, QosRegion(call.port));
@@ -159,15 +161,15 @@ SD_API SD_UINT32 SDSetQoS(int Device, const SDM_QOS_CONFIG* pQoS) {
 SD_API SD_UINT32 SDGetLunQosEnable(int Device, SD_UINT16, SD_PUINT8 pEnable) {
     return Serve(__func__, Device, {.after = {{pEnable != nullptr}}}, [&](const SdCall& call) {
         *pEnable = 0;
-        if (!call.port.isIn(kLunQosChips)) return call.fail(SD_ERR_NOT_SUPPORTED, kNoLunQos);
+        if (!call.port.isIn(kLunQosChips)) return RefuseLunQos("SDGetLunQosEnable");
         return call.translate(cvfcapi_get_lun_qos_enable(call.port, MutableBytesOf(*pEnable)));
     });
 }
 
 SD_API SD_UINT32 SDGetLunQos(int Device, SD_UINT16, PSD_LUN_QOS pLunQos) {
-    const SdRules rules{.before = {{pLunQos != nullptr}}, .chips = kLunQosChips, .chipRefusal = kNoLunQos};
-    return Serve(__func__, Device, rules, [&](const SdCall& call) {
-        cv_lun_qos qos{.wwpn = std::to_array(pLunQos->WWPN)};
+    return Serve(__func__, Device, {.before = {{pLunQos != nullptr}}}, [&](const SdCall& call) {
+if (!call.port.isIn(kLunQosChips)) return RefuseLunQos("SDGetLunQos");
+cv_lun_qos qos{.wwpn = std::to_array(pLunQos->WWPN)};
         if (const SD_UINT32 failure = call.translate(cvfcapi_get_lun_qos(call.port, qos))) return failure;
         CopyBytes(pLunQos->LunQosData, qos.lun_qos_data);
         return SD_OK;
@@ -175,9 +177,9 @@ SD_API SD_UINT32 SDGetLunQos(int Device, SD_UINT16, PSD_LUN_QOS pLunQos) {
 }
 
 SD_API SD_UINT32 SDSetLunQos(int Device, SD_UINT16, const SD_LUN_QOS* pLunQos) {
-    const SdRules rules{.before = {{pLunQos != nullptr}}, .chips = kLunQosChips, .chipRefusal = kNoLunQos};
-    return Serve(__func__, Device, rules, [&](const SdCall& call) {
-        const cv_lun_qos qos{.wwpn = std::to_array(pLunQos->WWPN), .lun_qos_data = std::to_array(pLunQos->LunQosData)};
+    return Serve(__func__, Device, {.before = {{pLunQos != nullptr}}}, [&](const SdCall& call) {
+if (!call.port.isIn(kLunQosChips)) return RefuseLunQos("SDSetLunQos");
+const cv_lun_qos qos{.wwpn = std::to_array(pLunQos->WWPN), .lun_qos_data = std::to_array(pLunQos->LunQosData)};
         return call.translate(cvfcapi_set_lun_qos(call.port, qos));
     });
 }

@@ -61,33 +61,34 @@ HBA_STATUS NameAdapter(const char* function, HBA_UINT32 index, char* name, HBA_S
     });
 }
 
-HBA_HANDLE OpenAdapter(const char* function, const char* name) noexcept {
+HBA_HANDLE OpenAdapter(const char* function, const char* name, OpenTexts texts) noexcept {
     if (!name) return HBA_HANDLE_INVALID;
     const Trace trace(function);
     return Guarded(trace, kZeroResults, kPlainExitText, [&] {
-        trace.info(": entered for adaptername=", name);
+        trace.info(texts.entered, name);
         if (!api_use_database) return trace.fail(HBA_HANDLE_INVALID, ": not using shared database. Exiting.");
         if (!IsSharedDataReady()) return trace.fail(HBA_HANDLE_INVALID, kNotReady);
         cv_priv_db* port = cvfcapi_get_pdb_from_adaptername(name);
         if (!port) return trace.fail(HBA_HANDLE_INVALID, ": pdb not found.");
         uint32_t instance = 0;
         if (cvfcapi_get_instance_from_pdb(*port, instance) != kDriverOk) {
-            return trace.fail(HBA_HANDLE_INVALID, ": instance num not found.");
+            return trace.fail(HBA_HANDLE_INVALID, texts.noInstance);
         }
         HBA_HANDLE handle = HBA_HANDLE_INVALID;
         if (const DriverStatus status = cvfcapi_open_adapter(*port, instance, handle)) {
             return trace.fail(HBA_HANDLE_INVALID, "(", name, "): open error=", status);
         }
-        return handle;
-    });
+        trace.info(": exiting for ", name);
+return handle;
+});
 }
 
-void CloseAdapter(const char* function, HBA_HANDLE handle) noexcept {
-    Handle(function, handle, {}, [](const HbaCall& call) -> HBA_STATUS {
+void CloseAdapter(const char* function, HBA_HANDLE handle, const char* failureText) noexcept {
+    Handle(function, handle, {}, [&](const HbaCall& call) -> HBA_STATUS {
         if (!api_use_database) return call.fail(HBA_STATUS_ERROR, "): error not using shared database. Exiting.");
         if (!IsSharedDataReady()) return call.fail(HBA_STATUS_ERROR, "): error in shared database setup. Exiting.");
         if (cvfcapi_close_adapter(call.port) != kDriverOk)
-            return call.fail(HBA_STATUS_ERROR, "): close adapter error.");
+            return call.fail(HBA_STATUS_ERROR, failureText);
         return HBA_STATUS_OK;
     });
 }
@@ -104,8 +105,8 @@ SD_API HBA_STATUS cvhba_GetAdapterName(HBA_UINT32 adapterindex, char* adapternam
     return NameAdapter(__func__, adapterindex, adaptername, HBA_STATUS_ERROR_INVALID_HANDLE);
 }
 
-SD_API HBA_HANDLE cvhba_OpenAdapter(char* adaptername) { return OpenAdapter(__func__, adaptername); }
+SD_API HBA_HANDLE cvhba_OpenAdapter(char* adaptername) { return OpenAdapter(__func__, adaptername, {.entered = ": entered for adaptername=", .noInstance = ": instance num not found."}); }
 
-SD_API void cvhba_CloseAdapter(HBA_HANDLE handle) { CloseAdapter(__func__, handle); }
+SD_API void cvhba_CloseAdapter(HBA_HANDLE handle) { CloseAdapter(__func__, handle, "): close adapter error."); }
 
 }  // namespace cvsdm

@@ -16,9 +16,15 @@ HBA_UINT32 CountAdapters(const char* function, bool trustLoad) noexcept;
 /// Returns `notReady` while the shared data file is missing.
 HBA_STATUS NameAdapter(const char* function, HBA_UINT32 index, char* name, HBA_STATUS notReady) noexcept;
 
-/// Returns HBA_HANDLE_INVALID for every failure.
-HBA_HANDLE OpenAdapter(const char* function, const char* name) noexcept;
+/// The wording of a table's trace when it opens an adapter.
+struct OpenTexts {
+    const char* entered;
+    const char* noInstance;
+};
 
-void CloseAdapter(const char* function, HBA_HANDLE handle) noexcept;
+/// Returns HBA_HANDLE_INVALID for every failure.
+HBA_HANDLE OpenAdapter(const char* function, const char* name, OpenTexts texts) noexcept;
+
+void CloseAdapter(const char* function, HBA_HANDLE handle, const char* failureText) noexcept;
 
 }  // namespace cvsdm

@@ -70,7 +70,7 @@ HBA_STATUS cvfcapi_send_rls(const HbaCall& call, const HBA_WWN& object, void* bu
             : cvfcapi_get_port_statistics(call.port, DestinationByPortName(object.wwn), counters, detail);
     if (status != kDriverOk) {
         size = 0;
-        return call.translateAnswer(status, "): get stats failed. stat=", detail);
+        return call.translateAnswer(status, "): get stats failed. stat=", {detail, " detail_stat="});
     }
     call.info("): got local hba data. Copying.");
     const MutableByteView response = Out(buffer, size);

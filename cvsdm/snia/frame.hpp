@@ -13,6 +13,12 @@ inline constexpr ExceptionResults kHbaExceptionResults{.noMemory = HBA_STATUS_ER
 /// A pending request, an overrun and an underrun all give HBA_STATUS_OK.
 HBA_STATUS cvfcapi_translate_to_capi_status(DriverStatus ext_stat, uint32_t ext_dstat = 0);
 
+/// The detail status of a callback that has one, and its label in the trace.
+struct Detail {
+    uint32_t status = 0;
+    const char* label = nullptr;
+};
+
 /// One call of a handler that has found its port. The three translations trace a failure behind `text`.
 struct HbaCall : Trace {
     cv_priv_db& port;
@@ -20,9 +26,9 @@ struct HbaCall : Trace {
     /// For a request without an answer, which the driver may as well finish later.
     HBA_STATUS translate(DriverStatus status, const char* text) const;
     /// For a request with an answer: while it is pending there is none, so the caller is told to come again.
-    HBA_STATUS translateAnswer(DriverStatus status, const char* text, uint32_t detail = 0) const;
+    HBA_STATUS translateAnswer(DriverStatus status, const char* text, Detail detail = {}) const;
     /// For a handler that stops with its output unfilled: never HBA_STATUS_OK.
-    HBA_STATUS failure(DriverStatus status, const char* text, uint32_t detail = 0) const;
+    HBA_STATUS failure(DriverStatus status, const char* text, Detail detail = {}) const;
 };
 
 /// The checks of a handler's arguments, before and after the handle is looked up.

@@ -33,7 +33,7 @@ HBA_STATUS SendToAddress(const HbaCall& call, const EXT_SCSI_ADDR& address, cons
     call.dump(kDebugError, "): before SendScsiPassThru callback. CDB=", command.cdb);
     const DriverStatus status = cvfcapi_send_scsipt_n(call.port, address, command, reply);
     call.dump(kDebugError, "): after SendScsiPassThru callback. RspBuffer=", command.response);
-    return call.translateAnswer(status, text, reply.scsiStatus.value_or(0));
+    return call.translateAnswer(status, text, {reply.scsiStatus.value_or(0), " scsi_status="});
 }
 
 HBA_STATUS cvhba_SendScsiPassThru(cv_priv_db& port, const EXT_SCSI_ADDR& address, const ScsiCommand& command) {

@@ -19,10 +19,10 @@ constexpr auto kLinkEvents = std::to_array<CodePair>({
     {kAenLipReset, HBA_EVENT_LIP_RESET_OCCURRED},
 });
 
-HBA_STATUS ReadCounters(const HbaCall& call, EXT_HBA_PORT_STAT& counters) {
-    uint32_t detail = 0;
+HBA_STATUS ReadCounters(const HbaCall& call, EXT_HBA_PORT_STAT& counters, const char* detailLabel) {
+uint32_t detail = 0;
     const DriverStatus status = cvfcapi_get_statistics(call.port, counters, detail);
-    return status == kDriverOk ? HBA_STATUS_OK : call.failure(status, kStatisticsFailed, detail);
+    return status == kDriverOk ? HBA_STATUS_OK : call.failure(status, kStatisticsFailed, {detail, detailLabel});
 }
 
 HBA_PORTSTATISTICS PortStatistics(const cv_priv_db& port, const EXT_HBA_PORT_STAT& counters) {
@@ -65,7 +65,7 @@ void CopyEvent(const EXT_ASYNC_EVENT& event, HBA_EVENTINFO& info) {
 SD_API HBA_STATUS cvhba_GetPortStatistics(HBA_HANDLE handle, HBA_UINT32, HBA_PORTSTATISTICS* statistics) {
     return Handle(__func__, handle, {.after = {{statistics != nullptr}}}, [&](const HbaCall& call) {
         EXT_HBA_PORT_STAT counters{};
-        const HBA_STATUS status = ReadCounters(call, counters);
+        const HBA_STATUS status = ReadCounters(call, counters, " detaul_stat=");
         if (status == HBA_STATUS_OK) *statistics = PortStatistics(call.port, counters);
         return status;
     });
@@ -83,7 +83,7 @@ SD_API HBA_STATUS cvhba_GetFC4Statistics(HBA_HANDLE handle, HBA_WWN portWWN, HBA
             return call.fail(HBA_STATUS_ERROR_UNSUPPORTED_FC4, "): received unsupported FC4 type=", Hex{FC4type});
         }
         EXT_HBA_PORT_STAT counters{};
-        if (const HBA_STATUS failure = ReadCounters(call, counters)) return failure;
+        if (const HBA_STATUS failure = ReadCounters(call, counters, " detail_stat=")) return failure;
         statistics->InputRequests = static_cast<HBA_INT64>(counters.InputRequestCount.value());
         statistics->OutputRequests = static_cast<HBA_INT64>(counters.OutputRequestCount.value());
         statistics->ControlRequests = static_cast<HBA_INT64>(counters.ControlRequestCount.value());
