@@ -93,7 +93,10 @@ SD_API HBA_STATUS CPQFC_GetAdapterName(HBA_UINT32 adapterindex, char* adapternam
     return NameAdapter(__func__, adapterindex, adaptername, HBA_STATUS_ERROR);
 }
 
-SD_API HBA_HANDLE CPQFC_OpenAdapter(char* adaptername) { return OpenAdapter(__func__, adaptername, {.entered = ": adapter_name=", .noInstance = ": instance num not found, status=1"}); }
+SD_API HBA_HANDLE CPQFC_OpenAdapter(char* adaptername) {
+    return OpenAdapter(__func__, adaptername,
+                       {.entered = ": adapter_name=", .noInstance = ": instance num not found, status=1"});
+}
 
 SD_API void CPQFC_CloseAdapter(HBA_HANDLE handle) { CloseAdapter(__func__, handle, "): close adapter failed."); }
 

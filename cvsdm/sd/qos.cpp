@@ -14,7 +14,6 @@ constexpr ChipSet kLinkSpeedChips = kAllChips - kChips8021And8044;
 constexpr ChipSet kQosChips = kFcFlashLayoutChips | kChip8031;
 constexpr ChipSet kLunQosChips = kCurrentChips | ChipSet{0x2031};
 
-
 constexpr SD_UINT32 kLinkSpeeds[] = {SD_SPEED_1GBIT,  SD_SPEED_2GBIT,  SD_SPEED_4GBIT,  SD_SPEED_8GBIT,
                                      SD_SPEED_10GBIT, SD_SPEED_16GBIT, SD_SPEED_32GBIT, SD_SPEED_64GBIT};
 
@@ -50,7 +49,9 @@ cv_update_port_param_data LinkSpeedRequest(const DESTINATIONADDRESS& target, uin
     return {.FCScsiAddr = {.WWPN = std::to_array(target.AddressUsing.PortWWN)}, .Mode = mode, .Speed = speed};
 }
 
-SD_UINT32 RefuseLunQos(const char* function) { return Trace(function).fail(SD_ERR_NOT_SUPPORTED, ": HCP not supported."); }
+SD_UINT32 RefuseLunQos(const char* function) {
+    return Trace(function).fail(SD_ERR_NOT_SUPPORTED, ": HCP not supported.");
+}
 
 std::optional<FlashRange> FindQosRegion(const SdCall& call) {
     const auto range = FindRegion(call.port, QosRegion(call.port));
@@ -168,8 +169,8 @@ SD_API SD_UINT32 SDGetLunQosEnable(int Device, SD_UINT16, SD_PUINT8 pEnable) {
 
 SD_API SD_UINT32 SDGetLunQos(int Device, SD_UINT16, PSD_LUN_QOS pLunQos) {
     return Serve(__func__, Device, {.before = {{pLunQos != nullptr}}}, [&](const SdCall& call) {
-if (!call.port.isIn(kLunQosChips)) return RefuseLunQos("SDGetLunQos");
-cv_lun_qos qos{.wwpn = std::to_array(pLunQos->WWPN)};
+        if (!call.port.isIn(kLunQosChips)) return RefuseLunQos("SDGetLunQos");
+        cv_lun_qos qos{.wwpn = std::to_array(pLunQos->WWPN)};
         if (const SD_UINT32 failure = call.translate(cvfcapi_get_lun_qos(call.port, qos))) return failure;
         CopyBytes(pLunQos->LunQosData, qos.lun_qos_data);
         return SD_OK;
@@ -178,8 +179,8 @@ cv_lun_qos qos{.wwpn = std::to_array(pLunQos->WWPN)};
 
 SD_API SD_UINT32 SDSetLunQos(int Device, SD_UINT16, const SD_LUN_QOS* pLunQos) {
     return Serve(__func__, Device, {.before = {{pLunQos != nullptr}}}, [&](const SdCall& call) {
-if (!call.port.isIn(kLunQosChips)) return RefuseLunQos("SDSetLunQos");
-const cv_lun_qos qos{.wwpn = std::to_array(pLunQos->WWPN), .lun_qos_data = std::to_array(pLunQos->LunQosData)};
+        if (!call.port.isIn(kLunQosChips)) return RefuseLunQos("SDSetLunQos");
+        const cv_lun_qos qos{.wwpn = std::to_array(pLunQos->WWPN), .lun_qos_data = std::to_array(pLunQos->LunQosData)};
         return call.translate(cvfcapi_set_lun_qos(call.port, qos));
     });
 }

@@ -79,16 +79,15 @@ HBA_HANDLE OpenAdapter(const char* function, const char* name, OpenTexts texts) 
             return trace.fail(HBA_HANDLE_INVALID, "(", name, "): open error=", status);
         }
         trace.info(": exiting for ", name);
-return handle;
-});
+        return handle;
+    });
 }
 
 void CloseAdapter(const char* function, HBA_HANDLE handle, const char* failureText) noexcept {
     Handle(function, handle, {}, [&](const HbaCall& call) -> HBA_STATUS {
         if (!api_use_database) return call.fail(HBA_STATUS_ERROR, "): error not using shared database. Exiting.");
         if (!IsSharedDataReady()) return call.fail(HBA_STATUS_ERROR, "): error in shared database setup. Exiting.");
-        if (cvfcapi_close_adapter(call.port) != kDriverOk)
-            return call.fail(HBA_STATUS_ERROR, failureText);
+        if (cvfcapi_close_adapter(call.port) != kDriverOk) return call.fail(HBA_STATUS_ERROR, failureText);
         return HBA_STATUS_OK;
     });
 }
@@ -105,7 +104,10 @@ SD_API HBA_STATUS cvhba_GetAdapterName(HBA_UINT32 adapterindex, char* adapternam
     return NameAdapter(__func__, adapterindex, adaptername, HBA_STATUS_ERROR_INVALID_HANDLE);
 }
 
-SD_API HBA_HANDLE cvhba_OpenAdapter(char* adaptername) { return OpenAdapter(__func__, adaptername, {.entered = ": entered for adaptername=", .noInstance = ": instance num not found."}); }
+SD_API HBA_HANDLE cvhba_OpenAdapter(char* adaptername) {
+    return OpenAdapter(__func__, adaptername,
+                       {.entered = ": entered for adaptername=", .noInstance = ": instance num not found."});
+}
 
 SD_API void cvhba_CloseAdapter(HBA_HANDLE handle) { CloseAdapter(__func__, handle, "): close adapter error."); }
 

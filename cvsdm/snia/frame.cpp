@@ -50,10 +50,10 @@ HBA_STATUS HbaCall::translate(DriverStatus status, const char* text) const {
 HBA_STATUS HbaCall::translateAnswer(DriverStatus status, const char* text, Detail detail) const {
     if (IsAnswered(status)) return HBA_STATUS_OK;
     if (detail.label) {
-error(text, status, detail.label, detail.status);
-} else {
-error(text, status);
-}
+        error(text, status, detail.label, detail.status);
+    } else {
+        error(text, status);
+    }
     if (status == kDriverPending || status == kDriverRetryPending) return HBA_STATUS_ERROR_BUSY;
     return cvfcapi_translate_to_capi_status(status, detail.status);
 }

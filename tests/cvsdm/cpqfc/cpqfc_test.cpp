@@ -7,7 +7,7 @@ namespace api_testing {
 namespace {
 
 TEST(Cpqfc, TableLeadsToAdaptersWithTheirPciIdentity) {
-    harness::CreateHostWithChip(0x2532, {{"/adapters/0/bus", "5"}});
+    harness::CreateHostWithChip(0x2532, {{"/adapters/0/bus", "5"}, {"/adapters/0/subsystem_id", "0x015D"}});
     CPQFC_EntryPoints api{};
     ASSERT_EQ(CPQFC_RegisterLibrary(&api), 0U);
     EXPECT_THAT((std::bit_cast<std::array<uintptr_t, 25>>(api)), testing::Each(testing::Ne(0U)));
@@ -56,7 +56,8 @@ TEST(Cpqfc, ScsiCommandAnswersInFcpForm) {
     EXPECT_EQ(send({.FcpCntl = {0, 0, 0, 3}}), 4U);
 
     ASSERT_EQ(send({.FcpLunHigh = 9 << 16}), 0U);
-    EXPECT_EQ(std::tuple(response.rspStatus[2], response.rspStatus[3], response.rspSenseLen, response.snsInfo[12]), std::tuple(2, 2, 18U, 0x25));
+    EXPECT_EQ(std::tuple(response.rspStatus[2], response.rspStatus[3], response.rspSenseLen, response.snsInfo[12]),
+              std::tuple(2, 2, 18U, 0x25));
     AnswerWith(Callback::ScsiPassthru, 114, uint16_t{256});
     ASSERT_EQ(send({.FcpLunHigh = 9 << 16}), 0U);
     EXPECT_EQ(std::pair(response.rspSenseLen, out.behind), std::pair(128U, kUntouched));
@@ -97,7 +98,8 @@ TEST(Cpqfc, QosConfigurationMovesOnlyTheCallersBytes) {
 TEST(Cpqfc, QosConfigurationIsCheckedBeforeAnyWrite) {
     const HBA_HANDLE handle = OpenChip(0x2281, 0, {kWithVirtualPort});
     std::vector<HP_QOS_CONFIG> room(1000, Config(2));
-    for (const HBA_UINT32 size : {0, 15, 47, 0x8001}) EXPECT_EQ(CPQFC_QosSetConfig(handle, size, room.data()), 4U) << size;
+    for (const HBA_UINT32 size : {0, 15, 47, 0x8001})
+        EXPECT_EQ(CPQFC_QosSetConfig(handle, size, room.data()), 4U) << size;
     for (const HBA_UINT32 size : {15, 0x8001}) EXPECT_EQ(CPQFC_QosGetConfig(handle, size, room.data()), 4U) << size;
     for (const size_t offset : {0, 4, 20}) {
         HP_QOS_CONFIG damaged = Config(2);
@@ -117,7 +119,8 @@ TEST(Cpqfc, NpivQosTakesEachRequestOnItsKindOfPort) {
     auto properties = Marked<HP_NPIV_QOS_PROP>();
     EXPECT_EQ(CPQFC_NpivQosCompRegister(physical, &properties), 4U);
     ASSERT_EQ(CPQFC_NpivQosCompRegister(virtualPort, &properties), 0U);
-    EXPECT_EQ(Slice(BytesOf(properties), 0, 15), (Bytes{'H', 'Q', 'V', 'P', 1, 0, 0, 0, 1, 0, 0x77, 0x10, 0x32, 0x25, 0}));
+    EXPECT_EQ(Slice(BytesOf(properties), 0, 15),
+              (Bytes{'H', 'Q', 'V', 'P', 1, 0, 0, 0, 1, 0, 0x77, 0x10, 0x32, 0x25, 0}));
     auto capabilities = Marked<HP_NPIV_QOS_CAP>();
     ASSERT_EQ(CPQFC_NpivQosGetCap(virtualPort, &capabilities), 0U);
     EXPECT_EQ(std::tuple(capabilities.NumOfVps, capabilities.NumOfCap, capabilities.Cap[0]), std::tuple(0, 1, 1));

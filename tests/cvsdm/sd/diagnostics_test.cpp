@@ -23,7 +23,8 @@ TEST(SdLoopback, MapsTheCompletionStatus) {
     const int device = OpenDemo();
     for (const auto& [completion, result, crcErrors] :
          {std::array<uint16_t, 3>{0x4000, 1, 0}, {0x4006, 2, 0}, {0x400B, 3, 0}, {0x4005, 4, 0}, {0x400C, 4, 9}}) {
-        AnswerWith(Callback::Loopback, kLoopbackCompletion, std::array<uint16_t, 6>{completion, 9, 8, 7, 0x5678, 0x1234});
+        AnswerWith(Callback::Loopback, kLoopbackCompletion,
+                   std::array<uint16_t, 6>{completion, 9, 8, 7, 0x5678, 0x1234});
         const auto status = Loopback(device);
         EXPECT_EQ(std::pair(status.TestResult, status.CRCErrorCount), std::pair(result, crcErrors));
         EXPECT_EQ(status.LastError2, crcErrors ? 0x1234 : 0xEEEE);
@@ -98,7 +99,8 @@ TEST(SdHardware, SerdesRegistersNeedTheirInterface) {
     ASSERT_EQ(SDSetFCSerDesRegisterEx(OpenChip(0x8044), 0, 7, 0x12345678), 0U);
     ASSERT_EQ(SDGetFCSerDesRegisterEx(1, 0, 7, &wide), 0U);
     EXPECT_EQ(wide, 0x12345678U);
-    EXPECT_EQ(SDSetFCSerDesRegisterEx(OpenChip(0x8044, 0, {{"/driver/converged_interface", "false"}}), 0, 7, 1), 0x20000073U);
+    EXPECT_EQ(SDSetFCSerDesRegisterEx(OpenChip(0x8044, 0, {{"/driver/converged_interface", "false"}}), 0, 7, 1),
+              0x20000073U);
 }
 
 TEST(SdFirmware, DumpsSayHowMuchRoomTheyNeed) {
@@ -136,7 +138,8 @@ TEST(SdFirmware, ReportsLockdownActiveRegionsAndSecuredPorts) {
     AnswerWith(Callback::LockdownInfo, 8, std::array<uint32_t, 6>{1, 2, 3, 4, 5, 6});
     auto lockdown = Marked<SYSTEM_LOCKDOWN_INFO>();
     ASSERT_EQ(SDGetAdapterLockdownState(device, 0, &lockdown), 0U);
-    EXPECT_THAT((BytesOf(lockdown).read<std::array<uint32_t, 7>>().value()), testing::ElementsAre(1, 2, 3, 4, 5, 6, 0xEEEEEEEE));
+    EXPECT_THAT((BytesOf(lockdown).read<std::array<uint32_t, 7>>().value()),
+                testing::ElementsAre(1, 2, 3, 4, 5, 6, 0xEEEEEEEE));
 
     AnswerWith(Callback::ActiveRegions, 8, std::array<uint8_t, 6>{1, 2, 3, 4, 5, 6});
     auto active = Marked<SD_ACTIVE_REGIONS>();

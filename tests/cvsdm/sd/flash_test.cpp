@@ -169,8 +169,12 @@ TEST(SdNvram, EachChipAndFunctionHasItsRegions) {
         uint16_t chip, function, nvram, vpd, written;
         size_t vpdSize = 512;
     };
-    for (const Case& c : {Case{0x2281, 2, 213, 212, 273}, {0x2261, 3, 215, 214, 215}, {0x2031, 3, 23, 22, 23},
-                          {0x8001, 2, 21, 20, 21}, {0x8021, 7, 23, 129, 23, 1024}, {0x8031, 7, 172, 129, 172, 1024}}) {
+    for (const Case& c : {Case{0x2281, 2, 213, 212, 273},
+                          {0x2261, 3, 215, 214, 215},
+                          {0x2031, 3, 23, 22, 23},
+                          {0x8001, 2, 21, 20, 21},
+                          {0x8021, 7, 23, 129, 23, 1024},
+                          {0x8031, 7, 172, 129, 172, 1024}}) {
         SCOPED_TRACE(c.chip);
         const int device = OpenChip(c.chip, 1, {{"/adapters/0/ports/1/function", std::to_string(c.function)}});
         harness::WriteRegion(0, c.nvram, TextBytes("this NVRAM"), 64);

@@ -89,7 +89,8 @@ struct Any {
     }
 };
 
-#define CALL(expression) #expression, [](int d, void* raw) { [[maybe_unused]] const Any p{raw}; return expression; }
+#define CALL(expression) \
+#expression, [](int d, void* raw) { [[maybe_unused]] const Any p{raw}; return expression; }
 
 const DESTINATIONADDRESS kTarget = Address(kDiskTarget);
 const std::vector<uint16_t> kNotCurrent{0x2432, 0x2532, 0x2031, 0x8001, 0x8021, 0x8031, 0x8044};
@@ -137,7 +138,10 @@ const std::vector<Function> kFunctions{
     {CALL(SDGetLunQosEnable(d, 0, p)), kNotFound, 0, {0x2432, 0x2532, 0x8001, 0x8021, 0x8031, 0x8044}},
     {CALL(SDGetBBCRData(d, 0, p)), kNotFound, kUnsupported, kNotCurrent},
     {CALL(SDGetAdapterLockdownState(d, 0, p)), kNotFound, kUnsupported, kNotFcLayout},
-    {CALL(SDGetSecurePortInfo(d, p, 40)), kBadHandle, kUnsupported, {0x2432, 0x2532, 0x2031, 0x2261, 0x8001, 0x8021, 0x8031, 0x8044}},
+    {CALL(SDGetSecurePortInfo(d, p, 40)),
+     kBadHandle,
+     kUnsupported,
+     {0x2432, 0x2532, 0x2031, 0x2261, 0x8001, 0x8021, 0x8031, 0x8044}},
     {CALL(SDMailboxPassthru(d, 0, p, 1, p, 1)), kBadHandle},
 };
 
@@ -168,7 +172,8 @@ TEST(SdFrame, ServesEachFunctionOnItsChipsOnly) {
         const int device = OpenChip(chip);
         for (const Function& function : kFunctions) {
             if (function.refusedChips.empty()) continue;
-            EXPECT_EQ(RunWithZeros(function, device) == kUnsupported, std::ranges::count(function.refusedChips, chip) == 1)
+            EXPECT_EQ(RunWithZeros(function, device) == kUnsupported,
+                      std::ranges::count(function.refusedChips, chip) == 1)
                 << function.call << " on " << std::hex << chip;
         }
     }

@@ -6,7 +6,9 @@ namespace {
 
 constexpr size_t kCdb = 42;
 
-std::string Text(ByteView bytes, size_t offset, size_t length) { return std::string(bytes.clamp(offset, length).chars()); }
+std::string Text(ByteView bytes, size_t offset, size_t length) {
+    return std::string(bytes.clamp(offset, length).chars());
+}
 
 TEST(SdScsi, ReachesATargetByNameAndByTargetId) {
     const int device = OpenDemo();
@@ -44,12 +46,14 @@ TEST(SdScsi, OnlyTheFormByNameSendsACommandWithoutData) {
 }
 
 TEST(SdScsi, ProbesATargetThatRefusesReportLuns) {
-    const int device = OpenDemo({{"/targets/0/report_luns", "false"}, {"/targets/0/luns", R"([{"id": 0, "count": 2}, {"id": 5}])"}});
+    const int device =
+        OpenDemo({{"/targets/0/report_luns", "false"}, {"/targets/0/luns", R"([{"id": 0, "count": 2}, {"id": 5}])"}});
     constexpr uint8_t u = kUntouched;
     TARGETINFORMATION byId{};
     Bytes list(33, u);
     EXPECT_EQ(SDSendScsiReportLunsCmd(device, &byId, list.data(), list.size(), nullptr, 0), 0x20000077U);
-    EXPECT_EQ(list, (Bytes{0, 0, 0, 24, u, u, u, u, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, u}));
+    EXPECT_EQ(list, (Bytes{0, 0, 0, 24, u, u, u, u, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                           1, 0, 0, 0,  0, 0, 0, 0, 5, 0, 0, 0, 0, 0, 0, u}));
     EXPECT_EQ(byId.LUN, 255);
 
     // By name, the first LUN at which no device can be ends the search.
@@ -88,7 +92,8 @@ TEST(SdFabric, CtAnswerArrivesAlsoWithAnUnderrun) {
     ASSERT_EQ(SDSendCTPassThru(device, portNameOfId.data(), portNameOfId.size(), answer.data(), answer.size()), 0U);
     EXPECT_EQ(Slice(answer, 8, 2), (Bytes{0x80, 0x02}));
     AnswerOnly(Callback::MsiocbPassthru, 14);
-    EXPECT_EQ(SDSendCTPassThru(device, portNameOfId.data(), portNameOfId.size(), answer.data(), answer.size()), 0x20000037U);
+    EXPECT_EQ(SDSendCTPassThru(device, portNameOfId.data(), portNameOfId.size(), answer.data(), answer.size()),
+              0x20000037U);
 }
 
 TEST(SdFabric, EchoAndPassThruOrderThePortIdDifferently) {

@@ -47,17 +47,27 @@ TEST(SdProperties, TranslatePortStateTopologyAndSpeeds) {
     const auto port = PortProperty(device);
     EXPECT_EQ(Wwn(port.WWN), kDemoPort);
     EXPECT_THAT(port.PortID, ElementsAre(1, 1, 0));
-    EXPECT_EQ(std::tuple(port.PortState, port.ConnectionMode, port.DiscTargetCount, port.PortSpeed), std::tuple(1, 1, 3, 0x64U));
+    EXPECT_EQ(std::tuple(port.PortState, port.ConnectionMode, port.DiscTargetCount, port.PortSpeed),
+              std::tuple(1, 1, 3, 0x64U));
     EXPECT_EQ(port.AdjacentFabricWWN[0], kUntouched);
 
     constexpr size_t kStateAndTopology = 8 + 14;
-    for (const auto& [state, topology, sdState, mode] : {std::array<uint16_t, 4>{1, 1, 2, 2}, {2, 2, 3, 1}, {0, 4, 1, 2}, {5, 16, 2, kUntouched}}) {
+    for (const auto& [state, topology, sdState, mode] :
+         {std::array<uint16_t, 4>{1, 1, 2, 2}, {2, 2, 3, 1}, {0, 4, 1, 2}, {5, 16, 2, kUntouched}}) {
         AnswerWith(Callback::HbaPort, kStateAndTopology, std::array{state, topology});
         EXPECT_EQ(PortProperty(device).PortState, sdState);
         EXPECT_EQ(PortProperty(device).ConnectionMode, mode);
     }
     constexpr size_t kSupportedSpeed = 8 + 34;
-    for (const auto& [speeds, mask] : {std::pair{0x64, 0xE0}, {0x3E, 0x70}, {0x1E, 0x38}, {0x10, 0x04}, {0x18, 0x1A}, {0x14, 0x0B}, {2, 3}, {0x11, 1}, {0, 0}}) {
+    for (const auto& [speeds, mask] : {std::pair{0x64, 0xE0},
+                                       {0x3E, 0x70},
+                                       {0x1E, 0x38},
+                                       {0x10, 0x04},
+                                       {0x18, 0x1A},
+                                       {0x14, 0x0B},
+                                       {2, 3},
+                                       {0x11, 1},
+                                       {0, 0}}) {
         AnswerWith(Callback::HbaPort, kSupportedSpeed, speeds);
         EXPECT_EQ(PortProperty(device).SupportedSpeed, mask) << speeds;
     }
@@ -123,9 +133,10 @@ TEST(SdStatistics, ComeFromThePortAndItsCongestionRecord) {
     const int device = OpenDemo();
     auto own = Marked<STATISTICS>();
     ASSERT_EQ(SDGetStatistics(device, 0, &own), 0U);
-    EXPECT_EQ(std::tuple(own.LinkFailureCount, own.LossOfSyncCount, own.LossOfSignalCount, own.InvalidTransmissionWordCount,
-                         own.InvalidCRCCount, own.CongestionAlarm, own.CongestionWarning, own.InterruptCount),
-              std::tuple(1U, 3U, 2U, 17U, 4U, 1U, 5U, 0xEEEEEEEEU));
+    EXPECT_EQ(
+        std::tuple(own.LinkFailureCount, own.LossOfSyncCount, own.LossOfSignalCount, own.InvalidTransmissionWordCount,
+                   own.InvalidCRCCount, own.CongestionAlarm, own.CongestionWarning, own.InterruptCount),
+        std::tuple(1U, 3U, 2U, 17U, 4U, 1U, 5U, 0xEEEEEEEEU));
     ASSERT_EQ(SDResetStatistics(device, 0), 0U);
     ASSERT_EQ(SDGetStatistics(device, 0, &own), 0U);
     EXPECT_EQ(own.InvalidCRCCount, 0U);
@@ -149,8 +160,9 @@ TEST(SdStatistics, PutEachCongestionCounterInItsPlace) {
     AnswerWith(Callback::ScmPortV2, 8, driverOrder);
     SCMSTATISTICS counters{};
     ASSERT_EQ(SDGetSCMStatistics(device, 0, &counters), 0U);
-    EXPECT_THAT((BytesOf(counters).read<std::array<uint64_t, 26>>().value()),
-                ElementsAre(19, 20, 21, 22, 23, 24, 25, 5, 4, 6, 7, 8, 9, 10, 11, 0, 1, 2, 3, 12, 13, 14, 15, 16, 18, 17));
+    EXPECT_THAT(
+        (BytesOf(counters).read<std::array<uint64_t, 26>>().value()),
+        ElementsAre(19, 20, 21, 22, 23, 24, 25, 5, 4, 6, 7, 8, 9, 10, 11, 0, 1, 2, 3, 12, 13, 14, 15, 16, 18, 17));
 
     const DESTINATIONADDRESS target = Address(kDiskTarget);
     ASSERT_EQ(SDGetPortSCMStatisticsFC(device, 0, &target, &counters), 0U);
@@ -186,7 +198,8 @@ TEST(SdEvents, HandOutTheNewestThatFit) {
     for (const uint32_t code : {0x8011, 0x8014, 0x8015}) harness::RaiseEvent(0, code);
     CollectEvents(device);
     ASSERT_EQ(SDGetAen(device, events.data(), 47, &count), 0U);
-    EXPECT_EQ(std::tuple(count, events[0].EventCode, events[1].EventCode, events[2].EventCode), std::tuple(2U, 6U, 5U, 0xEEEEEEEEU));
+    EXPECT_EQ(std::tuple(count, events[0].EventCode, events[1].EventCode, events[2].EventCode),
+              std::tuple(2U, 6U, 5U, 0xEEEEEEEEU));
     ASSERT_EQ(SDGetAen(device, events.data(), 32, &count), 0U);
     EXPECT_EQ(count, 0U);
     ASSERT_EQ(SDDisableAen(device), 0U);

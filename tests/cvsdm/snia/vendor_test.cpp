@@ -19,7 +19,9 @@ using TableV2 = Table<HBA_FCPTARGETMAPPINGV2, HBA_FCPSCSIENTRYV2>;
 
 Bytes PortNameRequest() { return {1, 0, 0, 0, 0xFC, 2, 0, 0, 0x01, 0x12, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x10, 0x00}; }
 
-HBA_UINT64 FcpLun(uint8_t first, uint8_t second) { return std::bit_cast<HBA_UINT64>(std::array<uint8_t, 8>{first, second}); }
+HBA_UINT64 FcpLun(uint8_t first, uint8_t second) {
+    return std::bit_cast<HBA_UINT64>(std::array<uint8_t, 8>{first, second});
+}
 
 TEST(HbaApiLibrary, LoadsThisLibraryAndReachesItsAdapters) {
     harness::CreateHost();
@@ -44,13 +46,15 @@ TEST(HbaApiLibrary, LoadsThisLibraryAndReachesItsAdapters) {
     ASSERT_EQ(HBA_GetAdapterPortAttributes(handle, 0, &port), 0U);
     EXPECT_EQ(Wwn(port.PortWWN.wwn), kDemoPort);
     EXPECT_EQ(Slice(BytesOf(port.PortFcId)), (Bytes{0, 1, 1, 0}));
-    EXPECT_EQ(std::tuple(port.PortType, port.PortState, port.PortSpeed, port.PortSupportedSpeed, port.NumberofDiscoveredPorts),
+    EXPECT_EQ(std::tuple(port.PortType, port.PortState, port.PortSpeed, port.PortSupportedSpeed,
+                         port.NumberofDiscoveredPorts),
               std::tuple(5U, 2U, 0x80U, 0xE0U, 3U));
     EXPECT_THAT(port.OSDeviceName, testing::MatchesRegex("vmhba[0-9]{1,3}"));
 
     HBA_PORTSTATISTICS counters{};
     ASSERT_EQ(HBA_GetPortStatistics(handle, 0, &counters), 0U);
-    EXPECT_EQ(std::tuple(counters.TxFrames, counters.TxWords, counters.ErrorFrames, counters.InvalidCRCCount), std::tuple(14210877, -1, 1, 4));
+    EXPECT_EQ(std::tuple(counters.TxFrames, counters.TxWords, counters.ErrorFrames, counters.InvalidCRCCount),
+              std::tuple(14210877, -1, 1, 4));
 
     Bytes request = PortNameRequest(), answer(256), sense(32);
     HBA_UINT32 size = answer.size();
@@ -65,7 +69,8 @@ TEST(HbaApiLibrary, LoadsThisLibraryAndReachesItsAdapters) {
     ASSERT_EQ(HBA_GetFcpTargetMapping(handle, &table.mapping), 0U);
     EXPECT_EQ(table.mapping.NumberOfEntries, 6U);
     const HBA_FCPSCSIENTRY& last = table.more[4];
-    EXPECT_EQ(std::tuple(last.ScsiId.ScsiTargetNumber, last.ScsiId.ScsiOSLun, last.FcpId.FcpLun), std::tuple(1U, 1U, FcpLun(0, 1)));
+    EXPECT_EQ(std::tuple(last.ScsiId.ScsiTargetNumber, last.ScsiId.ScsiOSLun, last.FcpId.FcpLun),
+              std::tuple(1U, 1U, FcpLun(0, 1)));
     EXPECT_EQ(Slice(BytesOf(last.FcpId.FcId)), (Bytes{0, 0x01, 0x11, 0}));
 
     HBA_CloseAdapter(handle);
@@ -100,13 +105,25 @@ TEST(Snia, SharesHandlesAndOpenCountsWithTheSdApi) {
 }
 
 TEST(Snia, TakesHardwareVersionAndDescriptionFromTheVpd) {
-    const std::string vpd("\x82\x04\x00" "Card" "\x90\x0A\x00" "EC\x02" "A1" "MN\x02" "B2" "\x78", 21);
+    const std::string vpd(
+        "\x82\x04\x00"
+        "Card"
+        "\x90\x0A\x00"
+        "EC\x02"
+        "A1"
+        "MN\x02"
+        "B2"
+        "\x78",
+        21);
     struct Case {
         uint16_t chip, region;
         const char *version, *description;
     };
     HBA_ADAPTERATTRIBUTES adapter{};
-    for (const Case& c : {Case{0x2281, 270, "A1", "Card"}, {0x2031, 22, "A1", "Card"}, {0x8001, 22, "A1", "Corvan CVE8152"}, {0x2532, 22, "B2", "Corvan CVE2562"}}) {
+    for (const Case& c : {Case{0x2281, 270, "A1", "Card"},
+                          {0x2031, 22, "A1", "Card"},
+                          {0x8001, 22, "A1", "Corvan CVE8152"},
+                          {0x2532, 22, "B2", "Corvan CVE2562"}}) {
         const HBA_HANDLE handle = OpenChip(c.chip, 1);
         harness::WriteRegion(0, c.region, support::TextBytes(vpd));
         AnswerWith(Callback::ActiveRegions, 10, uint8_t{2});
@@ -142,21 +159,33 @@ TEST(Snia, NeverReportsSuccessWithoutAnAnswer) {
         {Callback::GetStats, [&] { return cvhba_GetPortStatistics(h, 0, &counters); }, 1},
         {Callback::GetStats, [&] { return cvhba_GetFC4Statistics(h, own, 1, &fc4); }, 1},
         {Callback::GetStats, [&] { return cvhba_SendRLS(h, own, own, data.data(), &size); }},
-        {Callback::MsiocbPassthru, [&] { return cvhba_SendCTPassThru(h, request.data(), request.size(), data.data(), 256); }},
+        {Callback::MsiocbPassthru,
+         [&] { return cvhba_SendCTPassThru(h, request.data(), request.size(), data.data(), 256); }},
         {Callback::SendRnid, [&] { return cvhba_SendRNID(h, target, PORT_WWN, data.data(), &size); }},
         {Callback::GetRnidParams, [&] { return cvhba_GetRNIDMgmtInfo(h, &info); }},
         {Callback::ScsiPassthru, [&] { return cvhba_SendReadCapacity(h, target, 0, data.data(), 8, nullptr, 0); }},
         {Callback::ScsiPassthru, [&] { return cvhba_SendReportLUNs(h, target, data.data(), 64, nullptr, 0); }, 0, 1},
     };
     for (const Case& c : cases) {
-        for (const auto& [status, expected] : {std::pair{0U, 0U}, {3, c.onPending}, {5, c.onPending}, {8, c.onUnderrun}}) {
+        for (const auto& [status, expected] :
+             {std::pair{0U, 0U}, {3, c.onPending}, {5, c.onPending}, {8, c.onUnderrun}}) {
             harness::ClearFaults();
             if (status != 0) AnswerStatus(c.callback, status);
             size = data.size();
             EXPECT_EQ(c.run(), expected) << "case " << &c - cases.data() << ", status " << status;
         }
     }
-    for (const auto& [status, expected] : {std::pair{1, 1U}, {2, 10U}, {6, 4U}, {9, 6U}, {15, 1U}, {16, 7U}, {20, 2U}, {21, 30U}, {22, 12U}, {23, 10U}, {27, 1U}}) {
+    for (const auto& [status, expected] : {std::pair{1, 1U},
+                                           {2, 10U},
+                                           {6, 4U},
+                                           {9, 6U},
+                                           {15, 1U},
+                                           {16, 7U},
+                                           {20, 2U},
+                                           {21, 30U},
+                                           {22, 12U},
+                                           {23, 10U},
+                                           {27, 1U}}) {
         AnswerOnly(Callback::HbaPort, status);
         EXPECT_EQ(cvhba_GetAdapterPortAttributes(h, 0, &port), expected) << status;
     }
@@ -215,13 +244,17 @@ TEST(Snia, ScsiHandlersBuildTheirCommandsAndDifferInWhatTheyReport) {
     EXPECT_EQ(sense[12], 0x25);
     HBA_UINT32 size = 200, senseSize = 64;
     HBA_UINT8 status = kUntouched;
-    EXPECT_EQ(cvhba_ScsiReadCapacityV2(handle, {}, target, FcpLun(0, 5), data.data(), &size, &status, sense.data(), &senseSize), 1U);
+    EXPECT_EQ(cvhba_ScsiReadCapacityV2(handle, {}, target, FcpLun(0, 5), data.data(), &size, &status, sense.data(),
+                                       &senseSize),
+              1U);
     ASSERT_EQ(cvhba_ScsiReportLUNsV2(handle, {}, target, data.data(), &size, &status, sense.data(), &senseSize), 0U);
     EXPECT_EQ(std::tuple(size, senseSize, status, data[3], sense[12]), std::tuple(200U, 64U, kUntouched, 32, 0));
 
-    ASSERT_EQ(cvhba_ScsiInquiryV2(handle, {}, target, 0, 0, 0, data.data(), &size, &status, sense.data(), &senseSize), 0U);
+    ASSERT_EQ(cvhba_ScsiInquiryV2(handle, {}, target, 0, 0, 0, data.data(), &size, &status, sense.data(), &senseSize),
+              0U);
     EXPECT_EQ(std::tuple(size, status), std::tuple(36U, 0));
-    EXPECT_EQ(cvhba_ScsiInquiryV2(handle, {}, target, 0, 1, 0x77, data.data(), &size, &status, sense.data(), &senseSize), 9U);
+    EXPECT_EQ(
+        cvhba_ScsiInquiryV2(handle, {}, target, 0, 1, 0x77, data.data(), &size, &status, sense.data(), &senseSize), 9U);
     EXPECT_EQ(std::tuple(senseSize, status), std::tuple(18U, 2));
     EXPECT_EQ(cvhba_SendReportLUNs(handle, {}, data.data(), 64, nullptr, 0), 6U);
 }
@@ -239,13 +272,16 @@ TEST(Snia, MappingReportsTheTotalAndFillsWhatFits) {
     EXPECT_EQ(map(2), std::pair(7U, 6U));
     EXPECT_EQ(std::pair(table.more[0].ScsiId.ScsiOSLun, table.more[1].ScsiId.ScsiOSLun), std::pair(1U, 0xEEEEEEEEU));
     EXPECT_EQ(map(6), std::pair(0U, 6U));
-    EXPECT_EQ(std::pair(table.more[4].ScsiId.ScsiOSLun, table.more[4].FcpId.FcpLun), std::pair(300U, FcpLun(0x41, 0x2C)));
+    EXPECT_EQ(std::pair(table.more[4].ScsiId.ScsiOSLun, table.more[4].FcpId.FcpLun),
+              std::pair(300U, FcpLun(0x41, 0x2C)));
 
     auto second = Marked<TableV2>();
     second.mapping.NumberOfEntries = 1;
     EXPECT_EQ(cvhba_FcpTargetMappingV2(handle, {}, &second.mapping), 7U);
-    EXPECT_EQ(std::pair(second.mapping.NumberOfEntries, Wwn(second.mapping.entry[0].FcpId.PortWWN.wwn)), std::pair(6U, kDiskTarget));
-    EXPECT_EQ(std::pair(uint8_t(second.mapping.entry[0].LUID.buffer[0]), second.more[0].FcpId.NodeWWN.wwn[0]), std::pair(kUntouched, kUntouched));
+    EXPECT_EQ(std::pair(second.mapping.NumberOfEntries, Wwn(second.mapping.entry[0].FcpId.PortWWN.wwn)),
+              std::pair(6U, kDiskTarget));
+    EXPECT_EQ(std::pair(uint8_t(second.mapping.entry[0].LUID.buffer[0]), second.more[0].FcpId.NodeWWN.wwn[0]),
+              std::pair(kUntouched, kUntouched));
 
     // The first target moves to loop id 1, and its LUN 0 is disabled.
     AnswerWith(Callback::LunDataList, 12 + 32 + 20, std::array<uint8_t, 13>{0, 1});
@@ -262,7 +298,8 @@ TEST(Snia, EventBufferHoldsTheNewestEvents) {
     auto events = Marked<std::array<HBA_EVENTINFO, 3>>();
     HBA_UINT32 count = 3;
     ASSERT_EQ(cvhba_GetEventBuffer(device, events.data(), &count), 0U);
-    EXPECT_EQ(std::tuple(count, events[0].EventCode, events[1].EventCode, events[2].EventCode), std::tuple(3U, 3U, 5U, 0xFFFFU));
+    EXPECT_EQ(std::tuple(count, events[0].EventCode, events[1].EventCode, events[2].EventCode),
+              std::tuple(3U, 3U, 5U, 0xFFFFU));
     EXPECT_EQ(Slice(BytesOf(events[1].Event), 0, 9), (Bytes{0, 1, 2, 3, 2, 1, 2, 3, kUntouched}));
 }
 
