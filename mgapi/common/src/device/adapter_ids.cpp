@@ -180,6 +180,10 @@ bool isBrocadeFeatureUnSupportedAdapters(const SDMDevice* device) {
 }
 
 bool CoreIsAdapterWithEncryption(const SDMDevice* device) {
+    if (device == nullptr) return false;
+    const CHIPPROPERTY& chip = device->DeviceChipProperty;
+    CoreDebug("CoreIsAdapterWithEncryption: SSVID/SSDID=0x%04x/0x%04x DeviceHCP=0x%04x", chip.SubVendorID,
+              chip.SubSystemID, chip.DeviceID);
     return IsBoard(device, kCorvan, {{0x02E8, 0x02ED}, 0x02EF, 0x02F1, 0x06C5, 0x06C6});
 }
 

@@ -1,6 +1,6 @@
 #include "mgapi/common/src/util/device_text.hpp"
 
-#include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/util/strings.hpp"
 #include "mgapi/core/device.hpp"
 
@@ -8,11 +8,7 @@ namespace mgapi {
 
 std::string StrippedModel(const SDMDevice& device) { return StripEndWhiteSpace(device.model()); }
 
-std::string DisplayModel(const SDMDevice& device) {
-    std::string model = StrippedModel(device);
-    if (isSUNHBA(&device) != 0 && model.find("-S") == std::string::npos) model += "-S";
-    return model;
-}
+std::string DisplayModel(const SDMDevice& device) { return WithSunSuffix(device, StrippedModel(device)); }
 
 std::string WwpnText(const SDMDevice& device) { return device.portWwn().text(); }
 

@@ -1,0 +1,204 @@
+#include "mgapi/common/src/device/device_list.hpp"
+
+#include <gmock/gmock.h>
+
+#include "mgapi/common/src/device/adapter_entries.hpp"
+#include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/util/app_paths.hpp"
+#include "mgapi/core/adapter_properties.hpp"
+#include "mgapi/core/device_database.hpp"
+#include "tests/harness/mgapi/devices.hpp"
+#include "tests/harness/system.hpp"
+
+namespace mgapi {
+namespace {
+
+using harness::Library;
+using support::Wwn;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+std::vector<uint32_t> Numbers(const std::vector<SDMDevice*>& ports) {
+    std::vector<uint32_t> numbers;
+    for (const SDMDevice* port : ports) numbers.push_back(port->DeviceNumber);
+    return numbers;
+}
+
+std::vector<uint32_t> ListedNumbers() {
+    std::vector<uint32_t> numbers;
+    for (const SDMDevice& port : GetMyDeviceList()) numbers.push_back(port.DeviceNumber);
+    return numbers;
+}
+
+/// Rebuilds with an installation directory of the test's own, which holds one file.
+void RebuildWithFile(const std::string& name, const std::string& content) {
+    harness::PutFile("/tmp/installed/" + name, content);
+    TCLISetInstallationDir("/tmp/installed/");
+    TCLISetReferenceFile();
+    TCLIReinitializeDevices();
+}
+
+TEST(DeviceList, HoldsThePortsTargetsAndLunsOfTheHost) {
+    Library library;
+    ASSERT_THAT(ListedNumbers(), ElementsAre(2, 3, 0, 1));  // the second card has the lower serial number
+    const SDMDevice& port = *library.port(0);
+    EXPECT_EQ(port.portWwn().text(), "21-00-02-C0-4A-11-22-30");
+    EXPECT_EQ(GetAdapterSerialNo(&port), "CFD2318A40117");
+    EXPECT_EQ(library.apiPort(1)->DeviceFlashSequenceNumber, 2);
+
+    ASSERT_EQ(port.TargetList.size(), 3U);
+    const SDMTarget& array = port.TargetList[0];
+    EXPECT_TRUE(array.isOnline());
+    EXPECT_EQ(array.vendor(), "NORTHBAY");
+    ASSERT_EQ(array.LunList.size(), 4U);
+    EXPECT_EQ(array.LunList[0].LunMaxLogicalBlockAddress, 209715199U);
+    EXPECT_EQ(array.LunList[3].LunMaxLogicalBlockAddress, 8589934591U);
+    EXPECT_EQ(port.TargetList[1].LunList[1].LunBytesPerBlock, 4096U);
+    EXPECT_FALSE(array.isNvme());
+    EXPECT_TRUE(port.TargetList[2].isNvme());
+    EXPECT_EQ(&library.corePort(0)->TargetList[0], &array);
+}
+
+TEST(DeviceList, IsEmptyWithoutAdapters) {
+    Library library("empty");
+    EXPECT_THAT(ListedNumbers(), IsEmpty());
+    EXPECT_EQ(GetCountOfEntryInAdapterList(), 0U);
+    EXPECT_FALSE(DetectSupportedAdapter());
+}
+
+TEST(DeviceList, OrdersPortsByNameAndPutsVirtualPortsBehindTheirOwn) {
+    Library library("single", {{"/adapters/0/ports/0/wwpn", "21:00:02:c0:4a:55:66:72"},
+                               {"/adapters/0/ports/1/virtual_ports",
+                                R"([{"wwpn": "28:01:00:00:00:00:00:09", "port_id": "0x020101"},
+                                    {"wwpn": "28:01:00:00:00:00:00:08", "port_id": "0x020102"}])"}});
+    EXPECT_THAT(ListedNumbers(), ElementsAre(1, 2, 3, 0));
+    EXPECT_THAT(Numbers(PhysicalPorts()), ElementsAre(1, 0));
+    EXPECT_THAT(Numbers(FirstPortOfEachAdapter()), ElementsAre(1));
+    EXPECT_EQ(PortsOfAdapter("cfd2001s00001").size(), 4U);
+    EXPECT_EQ(GetNumberOfPortsOnThisHBA(library.port(2)), 2);
+
+    // The slots of a port other than the first are filled too.
+    const auto virtualPorts = VirtualPortEntriesOf(*FindAdapterInAdapterListBySDMDevice(library.port(1)));
+    ASSERT_EQ(virtualPorts.size(), 2U);
+    EXPECT_EQ(virtualPorts[1]->cPortName, "2801000000000008");
+    EXPECT_FALSE(CheckAdapterEntryConfigStatusInAdapterList(library.port(1)));
+    UpdateAllAdapterEntryNodesInAdapterList(library.port(1), 1);
+    EXPECT_TRUE(CheckAdapterEntryConfigStatusInAdapterList(library.port(1)));
+    EXPECT_FALSE(CheckAdapterEntryConfigStatusInAdapterList(library.port(0)));
+}
+
+TEST(DeviceList, GivesEveryOtherSaffronPortAnFcoeTwin) {
+    Library library(0x8432, {{"/adapters/0/subsystem_id", "0x010e"}});
+    ASSERT_THAT(ListedNumbers(), ElementsAre(0, 0, 1));
+    SDMDevice& twin = *std::next(GetMyDeviceList().begin());
+    EXPECT_TRUE(twin.isFcoeFunction());
+    EXPECT_TRUE(FindPortByNames(twin.nodeWwn(), twin.portWwn())->isPhysical());
+    EXPECT_EQ(GetCountOfEntryInAdapterList(), 2U);
+    EXPECT_EQ(CheckAdapterFlashUpdateStatus(&twin, false), 7);
+}
+
+TEST(DeviceList, KeepsTargetModeAdaptersOnlyOnRequest) {
+    Library library(0x2281, {{"/adapters/0/subsystem_id", "0x0300"}});
+    EXPECT_THAT(ListedNumbers(), IsEmpty());
+    RebuildWithFile("tfcli.properties", "node.hba.subsystem.targetmode.enable=1\n");
+    EXPECT_THAT(ListedNumbers(), ElementsAre(0, 1));
+}
+
+TEST(DeviceList, ShowsMsaArraysAsControllersWithDisks) {
+    Library library("single", {{"/targets/0/product", "MSA2324fc"}, {"/targets/0/luns/0/type", "13"}});
+    const SDMTarget& target = library.port()->TargetList[0];
+    EXPECT_EQ(target.TargetType, 12U);
+    EXPECT_EQ(target.LunList.at(0).LunInquiryHeader[0], 0);
+}
+
+TEST(DeviceList, DeletingALocalRecordLeavesTheCoreItsTargetsAndHandle) {
+    Library library;
+    const SDMDevice& core = *library.corePort(0);
+    EXPECT_EQ(DeleteSDMDeviceFromSDMDeviceList(*library.port(0)), 0);
+    EXPECT_EQ(DeleteSDMDeviceFromSDMDeviceList(core), -1);
+    EXPECT_THAT(ListedNumbers(), ElementsAre(2, 3, 1));
+    EXPECT_EQ(core.TargetList[0].LunList.size(), 4U);
+    EXPECT_EQ(SDCloseDevice(core.DeviceHandle), 0U);
+}
+
+TEST(DeviceDatabase, RebuildKeepsLinkDownStateAndTheTargetsOfLocalRecords) {
+    Library library;
+    library.corePort(0)->DeviceStatus = 0x11235;
+    CoreSetTargestLUNDiscoveryOption(0);
+    CoreSetTargestLUNDiscoveryOption(2);
+    EXPECT_EQ(CoreReinitializeDevices(1), 0);
+    EXPECT_EQ(library.corePort(0)->DeviceStatus, 0x1001);
+    EXPECT_TRUE(library.corePort(0)->TargetList.empty());
+    EXPECT_EQ(library.port(0)->TargetList[0].vendor(), "NORTHBAY");
+}
+
+TEST(AdapterEntries, EveryStockAdapterIsEnabledByTheInstalledFile) {
+    Library library("mixed");
+    for (const SDMDevice& port : GetMyDeviceList()) EXPECT_TRUE(isAdapterSupported(&port)) << port.DeviceNumber;
+    EXPECT_EQ(GetAdapterDescription(library.port(0)), "64Gb Fibre Channel Adapter");
+    EXPECT_EQ(CheckAdapterFlashUpdateStatus(library.port(0), false), 1);
+    EXPECT_EQ(CheckAdapterFlashUpdateStatus(library.port(2), false), 2);
+    EXPECT_EQ(CheckAdapterFlashUpdateStatus(library.port(2), true), 8);
+}
+
+TEST(AdapterEntries, OnlyATrueRowEnables) {
+    Library library(0x2532, {{"/adapters/0/subsystem_id", "0x015c"}});
+    const std::pair<const char*, bool> files[] = {
+        {"0x015C,0x1077,2532,Some adapter,TRUE\n", true},
+        {"0x015C,,0x1077,2532,Desc,TRUE\n", true},
+        {"0x015C,0x1077,2532,Some adapter,FALSE,TRUE\n", false},
+        {"0x015c,0x1077,2532,Some adapter,TRUE\n", false},
+        {"0x015C,0x1077,2532,TRUE\n", false},
+        {"", false},
+    };
+    for (const auto& [content, enabled] : files) {
+        RebuildWithFile(kAdapterPropertiesFile, content);
+        EXPECT_EQ(isAdapterSupported(library.port()), enabled) << content;
+        EXPECT_EQ(CheckAdapterFlashUpdateStatus(library.port(), false), enabled ? 1 : 6) << content;
+    }
+}
+
+TEST(AdapterProperties, ReadsFieldsAsTheyStand) {
+    const auto list = BuildSubSystemListFromFile(harness::PutFile(
+        "/tmp/boards", "# a, b, c, d\n,,,,a,b\n0x015C,0x1077,a-long-chip-name,Some adapter,TRUE\n1,2,3,4,5,6,7"));
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 3U);
+    EXPECT_EQ((*list)[0].AdapterID, "");
+    EXPECT_EQ((*list)[1].HCP, "a-long-ch");
+    EXPECT_EQ((*list)[1].Supported, "TRUE\n");
+    EXPECT_EQ((*list)[1].SupportedEP, "FALSE");
+    EXPECT_EQ((*list)[2].SupportedEP, "7");
+    EXPECT_FALSE(BuildSubSystemListFromFile("/tmp/absent"));
+    EXPECT_FALSE(BuildSubSystemListFromFile("/tmp"));
+}
+
+TEST(AdapterEntryList, SortedInsertionRunsBackwardsForK4kAndTundraPorts) {
+    const auto order = [](uint16_t deviceId, uint16_t interfaceType) {
+        RemoveAllAdaptersFromAdapterList();
+        for (const uint64_t name : {2, 1, 3}) {
+            const AdapterEntry entry{
+                .DeviceID = deviceId, .WWPN = Wwn::fromNumber(name), .InterfaceType = interfaceType};
+            EXPECT_EQ(AddAdapterToAdapterList(entry), 0);
+            EXPECT_EQ(AddAdapterToAdapterList(entry), -1);
+            EXPECT_EQ(AddNewAdapterToAdapterList(entry), -1);
+        }
+        std::vector<uint64_t> names;
+        for (const AdapterEntry& entry : GetAdapterList()) names.push_back(entry.WWPN.number());
+        return names;
+    };
+    EXPECT_THAT(order(0x2532, 1), ElementsAre(1, 2, 3));
+    EXPECT_THAT(order(0x8021, 1), ElementsAre(3, 2, 1));
+    EXPECT_THAT(order(0x2031, 1), ElementsAre(3, 2, 1));
+    EXPECT_THAT(order(0x8021, 3), ElementsAre(1, 2, 3));
+
+    AdapterEntry& first = GetAdapterList().front();
+    for (const uint8_t expected : {1, 0}) {
+        UpdateAdapterEntryNodeInAdapterList(&first, 7, false);
+        EXPECT_EQ(first.ConfigStatus, expected);
+    }
+    EXPECT_EQ(DeleteAdapterNodeFromAdapterList(first), 0);
+    EXPECT_EQ(GetCountOfEntryInAdapterList(), 2U);
+}
+
+}  // namespace
+}  // namespace mgapi

@@ -1,0 +1,105 @@
+#include "mgapi/common/src/device/vpd.hpp"
+
+#include <gmock/gmock.h>
+
+#include "mgapi/common/src/device/adapter_entries.hpp"
+#include "support/checksum.hpp"
+#include "support/text.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/mgapi/devices.hpp"
+
+namespace mgapi {
+namespace {
+
+using namespace std::string_literals;
+using support::Bytes;
+using support::ByteView;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+std::string Keyword(const std::string& name, const std::string& data) {
+    return name + static_cast<char>(data.size()) + data;
+}
+
+Bytes Image(const std::string& keywords) {
+    const std::string text = "\x82\x04\0Card\x90"s + static_cast<char>(keywords.size()) + '\0' + keywords + '\x78';
+    return {text.begin(), text.end()};
+}
+
+const std::string kChecksum = Keyword("RV", "\0"s);
+
+TEST(Vpd, AnUpdateOverwritesEveryRecordInPlaceAndRenewsTheChecksum) {
+    Bytes image = Image(Keyword("V3", "11.11.11") + Keyword("SN", "S1") + Keyword("V3", "222") + kChecksum);
+    ASSERT_EQ(UpdateVpdField(image, "V3", "09.10"), 0);
+    EXPECT_THAT(std::string(ByteView(image).chars()),
+                HasSubstr(Keyword("V3", "09.10\0\0\0"s) + Keyword("SN", "S1") + Keyword("V3", "09.")));
+    EXPECT_EQ(support::Sum8(ByteView(image).clamp(0, image.size() - 1)), 0);
+    EXPECT_EQ(verifyVpdChecksum(image), 0);
+    ++image[3];
+    EXPECT_EQ(verifyVpdChecksum(image), 162);
+}
+
+TEST(Vpd, AnUpdateThatFindsNothingChangesNothing) {
+    const std::pair<Bytes, int> cases[] = {
+        {Image(Keyword("SN", "S1") + kChecksum), 164},
+        {Image("V3\xF0short"), 160},
+        {Bytes(16, 0xFF), 160},
+        {Bytes(), 160},
+    };
+    for (const auto& [original, status] : cases) {
+        Bytes image = original;
+        EXPECT_EQ(UpdateVpdField(image, "V3", "1"), status);
+        EXPECT_EQ(image, original);
+    }
+    Bytes withoutChecksum = Image(Keyword("V3", "2"));
+    EXPECT_EQ(UpdateVpdField(withoutChecksum, "V3", "1"), 162);
+}
+
+TEST(Vpd, LookupsFormatByKeyword) {
+    harness::Library library(0x2532);
+    harness::WriteRegion(0, 0x14, Image("\0\0\0"s + Keyword("SN", " S1 ") + Keyword("V3", "\t8.07 ") + Keyword("VA", "1")));
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"SN", 0, " S1 "}, {"V3", 0, "8.07"}, {"VA", 0, "untouched"}, {"PN", 164, "untouched"}};
+    for (const auto& [keyword, status, expected] : cases) {
+        std::string value = "untouched";
+        EXPECT_EQ(retrieveSpecificVpdField(library.port(), keyword, value), status) << keyword;
+        EXPECT_EQ(value, expected);
+    }
+}
+
+TEST(Vpd, TheSerialNumberFallsBackOnTheNodeProperty) {
+    harness::Library library(0x2532);
+    support::SetFieldText(library.port()->DeviceNodeProperty.SerialNumber, "NODE");
+    EXPECT_EQ(GetSerialNo(library.port()), "CFD2001S00001");
+    harness::WriteRegion(0, 0x14, Bytes(512, 0xFF));
+    EXPECT_EQ(GetSerialNo(library.port()), "NODE");
+    EXPECT_EQ(GetAdapterSerialNo(library.port()), "CFD2001S00001");
+    EXPECT_EQ(GetHBAVPDData(library.port()), 161);
+}
+
+TEST(Vpd, TheDisplayShowsVersionsOnlyOfOlderChips) {
+    const Bytes image = Image(Keyword("PN", "P-1") + Keyword("V3", " 8.07 ") + Keyword("VV", "v1.2") + kChecksum);
+    const SDMDevice older = harness::DeviceWithIds(0x2532);
+    harness::ConsoleCapture console;
+    DisplayVpdInfo(&older, image);
+    EXPECT_THAT(console.lines(),
+                ElementsAre("Product Identifier             : Card", "Part Number                    : P-1",
+                            "Firmware Version               : 8.07", "Flash Image Version (Dell)     : 12\n"));
+    console.clear();
+    DisplayVpdInfo(nullptr, image);
+    EXPECT_EQ(console.lines().size(), 3U);
+}
+
+TEST(Vpd, DebugRoutines) {
+    Bytes image = Image(Keyword("V4", " 3. 5") + Keyword("ZZ", ""));
+    EXPECT_EQ(parseVPD(image), 160);
+    testing::internal::CaptureStdout();
+    printTags(image);
+    printVdp2(image);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              " 0x82  0004\n 0x90  000B\n 0x78\n"
+              " 0x82  \"Card\"\n 0x90\n \"V4\"  \"03.05\"\n \"ZZ\"  \"\"\n 0x78\n");
+}
+
+}  // namespace
+}  // namespace mgapi
