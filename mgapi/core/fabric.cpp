@@ -40,24 +40,26 @@ struct ElementListReply {
 };
 static_assert(sizeof(ElementListReply) == 3088);
 
-struct DomainIdRequest {
+/// The GDID request, and below it the reply.
+struct SNS_CMD_GPNID {
     MSCOMMAND Header;
     std::array<uint8_t, 8> Name;
 };
-static_assert(sizeof(DomainIdRequest) == 24);
+static_assert(sizeof(SNS_CMD_GPNID) == 24);
 
-struct DomainIdReply {
+struct _SNS_GPNID_RESP {
     RESPONSEPAYLOAD Header;
     uint8_t Reserved, DomainID, Reserved2[2];
 };
-static_assert(sizeof(DomainIdReply) == 20);
+static_assert(sizeof(_SNS_GPNID_RESP) == 20);
 
-struct PortNameRequest {
+/// The request of GFPN_ID and GPN_ID.
+struct SNS_CMD_GFPN {
     MSCOMMAND Header;
     uint8_t Reserved;
     PortId Pid;
 };
-static_assert(sizeof(PortNameRequest) == 20);
+static_assert(sizeof(SNS_CMD_GFPN) == 20);
 
 struct PortNameReply {
     RESPONSEPAYLOAD Header;
@@ -126,7 +128,7 @@ std::optional<uint8_t> DomainOf(const SDMDevice& device, const Wwn& element) {
 
 int AskNameServer(const SDMDevice* device, uint16_t command, Wwn& name) {
     if (device == nullptr) return kCoreFailure;
-    const PortNameRequest request{.Header = CtRequestHeader(formats::kNameServer, command), .Pid = device->portId()};
+    const SNS_CMD_GFPN request{.Header = CtRequestHeader(formats::kNameServer, command), .Pid = device->portId()};
     PortNameReply reply{};
     if (SendCt(*device, request, reply) != SD_OK) return kCoreFailure;
     if (IsAccepted(reply.Header)) name = reply.Name;
@@ -153,8 +155,8 @@ int CoreCompareIEPortName(const _MS_IED& a, const _MS_IED& b) {
 }
 
 int CoreGetSwitchDomainID(const SDMDevice& device, const Wwn& elementName, std::optional<uint8_t>& domainId) {
-    const DomainIdRequest request{CtRequestHeader(kFabricConfigurationServer, kGetDomainId), elementName.bytes};
-    DomainIdReply reply{};
+    const SNS_CMD_GPNID request{CtRequestHeader(kFabricConfigurationServer, kGetDomainId), elementName.bytes};
+    _SNS_GPNID_RESP reply{};
     const SD_UINT32 status = SendCt(device, request, reply);
     if (status == SD_OK && IsAccepted(reply.Header)) domainId = reply.DomainID;
     return status == SD_ERR_GS_NOT_SUPPORTED ? kCoreFailure : static_cast<int>(status);

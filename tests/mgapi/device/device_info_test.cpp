@@ -24,12 +24,12 @@ using testing::IsEmpty;
 
 void ReportLinkStates(uint16_t first, uint16_t second, uint16_t third) {
     harness::ClearFaults();
-    const auto patch = [](size_t offset, le16 value) {
-        harness::PatchAnswer(Callback::HbaPort, offset, support::BytesOf(value));
+    const auto patch = [](Callback callback, size_t offset, le16 value) {
+        harness::PatchAnswer(callback, offset, support::BytesOf(value));
     };
-    patch(offsetof(cvsdm::cv_hba_port_cb, data.link_state1), first);
-    patch(offsetof(cvsdm::cv_hba_port_cb, data.link_state2), second);
-    patch(offsetof(cvsdm::cv_hba_port_cb, data.link_state3), third);
+    patch(Callback::HbaPortEx, offsetof(cvsdm::cv_hba_port_ex_cb, data.link_state1), first);
+    patch(Callback::HbaPort, offsetof(cvsdm::cv_hba_port_cb, data.link_state2), second);
+    patch(Callback::HbaPort, offsetof(cvsdm::cv_hba_port_cb, data.link_state3), third);
 }
 
 TEST(PortState, StatusBitsAndTextFollowTheLinkStates) {
@@ -74,7 +74,7 @@ TEST(PortState, ComingOnlineClearsTheBitsAndAFailedReadKeepsThem) {
 }
 
 TEST(DeviceInfo, TheTransceiverReportNamesThePort) {
-    Library library("single", {{"/adapters/0/ports/1/transceiver", R"({"present": false})"}, {"/adapters/0/model", "CVE1"}});
+    Library library("single", {{"/adapters/0/ports/1/transceiver", R"({"present": false})"}, {"/adapters/0/ports/1/link", "down"}, {"/adapters/0/model", "CVE1"}});
     harness::ConsoleCapture console;
     EXPECT_EQ(CheckAllAdaptersSFPModule(false, true), 411);
     for (const char* line : {"HBA Model                      : CVE1", "HBA Port                       : 2",

@@ -46,7 +46,7 @@ TEST(Fabric, ASwitchThatGivesNoDomainIsPassedOver) {
     };
     for (const auto& c : cases) {
         for (const auto& [query, expected] :
-             {std::pair{CoreGetPrincipalFabricWWN, c.principal}, {CoreGetAttachedSwitchFabricWWN, c.attached}}) {
+             {std::pair{&CoreGetPrincipalFabricWWN, c.principal}, {CoreGetAttachedSwitchFabricWWN, c.attached}}) {
             harness::ClearFaults();
             harness::RejectCt(9, 0, c.rejected);
             EXPECT_EQ(Ask(query, port).text(), expected.text()) << c.rejected.call;
@@ -55,14 +55,14 @@ TEST(Fabric, ASwitchThatGivesNoDomainIsPassedOver) {
 }
 
 TEST(Fabric, TheSwitchAcceptsRdpAndCableBeaconRequests) {
-    constexpr uint8_t kAccept = 0x02;
     Library library;
     std::vector<uint8_t> response;
     ASSERT_EQ(CoreELSendRDP(library.port(), response), 0U);
-    EXPECT_EQ(response.at(0), kAccept);
-    EXPECT_LE(response.size(), 508U);
-    ASSERT_EQ(CoreELSendLCB(library.port(), {.SubCommand = 1, .Duration = 5}, response), 0U);
-    EXPECT_EQ(response.at(0), kAccept);
+    // The reply begins with the length of its descriptor list; the first descriptor repeats the command.
+    EXPECT_EQ(support::ByteView(response).read<support::be32>(4).value(), 1U);
+    EXPECT_EQ(response.at(12), 0x18);
+    ASSERT_EQ(CoreELSendLCB(library.port(), {.SubCommand = 1, .Reserved1 = 9, .Duration = 0x0105}, response), 0U);
+    EXPECT_THAT(response, testing::ElementsAre(1, 0, 0, testing::_, testing::_, 0, 1, 5));
     EXPECT_EQ(CoreELSendRDP(nullptr, response), 0x20000075U);
 }
 

@@ -72,7 +72,7 @@ struct PortFilter {
     }
 };
 
-/// These arrays answer as a controller on LUN 0 and must be shown as one, with their LUNs as disks.
+/// MSA2 arrays are shown as array controllers whose LUNs are disks, whatever their INQUIRY data says.
 void CorrectArrayTypes(SDMDevice& port) {
     for (SDMTarget& target : port.TargetList) {
         if (!target.product().starts_with("MSA2")) continue;
