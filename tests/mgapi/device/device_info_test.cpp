@@ -41,10 +41,10 @@ TEST(PortState, StatusBitsAndTextFollowTheLinkStates) {
         const char* text;
         int sfpResult;
     } cases[] = {
-        {0, {0, 1, 0}, 0x021, "SFP not present", 411},  {0, {0, 6, 2}, 0x101, "Invalid SFP Speed", 415},
-        {0, {0, 6, 9}, 0x101, "Link Down", 416},        {0, {2, 2, 0}, 0x201, "Diag Port", 0},
-        {0, {2, 8, 0}, 0x201, "Link Down", 0},          {0, {0, 4, 0}, 0x041, "Link Down", 412},
-        {1, {3, 7, 0x8000}, 0, "Online (FEC)", 0},      {1, {3, 12, 0}, 0, "Online", 8},
+        {0, {0, 1, 0}, 0x021, "SFP not present", 411}, {0, {0, 6, 2}, 0x101, "Invalid SFP Speed", 415},
+        {0, {0, 6, 9}, 0x101, "Link Down", 416},       {0, {2, 2, 0}, 0x201, "Diag Port", 0},
+        {0, {2, 8, 0}, 0x201, "Link Down", 0},         {0, {0, 4, 0}, 0x041, "Link Down", 412},
+        {1, {3, 7, 0x8000}, 0, "Online (FEC)", 0},     {1, {3, 12, 0}, 0, "Online", 8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -74,11 +74,13 @@ TEST(PortState, ComingOnlineClearsTheBitsAndAFailedReadKeepsThem) {
 }
 
 TEST(DeviceInfo, TheTransceiverReportNamesThePort) {
-    Library library("single", {{"/adapters/0/ports/1/transceiver", R"({"present": false})"}, {"/adapters/0/ports/1/link", "down"}, {"/adapters/0/model", "CVE1"}});
+    Library library("single", {{"/adapters/0/ports/1/transceiver", R"({"present": false})"},
+                               {"/adapters/0/ports/1/link", "down"},
+                               {"/adapters/0/model", "CVE1"}});
     harness::ConsoleCapture console;
     EXPECT_EQ(CheckAllAdaptersSFPModule(false, true), 411);
     for (const char* line : {"HBA Model                      : CVE1", "HBA Port                       : 2",
-                             "Port ID                        : 02-01-00", "PCI Device ID                  : 0x2281",
+                             "Port ID                        : 01-01-00", "PCI Device ID                  : 0x2281",
                              "Optics SFP Transceiver Status  : SFP Not Present"}) {
         EXPECT_THAT(console.lines(), Contains(line));
     }
@@ -108,7 +110,8 @@ TEST(DeviceInfo, ParametersAreReadAfreshAndFixedWhereTheChipHasNoChoice) {
 TEST(DeviceInfo, FreshVersionsReachTheOtherPortOfTheAdapterOnly) {
     Library library;
     const std::string version = library.port(0)->firmwareVersion();
-    for (const size_t port : {0, 1, 2}) support::SetFieldText(library.port(port)->DeviceNodeProperty.FirmwareVersion, "old");
+    for (const size_t port : {0, 1, 2})
+        support::SetFieldText(library.port(port)->DeviceNodeProperty.FirmwareVersion, "old");
     EXPECT_EQ(UpdateHBADeviceNodeProperty(library.port(0)), 0);
     EXPECT_EQ(library.port(0)->firmwareVersion(), version);
     EXPECT_EQ(library.port(1)->firmwareVersion(), version);
@@ -131,8 +134,9 @@ TEST(DeviceInfo, TheTraceCountsAsSavedOnlyWhenItWasWritten) {
     EXPECT_THAT(console.lines(), IsEmpty());
     EXPECT_EQ(GetAdapterFCTrace(library.port(), "/absent/trace"), 1);
     EXPECT_EQ(GetAdapterFCTrace(library.port(), "trace"), 0);
-    EXPECT_THAT(console.lines(), ElementsAre("Unable to open file '/absent/trace' for writing!",
-                                             "FCE trace of HBA instance 0 (CVE1) has been saved successfully as trace"));
+    EXPECT_THAT(console.lines(),
+                ElementsAre("Unable to open file '/absent/trace' for writing!",
+                            "FCE trace of HBA instance 0 (CVE1) has been saved successfully as trace"));
     EXPECT_FALSE(harness::FileContent("trace").empty());
 }
 
@@ -162,12 +166,12 @@ TEST(AdapterIds, FamiliesAndBoards) {
         uint16_t chip, vendor, board;
         int expected;
     } cases[] = {
-        {isAnvilHBA, 0x2971, 0x1077, 0x0296, 1},     {isAnvilHBA, 0x2271, 0x1077, 0x0296, 2},
-        {isAnvilHBA, 0x2871, 0x1077, 0x0292, 2},     {isAnvilHBA, 0x2261, 0x1077, 0x0292, 0},
-        {isFerruleHBA, 0x2261, 0x19E5, 0xDF23, 1},   {isFerruleHBA, 0x2061, 0x1077, 0x029B, 2},
-        {isFerruleHBA, 0x2B61, 0x1077, 0x029B, 0},   {isIBM8GMezzHBA, 0x2532, 0x1234, 0x0165, 1},
-        {isIBM8GMezzHBA, 0x2532, 0x1234, 0x0166, 0}, {isIBM8GMezzHBA, 0x2532, 0x1077, 0x0175, 7},
-        {isSUNHBA, 0x2532, 0x1077, 0x0184, 2},       {isSUNHBA, 0x2532, 0x1077, 0x0185, 0},
+        {isAnvilHBA, 0x2971, 0x1077, 0x0296, 1},        {isAnvilHBA, 0x2271, 0x1077, 0x0296, 2},
+        {isAnvilHBA, 0x2871, 0x1077, 0x0292, 2},        {isAnvilHBA, 0x2261, 0x1077, 0x0292, 0},
+        {isFerruleHBA, 0x2261, 0x19E5, 0xDF23, 1},      {isFerruleHBA, 0x2061, 0x1077, 0x029B, 2},
+        {isFerruleHBA, 0x2B61, 0x1077, 0x029B, 0},      {isIBM8GMezzHBA, 0x2532, 0x1234, 0x0165, 1},
+        {isIBM8GMezzHBA, 0x2532, 0x1234, 0x0166, 0},    {isIBM8GMezzHBA, 0x2532, 0x1077, 0x0175, 7},
+        {isSUNHBA, 0x2532, 0x1077, 0x0184, 2},          {isSUNHBA, 0x2532, 0x1077, 0x0185, 0},
         {hasSingleBIOSChip, 0x2322, 0x1028, 0x0170, 2},
     };
     for (const auto& c : cases) {

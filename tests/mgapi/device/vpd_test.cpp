@@ -57,7 +57,8 @@ TEST(Vpd, AnUpdateThatFindsNothingChangesNothing) {
 
 TEST(Vpd, LookupsFormatByKeyword) {
     harness::Library library(0x2532);
-    harness::WriteRegion(0, 0x14, Image("\0\0\0"s + Keyword("SN", " S1 ") + Keyword("V3", "\t8.07 ") + Keyword("VA", "1")));
+    harness::WriteRegion(0, 0x14,
+                         Image("\0\0\0"s + Keyword("SN", " S1 ") + Keyword("V3", "\t8.07 ") + Keyword("VA", "1")));
     const std::tuple<const char*, int, const char*> cases[] = {
         {"SN", 0, " S1 "}, {"V3", 0, "8.07"}, {"VA", 0, "untouched"}, {"PN", 164, "untouched"}};
     for (const auto& [keyword, status, expected] : cases) {

@@ -74,7 +74,8 @@ SD_UINT32 SDSendScsiPassThruFC(int, const DESTINATIONADDRESS* address, const voi
     return Serve(cdb[0] == kInquiry ? cdb[2] : cdb[0], address, data, size, sense);
 }
 
-SD_UINT32 SDSendScsiInquiryCmdFC(int, const DESTINATIONADDRESS* to, void* data, SD_UINT32 size, void* sense, SD_UINT32) {
+SD_UINT32 SDSendScsiInquiryCmdFC(int, const DESTINATIONADDRESS* to, void* data, SD_UINT32 size, void* sense,
+                                 SD_UINT32) {
     return Serve(kInquiry, to, data, size, sense);
 }
 
@@ -169,10 +170,10 @@ TEST_F(Discovery, ReadinessOfTargetsAndLuns) {
         int target, targetCommands, lun, lunCommands;
         bool passive = false;
     } cases[] = {
-        {{0x20000045}, 0, 1, 0, 1},         {{kBusy}, -1, 10, -1, 10},           {{0x20000075}, -1, 1, -1, 1},
-        {Sense(6, 0x29), -1, 10, -1, 10},   {Sense(2, 0x04), 0, 1, 0, 1, true},  {Sense(5, 0x04), 0, 1, 0, 1, true},
-        {Sense(5, 0x25), 0, 1, -1, 1},      {Sense(5, 0x25, 1), -1, 1, -1, 1},   {Sense(0, 0), 0, 1, -1, 1},
-        {Sense(2, 0x3A), 0, 1, 0, 1},       {Sense(2, 0x68), -1, 40960, -1, 1},  {Sense(0x82, 0x04), -1, 1, -1, 1},
+        {{0x20000045}, 0, 1, 0, 1},       {{kBusy}, -1, 10, -1, 10},          {{0x20000075}, -1, 1, -1, 1},
+        {Sense(6, 0x29), -1, 10, -1, 10}, {Sense(2, 0x04), 0, 1, 0, 1, true}, {Sense(5, 0x04), 0, 1, 0, 1, true},
+        {Sense(5, 0x25), 0, 1, -1, 1},    {Sense(5, 0x25, 1), -1, 1, -1, 1},  {Sense(0, 0), 0, 1, -1, 1},
+        {Sense(2, 0x3A), 0, 1, 0, 1},     {Sense(2, 0x68), -1, 40960, -1, 1}, {Sense(0x82, 0x04), -1, 1, -1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(support::Format("%x %s", c.answer.status, support::HexText(c.answer.sense).c_str()));
@@ -205,7 +206,8 @@ TEST_F(Discovery, LunNumbersAreMaskedDeduplicatedAndLimited) {
 
 TEST_F(Discovery, CapacityCommands) {
     ReportLuns({0, 1, 2, 3, 4});
-    const Answer answers[] = {{0x2000006C, {0, 0, 0, 9, 0, 0, 2, 0}}, Sense(6, 0x29), {0x20000075}, {0, Bytes(8, 0xFF)}};
+    const Answer answers[] = {
+        {0x2000006C, {0, 0, 0, 9, 0, 0, 2, 0}}, Sense(6, 0x29), {0x20000075}, {0, Bytes(8, 0xFF)}};
     g_answers[kReadCapacity10] = [&](uint16_t lun) { return answers[lun]; };
     Always(kReadCapacity16, {0, {0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0x10, 0}});
     ASSERT_THAT(scan(), ElementsAre(0, 1, 3, 4));
