@@ -3,27 +3,21 @@
 #include "cvsdm/driver/trace.hpp"
 #include "cvsdm/driver/versions.hpp"
 #include "formats/pci_rom.hpp"
+#include "formats/risc_firmware.hpp"
 #include "support/text.hpp"
 
 namespace cvsdm {
 namespace {
 
+using formats::FirmwareWord;
+using formats::SegmentSumsToZero;
 using support::be32;
 
 // A firmware image is two arrays of big-endian words, each summing to 0.
 constexpr std::size_t kFirmwareInWholeFlash = 0x80000;
-constexpr std::size_t kLengthWord = 3;
 constexpr std::size_t kMajorWord = 4;
 constexpr std::size_t kMinorWord = 5;
 constexpr std::size_t kSubMinorWord = 6;
-
-std::uint32_t Word(InBytes array, std::size_t index) { return array.read<be32>(index * sizeof(be32)).value_or(0); }
-
-bool SumsToZero(InBytes array) {
-    std::uint32_t sum = 0;
-    for (std::size_t index = 0; index < array.size() / sizeof(be32); ++index) sum += Word(array, index);
-    return sum == 0;
-}
 
 }  // namespace
 
@@ -65,17 +59,17 @@ std::optional<std::size_t> cvfcapi_find_24xx_fw(InBytes buffer, std::uint32_t re
     const InBytes firmware = buffer.clamp(start);
     const std::size_t room = firmware.size() / sizeof(be32);
 
-    const std::size_t first = Word(firmware, kLengthWord);
+    const std::size_t first = FirmwareWord(firmware, formats::kSegmentLengthWord);
     trace.info(": first array length=", first);
     if (first == 0 || first > room) return reject(": Invalid length=", first);
 
-    const std::size_t second = Word(firmware, first + kLengthWord);
+    const std::size_t second = FirmwareWord(firmware, first + formats::kSegmentLengthWord);
     trace.info(": second array length=", second);
     if (second == 0 || second > room) return reject(": Invalid length=", second);
     if (first + second > room) return reject(": Invalid total length=", first + second, ", image not found.");
 
-    if (!SumsToZero(firmware.clamp(0, first * sizeof(be32)))) return reject(": first array chksum err.");
-    if (!SumsToZero(firmware.clamp(first * sizeof(be32), second * sizeof(be32)))) {
+    if (!SegmentSumsToZero(firmware.clamp(0, first * sizeof(be32)))) return reject(": first array chksum err.");
+    if (!SegmentSumsToZero(firmware.clamp(first * sizeof(be32), second * sizeof(be32)))) {
         return reject(": second array chksum err.");
     }
     return start;
@@ -88,8 +82,8 @@ std::optional<std::string> cvfcapi_get_24xx_fw_version(InBytes buffer, std::uint
         return std::nullopt;
     }
     const InBytes firmware = buffer.clamp(*start);
-    return support::Format("%2u.%.2u.%.2u", Word(firmware, kMajorWord), Word(firmware, kMinorWord),
-                           Word(firmware, kSubMinorWord));
+    return support::Format("%2u.%.2u.%.2u", FirmwareWord(firmware, kMajorWord), FirmwareWord(firmware, kMinorWord),
+                           FirmwareWord(firmware, kSubMinorWord));
 }
 
 }  // namespace cvsdm

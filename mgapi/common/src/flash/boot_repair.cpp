@@ -1,0 +1,103 @@
+#include "mgapi/common/src/flash/boot_repair.hpp"
+
+#include <utility>
+
+#include "mgapi/common/src/device/adapter_entries.hpp"
+#include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/device/device_list.hpp"
+#include "mgapi/common/src/flash/pci_rom.hpp"
+#include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/common/src/util/report.hpp"
+#include "mgapi/core/adapter_operations.hpp"
+#include "mgapi/core/chip_type.hpp"
+#include "mgapi/core/console.hpp"
+#include "mgapi/core/flash_region.hpp"
+#include "mgapi/core/image_status.hpp"
+#include "mgapi/core/status.hpp"
+#include "support/text.hpp"
+
+namespace mgapi {
+namespace {
+
+using support::Bytes;
+
+int ReadWholeRegion(const SDMDevice& device, uint32_t region, Bytes& data) {
+    uint32_t size = 0;
+    if (const int status = GetOptionROMRegionSize(&device, region, size)) return status;
+    data.resize(size);
+    return getHBAOptionROMInfos(&device, data, region);
+}
+
+uint32_t RunningBootRegion(const SDMDevice& device) {
+    const ChipType chip = CoreGetHCPType(&device);
+    if (chip == kChipTundraCna) return kRegionFcoeBootCode;
+
+    Bytes status;
+    if (chip < kChipAnvil || ReadWholeRegion(device, kRegionImageStatus, status) != kSuccess) return kRegionBootCode;
+    const auto record = support::ByteView(status).read<ImageStatusRecord>();
+    const uint32_t signature = chip == kChipVesper ? kImageStatusSignatureVesper : kImageStatusSignatureAnvil;
+    const bool firstSetIdle =
+        record && CoreIsImageStatusRegionValid(*record, signature) && CoreGetImageStatusMask(&*record) == 0;
+    return firstSetIdle ? kRegionBootCodeSecondary : kRegionBootCode;
+}
+
+int WriteBootCode(const SDMDevice& device, support::ByteView bootCode, uint32_t region) {
+    tcfxDiagnosticsPrint("Updating Adapter FC Boot Code... ");
+    uint16_t disableReset = 1;
+    const SD_UINT32 status = AppUpdateOptionRomEx3(&device, bootCode, region, disableReset);
+    const bool written = status == kSuccess || status == SD_ERR_NOT_ACTIVATED;
+    tcfxPrint(written ? "Success" : "Failed");
+    if (written) return kSuccess;
+
+    const int instance = static_cast<int>(device.DeviceNumber);
+    if (status == SD_ERR_LOCKDOWN) {
+        return ReportFailure(kUpdateFailed,
+                             "Flash update failed with HBA instance %d (%s). Firmware lockdown mode enabled!", instance,
+                             DisplayModel(device).c_str());
+    }
+    return ReportFailure(kUpdateFailed, "Flash update failed on this HBA (Instance %d) with error (0x%x) (%s)!",
+                         instance, status, SDGetErrorString(status));
+}
+
+}  // namespace
+
+int FixAdapterOptionRomBootCode(const SDMDevice* device) {
+    if (!device) return kFailure;
+    if (isVirtualPortHBA(device)) return ReportUnavailableOnVirtualPort(*device);
+
+    const uint32_t region = RunningBootRegion(*device);
+    Bytes current;
+    if (const int status = ReadWholeRegion(*device, region, current)) return status;
+
+    const auto variable = [device](EnumNVRAMVar number) {
+        return SDGetVariableValue(device->DeviceHandle, device->DeviceCurrentNVRAM.data(), number);
+    };
+    Bytes repaired = current;
+    const int status =
+        UpdateAllPciHeaders(repaired, variable(NVRAMVarSubSystemVendorID1), variable(NVRAMVarSubSystemDeviceID1),
+                            device->DeviceChipProperty.DeviceID, DisplayModel(*device));
+    if (status != kSuccess) return status;
+
+    if (CorePreserveHCPDefaults(device, current, repaired) != kSuccess) {
+        tcfxPrint("Failed");
+        return ReportFailure(kUpdateFailed, "Unable to preserve BIOS default area of HBA (Instance %d)!",
+                             static_cast<int>(device->DeviceNumber));
+    }
+    return WriteBootCode(*device, repaired, region);
+}
+
+int FixAllAdaptersOptionRomBootCode() {
+    if (GetMyDeviceList().empty()) return ReportNoCompatibleHba();
+    int result = kSuccess;
+    std::string previousSerial;
+    for (const SDMDevice& port : GetMyDeviceList()) {
+        if (isVirtualPortHBA(&port)) continue;
+        const std::string serial = GetAdapterSerialNo(&port);
+        if (support::EqualsIgnoringCase(serial, std::exchange(previousSerial, serial))) continue;
+        if (const int status = FixAdapterOptionRomBootCode(&port)) result = status;
+    }
+    return result;
+}
+
+}  // namespace mgapi

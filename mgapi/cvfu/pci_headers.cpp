@@ -1,0 +1,93 @@
+#include "mgapi/cvfu/pci_headers.hpp"
+
+#include "mgapi/cvfu/boot_images.hpp"
+#include "mgapi/cvfu/utilities.hpp"
+
+namespace mgapi {
+namespace {
+
+using support::ByteView;
+using support::MutableByteView;
+
+constexpr RomImageRules kRules{
+    .log = cvfuDebug,
+    .stampBios = cvfuUpdateImage,
+    .stampIscsiBios = cvfuUpdateiSCSIImage,
+    .stampEfi = cvfuUpdateImageEFI,
+    .stampFCode = cvfuUpdateImageFCode,
+    .checkBios = cvfuValidate,
+    .checkEfi = cvfuValidateEFI,
+    .checkFCode = cvfuValidateFCode,
+    .checksBiosOfChain = false,
+};
+
+template <typename Test>
+bool ImagePasses(ByteView image, Test test) {
+    const auto headers = formats::ReadRomImage(image);
+    return headers && test(headers->data);
+}
+
+}  // namespace
+
+bool cvfuIsThisPciImage(ByteView image) { return ImagePasses(image, IsBootImage); }
+
+bool cvfuIsThisBIOSImage(ByteView image) { return ImagePasses(image, IsBiosImage); }
+
+bool cvfuIsThisEFIImage(ByteView image) { return ImagePasses(image, IsEfiImage); }
+
+bool cvfuIsThisFcodeImage(ByteView image) { return ImagePasses(image, IsFcodeImage); }
+
+bool cvfuIsThisPXEImage(ByteView image) { return ImagePasses(image, cvfuIsPXEImage); }
+
+bool cvfuIsThisLastImage(ByteView image) { return ImagePasses(image, IsLastImage); }
+
+bool ValidateBIOS(ByteView image, uint16_t deviceID) {
+    return ImagePasses(image, [deviceID](const Pci_Data_t& data) { return data.did == deviceID; });
+}
+
+size_t ImageSectorLength(ByteView image) {
+    const auto headers = formats::ReadRomImage(image);
+    return headers ? headers->data.imageBytes() : 0;
+}
+
+std::optional<size_t> cvfuGetBootCodeEnd(ByteView chain) { return WalkBootImages(chain).endOffset(); }
+
+uint16_t cvfu_cvpci_chg_endian(ByteView bytes) {
+    return bytes.size() == sizeof(support::le16) ? bytes.read<support::le16>()->value() : uint16_t{0};
+}
+
+int cvfuUpdateAllPciHeaders(MutableByteView chain, uint32_t ssvid, uint32_t ssdid, uint16_t deviceID,
+                            std::string_view model) {
+    return PersonaliseChain(kRules, BootFunction::Fcoe, chain, {ssvid, ssdid, deviceID, model});
+}
+
+int cvfuUpdateiSCSIPciHeaders(MutableByteView chain, uint32_t ssvid, uint32_t ssdid, uint16_t deviceID,
+                              std::string_view model) {
+    return PersonaliseChain(kRules, BootFunction::Iscsi, chain, {ssvid, ssdid, deviceID, model});
+}
+
+bool cvfuValidateNICPciHeaders(ByteView chain, uint16_t deviceID) {
+    return CheckChain(kRules, BootFunction::Nic, chain, deviceID);
+}
+
+bool cvfuValidateFCoEPciHeaders(ByteView chain, uint16_t deviceID) {
+    return CheckChain(kRules, BootFunction::Fcoe, chain, deviceID);
+}
+
+bool cvfuValidateiSCSIPciHeaders(ByteView chain, uint16_t deviceID) {
+    return CheckChain(kRules, BootFunction::Iscsi, chain, deviceID);
+}
+
+bool cvfuValidateNICPartitionPciHeaders(ByteView chain, uint16_t deviceID) {
+    return CheckChain(kRules, BootFunction::NicPartition, chain, deviceID);
+}
+
+void cvfuPrintDataStructure(const Pci_Data_t& data, int index) { LogDataStructure(cvfuDebug, data, index); }
+
+bool cvfuGetFileImageHeader(FILE* file, Pci_Header_t& header, Pci_Data_t& data, long start) {
+    const char* failure = ReadRomHeaders(file, header, data, start);
+    if (failure) cvfuLogMessage(CVFU_LOG_ERROR, "%s", failure);
+    return !failure;
+}
+
+}  // namespace mgapi

@@ -1,0 +1,60 @@
+/* The flash-update engine for converged adapters, which reaches an adapter only through its host's callbacks. */
+#ifndef MGAPI_CVFU_H
+#define MGAPI_CVFU_H
+
+#include <mgapi/types.h>
+
+MGAPI_BEGIN_DECLS
+
+typedef int CVFU_STATUS;
+
+enum {
+    CVFU_OK = 0,
+    CVFU_FAILURE = 1,
+    CVFU_UNSUPPORTED_DEVICE = 2, /* not registered, or of a family that the operation does not handle */
+    CVFU_UNSUPPORTED_CHIP_REVISION = 3,
+    CVFU_OUT_OF_MEMORY = 4,
+    CVFU_WRONG_IMAGE = 5, /* too small, or for another adapter */
+    CVFU_LAYOUT_SIGNATURE_MISMATCH = 6,
+    CVFU_NO_ROM_SIGNATURE = 7,
+    CVFU_COMPONENTS_NOT_COMBINED = 8,
+    CVFU_INVALID_DATA = 9,
+    CVFU_BIOS_DOES_NOT_FIT = 10,
+    CVFU_IMAGE_FOR_OTHER_CHIP = 11, /* EFI or FCode */
+    CVFU_PEGTUNE_UPDATE_FAILED = 11,
+    CVFU_BIOS_CHECKSUM_WRONG = 12,
+    CVFU_VPD_INVALID = 13,
+    CVFU_VPD_BLANK = 14,
+    CVFU_VPD_NOT_UPDATED = 15, /* also: no keyword carries the family firmware version */
+    CVFU_VPD_KEYWORD_MISSING = 16,
+    CVFU_BOOT_LOADER_UPDATE_FAILED = 19,
+    CVFU_CRBINIT_UPDATE_FAILED = 20,
+    CVFU_NIC_BOOT_CODE_UPDATE_FAILED = 21,
+    CVFU_ISCSI_BOOT_CODE_UPDATE_FAILED = 22,
+    CVFU_FCOE_BOOT_CODE_UPDATE_FAILED = 23,
+    CVFU_FIRMWARE_UPDATE_FAILED = 24,
+    CVFU_LAYOUT_INVALID = 25,
+    CVFU_CHIP_REVISION_NOT_IN_IMAGE = 26,
+    CVFU_NULL_ARGUMENT = 27,
+    CVFU_REGION_NOT_FOUND = 28,
+    CVFU_FC_BOOT_CODE_UPDATE_FAILED = 29,
+    CVFU_FC_FIRMWARE_UPDATE_FAILED = 30,
+    CVFU_FCOE_FIRMWARE_UPDATE_FAILED = 31,
+    CVFU_VPD_UPDATE_FAILED = 33,
+    CVFU_MINIDUMP_TEMPLATE_UPDATE_FAILED = 34,
+    CVFU_RESET_SEQUENCE_UPDATE_FAILED = 35,
+    CVFU_NOT_A_VPD_REGION = 36,
+    CVFU_FLASH_LAYOUT_EMPTY = 37,
+    CVFU_NIC_VPD_NOT_RESTORED = 39,
+    CVFU_FC_VPD0_NOT_RESTORED = 40,
+    CVFU_FC_VPD1_NOT_RESTORED = 41
+};
+
+enum { CVFU_LOG_DEBUG = 0, CVFU_LOG_INFO = 1, CVFU_LOG_WARNING = 2, CVFU_LOG_ERROR = 3 };
+
+/* Receives every log line of the engine. */
+typedef void (*CVFU_LOG_HANDLER)(int loglevel, char* message);
+
+MGAPI_END_DECLS
+
+#endif

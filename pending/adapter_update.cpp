@@ -1,0 +1,7 @@
+#include "mgapi/common/src/flash/adapter_update.hpp"
+
+namespace mgapi {
+
+UpdateClass doHCPCheckForOptionROM(const SDMDevice*) { return UpdateClass::Unsupported; }
+
+}  // namespace mgapi
