@@ -2,21 +2,69 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "mgapi/core/device.hpp"
 #include "support/bytes.hpp"
 
 namespace mgapi {
 
-/// Reads the region into `buffer`. Returns 0 (also for a region that the layout lacks), kAdapterNotFound,
-/// kRegionInvalid, kLayoutUnreadable or kOutOfMemory.
+/// What erased flash holds, and so what pads a component to the size of its region.
+inline constexpr uint8_t kErasedFlashByte = 0xFF;
+
+/// The regions of an adapter's flash, in the order of its layout table.
+struct RegionLayout {
+    struct Entry {
+        uint32_t code;  ///< without the attribute bits
+        uint32_t size;
+    };
+
+    uint32_t tableSize = 0;
+    std::vector<Entry> entries;
+
+    /// The size of the first region with that code; empty when there is none.
+    std::optional<uint32_t> sizeOf(uint32_t code) const;
+};
+
+/// Asks the device library for the layout and returns its status.
+SD_UINT32 QueryRegionLayout(const SDMDevice& device, RegionLayout& layout);
+
+// The readers try for 30 seconds. Each returns 0, kAdapterNotFound, kLayoutUnreadable or what its comment names. A
+// buffer that is smaller than the region makes the read fail.
+
+/// Reads the region. A region that the layout lacks gives 0 and leaves the buffer alone; kRegionInvalid is an empty
+/// layout or a failed read.
 int getHBAOptionROMInfos(const SDMDevice* device, support::MutableByteView buffer, uint32_t region);
 
-/// Returns 0, kAdapterNotFound, kRegionUnreadable, kRegionInvalid, kLayoutUnreadable or kOutOfMemory.
+/// Gives the region's size and proves that it can be read (else kRegionUnreadable). A region that the layout lacks
+/// gives kRegionInvalid, an empty layout 0 and the size 0. Takes the core mutex.
 int GetOptionROMRegionSize(const SDMDevice* device, uint32_t region, uint32_t& size);
 
-/// Writes the region and returns the device library's status.
+/// The same, keeping what was read: `data` gets the region's size and content. This spares a second read to callers
+/// that would follow GetOptionROMRegionSize with getHBAOptionROMInfos.
+int ReadWholeRegion(const SDMDevice* device, uint32_t region, support::Bytes& data);
+
+/// Gives the region's size and reads it. kRegionInvalid is an empty layout, kRegionUnreadable a region that is
+/// missing or unreadable, kOutOfMemory no buffer. Takes the core mutex.
+int GetOptionROMRegionData(const SDMDevice* device, support::MutableByteView buffer, uint32_t region, uint32_t& size);
+
+// The writers try for five minutes and return the device library's status. With `disableReset` the chip goes on
+// running its old firmware.
+
+SD_UINT32 AppUpdateOptionRomEx2(const SDMDevice* device, support::ByteView data, uint32_t region,
+                                uint16_t disableReset);
+/// Also sets `disableReset` when the region was written but not activated.
 SD_UINT32 AppUpdateOptionRomEx3(const SDMDevice* device, support::ByteView data, uint32_t region,
                                 uint16_t& disableReset);
+/// Uses the older writer, which carries the adapter's BIOS settings into `data`. Not activated counts as 0.
+SD_UINT32 AppUpdateOptionRomEx(const SDMDevice* device, support::MutableByteView data, uint32_t region,
+                               uint16_t disableReset);
+
+/// Whether a writer's status says that the data is in flash, activated or not.
+constexpr bool IsWritten(SD_UINT32 status) { return status == SD_OK || status == SD_ERR_NOT_ACTIVATED; }
+
+/// `content` followed by erased flash, `regionSize` bytes in all.
+support::Bytes PaddedToRegion(support::ByteView content, size_t regionSize);
 
 }  // namespace mgapi

@@ -1,0 +1,171 @@
+#include "mgapi/common/src/flash/region_access.hpp"
+
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/sd_failure.hpp"
+#include "mgapi/core/status.hpp"
+#include "mgapi/osd/os.hpp"
+
+namespace mgapi {
+namespace {
+
+using support::Bytes;
+using support::ByteView;
+using support::MutableByteView;
+
+constexpr int kAttempts = 30;
+constexpr uint32_t kSecondsBetweenReads = 1;
+constexpr uint32_t kSecondsBetweenWrites = 10;
+
+/// A chip that is being reset answers with one of these.
+bool IsTransient(SD_UINT32 status) { return status == SD_ERR_BUSY || status == SD_ERR_UNKNOWN; }
+
+/// The first steps of every reader. Returns 0, kAdapterNotFound or kLayoutUnreadable.
+int LoadLayout(const char* routine, const SDMDevice* device, RegionLayout& layout) {
+    if (!device) {
+        TCLILogMessage(kLogError, "%s: HBA not found!", routine);
+        return kAdapterNotFound;
+    }
+    const SD_UINT32 status = QueryRegionLayout(*device, layout);
+    if (status == SD_OK) return kSuccess;
+    TcliDebug("%s: Unable to get the flash layout %s", routine, SdFailureText(status).c_str());
+    return kLayoutUnreadable;
+}
+
+bool ReadWithRetries(const char* routine, const SDMDevice& device, MutableByteView buffer, uint32_t region) {
+    SD_UINT32 status = SD_OK;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        status = SDGetOptionRomEx(device.DeviceHandle, kOnlyPort, buffer.data(), static_cast<SD_UINT32>(buffer.size()),
+                                  region);
+        if (!IsTransient(status)) break;
+        TcliDebug("%s: Waiting for HCP reset (0x%x - %s)", routine, status, SDGetErrorString(status));
+        OSSSleep(kSecondsBetweenReads);
+    }
+    if (status != SD_OK) TcliDebug("%s: Unable to read region 0x%x %s", routine, region, SdFailureText(status).c_str());
+    return status == SD_OK;
+}
+
+template <typename Write>
+SD_UINT32 WriteWithRetries(const char* routine, const SDMDevice* device, uint32_t region, Write write) {
+    if (!device) return SD_ERR_INVALID_PARAMETER;
+    SD_UINT32 status = SD_OK;
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        status = write(device->DeviceHandle);
+        if (!IsTransient(status)) break;
+        TcliDebug("%s: %s (0x%x - %s)", routine,
+                  status == SD_ERR_BUSY ? "Waiting for mpi reset" : "Waiting for HCP reset", status,
+                  SDGetErrorString(status));
+        OSSSleep(kSecondsBetweenWrites);
+    }
+    if (!IsWritten(status)) {
+        TcliDebug("%s: Region 0x%x: Error 0x%x (%s)", routine, region, status, SDGetErrorString(status));
+    }
+    return status;
+}
+
+SD_UINT32 WriteRegion(const char* routine, const SDMDevice* device, ByteView data, uint32_t region,
+                      uint16_t disableReset) {
+    return WriteWithRetries(routine, device, region, [&](int handle) {
+        TcliDebug("%s: Calling SDUpdateOptiomRom2", routine);
+        return SDUpdateOptionRomEx2(handle, disableReset, data.data(), static_cast<SD_UINT32>(data.size()), region);
+    });
+}
+
+}  // namespace
+
+std::optional<uint32_t> RegionLayout::sizeOf(uint32_t code) const {
+    const Entry* entry = FindFirst(entries, [code](const Entry& each) { return each.code == code; });
+    return entry ? std::optional(entry->size) : std::nullopt;
+}
+
+SD_UINT32 QueryRegionLayout(const SDMDevice& device, RegionLayout& layout) {
+    layout = {};
+    // This call is only for the count, which it stores although it fails.
+    SDM_OPT_ROM_LAYOUT head{};
+    SDGetOptionRomLayout(device.DeviceHandle, kOnlyPort, &head);
+
+    // The record's two leading words take the room of one entry.
+    static_assert(offsetof(SDM_OPT_ROM_LAYOUT, Region) == sizeof(SDM_OPT_ROM_REGION));
+    std::vector<SDM_OPT_ROM_REGION> storage(size_t{head.NoOfRegions} + 2);
+    auto* record = reinterpret_cast<SDM_OPT_ROM_LAYOUT*>(storage.data());
+    record->NoOfRegions = head.NoOfRegions;
+    if (const SD_UINT32 status = SDGetOptionRomLayout(device.DeviceHandle, kOnlyPort, record)) return status;
+
+    layout.tableSize = record->Size;
+    for (const SDM_OPT_ROM_REGION& entry : std::span(storage).subspan(1, record->NoOfRegions)) {
+        layout.entries.push_back({entry.Region & SD_REGION_CODE_MASK, entry.Size});
+    }
+    return SD_OK;
+}
+
+int getHBAOptionROMInfos(const SDMDevice* device, MutableByteView buffer, uint32_t region) {
+    RegionLayout layout;
+    if (const int status = LoadLayout(__func__, device, layout)) return status;
+    if (layout.entries.empty()) return kRegionInvalid;
+    for (size_t i = 0; i < layout.entries.size(); ++i) {
+        TcliDebug("%s: Entry %zu: Region=0x%x Size=0x%x", __func__, i, layout.entries[i].code, layout.entries[i].size);
+    }
+    const auto size = layout.sizeOf(region);
+    if (!size) return kSuccess;
+    return ReadWithRetries(__func__, *device, buffer.clamp(0, *size), region) ? kSuccess : kRegionInvalid;
+}
+
+int ReadWholeRegion(const SDMDevice* device, uint32_t region, Bytes& data) {
+    constexpr const char* kRoutine = "GetOptionROMRegionSize";
+    const CoreLock lock;
+    data.clear();
+    RegionLayout layout;
+    if (const int status = LoadLayout(kRoutine, device, layout)) return status;
+    if (layout.entries.empty()) return kSuccess;
+    const auto size = layout.sizeOf(region);
+    if (!size) return kRegionInvalid;
+    data.resize(*size);
+    return !data.empty() && ReadWithRetries(kRoutine, *device, data, region) ? kSuccess : kRegionUnreadable;
+}
+
+int GetOptionROMRegionSize(const SDMDevice* device, uint32_t region, uint32_t& size) {
+    Bytes scratch;
+    const int status = ReadWholeRegion(device, region, scratch);
+    size = static_cast<uint32_t>(scratch.size());
+    return status;
+}
+
+int GetOptionROMRegionData(const SDMDevice* device, MutableByteView buffer, uint32_t region, uint32_t& size) {
+    const CoreLock lock;
+    size = 0;
+    RegionLayout layout;
+    if (const int status = LoadLayout(__func__, device, layout)) return status;
+    if (layout.entries.empty()) return kRegionInvalid;
+    const auto found = layout.sizeOf(region);
+    if (!found) return kRegionUnreadable;
+    size = *found;
+    if (buffer.empty()) {
+        TcliDebug("%s: Invalid buffer!", __func__);
+        return kOutOfMemory;
+    }
+    return ReadWithRetries(__func__, *device, buffer.clamp(0, size), region) ? kSuccess : kRegionUnreadable;
+}
+
+SD_UINT32 AppUpdateOptionRomEx2(const SDMDevice* device, ByteView data, uint32_t region, uint16_t disableReset) {
+    return WriteRegion(__func__, device, data, region, disableReset);
+}
+
+SD_UINT32 AppUpdateOptionRomEx3(const SDMDevice* device, ByteView data, uint32_t region, uint16_t& disableReset) {
+    const SD_UINT32 status = WriteRegion(__func__, device, data, region, disableReset);
+    if (status == SD_ERR_NOT_ACTIVATED) disableReset = 1;
+    return status;
+}
+
+SD_UINT32 AppUpdateOptionRomEx(const SDMDevice* device, MutableByteView data, uint32_t region, uint16_t disableReset) {
+    const SD_UINT32 status = WriteWithRetries(__func__, device, region, [&](int handle) {
+        return SDUpdateOptionRomEx(handle, disableReset, data.data(), static_cast<SD_UINT32>(data.size()), region);
+    });
+    return IsWritten(status) ? SD_OK : status;
+}
+
+Bytes PaddedToRegion(ByteView content, size_t regionSize) {
+    Bytes region(regionSize, kErasedFlashByte);
+    support::CopyBytes(region, content);
+    return region;
+}
+
+}  // namespace mgapi
