@@ -22,19 +22,12 @@ namespace {
 
 using support::Bytes;
 
-int ReadWholeRegion(const SDMDevice& device, uint32_t region, Bytes& data) {
-    uint32_t size = 0;
-    if (const int status = GetOptionROMRegionSize(&device, region, size)) return status;
-    data.resize(size);
-    return getHBAOptionROMInfos(&device, data, region);
-}
-
 uint32_t RunningBootRegion(const SDMDevice& device) {
     const ChipType chip = CoreGetHCPType(&device);
     if (chip == kChipTundraCna) return kRegionFcoeBootCode;
 
     Bytes status;
-    if (chip < kChipAnvil || ReadWholeRegion(device, kRegionImageStatus, status) != kSuccess) return kRegionBootCode;
+    if (chip < kChipAnvil || ReadWholeRegion(&device, kRegionImageStatus, status) != kSuccess) return kRegionBootCode;
     const auto record = support::ByteView(status).read<ImageStatusRecord>();
     const uint32_t signature = chip == kChipVesper ? kImageStatusSignatureVesper : kImageStatusSignatureAnvil;
     const bool firstSetIdle =
@@ -46,7 +39,7 @@ int WriteBootCode(const SDMDevice& device, support::ByteView bootCode, uint32_t 
     tcfxDiagnosticsPrint("Updating Adapter FC Boot Code... ");
     uint16_t disableReset = 1;
     const SD_UINT32 status = AppUpdateOptionRomEx3(&device, bootCode, region, disableReset);
-    const bool written = status == kSuccess || status == SD_ERR_NOT_ACTIVATED;
+    const bool written = IsWritten(status);
     tcfxPrint(written ? "Success" : "Failed");
     if (written) return kSuccess;
 
@@ -68,7 +61,7 @@ int FixAdapterOptionRomBootCode(const SDMDevice* device) {
 
     const uint32_t region = RunningBootRegion(*device);
     Bytes current;
-    if (const int status = ReadWholeRegion(*device, region, current)) return status;
+    if (const int status = ReadWholeRegion(device, region, current)) return status;
 
     const auto variable = [device](EnumNVRAMVar number) {
         return SDGetVariableValue(device->DeviceHandle, device->DeviceCurrentNVRAM.data(), number);
