@@ -41,7 +41,8 @@ TEST_P(BootRepair, RestampsTheRunningBootCodeOnceAndKeepsItsDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(Families, BootRepair,
                          testing::Values(Repair{0x8031, 0, 0xA2, 0x07}, Repair{0x2281, 0, 0x07, 0x09},
-                                         Repair{0x2281, 0xFACEFADF, 0x09, 0x07}, Repair{0x2261, 0xFACEFADE, 0x09, 0x07}));
+                                         Repair{0x2281, 0xFACEFADF, 0x09, 0x07},
+                                         Repair{0x2261, 0xFACEFADE, 0x09, 0x07}));
 
 TEST(BootRepairFailure, ABrokenChainIsNotWrittenAndAFailedWriteIsReported) {
     Library library(uint16_t{0x2261});

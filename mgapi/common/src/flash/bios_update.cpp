@@ -4,7 +4,6 @@
 #include <fcntl.h>
 
 #include "formats/pci_rom.hpp"
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/flash/adapter_update.hpp"
@@ -12,13 +11,11 @@
 #include "mgapi/common/src/flash/fcode_efi_image.hpp"
 #include "mgapi/common/src/flash/image_file.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
-#include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/common/src/flash/update_report.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/strings.hpp"
-#include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/chip_type.hpp"
-#include "mgapi/core/console.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
@@ -35,61 +32,45 @@ constexpr size_t kMegabyte = 0x100000;
 /// Where the Fibre Channel function's megabyte lies in the flash of the older converged chips.
 constexpr size_t kPewterFcOffset = 2 * kMegabyte;
 
-struct Outcome {
-    int status;
-    std::string message;
-};
-
-/// The arguments that the messages name.
-struct Subject {
-    const SDMDevice& device;
-    const char* path;
-    const unsigned long instance = device.DeviceNumber;
-    const int number = static_cast<int>(device.DeviceNumber);
-    const std::string modelText = DisplayModel(device);
-    const char* model = modelText.c_str();
-    const uint32_t ssdid = device.DeviceChipProperty.SubSystemID;
-    const uint32_t ssvid = device.DeviceChipProperty.SubVendorID;
-};
-
-std::string NotAcceptableText(const Subject& the) {
+std::string NotAcceptableText(const UpdateSubject& the) {
     return Format(
         "%s is not an acceptable flash data file for this HBA (Instance %lu - %s), wrong size and wrong file "
         "for this specific adapter!!",
-        the.path, the.instance, the.model);
+        the.path.c_str(), the.instance, the.model.c_str());
 }
 
-std::string MismatchText(const Subject& the) {
-    return Format("Incorrect flash image for HBA instance %lu (%s)(SSDID/SSVID mismatched)!", the.instance, the.model);
+std::string MismatchText(const UpdateSubject& the) {
+    return Format("Incorrect flash image for HBA instance %lu (%s)(SSDID/SSVID mismatched)!", the.instance,
+                  the.model.c_str());
 }
 
-std::string UnreadableFileText(const Subject& the, int status) {
+std::string UnreadableFileText(const UpdateSubject& the, int status) {
     switch (status) {
-        case kFileOpenFailed: return Format("Unable to open boot/multi-boot image file (%s)!", the.path);
-        case kFileReadFailed: return Format("Unable to read file %s (Read error) !", the.path);
+        case kFileOpenFailed: return the.cannotOpen().message;
+        case kFileReadFailed: return Format("Unable to read file %s (Read error) !", the.path.c_str());
         case kWrongFileSize: return NotAcceptableText(the);
         default: return MismatchText(the);
     }
 }
 
-std::string RefusedImageText(const Subject& the, int status) {
+std::string RefusedImageText(const UpdateSubject& the, int status) {
     switch (status) {
         case kWrongDataFile: return NotAcceptableText(the);
-        case kWrongFileSize: return Format("Selected file (%s) appears to be corrupted!", the.path);
+        case kWrongFileSize: return the.corrupted().message;
         case kUnknownAdapter:
             return Format("Incorrect flash image for HBA instance %lu (%s)(Unknown hardware type)!", the.instance,
-                          the.model);
+                          the.model.c_str());
         case kImageDoesNotFit:
             return Format("Incorrect flash image for HBA instance %lu (%s)(ssdid=0x%x ssvid=0x%x)!", the.instance,
-                          the.model, the.ssdid, the.ssvid);
+                          the.model.c_str(), the.ssdid, the.ssvid);
         case kImageChecksumWrong:
         case kFirmwareChecksumWrong: return "Flash image file has invalid checksum!";
         default: return MismatchText(the);
     }
 }
 
-Outcome WriteOptionRom(const Subject& the, ByteView rom) {
-    if (!bXmlOutPut) tcfxPrint("Updating Flash on HBA instance %d - %8s. Please wait...", the.number, the.model);
+UpdateOutcome WriteOptionRom(const UpdateSubject& the, ByteView rom) {
+    ShowLine("Updating Flash on HBA instance %d - %8s. Please wait...", the.number, the.model.c_str());
     const SD_UINT32 status =
         SDUpdateOptionRom(the.device.DeviceHandle, kOnlyPort, rom.data(), static_cast<SD_UINT32>(rom.size()));
     if (status == kSuccess) {
@@ -101,36 +82,19 @@ Outcome WriteOptionRom(const Subject& the, ByteView rom) {
                                         "reboot is required.\n",
                                         the.instance)};
     }
-    return {static_cast<int>(status), Format("Flash update failed on this HBA (Instance %d) with error (0x%x) (%s)!",
-                                             the.number, status, SDGetErrorString(status))};
+    return the.failure(static_cast<int>(status), status);
 }
 
-Outcome UpdateFromFile(const Subject& the) {
+UpdateOutcome UpdateFromFile(const UpdateSubject& the) {
     Bytes rom(kStandardOptionRomSize);
     if (const int status = validateOptionROMFile(the.path, rom)) return {status, UnreadableFileText(the, status)};
 
     const support::UniqueStream file = support::ToStream(support::OpenFile(the.path, O_RDONLY), "rb");
     if (!file) return {kFileOpenFailed};
-    const int status = validateUpdateOptionROM(file.get(), the.ssdid, the.ssvid, rom, the.modelText,
+    const int status = validateUpdateOptionROM(file.get(), the.ssdid, the.ssvid, rom, the.model,
                                                the.device.DeviceChipProperty.DeviceID, kPciFCode);
     if (status != kSuccess && status != kFirmwareImageValid) return {status, RefusedImageText(the, status)};
     return WriteOptionRom(the, rom);
-}
-
-void ReportUpdate(const Outcome& outcome) {
-    if (!bXmlOutPut) {
-        if (!outcome.message.empty()) tcfxPrint("%s", outcome.message.c_str());
-        return;
-    }
-    const bool reboot = outcome.status == kRebootRequired;
-    const bool failed = outcome.status != kSuccess && !reboot;
-    const char* message = failed ? outcome.message.c_str() : nullptr;
-    XML_EmitHBAFooter();
-    if (bAllHBA) {
-        XML_EmitStatusMessageNoRebootOption(failed, message, false, false);
-    } else {
-        XML_EmitStatusMessage(failed, message, reboot, false, true);
-    }
 }
 
 /// The part of what was read that holds the Fibre Channel function's images.
@@ -140,7 +104,7 @@ ByteView SavedPart(ByteView flash, ChipType chip) {
 }
 
 /// Tests the result of a read and writes the file. Success and the failed write are the caller's to report.
-int SaveRead(const Subject& the, ByteView flash, uint32_t readStatus) {
+int SaveRead(const UpdateSubject& the, ByteView flash, uint32_t readStatus) {
     if (readStatus != kSuccess) {
         return ReportFailure(kRegionUnreadable, "Unable to read current flash of this HBA (Instance %lu) (0x%x) (%s)!",
                              the.instance, readStatus, SDGetErrorString(readStatus));
@@ -154,38 +118,38 @@ int SaveRead(const Subject& the, ByteView flash, uint32_t readStatus) {
     return SaveBufferToFile(saved, the.path) == kSuccess ? kSuccess : kFileSaveFailed;
 }
 
-int SaveWholeFlash(const Subject& the) {
+int SaveWholeFlash(const UpdateSubject& the) {
     uint32_t size = 0;
     if (GetOptionROMRegionSize(&the.device, kRegionAll, size) != kSuccess || size == 0) size = kStandardOptionRomSize;
-    if (!bXmlOutPut) tcfxPrint("Saving current Flash on HBA instance %d to %s. Please wait...", the.number, the.path);
+    ShowLine("Saving current Flash on HBA instance %d to %s. Please wait...", the.number, the.path.c_str());
     Bytes flash(size);
     const int status = SaveRead(the, flash, getHBAOptionROMInfos(&the.device, flash, kRegionAll));
     if (status == kSuccess)
-        ReportSuccess(false, "Flash File saved successfully (HBA instance %lu - %s).", the.instance, the.model);
+        ReportSuccess(false, "Flash File saved successfully (HBA instance %lu - %s).", the.instance, the.model.c_str());
     if (status == kFileSaveFailed)
-        ReportError("Unable to save current Flash of HBA instance %lu to %s!", the.instance, the.path);
+        ReportError("Unable to save current Flash of HBA instance %lu to %s!", the.instance, the.path.c_str());
     return status;
 }
 
-int SaveOptionRom(const Subject& the) {
-    if (!bXmlOutPut) tcfxPrint("Saving current BIOS of HBA instance %d to file %s...", the.number, the.path);
+int SaveOptionRom(const UpdateSubject& the) {
+    ShowLine("Saving current BIOS of HBA instance %d to file %s...", the.number, the.path.c_str());
     Bytes rom(kStandardOptionRomSize);
     const int status =
         SaveRead(the, rom, SDGetOptionRom(the.device.DeviceHandle, kOnlyPort, rom.data(), kStandardOptionRomSize));
     if (status == kSuccess)
-        ReportSuccess(false, "BIOS file saved successfully (HBA instance %lu - %s).", the.instance, the.model);
+        ReportSuccess(false, "BIOS file saved successfully (HBA instance %lu - %s).", the.instance, the.model.c_str());
     if (status == kFileSaveFailed)
-        ReportError("Failed to save current BIOS of this HBA (Instance %lu) to %s !", the.instance, the.path);
+        ReportError("Failed to save current BIOS of this HBA (Instance %lu) to %s !", the.instance, the.path.c_str());
     return status;
 }
 
-int SaveByClass(const Subject& the) {
+int SaveByClass(const UpdateSubject& the) {
     switch (doHCPCheckForOptionROM(&the.device)) {
         case UpdateClass::Regions: {
             const int port = CheckAdapterFlashUpdateStatus(&the.device, false);
             if (port == update_class::kFirstPort || port == update_class::kOddPortAllPorts) return SaveWholeFlash(the);
             ReportError("Flash update is unsupported or disabled with current HBA (Intance %d - %s)!", the.number,
-                        the.model);
+                        the.model.c_str());
             break;
         }
         case UpdateClass::Regions2322:
@@ -196,13 +160,14 @@ int SaveByClass(const Subject& the) {
             ReportError("Command is not supported with this HBA on current OS (Instance %lu)!", the.instance);
             break;
         case UpdateClass::UnknownAdapter:
-            ReportError("Unsupported HBA (Instance %lu - %s)!", the.instance, the.model);
+            ReportError("Unsupported HBA (Instance %lu - %s)!", the.instance, the.model.c_str());
             break;
         case UpdateClass::Unsupported:
             ReportError("Unknown HBA type (Instance %d SSVID=0x%04x SSDID=0x%04x)!", the.number, the.ssvid, the.ssdid);
             break;
         default:
-            ReportError("Flash save option is unsupported with this HBA (Instance %lu - %s)!", the.instance, the.model);
+            ReportError("Flash save option is unsupported with this HBA (Instance %lu - %s)!", the.instance,
+                        the.model.c_str());
     }
     return kFeatureUnsupported;
 }
@@ -211,13 +176,8 @@ int SaveByClass(const Subject& the) {
 
 int DoStdBiosUpdate(const SDMDevice* device, const std::string& path) {
     if (!device) return ReportAdapterNotFound();
-    if (bXmlOutPut) {
-        if (!bAllHBA) XML_EmitMainHeader();
-        XML_EmitHBAHeader(device);
-    }
-    const Outcome outcome = UpdateFromFile({*device, path.c_str()});
-    ReportUpdate(outcome);
-    return outcome.status;
+    BeginUpdateReport(device);
+    return EndUpdateReport(UpdateFromFile({*device, path}));
 }
 
 int SaveFlashToFile(const SDMDevice* device, const std::string& path) {
@@ -228,7 +188,7 @@ int SaveFlashToFile(const SDMDevice* device, const std::string& path) {
         isVMwareSpecificInboxDriver(CleanStr(device->driverVersion()).c_str()) == 1) {
         return ReportFailure(kDriverUnsupported, "Command aborted (Unsupported OS or driver)!");
     }
-    return SaveByClass({*device, path.c_str()});
+    return SaveByClass({*device, path});
 }
 
 int SaveBufferToFile(ByteView data, const std::string& path) { return saveBufferToFile(data, path); }
