@@ -23,8 +23,9 @@ add_compile_options(-Wall -Wextra -Wformat-security -Wno-missing-field-initializ
 add_compile_definitions(_GLIBCXX_ASSERTIONS)
 add_link_options(LINKER:--as-needed LINKER:-z,relro)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    # g++ 12 sees overlaps in std::string's own concatenation (GCC bug 105329).
-    add_compile_options(-Wno-restrict)
+    # g++ 12 sees overlaps in std::string's own concatenation (GCC bug 105329), and uninitialised values in an empty
+    # std::optional (GCC bug 80635).
+    add_compile_options(-Wno-restrict $<$<CONFIG:Release>:-Wno-maybe-uninitialized>)
 endif()
 
 set(CVFC_SANITIZERS "" CACHE STRING "The value of -fsanitize=, if any")

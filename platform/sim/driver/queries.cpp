@@ -270,15 +270,11 @@ Status ServeSecurePortInfo(const Call& call, cv_secure_port_info_cb& request) {
     for (size_t position = 0; position < call.loginCount() && count < request.data.request.num_ports; ++position) {
         const Target& target = call.login(position).target;
         if (!target.secured) continue;
-        const cv_app_pinfo entry{AddressBytes(target.portId),
-                                 target.wwpn.bytes,
-                                 kTarget,
-                                 kGood,
-                                 kRekeying,
-                                 kRekeyByTime,
-                                 /*rekey_count=*/2,
-                                 /*rekey_config_value=*/3600,
-                                 /*rekey_consumed_value=*/120};
+        const cv_app_pinfo entry{
+            AddressBytes(target.portId), target.wwpn.bytes, kTarget, kGood, kRekeying, kRekeyByTime,
+            /*rekey_count=*/2,
+            /*rekey_config_value=*/3600,
+            /*rekey_consumed_value=*/120};
         MutableByteView(request.data.buffer).write(count++ * sizeof entry, entry);
     }
     request.data.reply.port_count = count;
