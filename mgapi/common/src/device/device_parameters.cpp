@@ -5,16 +5,15 @@
 #include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/log.hpp"
+#include "mgapi/core/nvram_image.hpp"
 #include "mgapi/core/region_update.hpp"
 #include "mgapi/core/status.hpp"
 
 namespace mgapi {
 namespace {
 
-constexpr uint32_t kSmallNvramSize = 256;
 constexpr int32_t kDataRate10Gb = 5;
 constexpr int32_t kPointToPointOnly = 1;
-constexpr int32_t kLongestLinkDownTimeout = 255;
 
 using P = HBAParameters;
 

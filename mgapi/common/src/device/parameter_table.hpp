@@ -7,6 +7,9 @@
 
 namespace mgapi {
 
+/// A longer link-down timeout reads as 0.
+inline constexpr int32_t kLongestLinkDownTimeout = 255;
+
 enum class ChipGate {
     All,
     From2Gb,     ///< every chip but the two 1 Gb ones
