@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 
 namespace support {
 
@@ -12,6 +13,18 @@ using Clock = std::chrono::steady_clock;
 
 /// Pauses for the whole duration, whatever signals arrive.
 void Sleep(std::chrono::nanoseconds duration);
+
+/// Measures the time that passes from its creation on.
+class Stopwatch {
+public:
+    uint32_t milliseconds() const {
+        return static_cast<uint32_t>((Clock::now() - start_) / std::chrono::milliseconds(1));
+    }
+    double seconds() const { return std::chrono::duration<double>(Clock::now() - start_).count(); }
+
+private:
+    Clock::time_point start_ = Clock::now();
+};
 
 /// Lets one thread wait between rounds of work and another, or a signal handler, tell it to stop.
 class StopSignal {

@@ -224,6 +224,12 @@ SD_UINT32 SendRdpRequest(const SDMDevice& device, const DESTINATIONADDRESS& dest
                    response);
 }
 
+SD_UINT32 SendRdpToSwitch(int handle, const PortId& portId, uint8_t* response, uint32_t* size) {
+    const _RDP_REQUEST request{.Pid = portId};
+    return SDSendElsPassThru(handle, kOnlyPort, &kFabricPort, &request, sizeof request, response, size,
+                             kElsReadDiagnosticParameters);
+}
+
 SD_UINT32 CoreELSendRDP(const SDMDevice* device, std::vector<uint8_t>& response) {
     if (device == nullptr) return SD_ERR_UNKNOWN;
     DEVICEPORTPROPERTY port{};

@@ -43,6 +43,10 @@ int CoreUpdateFabricWWN();
 inline constexpr int kDestinationTargetDevice = 2;
 inline constexpr int kDestinationFabricController = 3;
 
+/// The well-known address of the fabric controller.
+inline constexpr DESTINATIONADDRESS kFabricController{.AddressType = SD_ADDRESS_PORT_ID,
+ .AddressUsing = {.PortID = {0xFF, 0xFF, 0xFD}}};
+
 /// Tells a switch (and a null device) from everything else.
 int CoreGetDestinationAddressType(const SDMDevice* device, const support::Wwn& wwn);
 
@@ -61,6 +65,9 @@ struct _LCB_REQUEST {
 /// success `response` is the reply, as long as the driver reported.
 SD_UINT32 SendRdpRequest(const SDMDevice& device, const DESTINATIONADDRESS& destination, const PortId& portId,
                          std::vector<uint8_t>& response);
+
+/// The same to the attached switch port, into the caller's buffer; `size` is its room, then the reply's length.
+SD_UINT32 SendRdpToSwitch(int handle, const PortId& portId, uint8_t* response, uint32_t* size);
 
 /// Send RDP (for the port itself) and LCB to the attached switch port; results as above, 0x20000075 for null.
 SD_UINT32 CoreELSendRDP(const SDMDevice* device, std::vector<uint8_t>& response);

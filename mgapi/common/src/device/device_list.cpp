@@ -7,7 +7,7 @@
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/diag/buffer_test.hpp"
 #include "mgapi/common/src/diag/loopback.hpp"
-#include "mgapi/common/src/diag/parameters.hpp"
+#include "mgapi/common/src/diag/exclusions.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/monitor/link_status.hpp"
 #include "mgapi/common/src/monitor/statistics.hpp"

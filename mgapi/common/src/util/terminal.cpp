@@ -156,4 +156,23 @@ std::optional<std::string> GetPassword(size_t size) {
     return typed ? *typed : DefaultPassword();
 }
 
+void DiscardInput() {
+    __fpurge(stdin);
+    tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+std::optional<unsigned char> PollKey() {
+    if (kbhit() == 0) return std::nullopt;
+    const unsigned char key = kb_getc();
+    DiscardInput();
+    return key;
+}
+
+void RestoreLineInput() noexcept {
+    termios attributes{};
+    if (tcgetattr(STDIN_FILENO, &attributes) != 0) return;
+    attributes.c_lflag |= ICANON | ECHO;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &attributes);
+}
+
 }  // namespace mgapi

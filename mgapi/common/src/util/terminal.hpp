@@ -30,6 +30,12 @@ unsigned char kb_getc_w();
 int getkey();
 /// Discards input up to the next newline, and whatever is buffered behind it. Returns 0.
 int GetEnterKeystroke();
+/// Drops whatever has been typed and not yet used.
+void DiscardInput();
+/// The key that is waiting, if any, without blocking. What was typed behind it is dropped.
+std::optional<unsigned char> PollKey();
+/// Does to a terminal what "stty icanon echo" does.
+void RestoreLineInput() noexcept;
 void OSD_ClearScreen();
 
 // These read at most `size` - 1 characters, echoing '*', and give nothing for a size of 0.

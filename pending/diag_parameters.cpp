@@ -1,7 +1,0 @@
-#include "mgapi/common/src/diag/parameters.hpp"
-
-namespace mgapi {
-
-void DeleteAllDeviceFromDisableDiagList() {}
-
-}  // namespace mgapi
