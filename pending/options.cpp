@@ -6,4 +6,6 @@ namespace mgapi {
 
 int GetAdapterEDCSettings(SDMDevice*, sEDCSettings*) { return kFeatureUnsupported; }
 
+int ConfigureAdapterDPortSettings(SDMDevice*, uint8_t, bool) { return kFeatureUnsupported; }
+
 }  // namespace mgapi

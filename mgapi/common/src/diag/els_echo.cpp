@@ -238,8 +238,7 @@ int StartAdapterDiagnosticsEchoPingTest(SDMDevice* device) {
     g_bDiagErr = 0;
     FreeDiagnosticsElsEchoPingTestResultList();
     if (!device) return SetDiagResult(ReportAdapterNotFound());
-    // Error correction is noted in the same word as the link's troubles, but is none of them.
-    if ((device->DeviceStatus & ~device_status::kFecActive) != 0) {
+    if (device->DeviceStatus != 0) {
         return ReportFailure(kEchoLinkDown, "Unable to execute command (Link down)!");
     }
     LogConnectionMode(kWorker, *device);
