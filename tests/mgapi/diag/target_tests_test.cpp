@@ -56,6 +56,7 @@ TEST_F(TargetTests, EveryFailureOfTheBufferTestMarksTheRun) {
         EXPECT_THAT(outcomes(bufferTest()), ElementsAre(outcome, "0 0 Success"));
         EXPECT_TRUE(g_bDiagErr);
     }
+    harness::AnswerStatus(Callback::ScmTarget, kDriverError);  // whose counters would replace the patched ones
     harness::PatchAnswer(Callback::GetStats, offsetof(cvsdm::cv_get_stats_cb, data), Bytes(sizeof(cvsdm::cv_get_stats_cb::data), 0), {.times = 1});
     const auto* list = bufferTest();
     ASSERT_THAT(outcomes(list), ElementsAre("-12 42 Error ", "0 0 Success"));
