@@ -265,8 +265,9 @@ void SetEchoOutcome(MGAPI_ECHO_RESULTS& results, int status, MGAPI_STATUS return
     results.ElsEchoTestStatus = results.Status = status;
     results.ReturnCode = returnCode;
     support::SetFieldText(results.ElsEchoTestMessage, message);
-    MGAPI_LOG_DEBUG("FC_DiagnosticsEchoElsTest() ReturnCode=%u Status=%d FrameSent=%u FrameReceived=%u ResponseLength=%u",
-                    returnCode, status, results.FrameSent, results.FrameReceived, results.ResponseLength);
+    MGAPI_LOG_DEBUG(
+        "FC_DiagnosticsEchoElsTest() ReturnCode=%u Status=%d FrameSent=%u FrameReceived=%u ResponseLength=%u",
+        returnCode, status, results.FrameSent, results.FrameReceived, results.ResponseLength);
 }
 
 void SendEchoFrame(const SDMDevice& port, const DESTINATIONADDRESS& destination, MGAPI_ECHO_RESULTS& results) {

@@ -45,7 +45,7 @@ inline constexpr int kDestinationFabricController = 3;
 
 /// The well-known address of the fabric controller.
 inline constexpr DESTINATIONADDRESS kFabricController{.AddressType = SD_ADDRESS_PORT_ID,
- .AddressUsing = {.PortID = {0xFF, 0xFF, 0xFD}}};
+                                                      .AddressUsing = {.PortID = {0xFF, 0xFF, 0xFD}}};
 
 /// Tells a switch (and a null device) from everything else.
 int CoreGetDestinationAddressType(const SDMDevice* device, const support::Wwn& wwn);

@@ -21,15 +21,9 @@ constexpr CodeName kTypes[] = {
 };
 
 constexpr CodeName kPortTypes[] = {
-    {0, "UNKNOWN Port Type."},
-    {1, "N_Port Type."},
-    {2, "NL_Port Type."},
-    {3, "F/NL_Port Type."},
-    {0x7F, "NX_Port Type."},
-    {0x81, "F_Port Type."},
-    {0x82, "FL_Port Type."},
-    {0x84, "E_Port Type."},
-    {0x85, "B_Port Type."},
+    {0, "UNKNOWN Port Type."}, {1, "N_Port Type."},     {2, "NL_Port Type."},
+    {3, "F/NL_Port Type."},    {0x7F, "NX_Port Type."}, {0x81, "F_Port Type."},
+    {0x82, "FL_Port Type."},   {0x84, "E_Port Type."},  {0x85, "B_Port Type."},
 };
 
 constexpr CodeName kPortModuleTypes[] = {
@@ -69,13 +63,19 @@ void PrintCode(uint8_t code, std::span<const CodeName> names, const char* otherw
 
 void printInterconnectElementType(uint8_t type) { PrintCode(type, kTypes, "Reserved."); }
 
-void printInterconnectElementPortType(uint8_t type) { PrintCode(type, kPortTypes, "Vendor Specific/Reserved Port Type."); }
+void printInterconnectElementPortType(uint8_t type) {
+    PrintCode(type, kPortTypes, "Vendor Specific/Reserved Port Type.");
+}
 
-void printInterconnectElementPortModuleType(uint8_t moduleType) { PrintCode(moduleType, kPortModuleTypes, "Reserved Module Type."); }
+void printInterconnectElementPortModuleType(uint8_t moduleType) {
+    PrintCode(moduleType, kPortModuleTypes, "Reserved Module Type.");
+}
 
 void printInterconnectElementTXPortType(uint8_t txType) { PrintCode(txType, kTXPortTypes, "Reserved TX Port Type."); }
 
-void printInterconnectElementPortState(uint8_t state) { PrintCode(state, kPortStates, "Vendor Specific/Reserved Port State."); }
+void printInterconnectElementPortState(uint8_t state) {
+    PrintCode(state, kPortStates, "Vendor Specific/Reserved Port State.");
+}
 
 void printInterconnectElementPortOpSpeed(uint16_t /*speed*/) {
     CoreDebug("Vendor Specific/Reserved Port Operational Speed.");
@@ -88,7 +88,8 @@ void PrintBuffer(support::ByteView buffer) {
     for (size_t offset = 0; offset < buffer.size(); offset += kRowSize) {
         std::array<uint8_t, kRowSize> row{};
         support::CopyBytes(row, buffer.clamp(offset));
-        CoreDebug("\n\t%02X %02X %02X %02X\t%02X %02X %02X %02X", row[0], row[1], row[2], row[3], row[4], row[5], row[6], row[7]);
+        CoreDebug("\n\t%02X %02X %02X %02X\t%02X %02X %02X %02X", row[0], row[1], row[2], row[3], row[4], row[5],
+                  row[6], row[7]);
     }
 }
 

@@ -337,7 +337,8 @@ uint32_t CTGetTraceRoutePath(HBA_HANDLE adapter, const Wwn& destination, std::op
 }
 
 uint32_t CTDoFCPing(HBA_HANDLE adapter, const Wwn& destination, std::optional<CORE_CT_RESP_FCP>& reply) {
-    reply = SendWithRetries("CTDoFCPing: SendFCP", [&](uint32_t token) { return SendFCP(adapter, destination, token); });
+    reply =
+        SendWithRetries("CTDoFCPing: SendFCP", [&](uint32_t token) { return SendFCP(adapter, destination, token); });
     if (reply && IsAccept(reply->sCtHeader)) return HBA_STATUS_OK;
     reply.reset();
     return kCtQueryFailed;

@@ -35,7 +35,8 @@ TEST_F(CtQueries, WalkTheFabricUnderBothVersionsOfTheInterface) {
         EXPECT_TRUE(GetInterconnectElementManagementAddress(adapter, second));
         EXPECT_EQ(Wwn(GetInterconnectElementFabricName(adapter, second).value().Name).number(), 0x100002C05A000001U);
         EXPECT_EQ(GetInterconnectElementManagementAddressList(adapter, second).value().Addresses[0].Length, 17);
-        EXPECT_THAT(Sent(Callback::MsiocbPassthru, kFrameOffset, 12), ElementsAre(1, 0, 0, 0, 0xFA, 1, 0, 0, 0x01, 0x16, 0x07, 0xF9));
+        EXPECT_THAT(Sent(Callback::MsiocbPassthru, kFrameOffset, 12),
+                    ElementsAre(1, 0, 0, 0, 0xFA, 1, 0, 0, 0x01, 0x16, 0x07, 0xF9));
         const Wwn first = GetInterconnectElementPortType(adapter, second).value().Port[0].PortName;
         EXPECT_EQ(GetInterconnectElementPhyscalPortNumber(adapter, first).value().PhyscalPortNumber, 1U);
         EXPECT_EQ(GetInterconnectElementPortState(adapter, first).value().PortState, 1);

@@ -12,8 +12,8 @@
 
 namespace mgapi {
 
-using harness::CallCount;
 using harness::Callback;
+using harness::CallCount;
 using support::Bytes;
 using testing::ElementsAre;
 using testing::HasSubstr;

@@ -59,8 +59,11 @@ TEST_F(Loopback, BuildsTheFrameForEachPatternAndType) {
         {4, 3, 1, 100000, 0xF2, echo + Times(31, own)},
     };
     for (const auto& c : cases) {
-        MGAPI_DiagnosticsParameter test{.iPatternType = c.pattern, .iLoopBackType = c.type, .iReserved = c.size,
-                                        .acTestPattern = {1, 2, 3, 4, 5, 6, 7, 8}, .uPortConnectionMode = c.connection};
+        MGAPI_DiagnosticsParameter test{.iPatternType = c.pattern,
+                                        .iLoopBackType = c.type,
+                                        .iReserved = c.size,
+                                        .acTestPattern = {1, 2, 3, 4, 5, 6, 7, 8},
+                                        .uPortConnectionMode = c.connection};
         EXPECT_STREQ(MGAPI_DiagnosticsLoopBackTest(api(), &test).acLoopbackTestMessage, "Success");
         EXPECT_EQ(driver.options, c.options);
         EXPECT_EQ(driver.data, c.data);
@@ -125,9 +128,14 @@ TEST_F(Loopback, TheOlderCommandFollowsItsOptions) {
 }
 
 TEST(LoopbackSupport, DependsOnChipTypeAndPattern) {
-    for (const auto& [chip, type, pattern, status] : {std::tuple{0x2031, "2", "CRPAT", 48}, {0x2031, "2", "Random", 0},
-             {0x2532, "0", "CRPAT", 0}, {0x2281, "4", "CSPAT", 0}, {0x2281, "3", "Random", 48},
-             {0x8001, "3", "Random", 0}, {0x8021, "2", "Random", 48}, {0x2432, "5", "Random", 48}}) {
+    for (const auto& [chip, type, pattern, status] : {std::tuple{0x2031, "2", "CRPAT", 48},
+                                                      {0x2031, "2", "Random", 0},
+                                                      {0x2532, "0", "CRPAT", 0},
+                                                      {0x2281, "4", "CSPAT", 0},
+                                                      {0x2281, "3", "Random", 48},
+                                                      {0x8001, "3", "Random", 0},
+                                                      {0x8021, "2", "Random", 48},
+                                                      {0x2432, "5", "Random", 48}}) {
         SetOptions(2, {{"LT", type}, {"DP", pattern}});
         const SDMDevice device = harness::DeviceWithIds(chip);
         EXPECT_EQ(CheckSupportedLoopbackType(&device), status) << chip << " " << type;

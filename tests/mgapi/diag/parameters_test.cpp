@@ -5,12 +5,15 @@ namespace {
 
 TEST_F(Diagnostics, DefaultsComeFromTheOptionTable) {
     const MGAPI_DiagnosticsParameter test = MGAPI_ResetToDefaultSettings(api(), 0);
-    EXPECT_EQ(std::tuple(test.iNumberOfTest, test.iSeconds, test.iReserved, test.iLoopBackType), std::tuple(10, 1, 8, 3U));
+    EXPECT_EQ(std::tuple(test.iNumberOfTest, test.iSeconds, test.iReserved, test.iLoopBackType),
+              std::tuple(10, 1, 8, 3U));
 }
 
 TEST(DiagnosticOptions, AreConvertedForTheChipAndTheTest) {
-    for (const auto& [chip, mode, typed, size] : {std::tuple{0x8021, 0, "65535", 65536}, {0x8001, 0, "65536", 65535},
-                                                  {0x2281, 1, "3000000", 128}, {0x2281, 0, "3000000", 2097512}}) {
+    for (const auto& [chip, mode, typed, size] : {std::tuple{0x8021, 0, "65535", 65536},
+                                                  {0x8001, 0, "65536", 65535},
+                                                  {0x2281, 1, "3000000", 128},
+                                                  {0x2281, 0, "3000000", 2097512}}) {
         SetOptions(2, {{"datasize", typed}, {"dp", "A5FF"}, {"TC", "0"}});
         const SDMDevice device = harness::DeviceWithIds(chip);
         sDiagnosticsParameter test{};

@@ -27,8 +27,11 @@ TEST_F(Ping, TheLastInquiryDecides) {
         MGAPI_STATUS status;
         uint64_t sent;
         const char* message;
-    } cases[] = {{-1, 999, false, 0, 100, "100 replies in "}, {5, 2, false, 0, 5, "4 replies in "},
-                 {5, 2, true, 138, 2, "Failed"}, {5, 5, false, 138, 5, "Failed"}, {0, 1, false, 138, 0, "Failed"}};
+    } cases[] = {{-1, 999, false, 0, 100, "100 replies in "},
+                 {5, 2, false, 0, 5, "4 replies in "},
+                 {5, 2, true, 138, 2, "Failed"},
+                 {5, 5, false, 138, 5, "Failed"},
+                 {0, 1, false, 138, 0, "Failed"}};
     for (const auto& c : cases) {
         harness::ClearFaults();
         harness::ResetCallCounts();
@@ -42,9 +45,11 @@ TEST_F(Ping, TheLastInquiryDecides) {
 
 TEST_F(Ping, ATargetThatCannotBeReachedIsRefused) {
     port()->TargetList[0].TargetFlags = 0;
-    for (const auto& [target, pingStatus, ctStatus, text] : {std::tuple{kTarget, 138U, 206U, "Target 50-02-c0-5b-00-00-10-01 is offline"},
-             {nullptr, 2U, 207U, "Invalid target WWPN!"}, {"50-02", 2U, 207U, "Invalid World Wide Port Name!"},
-             {"50-02-C0-5B-00-00-99-01", 137U, 208U, "(LUN 0 not available)."}}) {
+    for (const auto& [target, pingStatus, ctStatus, text] :
+         {std::tuple{kTarget, 138U, 206U, "Target 50-02-c0-5b-00-00-10-01 is offline"},
+          {nullptr, 2U, 207U, "Invalid target WWPN!"},
+          {"50-02", 2U, 207U, "Invalid World Wide Port Name!"},
+          {"50-02-C0-5B-00-00-99-01", 137U, 208U, "(LUN 0 not available)."}}) {
         EXPECT_EQ(fcPing(target, 1), pingStatus);
         EXPECT_THAT(message, HasSubstr(text));
         EXPECT_EQ(ct(target, 1, MGAPI_CT_PING), ctStatus);
@@ -67,7 +72,8 @@ TEST_F(Ping, NoCallSucceedsForAnUnknownPort) {
 }
 
 TEST_F(Ping, ACtCommandSucceedsOnlyForWhatItWasAsked) {
-    for (const auto& [count, type, status, sent] : {std::tuple{3, 1, 0U, 3U}, {2, 2, 0U, 2U}, {0, 2, 0U, 0U}, {5, 3, 210U, 0U}}) {
+    for (const auto& [count, type, status, sent] :
+         {std::tuple{3, 1, 0U, 3U}, {2, 2, 0U, 2U}, {0, 2, 0U, 0U}, {5, 3, 210U, 0U}}) {
         harness::ResetCallCounts();
         EXPECT_EQ(ct(kTarget, count, type), status);
         EXPECT_STREQ(message, status == 0 ? "Success" : "Failed");
@@ -140,14 +146,16 @@ TEST_F(Ping, TheCableBeaconGoesOutAsItsOptionsSay) {
     AddUserSwPortBeaconParam("--flashmode", "3");
     AddUserSwPortBeaconParam("-DR", "300");
     EXPECT_EQ(SendLinkCableBeaconFromAdapterToSwitch(port()), 0);
-    EXPECT_THAT(Sent(Callback::MsiocbPassthru, kFrameOffset, 12), ElementsAre(0x81, 0, 0, 0, 1, 0, 0, 3, 3, 6, 0x01, 0x2C));
+    EXPECT_THAT(Sent(Callback::MsiocbPassthru, kFrameOffset, 12),
+                ElementsAre(0x81, 0, 0, 0, 1, 0, 0, 3, 3, 6, 0x01, 0x2C));
     AddUserSwPortBeaconParam("-BC", "OFF");
     EXPECT_EQ(SendLinkCableBeaconFromAdapterToSwitch(port()), 0);
     harness::PatchAnswer(Callback::MsiocbPassthru, kFrameOffset, Bytes{0x01});
     EXPECT_EQ(SendLinkCableBeaconFromAdapterToSwitch(port()), 105);
-    EXPECT_THAT(console.lines(), ElementsAre("Switch port beacon (Critical) is enabled (6 blinks/10 secs for 300 secs).",
-                                             "Switch port beacon is disabled.",
-                                             "Failed to enable/disable switch port beacon from HBA 0 (CVE2872)"));
+    EXPECT_THAT(console.lines(),
+                ElementsAre("Switch port beacon (Critical) is enabled (6 blinks/10 secs for 300 secs).",
+                            "Switch port beacon is disabled.",
+                            "Failed to enable/disable switch port beacon from HBA 0 (CVE2872)"));
     std::string reason;
     EXPECT_EQ(ValidateSwPortBeaconParamVal(4, 120, &reason), 0);
     EXPECT_EQ(ValidateSwPortBeaconParamVal(4, 121, &reason), 244);

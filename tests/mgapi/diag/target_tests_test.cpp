@@ -49,15 +49,17 @@ TEST_F(TargetTests, TheBufferTestCountsMiscomparesOfEachTarget) {
 
 TEST_F(TargetTests, EveryFailureOfTheBufferTestMarksTheRun) {
     for (const auto& [callback, call, outcome] : {std::tuple{Callback::ScsiPassthru, 1U, "-14 42 Write buffer failed"},
-             {Callback::ScsiPassthru, 2U, "-13 42 Read buffer failed "},
-             {Callback::GetStats, 1U, "-11 42 Get link stats failed"}, {Callback::GetStats, 2U, "-11 42 Failed"}}) {
+                                                  {Callback::ScsiPassthru, 2U, "-13 42 Read buffer failed "},
+                                                  {Callback::GetStats, 1U, "-11 42 Get link stats failed"},
+                                                  {Callback::GetStats, 2U, "-11 42 Failed"}}) {
         harness::ClearFaults();
         harness::AnswerStatus(callback, kDriverError, {.call = call, .times = 1});
         EXPECT_THAT(outcomes(bufferTest()), ElementsAre(outcome, "0 0 Success"));
         EXPECT_TRUE(g_bDiagErr);
     }
     harness::AnswerStatus(Callback::ScmTarget, kDriverError);  // whose counters would replace the patched ones
-    harness::PatchAnswer(Callback::GetStats, offsetof(cvsdm::cv_get_stats_cb, data), Bytes(sizeof(cvsdm::cv_get_stats_cb::data), 0), {.times = 1});
+    harness::PatchAnswer(Callback::GetStats, offsetof(cvsdm::cv_get_stats_cb, data),
+                         Bytes(sizeof(cvsdm::cv_get_stats_cb::data), 0), {.times = 1});
     const auto* list = bufferTest();
     ASSERT_THAT(outcomes(list), ElementsAre("-12 42 Error ", "0 0 Success"));
     EXPECT_STREQ(list->status.acStatus, "\tLnkFailure: 1 SyncLoss: 2 SignalLoss: 0 InvalidCRC: 0\n");
@@ -100,18 +102,21 @@ TEST_F(TargetTests, EachTestFailsAnAbsentTargetAndGoesOn) {
     port()->TargetList[0].TargetFlags = 0;
     g_DiagState = kDiagRunning;
     for (const auto& [pass, success] : {std::pair{&DiagnosticsReadWriteBufferTest, "0 0 Success"},
-             {&DiagnosticsCTPingTest, "0 0 Success"}, {&DiagnosticsCTFabricTraceRouteTest, "0 0 Success"},
-             {&DiagnosticsFCPingTest, "0 0 3 replies in "}}) {
+                                        {&DiagnosticsCTPingTest, "0 0 Success"},
+                                        {&DiagnosticsCTFabricTraceRouteTest, "0 0 Success"},
+                                        {&DiagnosticsFCPingTest, "0 0 3 replies in "}}) {
         g_bDiagErr = 0;
         const ResultList list(pass(port(), test));
         if (list.get() == gDiagRWBufferTestResultList) gDiagRWBufferTestResultList = nullptr;
-        EXPECT_THAT(outcomes(list.get()), ElementsAre("-16 44 Unknown/Device not present", testing::StartsWith(success)));
+        EXPECT_THAT(outcomes(list.get()),
+                    ElementsAre("-16 44 Unknown/Device not present", testing::StartsWith(success)));
         EXPECT_TRUE(g_bDiagErr);
     }
 }
 
 TEST_F(TargetTests, EachRunStopsOnErrorAndTheNextStartsClean) {
-    for (const auto run : {RunDiagnosticsReadWriteBufferTest, RunFCPingTest, RunCTPingTest, RunCTFabricTraceRouteTest}) {
+    for (const auto run :
+         {RunDiagnosticsReadWriteBufferTest, RunFCPingTest, RunCTPingTest, RunCTFabricTraceRouteTest}) {
         SetOptions(1, {{"TC", "3"}, {"TI", "2"}, {"OE", "1"}});
         harness::AnswerStatus(Callback::ScsiPassthru, kDriverError);
         harness::RejectCt(9);

@@ -66,7 +66,9 @@ const char* FlashModeName(int mode) {
 
 void PrintCommand(int command) {
     tcfxPrint("Active Command : %d (%s)", command,
-              command == kBeaconOn ? "Beacon on" : command == kBeaconOff ? "Beacon off" : "Unknown");
+              command == kBeaconOn    ? "Beacon on"
+              : command == kBeaconOff ? "Beacon off"
+                                      : "Unknown");
 }
 
 void PrintFlashMode(int mode) {

@@ -80,10 +80,10 @@ void PrintTable(const sDiagnosticsDPortResult& result) {
                          result.HBALinkTrafficTestType});
     printCodes("Status", {result.HBAOveralTestResult, result.HBAElectricalLoopbackTestResult,
                           result.HBAOpticalLoopbackTestResult, result.HBALinkTrafficTestResult});
-    printTexts("Result",
-               {GetDportTestResult(result.HBAOveralTestResult), GetDportTestResult(result.HBAElectricalLoopbackTestResult),
-                GetDportTestResult(result.HBAOpticalLoopbackTestResult),
-                GetDportTestResult(result.HBALinkTrafficTestResult)});
+    printTexts(
+        "Result",
+        {GetDportTestResult(result.HBAOveralTestResult), GetDportTestResult(result.HBAElectricalLoopbackTestResult),
+         GetDportTestResult(result.HBAOpticalLoopbackTestResult), GetDportTestResult(result.HBALinkTrafficTestResult)});
 }
 
 /// Returns the command's status.

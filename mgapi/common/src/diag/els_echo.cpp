@@ -40,7 +40,8 @@ DESTINATIONADDRESS AddressOf(const SDMDevice& device, const sDiagnosticsParamete
         return kFabricController;
     }
     DESTINATIONADDRESS address{};
-    address.AddressType = parameters.uDestAddressType == SD_ADDRESS_NODE_WWN ? SD_ADDRESS_NODE_WWN : SD_ADDRESS_PORT_WWN;
+    address.AddressType =
+        parameters.uDestAddressType == SD_ADDRESS_NODE_WWN ? SD_ADDRESS_NODE_WWN : SD_ADDRESS_PORT_WWN;
     name.copyTo(address.AddressUsing.PortWWN);
     TcliDebug("%s=%d WWN=%s", kLine, address.AddressType, name.text().c_str());
     return address;

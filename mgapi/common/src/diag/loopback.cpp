@@ -109,9 +109,7 @@ void FillTransmitBuffer(MutableByteView buffer, sDiagnosticsParameter& test, sLo
         case MGAPI_PATTERN_CRPAT: RepeatPattern(data, kCrpat); break;
         case MGAPI_PATTERN_CJTPAT: FillCjtpat(echo ? data : data.clamp(0, kCjtpatSize)); break;
         case MGAPI_PATTERN_CSPAT: std::ranges::fill(data, kCspatByte); break;
-        default:
-            ChoosePatternBytes(test, result);
-            RepeatPattern(data, test.acTestPattern);
+        default: ChoosePatternBytes(test, result); RepeatPattern(data, test.acTestPattern);
     }
     const bool fixedPattern = FixedPatternName(test.iPatternType) != nullptr;
     if (echo || IsExternalPointToPoint(test) || (fixedPattern && IsPointToPoint(test))) {
@@ -162,7 +160,9 @@ void LogFailure(SD_UINT32 status) {
 
 void AddErrorCounts(const LOOPBACKSTATUS& answer, sLoopbackTestResult& result) {
     // Unsigned, so that a record that is never reset wraps round instead of overflowing.
-    const auto add = [](int32_t& sum, uint32_t count) { sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + count); };
+    const auto add = [](int32_t& sum, uint32_t count) {
+        sum = static_cast<int32_t>(static_cast<uint32_t>(sum) + count);
+    };
     add(result.lCRCError, answer.CRCErrorCount);
     add(result.lDisparityError, answer.DisparityErrorCount);
     add(result.lFrameLengthError, answer.FrameLengthErrorCount);

@@ -82,8 +82,8 @@ struct Limits {
     const char* incrementText;
 };
 
-constexpr Limits kLoopbackLimits{65535, "Test count value must be from 1 to 65535!", "Test Count value must be 0-65535!",
-                                 65535, kLoopbackIncrementText};
+constexpr Limits kLoopbackLimits{65535, "Test count value must be from 1 to 65535!",
+                                 "Test Count value must be 0-65535!", 65535, kLoopbackIncrementText};
 constexpr Limits kEchoLimits{1000, "Test count value must be from 1 to 10000!", "Count value must be from 0 to 10000!",
                              60, "Wait Interval value must be from 1 to 60!"};
 constexpr Limits kTargetLimits{10000, "Test count value must be from 1 to 10000!",

@@ -165,7 +165,8 @@ SD_UINT32 SendToTarget(const SDMDevice& device, const SDMTarget& target, const C
     const DESTINATIONADDRESS address = target.address();
     sense = {};
     return SDSendScsiPassThruFC(device.DeviceHandle, &address, command.data(), sizeOf(command), dataOut.data(),
-                                sizeOf(dataOut), dataIn.data(), sizeOf(dataIn), sense.bytes.data(), sizeOf(sense.bytes));
+                                sizeOf(dataOut), dataIn.data(), sizeOf(dataIn), sense.bytes.data(),
+                                sizeOf(sense.bytes));
 }
 
 std::string TargetText(const SDMTarget& target) { return WwnTextLower(target.portWwn().bytes); }

@@ -42,7 +42,8 @@ int CreateDPortDiagnosticThreadTest(SDMDevice* device) {
 }
 
 int CreateReadWriteBufferThreadTest(SDMDevice* device) {
-    return StateAfter({.name = __func__, .namedOnEveryLine = false}, StartAdapterDiagnosticsReadWriteBufferTest, device);
+    return StateAfter({.name = __func__, .namedOnEveryLine = false}, StartAdapterDiagnosticsReadWriteBufferTest,
+                      device);
 }
 
 int CreateFCPingThreadTest(SDMDevice* device) {
