@@ -3,13 +3,41 @@
 
 #include <mgapi/port.h>
 
+#include <cstdint>
+
+#include "mgapi/common/src/flash/multiboot_versions.hpp"
+#include "support/bytes.hpp"
+
 namespace mgapi {
 
 struct SDMDevice;
 
 using SFlashMemoBlock = MG_SFlashMemoBlock;
 
-/// Reads and checks the block. Returns 0 or a status of the front end.
-int GetAdapterFlashMemoBlock(SDMDevice* device, SFlashMemoBlock* block);
+/// Whether the bytes start with a block that has its signature and sums to 0.
+bool isCorrectFlashMemoBlockSignature(support::ByteView region);
+
+/// The region that holds the block of the running image set.
+uint32_t ActiveMemoBlockRegion(const SDMDevice& device);
+
+/// Reads and checks the block; `block` changes only on success. Returns 0, kAdapterNotFound, kFeatureUnsupported before
+/// the 16 Gb chips, the status of the region query, kRegionInvalid for an empty region, kSignatureInvalid, or
+/// kOutOfMemory (also for no `block`).
+int GetAdapterFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block);
+
+/// Records the image's versions (unless null), the core's tool and the time in the block at the start of `region`,
+/// which is erased first when it holds no sound block. Returns 0, -1 for no device, or kOutOfMemory for a buffer that
+/// cannot hold a block.
+int UpdateFlashMemoBlockData(const SDMDevice* device, support::MutableByteView region,
+                             const MultibootVersions* versions);
+
+/// Does that to a region in flash and reads it back. Returns 0 or kRegionVerifyFailed.
+int RewriteMemoBlock(const SDMDevice& device, uint32_t region, const MultibootVersions* versions);
+
+/// The same for the one block of a Tundra, Steppe or Anvil adapter; kAdapterNotFound for null.
+int UpdateFlashMemoBlockRegion(const SDMDevice* device, const MultibootVersions* versions);
+
+/// "Jan." to "Dec." by the low byte; empty outside 1 to 12.
+const char* GetAbbreviationNameOfMonth(unsigned month);
 
 }  // namespace mgapi
