@@ -2,6 +2,7 @@
 // the adapters that the image is for.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -25,7 +26,7 @@ struct Version {
     uint8_t subminor = 0;
     uint8_t test = 0;
 
-    bool operator==(const Version&) const = default;
+    auto operator<=>(const Version&) const = default;
 };
 
 constexpr uint32_t JoinHalves(uint16_t low, uint16_t high) { return uint32_t{high} << 16 | low; }

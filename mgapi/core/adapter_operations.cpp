@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "formats/config_area.hpp"
 #include "formats/pci_rom.hpp"
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/device.hpp"
@@ -20,19 +21,7 @@ namespace {
 
 using support::ByteView;
 using support::le16;
-using support::le32;
 using support::MutableByteView;
-
-struct BoardConfigHeader {
-    le32 signature;
-    uint8_t version[4];
-    le32 checksum;
-    le32 words;
-    le16 subsystemVendorId;
-    le16 subsystemDeviceId;
-};
-static_assert(sizeof(BoardConfigHeader) == 20);
-constexpr uint32_t kBoardConfigSignature = 0x28464243;
 
 // The bits of a board configuration that belong to the adapter rather than to the image.
 struct BoardSetting {
@@ -41,15 +30,12 @@ struct BoardSetting {
     uint8_t mask;
     size_t ports = 1;
 };
-constexpr size_t kPortStride = 960;
-constexpr size_t kBoardPorts = 4;
 constexpr BoardSetting kBoardSettings[] = {
     {"SFP temperature poll time", 448, 0xFF},
     {"SFP temperature poll enable", 449, 0x01},
-    {"BBCR", 818, 0xFF, kBoardPorts},
-    {"FEC enable", 822, 0x02, kBoardPorts},
+    {"BBCR", formats::kBbcrOffset, 0xFF, formats::kBoardPorts},
+    {"FEC enable", formats::kFecOffset, formats::kFecEnabled, formats::kBoardPorts},
 };
-constexpr size_t kBoardSettingsEnd = std::end(kBoardSettings)[-1].offset + (kBoardPorts - 1) * kPortStride + 1;
 
 // DMTF DSP0267.
 struct PldmHeader {
@@ -90,19 +76,8 @@ constexpr size_t kLoggedRowSize = 8;
 constexpr uint32_t kMegabyte = 1U << 20;
 constexpr uint32_t kLargestSmallBlock = 65535;
 
-void CarryBoardSettings(ByteView from, MutableByteView to) {
-    for (const BoardSetting& setting : kBoardSettings) {
-        for (size_t port = 0; port < setting.ports; ++port) {
-            const size_t offset = setting.offset + port * kPortStride;
-            CoreDebug("CorePreserveFCBrdCfgData: %s at offset %zu: adapter 0x%02x, new image 0x%02x", setting.name,
-                      offset, from[offset], to[offset]);
-            to[offset] = static_cast<uint8_t>((to[offset] & ~setting.mask) | (from[offset] & setting.mask));
-        }
-    }
-}
-
 int SealBoardConfig(MutableByteView data) {
-    CoreCalculateChecksum32(data, offsetof(BoardConfigHeader, checksum));
+    CoreCalculateChecksum32(data, offsetof(formats::FCBoardCfgHeader, CheckSum));
     const int result = CoreValidateChecksum32(data);
     if (result == kSuccess) {
         CoreDebug("CorePreserveFCBrdCfgData: Checksum OK (%d).", result);
@@ -193,27 +168,38 @@ SD_UINT32 SizeOf(ByteView bytes) { return static_cast<SD_UINT32>(bytes.size()); 
 
 }  // namespace
 
+void CarryBoardSettings(ByteView from, MutableByteView to) {
+    for (const BoardSetting& setting : kBoardSettings) {
+        for (size_t port = 0; port < setting.ports; ++port) {
+            const size_t offset = setting.offset + port * formats::kBoardPortStride;
+            CoreDebug("CorePreserveFCBrdCfgData: %s at offset %zu: adapter 0x%02x, new image 0x%02x", setting.name,
+                      offset, from[offset], to[offset]);
+            to[offset] = static_cast<uint8_t>((to[offset] & ~setting.mask) | (from[offset] & setting.mask));
+        }
+    }
+}
+
 int CorePreserveFCBrdCfgData(const SDMDevice* port, ByteView adapterImage, MutableByteView newImage) {
     if (!port) return kCoreFailure;
     if (CoreGetHCPType(port) < kChipAnvil) {
         CoreDebug("CorePreserveFCBrdCfgData: Unsupported operation");
         return kCoreFailure;
     }
-    if (adapterImage.size() < kBoardSettingsEnd || newImage.size() < kBoardSettingsEnd) return kCoreFailure;
-    BoardConfigHeader header = *newImage.read<BoardConfigHeader>();
-    if (header.signature != kBoardConfigSignature) {
+    if (adapterImage.size() < formats::kBoardSettingsEnd || newImage.size() < formats::kBoardSettingsEnd) return kCoreFailure;
+    auto header = *newImage.read<formats::FCBoardCfgHeader>();
+    if (header.Signature != formats::kFcBoardConfigSignature) {
         CoreDebug("CorePreserveFCBrdCfgData: Signature not match!");
         return kCoreFailure;
     }
-    const auto data = newImage.slice(0, header.words * sizeof(le32));
+    const auto data = newImage.slice(0, header.tableSize());
     if (!data || data->size() < sizeof header) return kCoreFailure;
-    CoreDebug("CorePreserveFCBrdCfgData: Version %d.%d.%d.%d", header.version[3], header.version[2], header.version[1],
-              header.version[0]);
+    CoreDebug("CorePreserveFCBrdCfgData: Version %d.%d.%d.%d", header.MajorVersion, header.MinorVersion, header.SubMinorVersion,
+              header.TestVersion);
 
     CarryBoardSettings(adapterImage, newImage);
-    header.checksum = 0;
-    header.subsystemVendorId = port->DeviceChipProperty.SubVendorID;
-    header.subsystemDeviceId = port->DeviceChipProperty.SubSystemID;
+    header.CheckSum = 0;
+    header.SubSystemVendorID = port->DeviceChipProperty.SubVendorID;
+    header.SubSystemDeviceID = port->DeviceChipProperty.SubSystemID;
     newImage.write(0, header);
     return SealBoardConfig(*data);
 }

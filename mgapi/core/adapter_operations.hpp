@@ -21,6 +21,9 @@ using SCMRProfile = MGAPI_SCMRProfile;
 /// into a new FC board configuration, and seals it. -1, with nothing changed, for a chip before Anvil or a bad image.
 int CorePreserveFCBrdCfgData(const SDMDevice* port, support::ByteView adapterImage, support::MutableByteView newImage);
 
+/// Only the carrying of the settings. Both images must reach formats::kBoardSettingsEnd.
+void CarryBoardSettings(support::ByteView from, support::MutableByteView to);
+
 /// Carries the adapter's BIOS defaults and subsystem vendor id into each x86 image of a new option ROM. 0 or -1.
 int CorePreserveHCPDefaults(const SDMDevice* port, support::ByteView adapterImage, support::MutableByteView newImage);
 

@@ -13,6 +13,7 @@ inline constexpr uint32_t kRegionGlobalNvram = 0x18;
 // Boot code and firmware. On adapters with two image sets, the plain name is the first set's copy.
 inline constexpr uint32_t kRegionFirmware = 0x01;
 inline constexpr uint32_t kRegionFirmwareSecondary = 0x02;
+inline constexpr uint32_t kRegionSoftRom = 0x03;
 inline constexpr uint32_t kRegionBootCodeAndFirmware = 0x05;
 inline constexpr uint32_t kRegionBootCode = 0x07;
 inline constexpr uint32_t kRegionBootCodeSecondary = 0x09;
@@ -48,6 +49,8 @@ inline constexpr uint32_t kRegionPepBoardConfig = 0xCF;
 inline constexpr uint32_t kRegionPepBoardConfigSecondary = 0x106;
 inline constexpr uint32_t kRegionMemoBlock = 0xDF;
 inline constexpr uint32_t kRegionMemoBlockSecondary = 0x124;
+inline constexpr uint32_t kRegionTundraMemoBlock = 0x89;
+inline constexpr uint32_t kRegionFeatureConfig = 0x82;
 inline constexpr uint32_t kRegionImageStatus = 0x95;
 inline constexpr uint32_t kRegionImageStatusSecondary = 0x96;
 inline constexpr uint32_t kRegionAuxImageStatus = 0x125;

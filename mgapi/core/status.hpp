@@ -90,6 +90,7 @@ inline constexpr int kRegionUnreadable = 36;  // or missing
 inline constexpr int kRegionInvalid = 37;
 inline constexpr int kLayoutUnreadable = 38;
 inline constexpr int kVpdVersionUpdateFailed = 39;
+inline constexpr int kNotABiosImage = 63;
 inline constexpr int kImageStatusUpdateFailed = 203;
 inline constexpr int kAuxImageStatusUpdateFailed = 204;
 inline constexpr int kCrbInitEraseFailed = 216;
@@ -115,6 +116,8 @@ inline constexpr int kFirmwareWriteFailed = 459;
 inline constexpr int kMpiConfigWriteFailed = 460;
 inline constexpr int kFcoeFirmwareWriteFailed = 461;
 inline constexpr int kFcoeBootCodeWriteFailed = 462;
+inline constexpr int kBootCodeVersionsUnreadable = 463;
+inline constexpr int kFcoeBootCodeVersionsUnreadable = 464;
 inline constexpr int kBootCodeHeadersInvalid = 465;
 inline constexpr int kUpdateLockedDown = 467;
 inline constexpr int kChipRevisionMismatch = 505;
@@ -132,6 +135,13 @@ inline constexpr int kRegionVerifyFailed = 526;
 inline constexpr int kSoftRomWriteFailed = 900;
 inline constexpr int kMultiBootVersionMissing = 1201;
 inline constexpr int kOnlineUpdateUnsupported = 1203;
+
+// Firmware configuration areas. The first three say why nothing had to be written.
+inline constexpr int kAdapterHasNewerVersion = 213;
+inline constexpr int kUpToDate = 214;
+inline constexpr int kUpdateSkipped = 215;
+inline constexpr int kBbcrOffline = 248;
+inline constexpr int kBbcrStateUnreadable = 284;
 
 // NVRAM, boot settings and driver parameters.
 inline constexpr int kInvalidSetting = 60;

@@ -24,7 +24,6 @@ constexpr uint32_t kMaskBitOf8Gb = 4;
 constexpr uint8_t kDefaultSpeed = 8;
 /// This board's driver also reports speeds below 8 Gb, which the board cannot run.
 constexpr uint16_t kSubsystemWithoutLowSpeeds = 0x069E;
-constexpr uint8_t kMaskAllowsPersonalityChange = 2;
 
 bool Is8GbGeneration(const SDMDevice& port) { return IsAmong(CoreGetHCPType(&port), {kChip2532, kChip8001, kChipK4K}); }
 

@@ -1,5 +1,7 @@
 #include "mgapi/common/src/flash/region_access.hpp"
 
+#include <new>
+
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/status.hpp"
@@ -118,7 +120,12 @@ int ReadWholeRegion(const SDMDevice* device, uint32_t region, Bytes& data) {
     if (layout.entries.empty()) return kSuccess;
     const auto size = layout.sizeOf(region);
     if (!size) return kRegionInvalid;
-    data.resize(*size);
+    // The size comes from flash and may be anything.
+    try {
+        data.resize(*size);
+    } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    }
     return !data.empty() && ReadWithRetries(kRoutine, *device, data, region) ? kSuccess : kRegionUnreadable;
 }
 

@@ -140,9 +140,4 @@ int UpdatePEPBrdCfgBuffer(MutableByteView component, const sHbaIdentifiers* iden
     return kSuccess;
 }
 
-bool UpdateGenericImageRegion(MutableByteView destination, ByteView source, const ILT_Region_t& row) {
-    const auto bytes = source.slice(row.offset(), row.size());
-    return bytes && destination.writeBytes(row.offset(), *bytes);
-}
-
 }  // namespace mgapi

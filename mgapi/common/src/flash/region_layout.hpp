@@ -34,7 +34,4 @@ int UpdateFBCBuffer(support::MutableByteView component, const sHbaIdentifiers* i
 /// Only checks, without identifiers.
 int UpdatePEPBrdCfgBuffer(support::MutableByteView component, const sHbaIdentifiers* identifiers);
 
-/// Copies the row's bytes to the same place in `destination`; false when they lie outside either image.
-bool UpdateGenericImageRegion(support::MutableByteView destination, support::ByteView source, const ILT_Region_t& row);
-
 }  // namespace mgapi

@@ -1,0 +1,213 @@
+// The calls for the FCoE side of a converged adapter.
+#include <algorithm>
+
+#include "mgapi/api_call.hpp"
+#include "mgapi/common/src/cli/user_parameters.hpp"
+#include "mgapi/common/src/cna/dce_statistics.hpp"
+#include "mgapi/common/src/device/adapter_entries.hpp"
+#include "mgapi/common/src/device/adapter_entry_list.hpp"
+#include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/flash/image_context.hpp"
+#include "mgapi/common/src/fwconfig/mpi_config.hpp"
+#include "mgapi/common/src/nvram/fcf_vlan.hpp"
+#include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/core/flash_region.hpp"
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/status.hpp"
+#include "mgapi/port_kinds.hpp"
+#include "support/text.hpp"
+
+namespace mgapi {
+namespace {
+
+constexpr Refusals kPhysicalPort{.virtualPort = MGAPI_NOT_FOR_VIRTUAL_PORT};
+constexpr Refusals kNotApplicable{.noDevice = MGAPI_FUNCTION_NOT_APPLICABLE,
+                                  .virtualPort = MGAPI_FUNCTION_NOT_APPLICABLE};
+
+constexpr MG_UINT32 kDcbxDataSize = 256;
+
+/// ADAPTERREGIONVERSION with room for every entry.
+struct RegionVersions {
+    static constexpr SD_UINT32 kEntries = 10;
+
+    SD_UINT32 Length = kEntries;
+    SD_UINT32 Reserved = 0;
+    REGIONVERSION RegionVersion[kEntries]{};
+};
+static_assert(sizeof(RegionVersions) == 248);
+
+MGAPI_STATUS FC_GetDCBXParams(MGAPISDMDevice* device, MG_UINT8** buffer, MG_UINT32* size) {
+    if (!buffer || !size) return MGAPI_INVALID_PARAMETER;
+    return WithPort(device, kPhysicalPort, [&](SDMDevice& port) {
+        const auto data = AllocateForCaller(kDcbxDataSize, *buffer, *size);
+        const SD_UINT32 status = SDGetCnaPortData(port.DeviceHandle, static_cast<SD_UINT16>(GetPortIndex(&port) - 1),
+                                                  SD_CNA_DCBX_PARAMETERS, data.data(), size);
+        if (status == SD_OK) {
+            MGAPI_LOG_INFO("FC_GetDCBXParams: Successfully get DCBX Parameters, BufferSize=%d!", *size);
+        } else {
+            MGAPI_LOG_ERROR("FC_GetDCBXParams: Failed to get DCBX parameters, status=%d", status);
+        }
+        return status;
+    });
+}
+
+/// Empty for a port that has no such table.
+std::optional<int> ReadBridgingParams(const SDMDevice& port, uint16_t deviceId, DataCenterBridgingParams& params) {
+    switch (GetHCPType(&port)) {
+        case kChipK4K:
+        case kChipSteppe:
+            if (!isAdapterSupported(&port) || !isFCoECNA(&port)) return std::nullopt;
+            return GetK4KMpiConfigTableParams(&port, params);
+        case kChipTundraCna:
+            if (!isAdapterSupported(&port) || deviceId != function_id::kTundraFcoe) return std::nullopt;
+            return GetTundraEPortConfigTableParams(&port, params);
+        default:
+            if (!isFCoECNA(&port)) return std::nullopt;
+            return GetMpiConfigTableParams(&port, params, GetPortIndex(&port) - 1);
+    }
+}
+
+MGAPI_STATUS FC_GetMpiConfigTableParams(MGAPISDMDevice* device, DataCenterBridgingParams* params) {
+    const ProfiledCall call;
+    if (!device || !params) return MGAPI_INVALID_PARAMETER;
+    if (device->NicMpiParamsInitialized) {
+        *params = device->NicMpiParams;
+        return MGAPI_SUCCESS;
+    }
+    const SDMDevice* port = GetSDMDevice(device);
+    const auto result = port && !isVirtualPortHBA(port)
+                            ? ReadBridgingParams(*port, device->DeviceChipProperty.DeviceID, *params)
+                            : std::nullopt;
+    if (!result) {
+        MGAPI_LOG_ERROR("FC_GetMpiConfigTableParams returns MGAPI_FUNCTION_NOT_APPLICABLE");
+        return MGAPI_FUNCTION_NOT_APPLICABLE;
+    }
+    if (*result == kSuccess) {
+        device->NicMpiParams = *params;
+        device->NicMpiParamsInitialized = 1;
+    }
+    return static_cast<MGAPI_STATUS>(*result);
+}
+
+MGAPI_STATUS FC_GetDCEStatistics(MGAPISDMDevice* device, PMGAPI_DCEStatisticsEntry* entries, MG_UINT32* count) {
+    if (!entries || !count) return MGAPI_INVALID_PARAMETER;
+    *count = 0;
+    return WithPort(device, kNotApplicable, [&](SDMDevice& port) -> MGAPI_STATUS {
+        if (!isFCoECNA(&port)) return MGAPI_FUNCTION_NOT_APPLICABLE;
+        std::vector<CnaCounter> counters;
+        if (const int result = SampleCnaStatistics(&port, counters)) {
+            MGAPI_LOG_ERROR("GetCnaStatisticsInfo() returns sdmResult = %u", result);
+            return static_cast<MGAPI_STATUS>(result);
+        }
+        *entries = AllocateRecords<MGAPI_DCEStatisticsEntry>(counters.size());
+        for (const CnaCounter& counter : counters) {
+            MGAPI_DCEStatisticsEntry& entry = (*entries)[(*count)++];
+            support::SetFieldText(entry.Name, counter.Name);
+            entry.Value = counter.Value;
+        }
+        return MGAPI_SUCCESS;
+    });
+}
+
+MGAPI_STATUS FC_GetFCFPrimVLANConfig(MGAPISDMDevice* device, MG_UINT32* vlanId, MG_UINT32* flags) {
+    if (!vlanId || !flags) return MGAPI_INVALID_PARAMETER;
+    return WithPort(device, kPhysicalPort, [&](SDMDevice& port) {
+        int32_t storedId = 0;
+        uint8_t storedFlags = 0;
+        if (const int result = getFCFPrimVLANConfig(&port, storedId, storedFlags)) {
+            MGAPI_LOG_ERROR("getFCFPrimVLANConfig(): Failed, status=%d", result);
+            return result;
+        }
+        MGAPI_LOG_INFO("getFCFPrimVLANConfig(): Successful - curVLanId = %d, primFCFFlags = %d", storedId, storedFlags);
+        *vlanId = static_cast<MG_UINT32>(storedId);
+        *flags = storedFlags;
+        return kSuccess;
+    });
+}
+
+MGAPI_STATUS FC_SetFCFPrimVLANConfig(MGAPISDMDevice* device, MG_UINT32 vlanId, MG_UINT32 flags) {
+    return WithPort(device, kPhysicalPort, [&](SDMDevice& port) {
+        AddUserFcFParamConfig("SE", static_cast<uint8_t>(flags));
+        AddUserFcFParamConfig("VI", static_cast<int32_t>(vlanId));
+        return SetFCFPrimaryVLanIdSettings(&port);
+    });
+}
+
+void ReadFabricFields(const SDMDevice& port, MGAPI_FCoEGeneralInfo& info) {
+    CNAPORTPROPERTY property{};
+    SD_UINT32 size = sizeof property;
+    const SD_UINT32 status = SDGetCnaPortData(port.DeviceHandle, kOnlyPort, SD_CNA_PORT_PROPERTY, &property, &size);
+    if (status != SD_OK) {
+        MGAPI_LOG_ERROR("DisplayCNAGeneralInfo: SDGetCnaPortData() returned 0x%x (%s)", status, SDGetErrorString(status));
+        return;
+    }
+    info.vLanId = property.VLanId;
+    info.addressMode = property.FabricParam;
+    std::ranges::copy(property.VNPortMACAddress, info.vnPortMacAddr);
+}
+
+void RecordVersion(const REGIONVERSION& entry, MGAPI_FCoEGeneralInfo& info) {
+    const auto version = support::ByteView(entry.Version).clamp(0, entry.VersionLength);
+    const bool isMpi = entry.Region == kRegionNicMpiFirmware;
+    if (!isMpi && entry.Region != kRegionEdcFirmware && entry.Region != kRegionNicBootCode) {
+        MGAPI_LOG_DEBUG("DisplayCNAGeneralInfo: Unknown region 0x%x", entry.Region);
+        return;
+    }
+    MGAPI_LOG_DEBUG("DisplayCNAGeneralInfo: Region 0x%x, location %d: version %s", entry.Region, entry.Location,
+                    support::HexText(version, ".").c_str());
+    if (entry.Region == kRegionNicBootCode || entry.Location == SD_VERSION_LOCATION_FLASH) return;
+    auto& numbers = isMpi ? info.mpiVersion : info.edcVersion;
+    std::ranges::copy(version.clamp(0, std::size(numbers)), numbers);
+}
+
+MGAPI_STATUS FC_GetFCoEGeneralInfo(MGAPISDMDevice* device, MGAPI_FCoEGeneralInfo* info) {
+    if (!info) return MGAPI_INVALID_PARAMETER;
+    *info = {};
+    return WithPort(device, {.noDevice = MGAPI_FUNCTION_NOT_APPLICABLE}, [&](SDMDevice& port) -> MGAPI_STATUS {
+        const ChipType chip = CoreGetHCPType(&port);
+        if (chip != kChip8001 && chip != kChipK4K && chip != kChipTundraCna && chip != kChipSteppe) {
+            return MGAPI_FUNCTION_NOT_APPLICABLE;
+        }
+        MGAPI_LOG_DEBUG("FC_GetFCoEGeneralInfo: %s, virtual port %d", DisplayModel(port).c_str(),
+                        isVirtualPortHBA(&port) ? GetVirtualPortID(port) : 0);
+        ReadFabricFields(port, *info);
+
+        RegionVersions versions;
+        SD_UINT32 size = sizeof versions;
+        const SD_UINT32 status =
+            SDGetCnaPortData(port.DeviceHandle, kOnlyPort, SD_CNA_ADAPTER_VERSIONS, &versions, &size);
+        if (status == SD_OK || status == SD_ERR_BUFFER_TOO_SMALL) {
+            for (const REGIONVERSION& entry : versions.RegionVersion) RecordVersion(entry, *info);
+        }
+        return status;
+    });
+}
+
+}  // namespace
+}  // namespace mgapi
+
+using namespace mgapi;
+
+MGAPI_STATUS MGAPI_GetDCBXParams(MGAPISDMDevice* device, MG_UINT8** ppBuffer, MG_UINT32* pBufferSize) {
+    return Export([&] { return FC_GetDCBXParams(device, ppBuffer, pBufferSize); });
+}
+
+MGAPI_STATUS MGAPI_GetMpiConfigTableParams(MGAPISDMDevice* device, PMGAPI_DataCenterBridgingParams params) {
+    return Export([&] { return FC_GetMpiConfigTableParams(device, params); });
+}
+
+MGAPI_STATUS MGAPI_GetDCEStatistics(MGAPISDMDevice* device, PMGAPI_DCEStatisticsEntry* entries, MG_UINT32* pSize) {
+    return Export([&] { return FC_GetDCEStatistics(device, entries, pSize); });
+}
+
+MGAPI_STATUS MGAPI_GetFCFPrimVLANConfig(MGAPISDMDevice* device, MG_UINT32* curVLanId, MG_UINT32* primFCFFlags) {
+    return Export([&] { return FC_GetFCFPrimVLANConfig(device, curVLanId, primFCFFlags); });
+}
+
+MGAPI_STATUS MGAPI_SetFCFPrimVLANConfig(MGAPISDMDevice* device, MG_UINT32 curVLanId, MG_UINT32 primFCFFlags) {
+    return Export([&] { return FC_SetFCFPrimVLANConfig(device, curVLanId, primFCFFlags); });
+}
+
+MGAPI_STATUS MGAPI_GetFCoEGeneralInfo(MGAPISDMDevice* device, MGAPI_FCoEGeneralInfo* info) {
+    return Export([&] { return FC_GetFCoEGeneralInfo(device, info); });
+}

@@ -1,9 +1,0 @@
-#include "mgapi/common/src/fwconfig/personality.hpp"
-
-#include "mgapi/core/status.hpp"
-
-namespace mgapi {
-
-int GetAdapterFeatureMask(SDMDevice*, uint8_t&) { return kFailure; }
-
-}  // namespace mgapi
