@@ -11,4 +11,6 @@ int ResetLinkStatusCounters(SDMDevice*) { return kCounterResetFailed; }
 
 void DeleteAllDevicesInLinkStatusList() {}
 
+int ResetFwPrivStatsCounters(const SDMDevice*, uint16_t) { return kFailure; }
+
 }  // namespace mgapi

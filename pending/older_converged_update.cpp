@@ -6,4 +6,6 @@ namespace mgapi {
 
 int GetExistingCNAFlashImageVersions(SDMDevice*, MultibootVersions&) { return kFeatureUnsupported; }
 
+int getMBImageVersionInFirmwareFromAdapter(SDMDevice*, MultibootVersions&) { return kFailure; }
+
 }  // namespace mgapi

@@ -6,4 +6,6 @@ namespace mgapi {
 
 int XML_EmitGetSmartSANFCStatus(const SDMDevice*, uint8_t, bool, bool) { return kFailure; }
 
+int XML_EmitNicMpiParams(const SDMDevice*, const MGAPI_DataCenterBridgingParams&, bool, bool) { return kFailure; }
+
 }  // namespace mgapi

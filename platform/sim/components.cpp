@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/component_headers.hpp"
 #include "formats/flash_layout.hpp"
 #include "formats/vpd.hpp"
 #include "support/checksum.hpp"
@@ -229,24 +230,29 @@ Bytes BuildConvergedFirmware(const Version& version, uint32_t cookie, uint32_t k
     return Blob(kSmallComponent).fill(0, version).put(0, header).sealed32(offsetof(ConvergedFirmwareHeader, checksum));
 }
 
-Bytes BuildMpiConfiguration(const Adapter& adapter) {
+// The sizes of the two kinds of table, and where their bridging settings lie (docs/flash-areas.md).
+constexpr uint32_t kMpiTableSize = 0x500;
+constexpr uint32_t kMpiSettings0 = 0x20;
+constexpr uint32_t kMpiSettings1 = 0x290;
+constexpr uint32_t kDcbxTableSize = 1016;
+constexpr uint32_t kDcbxSettings = 44;
+
+Bytes BuildMpiConfiguration(const Adapter& adapter, uint32_t size, uint32_t port0Offset, uint32_t port1Offset) {
     struct Header {
         le32 cookie, checksum, headerSize, dataSize, port0Offset, port1Offset;
         std::array<le16, 2> subsystemIds;
         std::array<uint8_t, 4> revision;
     };
-    constexpr uint32_t kSize = 0x500;
-    constexpr uint32_t kDataSize = kSize - sizeof(Header);
+    // DCBX on and willing, per-priority pause, FCoE on priority 3 and iSCSI on 4, half of the bandwidth for the SAN.
+    constexpr std::array<uint8_t, 8> kSettings{1, 1, 2, 3, 3, 4, 0, 50};
     const Version& version = adapter.versions.configuration;
     const Header header{0x5555AAAA,
                         0,
                         sizeof(Header),
-                        kDataSize,
-                        sizeof(Header),
-                        sizeof(Header) + kDataSize / 2,
+                        size - uint32_t{sizeof(Header)}, port0Offset, port1Offset,
                         SubsystemIds(adapter),
                         {version[2], version[1], version[0], 0}};
-    return Blob(kSize).put(0, header).sealed32(offsetof(Header, checksum));
+    return Blob(size).put(0, header).put(port0Offset, kSettings).put(port1Offset, kSettings).sealed32(offsetof(Header, checksum));
 }
 
 enum class NicComponent : uint32_t { CrbInit = 0x40400000, Pegtune, BootLoader, Firmware };
@@ -291,11 +297,14 @@ Bytes BuildBoardConfiguration(const Adapter& adapter) {
     return area;
 }
 
-Bytes BuildPepConfiguration(const Adapter& adapter) {
+Bytes BuildPepConfiguration(const Adapter& adapter, const Region& region) {
     constexpr size_t kSecondIdsOffset = 264;
-    return ConfigurationArea(adapter, "IPSV", kSmallComponent)
+    Bytes area = ConfigurationArea(adapter, "IPSV", kSmallComponent)
         .put(kSecondIdsOffset, std::array<le16, 2>{adapter.subsystemId, adapter.subsystemVendorId})
         .sealed32(kConfigurationChecksum);
+    // On the 32 Gb chips the whole region is summed. The 64 Gb ones have this from an image, which stays small.
+    if (FamilyOf(adapter.deviceId).firmwareKind == formats::kFirmwareKindAnvil) area.resize(region.size);
+    return area;
 }
 
 /// Unlike the other areas, it gives its length in bytes and repeats its signature at the end.
@@ -308,10 +317,32 @@ Bytes BuildSigningKeys(const Adapter& adapter) {
         .sealed32(kConfigurationChecksum);
 }
 
-Bytes BuildFeatures() {
+Bytes BuildFeatures(const Adapter& adapter) {
+    constexpr uint32_t kSize = 32;
     constexpr size_t kFeatureWord = 12;
+    constexpr size_t kPersonality = 20;
     constexpr uint32_t kPersonalityCanChange = 2U << 22;
-    return Blob(kSmallComponent).put(kFeatureWord, le32(kPersonalityCanChange)).bytes();
+    return ConfigurationArea(adapter, "FEAT", kSize)
+        .put(kFeatureWord, le32(kPersonalityCanChange))
+        .put(kPersonality, uint8_t{FamilyOf(adapter.deviceId).converged})
+        .sealed32(kConfigurationChecksum);
+}
+
+/// The MAC addresses are 00:0E:1E:00:00:01 to 08, each stored last byte first.
+Bytes BuildConvergedBoard(const Adapter& adapter) {
+    struct Layout {
+        size_t size, checksum, function4Ids, firstMac;
+    };
+    constexpr uint16_t kK4kNicDeviceId = 0x8020;
+    constexpr size_t kMacAddresses = 8;
+    constexpr uint64_t kFirstMac = 0x000E1E000001;
+    const Layout layout =
+        SiblingDeviceId(adapter, 0) == kK4kNicDeviceId ? Layout{4096, 4092, 416, 2048} : Layout{20480, 28, 6160, 1024};
+    Blob board(layout.size);
+    for (size_t i = 0; i < kMacAddresses; ++i) {
+        board.put(layout.firstMac + i * sizeof kFirstMac, support::le64(kFirstMac + i));
+    }
+    return board.put(layout.function4Ids, SubsystemIds(adapter)).sealed32(layout.checksum);
 }
 
 Bytes BuildMemoBlock(const Versions& versions) {
@@ -433,14 +464,14 @@ Bytes BuildRegion(const Adapter& adapter, const Region& region, const Port* port
         case NicFirmware: return BuildNicComponent(NicComponent::Firmware, versions.firmware, kSmallComponent);
         case MpiFirmware: return BuildFirmware(adapter, versions.mpi, kMpiFirmwareKind);
         case ConvergedMpiFirmware: return BuildConvergedFirmware(versions.mpi, 0, kMpiFirmwareKind);
-        case MpiConfiguration: return BuildMpiConfiguration(adapter);
+        case MpiConfiguration: return BuildMpiConfiguration(adapter, kMpiTableSize, kMpiSettings0, kMpiSettings1);
         case EdcFirmware: return BuildConvergedFirmware(versions.nic, kEdcCookie, kEdcFirmwareKind);
         case PepFirmware:
             return Blob(kSmallComponent)
                 .fill(0, versions.pep)
                 .put(kPepVersionOffset, BuildFirst(versions.pep))
                 .sealed32(0);
-        case PepConfiguration: return BuildPepConfiguration(adapter);
+        case PepConfiguration: return BuildPepConfiguration(adapter, region);
         case Preload: return ConfigurationArea(adapter, "JPSV", kSmallComponent).sealed32(kConfigurationChecksum);
         case BoardConfiguration: return BuildBoardConfiguration(adapter);
         case PcieSerdes: return ConfigurationArea(adapter, "SDES", kSmallComponent).sealed32(kConfigurationChecksum);
@@ -448,7 +479,9 @@ Bytes BuildRegion(const Adapter& adapter, const Region& region, const Port* port
         case CrbInit: return BuildNicComponent(NicComponent::CrbInit, versions.nic, region.size);
         case Pegtune: return BuildNicComponent(NicComponent::Pegtune, versions.nic, region.size);
         case BootLoader: return BuildNicComponent(NicComponent::BootLoader, versions.nic, region.size);
-        case Features: return BuildFeatures();
+        case Features: return BuildFeatures(adapter);
+        case ConvergedBoard: return BuildConvergedBoard(adapter);
+        case DcbxParameters: return BuildMpiConfiguration(adapter, kDcbxTableSize, kDcbxSettings, kDcbxSettings);
         case MemoBlock: return BuildMemoBlock(versions);
         case ImageStatus: return BuildFactoryStatus(FamilyOf(adapter.deviceId).statusSignature, region);
         case AuxiliaryStatus: return BuildFactoryStatus(kAuxiliaryStatusSignature, region);

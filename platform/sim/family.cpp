@@ -94,12 +94,14 @@ constexpr auto kNicPlan = std::to_array<Region>({
     {0x1C, LayoutTable, kTable, 0x3F1000},
     {0x97, NicFirmware, 0x80000, 0x100000},
     {0x70, CrbInit, 0x4000},
-    {0x71, Erased},
+    {0x71, ConvergedBoard},
     {0x72, BootLoader, 0x20000},
     {0x73, Pegtune, 0x20000},
     {0x2E, NicBootCode, kCode},
     {0x4F, IscsiBootCode, kCode},
     {0x81, Vpd, 0x400},
+    {0x76, DcbxParameters, 0x400},
+    {0x85, DcbxParameters, 0x400, kAdjoining, 1},
 });
 
 constexpr auto kFcoePlan = std::to_array<Region>({

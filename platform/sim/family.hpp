@@ -35,6 +35,8 @@ enum class Content : uint8_t {
     Pegtune,
     BootLoader,
     Features,
+    ConvergedBoard,
+    DcbxParameters,
     MemoBlock,
     ImageStatus,
     AuxiliaryStatus,

@@ -1,5 +1,7 @@
 #include "esx-cli-plugin/commands/adapter/adapter.hpp"
 
+#include "esx-cli-plugin/commands/adapter/flashinfo.hpp"
+#include "esx-cli-plugin/commands/adapter/info.hpp"
 #include "esx-cli-plugin/commands/identifiers.hpp"
 #include "esx-cli-plugin/commands/steps.hpp"
 
@@ -28,6 +30,9 @@ constexpr CommandTable kTable{.className = "AdapterCmdsProcessor",
 
 }  // namespace
 
-AdapterCmdsProcessor::AdapterCmdsProcessor(const CmdIdentity& identity) : CommandClass(identity, kTable) {}
+AdapterCmdsProcessor::AdapterCmdsProcessor(const CmdIdentity& identity) : CommandClass(identity, kTable) {
+    addNode<AdapterInfoCmdsProcessor>("-s", "info", "use this command to get Corvan Adapter info");
+    addNode<AdapterFlashInfoCmdsProcessor>("-s", "flashinfo", "use this command to get Corvan Adapter flash information");
+}
 
 }  // namespace fcplugin

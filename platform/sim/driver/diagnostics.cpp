@@ -130,21 +130,25 @@ Status ServeBoardTemp(const Call& call, cv_get_board_temp_cb& request) {
 Status ServeBbcrData(const Call& call, cv_bbcr_data_cb& request) {
     constexpr size_t kFirstPortSetting = 818;
     constexpr size_t kPortStride = 960;
+    constexpr uint8_t kSwitchedOn = 0x80;
     constexpr uint8_t kNumberMask = 0x0F;
     constexpr uint8_t kEnabled = 1;
+    constexpr uint8_t kUnknown = 2;
     constexpr uint8_t kOnline = 1;
-    constexpr uint8_t kReasonPortOffline = 4;
+    constexpr uint8_t kLinkDown = 1;
     const size_t offset = kFirstPortSetting + kPortStride * (call.port().number - 1);
-    const uint8_t number = call.flash().readActive<uint8_t>(Content::BoardConfiguration, offset) & kNumberMask;
+    const auto setting = call.flash().readActive<uint8_t>(Content::BoardConfiguration, offset);
+    const uint8_t number = setting & kNumberMask;
     request.data = {};
-    if (number == 0) return Status::Ok;
+    if ((setting & kSwitchedOn) == 0 || number == 0) return Status::Ok;
     request.data.status = kEnabled;
     request.data.configured_bbscn = number;
     if (call.isLinkUp()) {
         request.data.state = kOnline;
         request.data.negotiated_bbscn = number;
     } else {
-        request.data.offline_reason_code = kReasonPortOffline;
+        request.data.status = kUnknown;
+        request.data.mbx1 = kLinkDown;
     }
     return Status::Ok;
 }

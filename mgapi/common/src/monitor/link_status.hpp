@@ -3,6 +3,8 @@
 
 #include <mgapi/sensors.h>
 
+#include <cstdint>
+
 namespace mgapi {
 
 struct SDMDevice;
@@ -22,5 +24,8 @@ int ResetLinkStatusCounters(SDMDevice* device);
 
 /// Empties the list of monitored devices.
 void DeleteAllDevicesInLinkStatusList();
+
+/// Clears the firmware's counters that `option` names (SD_PRIV_STATS_CLEAR_*).
+int ResetFwPrivStatsCounters(const SDMDevice* device, uint16_t option);
 
 }  // namespace mgapi
