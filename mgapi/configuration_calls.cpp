@@ -53,9 +53,10 @@ Request RequestFor(const Device& device, uint8_t operation) {
     request.ChipType = device.DeviceChipProperty.ChipType;
     request.PortNumber = static_cast<uint8_t>(device.DeviceFlashSequenceNumber);
     request.Operation = operation;
-    support::CopyBytes(request.WWN, support::BytesOf(device.DevicePortProperty.PortWWN));
+    support::CopyBytes(request.WWN, support::BytesOf(device.DevicePortProperty.WWN));
     support::CopyBytes(support::MutableBytesOf(request.Model), support::BytesOf(device.DeviceNodeProperty.Model));
-    support::CopyBytes(support::MutableBytesOf(request.Serial), support::BytesOf(device.DeviceNodeProperty.SerialNum));
+    support::CopyBytes(support::MutableBytesOf(request.Serial),
+                       support::BytesOf(device.DeviceNodeProperty.SerialNumber));
     return request;
 }
 
@@ -129,7 +130,8 @@ MGAPI_STATUS FC_GetFECSupportInfo(MGAPISDMDevice* device, MG_UINT32* option) {
     return WithPort(device, kAnyPortOfChip, [&](SDMDevice& port) {
         if (!HasFec(port)) return MGAPI_FUNCTION_NOT_APPLICABLE;
         auto request = RequestFor<HostFECSupportData>(*device, kOperationRead);
-        if (const MGAPI_STATUS status = PlainStatus(GetAdapterFECSupportInfo(&port, request), "GetAdapterFECSupportInfo")) {
+        if (const MGAPI_STATUS status =
+                PlainStatus(GetAdapterFECSupportInfo(&port, request), "GetAdapterFECSupportInfo")) {
             return status;
         }
         const uint8_t* setting = EntryOf(request.FECPort, request.PortNumber);
@@ -226,8 +228,9 @@ MGAPI_STATUS FC_IsConfigureToBootFromSAN(MGAPISDMDevice* device, MG_BOOLEAN* boo
 using namespace mgapi;
 
 MGAPI_STATUS MGAPI_DoGlobalNVRAMUpdateAll(const MG_INT8* fileName) {
-    return Export(
-        [&] { return fileName && isFileExists(fileName) ? FC_DoGlobalNVRAMUpdateAll(fileName) : MGAPI_FILE_NOT_FOUND; });
+    return Export([&] {
+        return fileName && isFileExists(fileName) ? FC_DoGlobalNVRAMUpdateAll(fileName) : MGAPI_FILE_NOT_FOUND;
+    });
 }
 
 MG_UINT8 MGAPI_CheckTundraPersonalityChangeOption(MGAPISDMDevice* device) {

@@ -138,7 +138,8 @@ void ReadFabricFields(const SDMDevice& port, MGAPI_FCoEGeneralInfo& info) {
     SD_UINT32 size = sizeof property;
     const SD_UINT32 status = SDGetCnaPortData(port.DeviceHandle, kOnlyPort, SD_CNA_PORT_PROPERTY, &property, &size);
     if (status != SD_OK) {
-        MGAPI_LOG_ERROR("DisplayCNAGeneralInfo: SDGetCnaPortData() returned 0x%x (%s)", status, SDGetErrorString(status));
+        MGAPI_LOG_ERROR("DisplayCNAGeneralInfo: SDGetCnaPortData() returned 0x%x (%s)", status,
+                        SDGetErrorString(status));
         return;
     }
     info.vLanId = property.VLanId;

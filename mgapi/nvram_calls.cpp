@@ -1,6 +1,8 @@
 // The calls for a port's NVRAM, HBA parameters and boot settings, and for the flash areas that travel as files.
 #include <algorithm>
 
+#include <functional>
+
 #include "mgapi/api_call.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
@@ -97,9 +99,9 @@ MGAPI_STATUS CallCore(const MGAPISDMDevice* device, const BackEnd& backEnd, Core
     return WithPort(device, {.noDevice = backEnd.noDevice}, body, name);
 }
 
-using FileRoutine = int (*)(SDMDevice*, const std::string&);
+using FileRoutine = std::function<int(SDMDevice*, const std::string&)>;
 
-MGAPI_STATUS CallWithFile(const MGAPISDMDevice* device, const MG_INT8* fileName, FileRoutine core,
+MGAPI_STATUS CallWithFile(const MGAPISDMDevice* device, const MG_INT8* fileName, const FileRoutine& core,
                           const BackEnd& backEnd, const char* name = __builtin_FUNCTION()) {
     const auto withName = [&](SDMDevice* port) {
         if (fileName == nullptr) return kFileOpenFailed;

@@ -185,7 +185,8 @@ int CorePreserveFCBrdCfgData(const SDMDevice* port, ByteView adapterImage, Mutab
         CoreDebug("CorePreserveFCBrdCfgData: Unsupported operation");
         return kCoreFailure;
     }
-    if (adapterImage.size() < formats::kBoardSettingsEnd || newImage.size() < formats::kBoardSettingsEnd) return kCoreFailure;
+    if (adapterImage.size() < formats::kBoardSettingsEnd || newImage.size() < formats::kBoardSettingsEnd)
+        return kCoreFailure;
     auto header = *newImage.read<formats::FCBoardCfgHeader>();
     if (header.Signature != formats::kFcBoardConfigSignature) {
         CoreDebug("CorePreserveFCBrdCfgData: Signature not match!");
@@ -193,8 +194,8 @@ int CorePreserveFCBrdCfgData(const SDMDevice* port, ByteView adapterImage, Mutab
     }
     const auto data = newImage.slice(0, header.tableSize());
     if (!data || data->size() < sizeof header) return kCoreFailure;
-    CoreDebug("CorePreserveFCBrdCfgData: Version %d.%d.%d.%d", header.MajorVersion, header.MinorVersion, header.SubMinorVersion,
-              header.TestVersion);
+    CoreDebug("CorePreserveFCBrdCfgData: Version %d.%d.%d.%d", header.MajorVersion, header.MinorVersion,
+              header.SubMinorVersion, header.TestVersion);
 
     CarryBoardSettings(adapterImage, newImage);
     header.CheckSum = 0;

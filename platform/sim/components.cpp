@@ -246,13 +246,13 @@ Bytes BuildMpiConfiguration(const Adapter& adapter, uint32_t size, uint32_t port
     // DCBX on and willing, per-priority pause, FCoE on priority 3 and iSCSI on 4, half of the bandwidth for the SAN.
     constexpr std::array<uint8_t, 8> kSettings{1, 1, 2, 3, 3, 4, 0, 50};
     const Version& version = adapter.versions.configuration;
-    const Header header{0x5555AAAA,
-                        0,
-                        sizeof(Header),
-                        size - uint32_t{sizeof(Header)}, port0Offset, port1Offset,
-                        SubsystemIds(adapter),
-                        {version[2], version[1], version[0], 0}};
-    return Blob(size).put(0, header).put(port0Offset, kSettings).put(port1Offset, kSettings).sealed32(offsetof(Header, checksum));
+    const Header header{0x5555AAAA,  0,           sizeof(Header),        size - uint32_t{sizeof(Header)},
+                        port0Offset, port1Offset, SubsystemIds(adapter), {version[2], version[1], version[0], 0}};
+    return Blob(size)
+        .put(0, header)
+        .put(port0Offset, kSettings)
+        .put(port1Offset, kSettings)
+        .sealed32(offsetof(Header, checksum));
 }
 
 enum class NicComponent : uint32_t { CrbInit = 0x40400000, Pegtune, BootLoader, Firmware };
@@ -300,8 +300,8 @@ Bytes BuildBoardConfiguration(const Adapter& adapter) {
 Bytes BuildPepConfiguration(const Adapter& adapter, const Region& region) {
     constexpr size_t kSecondIdsOffset = 264;
     Bytes area = ConfigurationArea(adapter, "IPSV", kSmallComponent)
-        .put(kSecondIdsOffset, std::array<le16, 2>{adapter.subsystemId, adapter.subsystemVendorId})
-        .sealed32(kConfigurationChecksum);
+                     .put(kSecondIdsOffset, std::array<le16, 2>{adapter.subsystemId, adapter.subsystemVendorId})
+                     .sealed32(kConfigurationChecksum);
     // On the 32 Gb chips the whole region is summed. The 64 Gb ones have this from an image, which stays small.
     if (FamilyOf(adapter.deviceId).firmwareKind == formats::kFirmwareKindAnvil) area.resize(region.size);
     return area;

@@ -32,7 +32,8 @@ constexpr CommandTable kTable{.className = "AdapterCmdsProcessor",
 
 AdapterCmdsProcessor::AdapterCmdsProcessor(const CmdIdentity& identity) : CommandClass(identity, kTable) {
     addNode<AdapterInfoCmdsProcessor>("-s", "info", "use this command to get Corvan Adapter info");
-    addNode<AdapterFlashInfoCmdsProcessor>("-s", "flashinfo", "use this command to get Corvan Adapter flash information");
+    addNode<AdapterFlashInfoCmdsProcessor>("-s", "flashinfo",
+                                           "use this command to get Corvan Adapter flash information");
 }
 
 }  // namespace fcplugin

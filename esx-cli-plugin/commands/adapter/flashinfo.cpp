@@ -39,7 +39,8 @@ void CmdGetCommon(Request& request) {
     MG_SFlashMemoBlock block{};
     request.callOrFail(kCfgReadFailed, "Get Flash Memo Block",
                        [&] { return MGAPI_GetAdapterFlashMemoBlock(port.device(), &block); });
-    if (!support::BytesOf(block).matches(0, "FMBS")) request.fail(kSignatureError, "Get FMB signature failed err=%d", 0);
+    if (!support::BytesOf(block).matches(0, "FMBS"))
+        request.fail(kSignatureError, "Get FMB signature failed err=%d", 0);
     const std::string text = FlashInfoText(block);
     request.showItem([&] { request.block("Data", text); });
 }

@@ -23,7 +23,8 @@ void DisplayComponents(Request& request, const Versions& v) {
     };
     show("Mpi Firmware Version", v.MPIFwMajorVersion, v.MPIFwMinorVersion, v.MPIFwSubminorVersion);
     show("Pep Firmware Version", v.PEPFwMajorVersion, v.PEPFwMinorVersion, v.PEPFwSubminorVersion);
-    show("Pep Board Config Version", v.PEPBoardCfgMajorVersion, v.PEPBoardCfgMinorVersion, v.PEPBoardCfgSubminorVersion);
+    show("Pep Board Config Version", v.PEPBoardCfgMajorVersion, v.PEPBoardCfgMinorVersion,
+         v.PEPBoardCfgSubminorVersion);
     show("Fc Board Config Version", v.FCBoardCfgMajorVersion, v.FCBoardCfgMinorVersion, v.FCBoardCfgSubminorVersion);
     show("Preload Firmware Area Version", v.FwAreaMajorVersion, v.FwAreaMinorVersion, v.FwAreaSubminorVersion);
     show("Mpi SoftRom Version", v.MPISoftROMMajorVersion, v.MPISoftROMMinorVersion, v.MPISoftROMSubminorVersion);

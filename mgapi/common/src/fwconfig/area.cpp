@@ -64,7 +64,9 @@ int AreaFormat::check(const SDMDevice& device, ByteView area) const {
     return next ? next->check(device, area.clamp(nextOffset)) : kSuccess;
 }
 
-void AreaFormat::seal(MutableByteView area) const { support::SealSum32(area.clamp(0, tableSize(area)), checksumOffset); }
+void AreaFormat::seal(MutableByteView area) const {
+    support::SealSum32(area.clamp(0, tableSize(area)), checksumOffset);
+}
 
 int RequirePortOf(const SDMDevice* device, std::initializer_list<ChipType> chips) {
     if (!device) return kAdapterNotFound;
@@ -79,7 +81,8 @@ uint32_t ActiveAreaRegion(const SDMDevice& device, uint32_t region) {
 int WriteAreaRegion(const SDMDevice& device, uint32_t region, ByteView data) {
     const SD_UINT32 status = AppUpdateOptionRomEx2(&device, data, region, kWithoutReset);
     if (!IsWritten(status)) return status == SD_ERR_LOCKDOWN ? kUpdateLockedDown : kUpdateFailed;
-    const bool readsBack = CoreCheckOptionRomData(&device, region, static_cast<uint32_t>(data.size()), data) == kSuccess;
+    const bool readsBack =
+        CoreCheckOptionRomData(&device, region, static_cast<uint32_t>(data.size()), data) == kSuccess;
     return readsBack ? kSuccess : kRegionVerifyFailed;
 }
 

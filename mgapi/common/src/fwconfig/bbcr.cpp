@@ -16,8 +16,15 @@ using assumed::kBbcrEnabled;
 using assumed::kBbcrScnMask;
 
 constexpr const char* kOfflineReasons[] = {
-    "Unknown",   "Unsupported Port Speed", "Unsupported Peer Port", "Unsupported Switch Port", "Login Reject",
-    "Link Down", "No Fabric",              "Firmware not ready",    "ID Not Found",
+    "Unknown",
+    "Unsupported Port Speed",
+    "Unsupported Peer Port",
+    "Unsupported Switch Port",
+    "Login Reject",
+    "Link Down",
+    "No Fabric",
+    "Firmware not ready",
+    "ID Not Found",
 };
 
 int RequireCreditRecovery(const SDMDevice* device) {

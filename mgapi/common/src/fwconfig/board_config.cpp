@@ -78,7 +78,8 @@ int ReadPortSettings(const SDMDevice& device, size_t offset, support::Bytes& set
     ConfigArea area(device, kBoardConfig, ActiveAreaRegion(device, kRegionFcBoardConfig));
     if (const int status = LoadSettings(area)) return status;
     settings.clear();
-    for (size_t port = 0; port < kBoardPorts; ++port) settings.push_back(area.table()[offset + port * kBoardPortStride]);
+    for (size_t port = 0; port < kBoardPorts; ++port)
+        settings.push_back(area.table()[offset + port * kBoardPortStride]);
     return kSuccess;
 }
 

@@ -61,10 +61,12 @@ int ReadPEPBoardConfigBufferFromFile(const SDMDevice* device, const char* path, 
 int UpdateAdapterPEPBoardConfigFromFile(const SDMDevice* device, const std::string& path, bool allPorts,
                                         uint32_t updateType) {
     if (const int status = RequireBoardUpdate(device, allPorts, updateType)) return status;
-    return UpdateAreaFromFile(
-        *device,
-        {.format = kPepBoardConfig, .region = kRegionPepBoardConfig, .onlyWhenNewer = true, .prepare = KeepSubsystemIds},
-        path);
+    return UpdateAreaFromFile(*device,
+                              {.format = kPepBoardConfig,
+                               .region = kRegionPepBoardConfig,
+                               .onlyWhenNewer = true,
+                               .prepare = KeepSubsystemIds},
+                              path);
 }
 
 }  // namespace mgapi

@@ -13,6 +13,7 @@ struct SDMDevice;
 int XML_EmitGetSmartSANFCStatus(const SDMDevice* device, uint8_t status, bool withMainHeader, bool withHbaHeader);
 
 /// The DCBX and ETS parameters. Returns 0 or kAdapterNotFound.
-int XML_EmitNicMpiParams(const SDMDevice* device, const MGAPI_DataCenterBridgingParams& params, bool withMainHeader, bool withHbaHeader);
+int XML_EmitNicMpiParams(const SDMDevice* device, const MGAPI_DataCenterBridgingParams& params, bool withMainHeader,
+                         bool withHbaHeader);
 
 }  // namespace mgapi
