@@ -80,6 +80,11 @@ struct Refusals {
     std::optional<MGAPI_STATUS> virtualPort;          ///< unset: a virtual port is served like any other
 };
 
+/// The `noDevice` of the calls that tell a null device from an unknown one.
+inline MGAPI_STATUS NullOrUnknown(const MGAPISDMDevice* device) {
+    return device ? MGAPI_INVALID_PARAMETER : MGAPI_DEVICE_NOT_FOUND;
+}
+
 /// Logs the names of a port that was found, and returns the status that refuses it, if any.
 std::optional<MGAPI_STATUS> RefusePort(const SDMDevice* port, const Refusals& refusals, const char* name);
 

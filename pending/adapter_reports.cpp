@@ -3,5 +3,6 @@
 namespace mgapi {
 
 void PrintHBAHeader(const SDMDevice*) {}
+int DisplayAdapterHostInfo(const SDMDevice*, FILE*) { return -1; }
 
 }  // namespace mgapi

@@ -12,6 +12,7 @@
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/image_status.hpp"
 #include "mgapi/core/log.hpp"
+#include "mgapi/core/region_update.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/clock.hpp"
 #include "support/text.hpp"
@@ -288,9 +289,14 @@ int CoreSetSCMRProfile(SDMDevice* port, const SCMRProfile* profile) {
     SDSetVariableValue(port->DeviceHandle, nvram.data(), NVRAMVarScmrProfile, profile->Profile);
     const SD_UINT32 status =
         SDUpdateNVRam(port->DeviceHandle, SD_RESET_DISABLED, SD_NVRAM_MODE_UPDATE, nvram.data(), nvram.size());
-    if (status == SD_OK) return kSuccess;
-    CoreDebug("CoreSetSCMRProfile: SDUpdateNVRam() return 0x%x (%s)", status, SDGetErrorString(status));
-    return kCoreFailure;
+    if (status != SD_OK) {
+        CoreDebug("CoreSetSCMRProfile: SDUpdateNVRam() return 0x%x (%s)", status, SDGetErrorString(status));
+        return kCoreFailure;
+    }
+    if (CoreGetHCPType(port) < kChipVesper) return kSuccess;
+    // The write went to the copy that is not in use, where nothing would ever read it.
+    SD_ACTIVE_REGIONS regions{};
+    return CoreUpdateAuxImageStatus(port, regions, true, kAuxVpdNvram) == kSuccess ? kSuccess : kCoreFailure;
 }
 
 SD_UINT32 CoreUpdateVersionInI2cVpdOverAll(int handle, uint16_t portNumber, std::string_view flashVersion,

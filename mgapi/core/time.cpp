@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "support/clock.hpp"
+#include "support/text.hpp"
 
 namespace mgapi {
 namespace {
@@ -58,6 +59,15 @@ std::string LocalTimeText(const char* format) {
     if (localtime_r(&now, &local) == nullptr) return {};
     char text[128];
     return {text, std::strftime(text, sizeof text, format, &local)};
+}
+
+std::string TwelveHourTime(std::time_t when) {
+    constexpr int kNoon = 12;
+    std::tm local{};
+    localtime_r(&when, &local);
+    const int hour = local.tm_hour % kNoon;
+    return support::Format("%02d:%02d:%02d %s", hour == 0 ? kNoon : hour, local.tm_min, local.tm_sec,
+                           local.tm_hour < kNoon ? "AM" : "PM");
 }
 
 std::string CoreGetTimestamp(int kind) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace mgapi {
@@ -25,6 +26,9 @@ int msleep(uint32_t milliseconds);
 
 /// The local time in a strftime format; empty when it cannot be had.
 [[gnu::format(strftime, 1, 0)]] std::string LocalTimeText(const char* format);
+
+/// The local time as "09:05:07 PM", in any locale.
+std::string TwelveHourTime(std::time_t when = std::time(nullptr));
 
 // Kinds of CoreGetTimestamp, of which only the low byte counts.
 inline constexpr int kTimestampDate = 0;

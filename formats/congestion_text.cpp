@@ -1,0 +1,62 @@
+#include "formats/congestion_text.hpp"
+
+#include <span>
+
+namespace formats {
+namespace {
+
+struct Name {
+    uint32_t code;
+    const char* text;
+};
+
+constexpr const char* kReserved = "Reserved";
+constexpr Name kDeviceSpecific{15, "Device Specific"};
+
+constexpr Name kStates[] = {{0, "Healthy"}, {1, "Congested"}};
+constexpr Name kSeverities[] = {{0, "None"}, {0xF1, "Warning"}, {0xF7, "Alarm"}};
+constexpr Name kLinkEvents[] = {
+    {0, "Unknown"},
+    {1, "Link Failure"},
+    {2, "Loss Of Sync"},
+    {3, "Loss Of Signal"},
+    {4, "Primitive Sequence Protocol Error"},
+    {5, "Invalid Transmission Word"},
+    {6, "Invalid CRC"},
+    kDeviceSpecific,
+};
+constexpr Name kDeliveryReasons[] = {{0, "Unknown"}, {1, "Timeout"}, {2, "Unable To Route"}, kDeviceSpecific};
+constexpr Name kCongestionEvents[] = {
+    {0, "Clear"}, {1, "Lost Credit"}, {2, "Credit Stall"}, {3, "Oversubscription"}, kDeviceSpecific};
+
+constexpr Name kPortEventBits[] = {{0x1, "Congestion"}, {0x2, "Delivery"}, {0x4, "Link Integrity"}};
+constexpr Name kTargetEventBits[] = {{0x2, "Delivery"}, {0x4, "Link Integrity"}, {0x8, "Peer Congestion"}};
+
+const char* NameOf(std::span<const Name> names, uint32_t code, const char* otherwise = kReserved) {
+    for (const Name& name : names) {
+        if (name.code == code) return name.text;
+    }
+    return otherwise;
+}
+
+}  // namespace
+
+const char* CongestionStateText(uint32_t state) { return NameOf(kStates, state, "Unknown"); }
+const char* CongestionSeverityText(uint32_t severity) { return NameOf(kSeverities, severity); }
+const char* LinkEventText(uint32_t type) { return NameOf(kLinkEvents, type); }
+const char* CongestionEventText(uint32_t type) { return NameOf(kCongestionEvents, type); }
+
+const char* DeliveryReasonText(uint32_t reason, CongestionSubject subject) {
+    if (subject == CongestionSubject::Target && reason == kDeviceSpecific.code) return kReserved;
+    return NameOf(kDeliveryReasons, reason);
+}
+
+std::vector<const char*> CurrentEventNames(uint32_t events, CongestionSubject subject) {
+    std::vector<const char*> names;
+    for (const Name& bit : subject == CongestionSubject::Port ? kPortEventBits : kTargetEventBits) {
+        if ((events & bit.code) != 0) names.push_back(bit.text);
+    }
+    return names;
+}
+
+}  // namespace formats

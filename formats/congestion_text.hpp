@@ -1,0 +1,29 @@
+// The names of the congestion codes in a port's or a target's properties. The event codes are those of the fabric's
+// performance impact notifications (FPIN, FC-LS-5).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace formats {
+
+/// Whose properties a code comes from.
+enum class CongestionSubject { Port, Target };
+
+/// The bit of ScmFabricConnectionFlags that says that the fabric manages congestion and the port takes part.
+inline constexpr uint8_t kFabricManagesCongestion = 0x01;
+
+/// "Healthy", "Congested" or "Unknown".
+const char* CongestionStateText(uint32_t state);
+
+// These give "Reserved" for a code without a name.
+const char* CongestionSeverityText(uint32_t severity);
+const char* LinkEventText(uint32_t type);
+const char* DeliveryReasonText(uint32_t reason, CongestionSubject subject);
+/// Serves peer congestion too.
+const char* CongestionEventText(uint32_t type);
+
+/// The names of the bits of ScmCurrentEvents that the subject knows, lowest first.
+std::vector<const char*> CurrentEventNames(uint32_t events, CongestionSubject subject);
+
+}  // namespace formats

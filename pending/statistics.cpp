@@ -1,9 +1,0 @@
-#include "mgapi/common/src/monitor/statistics.hpp"
-
-namespace mgapi {
-
-STATEntry* GetHBAStatistics(SDMDevice*) { return nullptr; }
-
-void FreeHBAStatisticList() {}
-
-}  // namespace mgapi

@@ -1,0 +1,109 @@
+#include "formats/congestion_text.hpp"
+#include "mgapi/common/src/monitor/congestion_monitor.hpp"
+#include "mgapi/common/src/monitor/congestion_profile.hpp"
+#include "mgapi/common/src/monitor/options.hpp"
+#include "tests/mgapi/monitor/fixture.hpp"
+
+namespace mgapi {
+namespace {
+
+class Congestion : public MonitorTest {
+protected:
+    std::vector<SANCONGMGMTV2> read() {
+        SANCONGMGMTV2* list = nullptr;
+        EXPECT_EQ(MGAPI_GetSCMRStatisticsList(copy, &list), 0U);
+        std::vector<SANCONGMGMTV2> entries;
+        for (const SANCONGMGMTV2* entry = list; entry; entry = entry->next) entries.push_back(*entry);
+        MGAPI_FreeSCMRStatisticsList(list);
+        return entries;
+    }
+
+    MGAPISDMDevice* copy = library.apiPort(0);
+};
+
+TEST_F(Congestion, AFabricWithoutItDoesNotSpoilLaterReads) {
+    harness::ChangeHost({{"/fabric/congestion_management", "false"}});
+    std::vector entries = read();
+    ASSERT_EQ(entries.size(), 1U);
+    EXPECT_EQ(entries[0].Result, 261);
+    EXPECT_EQ(MGAPI_SANCongMgmtResetStatistics(copy), MGAPI_FAILURE);
+    EXPECT_EQ(SANCongMgmtV2Statistics(port), 261);
+    EXPECT_FALSE(g_bStopGetSanCongMgmtStat.stopRequested()) << "a refusal must run the monitor's ending";
+
+    harness::ChangeHost({{"/fabric/congestion_management", "true"}});
+    g_bStopGetSanCongMgmtStat.requestStop();
+    port->TargetList[1].TargetFlags = 0;
+    entries = read();
+    ASSERT_EQ(entries.size(), 4U);
+    EXPECT_EQ(entries[0].LoopID, 128U);
+    EXPECT_EQ(entries[0].Statistics.CongestionWarning, 5U);
+    EXPECT_EQ(entries[1].Statistics.PeerCongestionCreditStall, 3U);
+    EXPECT_EQ(entries[2].Result, 116);
+    EXPECT_STREQ(entries[2].Message, "Target (50-02-c0-5b-00-00-20-01) not present. Skipping...");
+
+    EXPECT_EQ(MGAPI_SANCongMgmtResetStatistics(copy), 0U);
+    EXPECT_EQ(read()[0].Statistics.CongestionWarning, 0U);
+    harness::FailChannel(Callback::ScmTargetV2);
+    EXPECT_EQ(read()[1].Result, 262);
+}
+
+TEST_F(Congestion, MonitorsShowAndExportBothGenerations) {
+    harness::ChangeHost({{"/adapters/0/ports/0/counters/congestion_alarms", "5000000000"}});
+    AddUserDataForHBAStatistics("AP", "1", 3);
+    AddUserDataForHBAStatistics("LF", "stats.txt", 3);
+    EXPECT_EQ(SANCongMgmtV2Statistics(port), 0);
+    EXPECT_THAT(FileContent("hba_stats.txtcsv"),
+                ContainsRegex("^\"Time\",\"WWPN\",\"CongestionAlarmCnt\",\"CongestionWarningCnt\",\"ClearedCnt\",.*\n"
+                              "[0-9/]{10},21-00-02-C0-4A-11-22-30,5000000000,5(,0){5}\n$"));
+    EXPECT_THAT(FileContent("tgt_stats.txtcsv"), ContainsRegex("-10-01(,0){5},1,0,2(,0){11},3(,0){4}\n"));
+    EXPECT_THAT(console.lines(), Contains("Congestion Current State: Healthy"));
+
+    console.clear();
+    EXPECT_EQ(SANCongMgmtStatistics(port), 0);
+    EXPECT_THAT(console.text(),
+                HasSubstr("Invalid CRC Count: 4\nInvalid Transmission Word Count: 17\nLink Failure Count: 1\n"));
+    EXPECT_THAT(console.lines(), Contains("Peer Congestion Credit Stall Count: 3"));
+}
+
+TEST_F(Congestion, ChangingOneProfileFieldKeepsTheOther) {
+    MGAPI_SCMRProfile profile{.ControlFlag = 1, .Profile = 2};
+    ASSERT_EQ(MGAPI_SetSCMRProfile(copy, &profile), 0U);
+    std::string message;
+    EXPECT_EQ(ParseScmrProfileParams("-r", "4", &message), 0);
+    EXPECT_EQ(ParseScmrProfileParams("-r", "5", &message), 60);
+    AddScmrProfileParamValue("--Rule", "2");
+    EXPECT_EQ(ConfigureHBAPortSCMRProfile(port), 265);
+    EXPECT_EQ(ConfigureAdapterSCMRProfile(port, true), 0);  // the first port needs no change
+
+    AddScmrProfileParamValue("-R", "3");
+    EXPECT_EQ(ConfigureAdapterSCMRProfile(port, false), 0);
+    EXPECT_EQ(DisplayAdapterSANCongMgmtOption(port, false), 0);
+    EXPECT_THAT(console.text(),
+                HasSubstr("Congestion Profile Control     : NVRAM\nCongestion Profile Mode        : Agressive\n"));
+
+    AddScmrProfileParamValue("-R", "1");
+    harness::FailChannel(Callback::ScmHostConfig, {.port = 0});
+    EXPECT_EQ(ConfigureAdapterSCMRProfile(port, true), -1);
+    EXPECT_EQ(MGAPI_GetSCMRProfile(library.apiPort(1), &profile), 0U);
+    EXPECT_EQ(profile.Profile, 1);
+    EXPECT_EQ(MGAPI_GetSCMRProfile(nullptr, &profile), 114U);
+}
+
+TEST_F(Congestion, RenewedPropertiesKeepWhatIsNotTheirs) {
+    harness::ChangeHost({{"/adapters/0/ports/0/congested", "true"}, {"/targets/0/congested", "true"}});
+    copy->DevicePortProperty.AdjacentFabricWWN[7] = 0x77;
+    EXPECT_EQ(MGAPI_UpdatePortProperty(copy), 0U);
+    EXPECT_STREQ(formats::CongestionStateText(copy->DevicePortProperty.ScmCurrentState), "Congested");
+    EXPECT_EQ(copy->DevicePortProperty.AdjacentFabricWWN[7], 0x77);
+
+    const DISCTARGETPROPERTY& first = copy->TargetList.firstTarget->DiscTargetProperty;
+    EXPECT_EQ(MGAPI_UpdateDiscTargetProperty(copy, 0), 0U);
+    EXPECT_EQ(first.ScmCurrentState, 1);
+    EXPECT_EQ(MGAPI_UpdateDiscTargetProperty(copy, 3), 139U);
+    harness::ChangeHost({{"/adapters/0/ports/0/targets", "[1, 2]"}});
+    EXPECT_EQ(MGAPI_UpdateDiscTargetProperty(copy, 0), 139U);
+    EXPECT_EQ(first.PortWWN[6], 0x10);
+}
+
+}  // namespace
+}  // namespace mgapi

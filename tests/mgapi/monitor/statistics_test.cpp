@@ -1,0 +1,184 @@
+#include "mgapi/common/src/monitor/statistics.hpp"
+
+#include <future>
+
+#include "mgapi/common/src/monitor/bandwidth.hpp"
+#include "mgapi/common/src/monitor/lockdown.hpp"
+#include "mgapi/common/src/monitor/options.hpp"
+#include "mgapi/common/src/monitor/plot_program.hpp"
+#include "mgapi/common/src/monitor/private_statistics.hpp"
+#include "mgapi/common/src/monitor/temperature.hpp"
+#include "mgapi/common/src/util/app_paths.hpp"
+#include "mgapi/core/time.hpp"
+#include "tests/mgapi/monitor/fixture.hpp"
+
+namespace mgapi {
+namespace {
+
+using Statistics = MonitorTest;
+
+void SetOption(const char* key, const char* value) { AddUserDataForHBAStatistics(key, value, 6); }
+
+/// Makes the next reading find these gains over the last 60 seconds.
+void Rewind(SDMDevice& port, uint32_t requests, uint32_t megabytes) {
+    ReadPortStatistics(port);
+    port.LastIOCount = port.DeviceStatistics.IOCount - requests;
+    port.LastMegabyteCount = port.DeviceStatistics.MegabyteCount - megabytes;
+    // Start early in a second, so that none ends under the test.
+    CV_REALTIME_T now;
+    cvRTime(now);
+    support::Sleep(std::chrono::milliseconds(1010) - std::chrono::nanoseconds(now.nanoseconds));
+    port.LastPollTime = PollTimeNow() - 60;
+}
+
+TEST_F(Statistics, RatesSurviveWrappedCountsAndLargeTransfers) {
+    Rewind(*port, 3'000'000'000, 600'000);
+    const STATEntry* sample = GetHBAStatistics(port);
+    EXPECT_EQ(sample->lIOPerSec, 50'000'000);
+    EXPECT_EQ(sample->lBytesPerSec, 10'485'760'000);
+
+    const uint32_t first = port->LastPollTime;
+    EXPECT_EQ(GetHBAStatistics(port)->lIOPerSec, 0);
+    EXPECT_GE(port->LastPollTime, first + 10);
+}
+
+TEST_F(Statistics, BandwidthFollowsItsFormulas) {
+    Rewind(*port, 600, 120);
+    sBandwidthResponseTimeEntry reading{};
+    GetHBABandwidth(port, &reading);
+    PrintBandwidthHistoryData(support::UniqueStream(std::fopen("history", "w")).get(), &reading);
+    EXPECT_THAT(FileContent("history"),
+                HasSubstr(" 21-00-02-C0-4a-11-22-30 CVE2872 CFD2318A40117 10.000 2.097 100.000\n"));
+}
+
+TEST_F(Statistics, AFailedReadIsNoSample) {
+    Rewind(*port, 600, 120);
+    const SDMDevice before = *port;
+    harness::AnswerStatus(Callback::GetStats, kDriverError);
+    const STATEntry* sample = GetHBAStatistics(port);
+    EXPECT_EQ(sample->status.iStatus, 54);
+    EXPECT_EQ(g_HBAStatisticsResult, 54);
+    EXPECT_EQ(sample->lIOCount, before.DeviceStatistics.IOCount);
+    EXPECT_EQ(sample->lIOPerSec, 0);
+    sBandwidthResponseTimeEntry reading{.IOPerSec = 1};
+    EXPECT_EQ(GetHBABandwidth(port, &reading)->status.iStatus, -1);
+    EXPECT_EQ(reading.IOPerSec, 0);
+    EXPECT_EQ(port->LastIOCount, before.LastIOCount);
+    EXPECT_EQ(port->LastPollTime, before.LastPollTime);
+}
+
+TEST_F(Statistics, TheMonitorLogsResetsAndObeysTheAbortKey) {
+    SetOption("ap", "0");
+    SetOption("LogToFile", "run.txt");
+    type("r\n");
+    EXPECT_EQ(CreateThreadForHBAStatistics(port), 0);
+    EXPECT_THAT(onlyFile("run_CVE2872_CFD2318A40117_port_1_*.csv"),
+                ContainsRegex("I/O Count,IOPS,BPS\n[0-9:]{8},0,0,0,1219067,0,[0-9]+\n[0-9:]{8} [AP]M,0,0,0,0,0,0\n$"));
+    EXPECT_EQ(CallCount(Callback::ResetStats), 1U);
+    EXPECT_FALSE(g_bStopGetStat.stopRequested());
+    EXPECT_EQ(CreateThreadForHBAStatistics(nullptr), 8);
+}
+
+TEST_F(Statistics, AMonitorPollsAtMost256TimesAndStopsInMidPause) {
+    SetOption("AP", "300");
+    SetOption("SR", "0");
+    EXPECT_EQ(StartMonitoringAdapterTemperaturel(port), 0);
+    EXPECT_EQ(CallCount(Callback::BoardTemp), 256U);
+
+    SetOption("AP", "0");
+    SetOption("SR", "100000000");
+    auto monitor = std::async(std::launch::async, [&] { return StartMonitoringAdapterTemperaturel(port); });
+    while (CallCount(Callback::BoardTemp) == 256) std::this_thread::yield();
+    g_bStopGetStat.requestStop();
+    EXPECT_EQ(monitor.get(), 0);
+    EXPECT_EQ(CallCount(Callback::BoardTemp), 257U);
+}
+
+TEST_F(Statistics, OptionsAreCheckedByTheirOwnRanges) {
+    std::string text;
+    const auto statistics = [&](const char* key, uint32_t value) {
+        return ValidateHBAStatisticsParamValue(ValidateHBAStatisticsParamName(key), value, text);
+    };
+    const auto temperature = [&](const char* key, uint32_t value) {
+        return ValidateGetTemperatureParamValue(ValidateGetTemperatureParamName(key), value, text);
+    };
+    EXPECT_THAT((std::vector{statistics("ap", 256), statistics("AP", 257), statistics("SR", 31), statistics("LO", 0),
+                             statistics("DF", 2)}),
+                testing::ElementsAre(0, 52, 52, 52, 52));
+    EXPECT_EQ(text, "Device filter option must be 0 or 1!");
+    EXPECT_THAT(
+        (std::vector{temperature("SR", 300), temperature("lo", 6), temperature("HiAlarm", 0), temperature("DF", 0)}),
+        testing::ElementsAre(0, 602, 602, 602));
+    AddUserDataForHBAStatistics("LO", "1", 3);
+    EXPECT_EQ(GetStatisticsUserConfig("LO", &text), 5);
+    EXPECT_EQ(GetStatisticsUserConfig("DF", &text), -1);
+
+    EXPECT_EQ(ParseUserMonitoringParams("--Interval", "86400", &text), 0);
+    EXPECT_EQ(ParseUserMonitoringParams("--Period", "0", &text), 60);
+    EXPECT_EQ(text, "Invalid/unsupported input!");
+    EXPECT_EQ(GetUserMonitoringParamValue("--File"), -1);
+    InitializeUserMonitoringParams();
+    EXPECT_EQ(GetUserMonitoringParamValue("--File"), 1);
+}
+
+TEST_F(Statistics, TemperatureIsJudgedOncePerAdapter) {
+    harness::ChangeHost({{"/adapters/0/temperature", "101"}, {"/adapters/1/temperature", "100"}});
+    SetOption("AP", "1");
+    SetOption("LF", "heat");
+    EXPECT_EQ(CreateThreadForHBAGetBoardTemp(), 0);
+    EXPECT_THAT(onlyFile("heat_*.csv"),
+                ContainsRegex("Status\n[^,]*,CVE2692,CFD2140B77302,100,100,Good\n"
+                              "[^,]*,CVE2872,CFD2318A40117,101,100,Error .Exceeded Max Threshold Value.\n$"));
+    EXPECT_EQ(DisplayAdapterBoardTemperatureInfo(port, true, true), 0);
+    EXPECT_EQ(console.lines().back(), "Current temperature of HBA instance 0 (CVE2872) is 101 C");
+
+    SDMDevice steppe = harness::DeviceWithIds(0x8044);
+    BoardThermalTemp record{};
+    EXPECT_EQ(GetAdapterAsicBoardTemperature(&steppe, &record), 121);
+    EXPECT_EQ(record.TempStatus, 7);
+    harness::FailChannel(Callback::BoardTemp);
+    EXPECT_EQ(GetAdapterAsicBoardTemperature(port, nullptr), 601);
+}
+
+TEST_F(Statistics, PrivateCountersReachTheCallerAndTheCreditMonitor) {
+    SFWPRIVATESTATS block{};
+    EXPECT_EQ(GetAdapterFwPrivateStatsData(port, &block), 0);
+    EXPECT_EQ(block.FECCorrErr, 12U);
+    SetOption("AP", "1");
+    EXPECT_EQ(CreateGetBBCreditStatsThread(port), 0);
+    EXPECT_THAT(console.diagnostics(), ContainsRegex("^  0    1            0            0 [0-9:]{8} [AP]M\n$"));
+    harness::FailChannel(Callback::PrivStats);
+    harness::FailChannel(Callback::PrivStatsEx);
+    EXPECT_EQ(CreateGetBBCreditStatsThread(port), 246);
+}
+
+TEST_F(Statistics, LocksCountByTheirGlobalAndDriverBits) {
+    // Configuration: the driver's bit. Firmware: the global bit, unsupported. Management: bits that do not count.
+    const std::array<uint32_t, 4> words{0x08, 0x01, 0x0A, 0x5};
+    harness::PatchAnswer(Callback::LockdownInfo, offsetof(cvsdm::cv_lockdown_info_cb, data.mpi_fw_lockdown),
+                         support::BytesOf(words));
+    for (const auto& [type, expected] : {std::pair{0, 1}, {1, 0}, {2, 0}, {3, 0}}) {
+        uint8_t locked = 9;
+        EXPECT_EQ(GetAdapterLockdownMode(port, type, locked), 0);
+        EXPECT_EQ(locked, expected) << type;
+    }
+    uint8_t locked = 0;
+    EXPECT_EQ(GetAdapterFwLockdownMode(port, locked), 0);
+    port->DeviceNodeProperty.BIValid = 0;
+    EXPECT_EQ(GetAdapterLockdownMode(port, 0, locked), 222);
+    EXPECT_EQ(locked, 1);
+}
+
+TEST_F(Statistics, ThePlotProgramMustBeExecutable) {
+    TCLISetInstallationDir("/tmp/");
+    TCLISetReferenceFile();
+    harness::PutFile(TCLIGetConfigFileName(), "node.app.external.plot.path=/tmp/plot\n");
+    harness::PutFile("/tmp/plot/gnuplot", "");
+    EXPECT_EQ(TCLIFindExternalPlotToolPath(), -1);
+    harness::Run({"chmod", "u+x", "/tmp/plot/gnuplot"});
+    EXPECT_EQ(TCLIFindExternalPlotToolPath(), 0);
+    EXPECT_EQ(CoreGetExternalPlotToolPath(), "/tmp/plot/gnuplot");
+}
+
+}  // namespace
+}  // namespace mgapi
