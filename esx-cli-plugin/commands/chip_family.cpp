@@ -57,4 +57,8 @@ bool IsFerruleOrLater(const MGAPI_CHIPPROPERTY& chip) {
 
 bool IsTundraFCOrLater(const MGAPI_CHIPPROPERTY& chip) { return IsTundraFCAdapter(chip) || IsFerruleOrLater(chip); }
 
+bool LacksFabricAssignment(const MGAPI_CHIPPROPERTY& chip) {
+    return Is4GAdapter(chip) || Is8GAdapter(chip) || Is10GAdapter(chip);
+}
+
 }  // namespace fcplugin

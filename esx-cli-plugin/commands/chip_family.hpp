@@ -25,5 +25,7 @@ bool IsDellAdapter(const MGAPI_CHIPPROPERTY& chip);
 bool IsFerruleOrLater(const MGAPI_CHIPPROPERTY& chip);
 /// Those three, or the Fibre Channel kind of Tundra.
 bool IsTundraFCOrLater(const MGAPI_CHIPPROPERTY& chip);
+/// The 4, 8 and 10 Gb families, to which a fabric can assign neither a WWN nor a boot LUN.
+bool LacksFabricAssignment(const MGAPI_CHIPPROPERTY& chip);
 
 }  // namespace fcplugin

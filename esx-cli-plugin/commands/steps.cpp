@@ -38,8 +38,21 @@ void RequirePhysicalPort(const Request& request, const PortRef& port) {
     }
 }
 
+PortRef ResolvePhysicalPort(const Request& request) {
+    const PortRef port = ResolvePort(request);
+    RequirePhysicalPort(request, port);
+    return port;
+}
+
 void RequireFamily(const Request& request, const PortRef& port, bool (*isSupported)(const MGAPI_CHIPPROPERTY&)) {
     if (!isSupported(port.chip())) request.fail(kFeatureNotSupported, "Command not supported for this adapter");
+}
+
+void RequireCongestionDriver(const Request& request, const PortRef& port) {
+    constexpr std::uint32_t kCongestionManagementV2 = 1U << 26;
+    if ((port.device()->DeviceDriverProperty.Attributes & kCongestionManagementV2) == 0) {
+        request.fail(kUnsupportedFirmware, "Driver/Firmware does not support this feature");
+    }
 }
 
 void RequireLinkUp(const Request& request, const PortRef& port) {

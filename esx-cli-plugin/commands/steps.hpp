@@ -18,8 +18,12 @@ const MGAPI_AdapterEntryList& ModelToList(const Request& request);
 
 /// kNotSupportedForVport for a virtual port.
 void RequirePhysicalPort(const Request& request, const PortRef& port);
+/// ResolvePort, then RequirePhysicalPort.
+PortRef ResolvePhysicalPort(const Request& request);
 /// kFeatureNotSupported unless the test (chip_family.hpp) holds.
 void RequireFamily(const Request& request, const PortRef& port, bool (*isSupported)(const MGAPI_CHIPPROPERTY&));
+/// kUnsupportedFirmware unless the driver has the second generation of congestion management.
+void RequireCongestionDriver(const Request& request, const PortRef& port);
 /// kLinkUpRequired unless the port is online.
 void RequireLinkUp(const Request& request, const PortRef& port);
 

@@ -2,6 +2,7 @@
 
 #include "esx-cli-plugin/commands/adapter/flashinfo.hpp"
 #include "esx-cli-plugin/commands/adapter/info.hpp"
+#include "esx-cli-plugin/commands/adapter/personality.hpp"
 #include "esx-cli-plugin/commands/identifiers.hpp"
 #include "esx-cli-plugin/commands/steps.hpp"
 
@@ -32,6 +33,8 @@ constexpr CommandTable kTable{.className = "AdapterCmdsProcessor",
 
 AdapterCmdsProcessor::AdapterCmdsProcessor(const CmdIdentity& identity) : CommandClass(identity, kTable) {
     addNode<AdapterInfoCmdsProcessor>("-s", "info", "use this command to get Corvan Adapter info");
+    addNode<AdapterPersonalityCmdsProcessor>("-s", "personality",
+                                             "use this command to get/set Corvan Adapter personality");
     addNode<AdapterFlashInfoCmdsProcessor>("-s", "flashinfo",
                                            "use this command to get Corvan Adapter flash information");
 }

@@ -1,7 +1,12 @@
 #include "esx-cli-plugin/commands/port/port.hpp"
 
 #include "esx-cli-plugin/commands/identifiers.hpp"
+#include "esx-cli-plugin/commands/port/bbcr.hpp"
+#include "esx-cli-plugin/commands/port/boot_config.hpp"
+#include "esx-cli-plugin/commands/port/fec.hpp"
+#include "esx-cli-plugin/commands/port/hba_params.hpp"
 #include "esx-cli-plugin/commands/port/info.hpp"
+#include "esx-cli-plugin/commands/port/scmr_profile.hpp"
 #include "esx-cli-plugin/commands/port/stats.hpp"
 #include "esx-cli-plugin/commands/port/vpd.hpp"
 #include "esx-cli-plugin/commands/steps.hpp"
@@ -17,8 +22,7 @@ void CmdListCommon(Request& request) {
 }
 
 void CmdUpdateNvramCommon(Request& request) {
-    const PortRef port = ResolvePort(request);
-    RequirePhysicalPort(request, port);
+    const PortRef port = ResolvePhysicalPort(request);
     const NrxStringT& path = request.word(1);
     if (!FileExists(path)) request.fail(kFileError, "File %s not found", path.c_str());
     request.callOrFail(kCfgUpdateFailed, "Update NVRAM",
@@ -51,6 +55,11 @@ PhysicalPortCmdsProcessor::PhysicalPortCmdsProcessor(const CmdIdentity& identity
     addNode<PhysicalPortFCStatsCmdsProcessor>("-s", "stats",
                                               "use this command to get Corvan Fibre Chanel Port Statistics");
     addNode<PhysicalPortVPDCmdsProcessor>("-s", "vpd", "use this command to get Corvan Fibre Channel Port's VPD info");
+    addNode<PhysicalPortHBAParamsCmdsProcessor>("-s", "hbaparams", "use this command to get/set Corvan Fibre Channel Port's HBA parameters");
+    addNode<PhysicalPortBBCRCmdsProcessor>("-s", "bbcr", "use this command to get/set Corvan Fibre Channel Port's BBCR info");
+    addNode<PhysicalPortFECCmdsProcessor>("-s", "fec", "use this command to get/set Corvan Fibre Channel Port's FEC info");
+    addNode<PhysicalPortBootConfigCmdsProcessor>("-s", "bootconfig", "use this command to get/set Corvan Fibre Channel Port's Boot Config info");
+    addNode<PhysicalPortSCMRProfileCmdsProcessor>("-s", "scmrprofile", "use this command to check Corvan Fibre Channel Port's Fabric Congestion Guard (FCGD) Profile");
 }
 
 }  // namespace fcplugin

@@ -40,6 +40,13 @@ struct ResultDocument {
     const char* messageField = OUT_MESSAGE;
     /// Writes the plain fields that a failure shows behind its message, in place of the empty list.
     void (*failureFields)(Request&) = nullptr;
+
+    /// The same document with the reboot flag in that place.
+    constexpr ResultDocument with(RebootField place) const {
+        ResultDocument document = *this;
+        document.reboot = place;
+        return document;
+    }
 };
 
 /// One command of a class. It becomes two leaves: `name` prints XML for esxcli, its twin prints text.

@@ -48,16 +48,17 @@ public:
     // ---- Management library
 
     /// Returns what `libraryCall` returns, with standard output sent to the output log meanwhile.
-    /// Fails with kFileError, without making the call, when that log cannot be opened.
-    auto call(std::invocable auto&& libraryCall) const {
+    /// Fails with kFileError, without making the call, when that log cannot be opened; `when`, such as
+    /// " before read", ends the debug line about it.
+    auto call(std::invocable auto&& libraryCall, const char* when = "") const {
         const OutputLogGuard guard;
-        if (!guard) fail(kFileError, "Failed to open /var/tmp/mgapi-output.log file");
+        if (!guard) fail(kFileError, "Failed to open /var/tmp/mgapi-output.log file%s", when);
         return libraryCall();
     }
 
     /// The same for a call whose every status but 0 fails the command with `code`; logs "<what> failed err=<status>".
-    void callOrFail(Result code, const char* what, std::invocable auto&& libraryCall) const {
-        const auto status = call(libraryCall);
+    void callOrFail(Result code, const char* what, std::invocable auto&& libraryCall, const char* when = "") const {
+        const auto status = call(libraryCall, when);
         if (status != 0) fail(code, "%s failed err=%d", what, static_cast<int>(status));
     }
 

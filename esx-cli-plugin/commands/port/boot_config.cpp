@@ -1,0 +1,224 @@
+#include "esx-cli-plugin/commands/port/boot_config.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "esx-cli-plugin/commands/staged_settings.hpp"
+#include "esx-cli-plugin/commands/steps.hpp"
+#include "support/wwn.hpp"
+
+namespace fcplugin {
+namespace {
+
+using P = MGAPI_HBAParameters;
+using support::Wwn;
+
+constexpr const char* kStagedKind = "BootConfig";
+
+/// The adapter keeps one byte of a boot LUN.
+constexpr long long kLargestBootLun = 255;
+
+constexpr SettingRule kFabricAssignedLun{"Fabric_Assigned_Boot_Lun", "--fabric-assigned-boot-lun", "-f", kEnableBit,
+                                         LacksFabricAssignment};
+constexpr Setting<P, MG_INT32> kFlags[] = {
+    {kFabricAssignedLun, &P::EnableFabricAssignBootLun},
+    {{"Boot_From_Selected_Device", "--boot-from-selected-device", "-d", kEnableBit}, &P::EnableSelectableBoot},
+};
+
+/// One WWN byte in each element.
+using PortName = MG_UINT32[MGAPI_WWN_SIZE];
+
+struct Slot {
+    const char* longOption;
+    const char* shortOption;
+    const char* wwpnKey;
+    const char* lunKey;
+    const char* wwpnLabel;
+    const char* lunLabel;
+    PortName P::*wwpn;
+    MG_INT32 P::*lun;
+};
+
+constexpr Slot kSlots[] = {
+    {"--primary-boot-target", "-p", "Primary_Boot_Target_WWPN", "Primary_Boot_Target_LUN", "Primary Boot Target WWPN",
+     "Primary Boot Target LUN", &P::BootPortName, &P::BootLunNumber},
+    {"--alternate-boot-target-1", "-x", "Alternate_Boot_Target_1_WWPN", "Alternate_Boot_Target_1_LUN",
+     "Alternate Boot Target_1_WWPN", "Alternate Boot Target_1_LUN", &P::Alt1BootPortName, &P::Alt1BootLunNumber},
+    {"--alternate-boot-target-2", "-y", "Alternate_Boot_Target_2_WWPN", "Alternate_Boot_Target_2_LUN",
+     "Alternate Boot Target_2_WWPN", "Alternate Boot Target_2_LUN", &P::Alt2BootPortName, &P::Alt2BootLunNumber},
+    {"--alternate-boot-target-3", "-z", "Alternate_Boot_Target_3_WWPN", "Alternate_Boot_Target_3_LUN",
+     "Alternate Boot Target_3_WWPN", "Alternate Boot Target_3_LUN", &P::Alt3BootPortName, &P::Alt3BootLunNumber},
+};
+
+struct BootTarget {
+    Wwn wwpn{};
+    long long lun = 0;
+};
+
+BootTarget TargetIn(const Slot& slot, const P& record) {
+    BootTarget target{.lun = static_cast<std::uint32_t>(record.*slot.lun)};
+    std::ranges::transform(record.*slot.wwpn, target.wwpn.bytes.begin(),
+                           [](MG_UINT32 element) { return static_cast<std::uint8_t>(element); });
+    return target;
+}
+
+/// Reads "<WWPN>:<LUN>" as far as it matches; the rest stays as `target` has it.
+BootTarget ScanTarget(const std::string& text, BootTarget target = {}) {
+    auto& b = target.wwpn.bytes;
+    std::sscanf(text.c_str(), "%hhX-%hhX-%hhX-%hhX-%hhX-%hhX-%hhX-%hhX:%lld", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5],
+                &b[6], &b[7], &target.lun);
+    return target;
+}
+
+void AddTarget(StagedValues& values, const Slot& slot, const BootTarget& target) {
+    values[slot.wwpnKey] = target.wwpn.text();
+    values[slot.lunKey] = std::to_string(target.lun);
+}
+
+/// The port's target of that name, provided that it has the LUN.
+const MGAPI_SDMTarget* FindDiscovered(const PortRef& port, const BootTarget& wanted) {
+    for (const MGAPI_SDMTarget* target : TargetsOf(port)) {
+        if (Wwn(target->DiscTargetProperty.PortWWN) != wanted.wwpn) continue;
+        const auto isWanted = [&](const MGAPI_SDMLun* lun) { return lun->LunID == wanted.lun; };
+        return std::ranges::any_of(LunsOf(*target), isWanted) ? target : nullptr;
+    }
+    return nullptr;
+}
+
+/// What the slot's option names, if it was given. A name of zeros empties the slot.
+std::optional<BootTarget> ChosenTarget(const Request& request, const PortRef& port, const Slot& slot) {
+    const auto word = request.option(slot.longOption, slot.shortOption);
+    if (!word) return std::nullopt;
+    const BootTarget wanted = ScanTarget(*word);
+    if (wanted.wwpn.isZero()) return BootTarget{};
+
+    const char* name = slot.longOption + std::strlen("--");
+    if (wanted.lun > kLargestBootLun) request.fail(kInvalidParameter, "%s=%s not supported", name, word->c_str());
+    const MGAPI_SDMTarget* target = FindDiscovered(port, wanted);
+    if (target == nullptr) request.fail(kInvalidParameter, "%s=%s not present", name, word->c_str());
+    if ((target->TargetFlags & MGAPI_TARGET_FLAG_NVME) != 0) {
+        request.fail(kNotSupportedForNvme, "%s=%s not supported for NVMe target", name, word->c_str());
+    }
+    return wanted;
+}
+
+void CreateBootConfigFile(const StagedFile& file, const P& record) {
+    StagedValues values = ValuesOf(record, kFlags);
+    for (const Slot& slot : kSlots) AddTarget(values, slot, TargetIn(slot, record));
+    file.createIfAbsent(values);
+}
+
+void UpdateBootConfigInFile(const Request& request, const StagedFile& file, const PortRef& port) {
+    StagedValues values = ChosenValues(request, port, kFlags);
+    for (const Slot& slot : kSlots) {
+        if (const auto target = ChosenTarget(request, port, slot)) AddTarget(values, slot, *target);
+    }
+    file.write(values);
+}
+
+void ReadBootConfigFromFile(const StagedFile& file, P& record) {
+    ReadStagedValues(file, kFlags, record);
+    for (const Slot& slot : kSlots) {
+        if (const auto text = file.text(slot.wwpnKey)) {
+            std::ranges::copy(ScanTarget(*text, TargetIn(slot, record)).wwpn.bytes, record.*slot.wwpn);
+        }
+        // The library refuses a LUN that does not fit, which is better than booting from the previous one.
+        if (const auto lun = file.number(slot.lunKey, UpTo(std::numeric_limits<std::uint32_t>::max()))) {
+            record.*slot.lun = static_cast<MG_INT32>(*lun);
+        }
+    }
+}
+
+void DisplayBootConfigInfo(Request& request, const PortRef& port, const P& record) {
+    request.showItem([&] {
+        request.text("Boot From Selected Device", TrueOrFalse(record.EnableSelectableBoot != 0));
+        request.text("Fabric Assigned Boot Lun",
+                     kFabricAssignedLun.isRefusedOn(port) ? OUT_NA : TrueOrFalse(record.EnableFabricAssignBootLun != 0));
+        for (const Slot& slot : kSlots) {
+            const BootTarget target = TargetIn(slot, record);
+            request.text(slot.wwpnLabel, target.wwpn.text());
+            request.number(slot.lunLabel, static_cast<unsigned long long>(target.lun));
+        }
+    });
+}
+
+P ReadBootSettings(const Request& request, const PortRef& port, const char* when = "") {
+    P record{};
+    request.callOrFail(
+        kCfgReadFailed, "Get Boot Config",
+        [&] { return MGAPI_GetBootDeviceInfo(port.device(), &record, MGAPI_INITIAL_MODE); }, when);
+    return record;
+}
+
+void CmdGetCommon(Request& request) {
+    const PortRef port = ResolvePhysicalPort(request);
+    DisplayBootConfigInfo(request, port, ReadBootSettings(request, port));
+}
+
+void CmdSetFileCommon(Request& request) {
+    const PortRef port = ResolvePhysicalPort(request);
+    P record = ReadBootSettings(request, port);
+    const StagedFile file(request, kStagedKind);
+    CreateBootConfigFile(file, record);
+    UpdateBootConfigInFile(request, file, port);
+    ReadBootConfigFromFile(file, record);
+    DisplayBootConfigInfo(request, port, record);
+}
+
+void CmdSetCommon(Request& request) {
+    const PortRef port = ResolvePhysicalPort(request);
+    P record = ReadBootSettings(request, port, " before read");
+    const StagedFile file(request, kStagedKind);
+    file.consume([&] {
+        ReadBootConfigFromFile(file, record);
+        request.callOrFail(
+            kCfgUpdateFailed, "Update Boot Config", [&] { return MGAPI_SetBootDeviceInfo(port.device(), &record); },
+            " before set");
+        DisplayBootConfigInfo(request, port, record);
+    });
+}
+
+constexpr ResultDocument kDocument{
+    .structName = "BootConfigInfo", .listField = "BootConfig", .itemName = "BootConfigList"};
+
+constexpr Verb kVerbs[] = {
+    {.name = "get",
+     .description = "get Corvan HBA Boot Config information",
+     .worker = CmdGetCommon,
+     .document = kDocument,
+     .usage = "Usage: get\r\n"},
+    {.name = "setFile",
+     .description = "set Corvan HBA Boot Config information in a local cache file",
+     .worker = CmdSetFileCommon,
+     .document = kDocument,
+     .usage = "Usage: setFile\r\n"},
+    {.name = "set",
+     .description = "set Corvan HBA Boot Config information",
+     .worker = CmdSetCommon,
+     .document = kDocument.with(RebootField::kBeforeMessageOnFailure),
+     .usage = "Usage: set\r\n"},
+};
+
+constexpr FailureText kFailures[] = {
+    kInvalidParameter,
+    {kCfgReadFailed, "Failed, Boot Config read failed"},
+    kHostNotFound,
+    {kCfgUpdateFailed, "Failed, Boot Config update failed"},
+    kAdapterNotFound,
+    {kFeatureNotSupported, "Failed, feature not supported"},
+    kNotSupportedForNvme,
+    kReadOnlyMode,
+    kNotSupportedForVport,
+};
+
+constexpr CommandTable kTable{
+    .className = "PhysicalPortBootConfigCmdsProcessor", .mode = "Boot Config", .verbs = kVerbs, .failures = kFailures};
+
+}  // namespace
+
+PhysicalPortBootConfigCmdsProcessor::PhysicalPortBootConfigCmdsProcessor(const CmdIdentity& identity)
+    : CommandClass(identity, kTable) {}
+
+}  // namespace fcplugin

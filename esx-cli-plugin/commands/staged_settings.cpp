@@ -1,0 +1,83 @@
+#include "esx-cli-plugin/commands/staged_settings.hpp"
+
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "esx-cli-plugin/common/file_ops.hpp"
+#include "support/text.hpp"
+
+namespace fcplugin {
+namespace {
+
+constexpr std::size_t kValueBufferSize = 512;
+
+/// Whether the name is taken by something that we did not put there.
+bool IsPlanted(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 && !FileOps::IsFilePresent(path);
+}
+
+}  // namespace
+
+StagedFile::StagedFile(Request& request, const char* kind)
+    : request_(request), path_(support::Format("/tmp/%s_%s", kind, request.word(0).c_str())) {
+    for (const std::string& path : {path_, path_ + "_tmp"}) {
+        if (IsPlanted(path)) request.fail(kFileError, "%s is not a regular file of ours", path.c_str());
+    }
+}
+
+void StagedFile::createIfAbsent(const StagedValues& values) const {
+    if (FileOps::IsFilePresent(path_)) {
+        request_.log("%s file present", path_.c_str());
+    } else {
+        write(values);
+    }
+}
+
+void StagedFile::write(const StagedValues& values) const {
+    for (const auto& [key, value] : values) {
+        request_.log("%s=%s", key.c_str(), value.c_str());
+        const Result result = FileOps::UpdateKeyValueInFile(path_, key, value);
+        if (result != kSuccess) request_.fail(result, "file ops failed");
+    }
+}
+
+std::optional<std::string> StagedFile::text(const char* key) const {
+    char value[kValueBufferSize] = {};
+    if (FileOps::read_key_value(path_.c_str(), key, value, sizeof value, '=') != FileOps::kKeyFound) return std::nullopt;
+    request_.log("%s=%s", key, value);
+    return value;
+}
+
+std::optional<std::uint32_t> StagedFile::number(const char* key, const SettingValues& values) const {
+    return values.parseNumber(text(key).value_or(""));
+}
+
+void StagedFile::consume(const std::function<void()>& apply) const {
+    if (!FileOps::IsFilePresent(path_)) {
+        request_.log("%s file not present", path_.c_str());
+        request_.showFailure(kSuccess);
+        return;
+    }
+    apply();
+    FileOps::DeleteFile(path_);
+}
+
+std::optional<std::uint32_t> ChosenValue(const Request& request, const PortRef& port, const SettingRule& rule) {
+    const auto word = request.option(rule.longOption, rule.shortOption);
+    if (!word) return std::nullopt;
+    const std::string choice = (rule.longOption + std::strlen("--")) + ('=' + *word);
+    if (rule.isRefusedOn(port)) {
+        const char* verdict = rule.refusal == kReadOnlyMode ? "read-only" : "not supported";
+        request.fail(rule.refusal, "%s is %s for this adapters", choice.c_str(), verdict);
+    }
+    const auto value = rule.values.parse(*word);
+    if (!value) request.fail(kInvalidParameter, "%s not supported", choice.c_str());
+    if (rule.portTakes != nullptr && !rule.portTakes(request, port, *value)) {
+        request.fail(kInvalidParameter, "%s not supported for this adapters", choice.c_str());
+    }
+    return value;
+}
+
+}  // namespace fcplugin

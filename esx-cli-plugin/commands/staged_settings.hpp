@@ -1,0 +1,111 @@
+// Settings that change in two commands: setFile collects checked values in a file of the port, and set applies them.
+//
+// A command class describes its settings in a table. Each row has a `rule` and a `field`, which points at the member
+// of the record that the class exchanges with the management library.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "esx-cli-plugin/commands/model.hpp"
+#include "esx-cli-plugin/commands/setting_values.hpp"
+#include "esx-cli-plugin/common/CommandProcessors/src/request.hpp"
+
+namespace fcplugin {
+
+struct SettingRule {
+    const char* key;
+    const char* longOption;  ///< both are empty for a setting that no option changes
+    const char* shortOption;
+    SettingValues values;
+    /// The chips on which the option is refused, and with what.
+    bool (*refusedOn)(const MGAPI_CHIPPROPERTY&) = nullptr;
+    Result refusal = kFeatureNotSupported;
+    /// Narrows the option's values to those that one port can take.
+    bool (*portTakes)(const Request&, const PortRef&, std::uint32_t value) = nullptr;
+
+    bool isRefusedOn(const PortRef& port) const { return refusedOn != nullptr && refusedOn(port.chip()); }
+};
+
+/// A row for a table that needs no more columns.
+template <class Record, class Number>
+struct Setting {
+    SettingRule rule;
+    Number Record::*field;
+};
+
+/// Value texts by key. They are written in the map's order.
+using StagedValues = std::map<std::string, std::string>;
+
+/// The file in which one port's settings are staged.
+class StagedFile {
+public:
+    /// Names "/tmp/<kind>_<port identifier>"; the request's first word must have been resolved as a port. Fails with
+    /// kFileError when anything but a regular file of our own has that name, or the name of its copy.
+    StagedFile(Request& request, const char* kind);
+
+    // These fail with kFileError; the keys before the one that failed stay written.
+    void createIfAbsent(const StagedValues& values) const;
+    void write(const StagedValues& values) const;
+
+    /// Empty when the key is missing.
+    std::optional<std::string> text(const char* key) const;
+    /// Empty also when the text is not decimal digits that spell one of `values`.
+    std::optional<std::uint32_t> number(const char* key, const SettingValues& values) const;
+
+    /// Runs `apply` and deletes the file, which therefore outlives a failure. When nothing is staged, it shows
+    /// "Failed, Unknown" and leaves the command's result at 0.
+    void consume(const std::function<void()>& apply) const;
+
+private:
+    Request& request_;
+    std::string path_;
+};
+
+/// The value of the rule's option, or nothing when it was not given. Fails with the rule's refusal, and with
+/// kInvalidParameter for a value that is not accepted.
+std::optional<std::uint32_t> ChosenValue(const Request& request, const PortRef& port, const SettingRule& rule);
+
+/// The values of all options that were given, checked in the table's order.
+StagedValues ChosenValues(const Request& request, const PortRef& port, const auto& table) {
+    StagedValues chosen;
+    for (const auto& row : table) {
+        if (const auto value = ChosenValue(request, port, row.rule)) chosen[row.rule.key] = std::to_string(*value);
+    }
+    return chosen;
+}
+
+/// Every setting as the record holds it, in range or not.
+StagedValues ValuesOf(const auto& record, const auto& table) {
+    StagedValues values;
+    for (const auto& row : table) values[row.rule.key] = std::to_string(record.*row.field);
+    return values;
+}
+
+/// Lays the file's usable values over the record. Returns whether it had one for every setting.
+bool ReadStagedValues(const StagedFile& file, const auto& table, auto& record) {
+    bool complete = true;
+    for (const auto& row : table) {
+        if (const auto value = file.number(row.rule.key, row.rule.values)) {
+            record.*row.field = static_cast<std::remove_reference_t<decltype(record.*row.field)>>(*value);
+        } else {
+            complete = false;
+        }
+    }
+    return complete;
+}
+
+/// The work of setFile: stages the options, in a file that starts from the port's values in `record`, and leaves in
+/// `record` what set would apply. One refused option keeps all of them out of the file.
+void StageOptions(Request& request, const PortRef& port, const char* kind, const auto& table, auto& record) {
+    const StagedFile file(request, kind);
+    file.createIfAbsent(ValuesOf(record, table));
+    file.write(ChosenValues(request, port, table));
+    ReadStagedValues(file, table, record);
+}
+
+}  // namespace fcplugin
