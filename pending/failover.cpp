@@ -18,4 +18,6 @@ SD_UINT32 ISDFoGetTargetData(int, uint32_t, const FOHBADATA*, FOPORTSUMMARYLISTB
 }
 SD_UINT32 SDGetHbaSupportedFeatureList(int, FEATURE_GET_LIST*) { return SD_ERR_INVALID_PARAMETER; }
 
+SD_UINT32 SDSetHbaFeatureList(int, const FEATURE_SET_LIST*) { return SD_ERR_INVALID_PARAMETER; }
+
 }  // namespace mgapi

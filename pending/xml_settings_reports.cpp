@@ -8,4 +8,8 @@ int XML_EmitGetSmartSANFCStatus(const SDMDevice*, uint8_t, bool, bool) { return 
 
 int XML_EmitNicMpiParams(const SDMDevice*, const MGAPI_DataCenterBridgingParams&, bool, bool) { return kFailure; }
 
+int XML_EmitHBAFeatureList(const SDMDevice*, const FeatureGetResult*, bool, bool) { return kFailure; }
+void XML_PrintBootDeviceInfo(const SDMDevice*, const MGAPI_HBAParameters&, bool, bool) {}
+void XML_PrintBootDeviceUnsupport(const SDMDevice*, bool, bool, const char*, bool) {}
+
 }  // namespace mgapi

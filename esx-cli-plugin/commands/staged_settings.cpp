@@ -45,7 +45,8 @@ void StagedFile::write(const StagedValues& values) const {
 
 std::optional<std::string> StagedFile::text(const char* key) const {
     char value[kValueBufferSize] = {};
-    if (FileOps::read_key_value(path_.c_str(), key, value, sizeof value, '=') != FileOps::kKeyFound) return std::nullopt;
+    if (FileOps::read_key_value(path_.c_str(), key, value, sizeof value, '=') != FileOps::kKeyFound)
+        return std::nullopt;
     request_.log("%s=%s", key, value);
     return value;
 }

@@ -7,12 +7,12 @@
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/config.hpp"
 #include "mgapi/core/device_database.hpp"
+#include "mgapi/core/driver_features.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/sized_record.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/foapi/failover.hpp"
-#include "mgapi/foapi/features.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -21,7 +21,6 @@ namespace {
 using support::CopyBytes;
 using support::Wwn;
 
-using FeatureList = SizedRecord<FEATURE_GET_LIST, FEATURE_GET_ENTRY, offsetof(FEATURE_GET_LIST, Entry)>;
 using PortDatabase = SizedRecord<DEVICEINFO, DEVICEINFOENTRY, offsetof(DEVICEINFO, EntryList)>;
 using SecurePorts = SizedRecord<SECUREPORTINFO, SECUREPORTENTRY, offsetof(SECUREPORTINFO, Ports)>;
 
@@ -337,18 +336,9 @@ SD_UINT32 isBindByPortName(const SDMDevice* device, bool& bindByWwpn) {
         CoreError("GetFeatures: Adapter not found.");
         return SD_ERR_INVALID_PARAMETER;
     }
-    FeatureList list(1);
-    list->NoOfEntries = 1;
-    SD_UINT32 status = SDGetHbaSupportedFeatureList(device->DeviceHandle, list.get());
-    if (status == SD_ERR_BUFFER_TOO_SMALL) {
-        const uint32_t count = list->NoOfEntries;
-        list = FeatureList(count);
-        list->NoOfEntries = count;
-        status = SDGetHbaSupportedFeatureList(device->DeviceHandle, list.get());
-    }
-    if (status != SD_OK) return status;
-
-    for (const FEATURE_GET_ENTRY& feature : list.entries(list->NoOfEntries)) {
+    std::vector<FEATURE_GET_ENTRY> features;
+    if (const SD_UINT32 status = ReadDriverFeatures(device->DeviceHandle, features); status != SD_OK) return status;
+    for (const FEATURE_GET_ENTRY& feature : features) {
         if (feature.Feature == kFeatureBindByWwpn) bindByWwpn = feature.Current != 0;
     }
     return SD_OK;

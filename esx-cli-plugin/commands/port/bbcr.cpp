@@ -95,9 +95,16 @@ constexpr Verb kVerbs[] = {
      .usage = "Usage: set\r\n"},
 };
 
-constexpr FailureText kFailures[] = {
-    kInvalidParameter, kCfgReadFailed, kHostNotFound, kFileError, kCfgUpdateFailed, kAdapterNotFound,
-    {kFeatureNotSupported, "Failed, feature not supported"}, kNoMemory, kReadOnlyMode, kNotSupportedForVport};
+constexpr FailureText kFailures[] = {kInvalidParameter,
+                                     kCfgReadFailed,
+                                     kHostNotFound,
+                                     kFileError,
+                                     kCfgUpdateFailed,
+                                     kAdapterNotFound,
+                                     {kFeatureNotSupported, "Failed, feature not supported"},
+                                     kNoMemory,
+                                     kReadOnlyMode,
+                                     kNotSupportedForVport};
 
 constexpr CommandTable kTable{
     .className = "PhysicalPortBBCRCmdsProcessor", .mode = "BBCR", .verbs = kVerbs, .failures = kFailures};

@@ -134,8 +134,9 @@ void ReadBootConfigFromFile(const StagedFile& file, P& record) {
 void DisplayBootConfigInfo(Request& request, const PortRef& port, const P& record) {
     request.showItem([&] {
         request.text("Boot From Selected Device", TrueOrFalse(record.EnableSelectableBoot != 0));
-        request.text("Fabric Assigned Boot Lun",
-                     kFabricAssignedLun.isRefusedOn(port) ? OUT_NA : TrueOrFalse(record.EnableFabricAssignBootLun != 0));
+        request.text("Fabric Assigned Boot Lun", kFabricAssignedLun.isRefusedOn(port)
+                                                     ? OUT_NA
+                                                     : TrueOrFalse(record.EnableFabricAssignBootLun != 0));
         for (const Slot& slot : kSlots) {
             const BootTarget target = TargetIn(slot, record);
             request.text(slot.wwpnLabel, target.wwpn.text());
@@ -202,14 +203,10 @@ constexpr Verb kVerbs[] = {
 };
 
 constexpr FailureText kFailures[] = {
-    kInvalidParameter,
-    {kCfgReadFailed, "Failed, Boot Config read failed"},
-    kHostNotFound,
-    {kCfgUpdateFailed, "Failed, Boot Config update failed"},
-    kAdapterNotFound,
-    {kFeatureNotSupported, "Failed, feature not supported"},
-    kNotSupportedForNvme,
-    kReadOnlyMode,
+    kInvalidParameter,     {kCfgReadFailed, "Failed, Boot Config read failed"},
+    kHostNotFound,         {kCfgUpdateFailed, "Failed, Boot Config update failed"},
+    kAdapterNotFound,      {kFeatureNotSupported, "Failed, feature not supported"},
+    kNotSupportedForNvme,  kReadOnlyMode,
     kNotSupportedForVport,
 };
 

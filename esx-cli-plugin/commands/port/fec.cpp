@@ -93,8 +93,9 @@ void CmdSetCommon(Request& request) {
     bool status = forced.value_or(stored);
     if (const auto word = request.option("--fec-status", "-f")) {
         if (forced.has_value()) {
-            request.fail(kReadOnlyMode,
-                         "Modification of fec-status is supported at 16Gbps and Unknown speed for non-mezz adapters only");
+            request.fail(
+                kReadOnlyMode,
+                "Modification of fec-status is supported at 16Gbps and Unknown speed for non-mezz adapters only");
         }
         status = ChangeStatus(request, port, *word);
     }

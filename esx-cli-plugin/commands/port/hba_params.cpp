@@ -16,8 +16,8 @@ constexpr CodeText kConnectionOptions[] = {
 
 constexpr std::uint32_t kAutomaticRate = 2;
 constexpr std::uint32_t kRate16Or10Gb = 5;
-constexpr CodeText kDataRates[] = {{0, "1_Gbps"}, {1, "2_Gbps"},  {kAutomaticRate, "Auto"},
-                                   {3, "4_Gbps"}, {4, "8_Gbps"},  {kRate16Or10Gb, "16_Gbps"},
+constexpr CodeText kDataRates[] = {{0, "1_Gbps"},  {1, "2_Gbps"}, {kAutomaticRate, "Auto"},
+                                   {3, "4_Gbps"},  {4, "8_Gbps"}, {kRate16Or10Gb, "16_Gbps"},
                                    {6, "32_Gbps"}, {7, "64_Gbps"}};
 
 constexpr CodeText kOperationModes[] = {{0, "Interrupt_For_Every_I/O_Completion"},
@@ -200,9 +200,10 @@ constexpr Verb kVerbs[] = {
      .twinDescription = "Save Corvan HBA Parameters information in a file"},
 };
 
-constexpr FailureText kFailures[] = {
-    kInvalidParameter, kCfgReadFailed, kHostNotFound, kCfgUpdateFailed, kAdapterNotFound,
-    {kFeatureNotSupported, "Failed, feature not supported"}, kReadOnlyMode, kNotSupportedForVport};
+constexpr FailureText kFailures[] = {kInvalidParameter, kCfgReadFailed,
+                                     kHostNotFound,     kCfgUpdateFailed,
+                                     kAdapterNotFound,  {kFeatureNotSupported, "Failed, feature not supported"},
+                                     kReadOnlyMode,     kNotSupportedForVport};
 
 constexpr CommandTable kTable{
     .className = "PhysicalPortHBAParamsCmdsProcessor", .mode = "hbaparams", .verbs = kVerbs, .failures = kFailures};

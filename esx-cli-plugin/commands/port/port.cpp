@@ -55,11 +55,17 @@ PhysicalPortCmdsProcessor::PhysicalPortCmdsProcessor(const CmdIdentity& identity
     addNode<PhysicalPortFCStatsCmdsProcessor>("-s", "stats",
                                               "use this command to get Corvan Fibre Chanel Port Statistics");
     addNode<PhysicalPortVPDCmdsProcessor>("-s", "vpd", "use this command to get Corvan Fibre Channel Port's VPD info");
-    addNode<PhysicalPortHBAParamsCmdsProcessor>("-s", "hbaparams", "use this command to get/set Corvan Fibre Channel Port's HBA parameters");
-    addNode<PhysicalPortBBCRCmdsProcessor>("-s", "bbcr", "use this command to get/set Corvan Fibre Channel Port's BBCR info");
-    addNode<PhysicalPortFECCmdsProcessor>("-s", "fec", "use this command to get/set Corvan Fibre Channel Port's FEC info");
-    addNode<PhysicalPortBootConfigCmdsProcessor>("-s", "bootconfig", "use this command to get/set Corvan Fibre Channel Port's Boot Config info");
-    addNode<PhysicalPortSCMRProfileCmdsProcessor>("-s", "scmrprofile", "use this command to check Corvan Fibre Channel Port's Fabric Congestion Guard (FCGD) Profile");
+    addNode<PhysicalPortHBAParamsCmdsProcessor>(
+        "-s", "hbaparams", "use this command to get/set Corvan Fibre Channel Port's HBA parameters");
+    addNode<PhysicalPortBBCRCmdsProcessor>("-s", "bbcr",
+                                           "use this command to get/set Corvan Fibre Channel Port's BBCR info");
+    addNode<PhysicalPortFECCmdsProcessor>("-s", "fec",
+                                          "use this command to get/set Corvan Fibre Channel Port's FEC info");
+    addNode<PhysicalPortBootConfigCmdsProcessor>(
+        "-s", "bootconfig", "use this command to get/set Corvan Fibre Channel Port's Boot Config info");
+    addNode<PhysicalPortSCMRProfileCmdsProcessor>(
+        "-s", "scmrprofile",
+        "use this command to check Corvan Fibre Channel Port's Fabric Congestion Guard (FCGD) Profile");
 }
 
 }  // namespace fcplugin

@@ -108,8 +108,9 @@ constexpr Verb kVerbs[] = {
 };
 
 constexpr FailureText kFailures[] = {
-    kInvalidParameter, kCfgReadFailed, kHostNotFound, kFileError, kCfgUpdateFailed, kFeatureNotSupported, kNoMemory,
-    kUnsupportedFirmware, {kNotSupportedForVport, "Failed, Feature not supported for virtual port"}};
+    kInvalidParameter, kCfgReadFailed,       kHostNotFound,
+    kFileError,        kCfgUpdateFailed,     kFeatureNotSupported,
+    kNoMemory,         kUnsupportedFirmware, {kNotSupportedForVport, "Failed, Feature not supported for virtual port"}};
 
 constexpr CommandTable kTable{
     .className = "PhysicalPortSCMRProfileCmdsProcessor", .mode = "scmrprofile", .verbs = kVerbs, .failures = kFailures};

@@ -31,6 +31,10 @@ inline int32_t bEnableAnvil = 0;
 inline int32_t bEnableVesper = 0;
 inline int32_t bAllPorts = 0;
 
+// The kind of host; either one boots through EFI alone.
+inline int32_t g_bIsIA64Host = 0;
+inline int32_t g_MacOSXi386 = 0;
+
 // Parser control.
 inline int32_t bMenu = 0;  // no command was given: the interactive menu
 inline int32_t bHelp = 0;

@@ -12,7 +12,6 @@
 #include "mgapi/common/src/monitor/link_status.hpp"
 #include "mgapi/common/src/monitor/statistics.hpp"
 #include "mgapi/common/src/monitor/temperature.hpp"
-#include "mgapi/common/src/nvram/driver_parameters.hpp"
 #include "mgapi/common/src/san/binding_list.hpp"
 #include "mgapi/common/src/san/lun_qos.hpp"
 #include "mgapi/common/src/san/target_info.hpp"
@@ -211,8 +210,6 @@ int RemoveAllDevicesFromMyDeviceList() {
 void FreeMyDeviceList(bool vportOptions) {
     DeleteAllDeviceFromDisableDiagList();
     FreePersistentDeviceList();
-    FreeSetFeatureResultList();
-    FreeGetFeatureResultList();
     FreeBeaconTargetList();
     FreeHBAStatisticList();
     DeleteAllDevicesInLinkStatusList();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "mgapi/common/src/device/device_info.hpp"
 #include "support/wwn.hpp"
@@ -40,6 +41,9 @@ inline constexpr const BootSlot& kPrimaryBootSlot = kBootSlots[0];
 /// Whether the host boots through EFI alone, which has options of its own and no alternate targets. Never so under
 /// the management API.
 bool IsEfiHost();
+
+/// The slots that the host boots from.
+std::span<const BootSlot> BootSlotsOfHost();
 
 /// Whether the adapter can let the fabric assign its boot LUN.
 bool HasFabricAssignedBootLun(SDMDevice* device);

@@ -63,6 +63,10 @@ std::string ParametersUnsupportedText(const SDMDevice& port) {
     return Format("Parameters update not supported with selected HBA (Instance %d)!", port.DeviceNumber);
 }
 
+std::string UnsupportedHbaText(const SDMDevice& port) {
+    return Format("Unsupported HBA (Instance %lu - %s)!", LongInstance(port), DisplayModel(port).c_str());
+}
+
 std::string ParametersUnreadableText(const SDMDevice& port) {
     return Format("Unable to retrieve HBA parameters of HBA instance %d!", port.DeviceNumber);
 }

@@ -38,6 +38,7 @@ NvramOutcome ParametersSaved(const SDMDevice& port);
 std::string ParametersSavedText(const SDMDevice& port, bool reboot);
 
 std::string ParametersUnsupportedText(const SDMDevice& port);
+std::string UnsupportedHbaText(const SDMDevice& port);
 std::string ParametersUnreadableText(const SDMDevice& port);
 std::string UpdateFailedText(const SDMDevice& port);
 std::string ProgrammingFailedText(const SDMDevice& port);
