@@ -1,0 +1,67 @@
+// port bbcr and adapter personality, whose settings live in the flash's configuration areas.
+#include <gmock/gmock.h>
+
+#include "tests/e2e/settings_commands.hpp"
+#include "tests/harness/host.hpp"
+#include "tests/harness/system.hpp"
+
+namespace {
+
+using namespace harness;
+using testing::StartsWith;
+
+const PortNode kBbcr{"bbcr"};
+const std::string kInvalid = "Failed, Invalid parameter";
+
+TEST(Bbcr, WhatSetAppliesTheNextGetShows) {
+    const std::string file = "/tmp/BBCR_" + kFirstPort;
+    for (const uint16_t chip : {0x2261, 0x2281}) {
+        CreateHostWithChip(chip);
+        EXPECT_EQ(kBbcr("set").message(), "Failed, Unknown");
+        kBbcr("setFile", "-b TRUE");
+        kBbcr("setFile", "--bbcr-configured 15");
+        for (const char* options : {"-b yes", "-b false -c 16", "-c -1", "-c abc"}) {
+            EXPECT_EQ(kBbcr("setFile", options).message(), kInvalid) << options;
+        }
+        EXPECT_EQ(FileContent(file), "BBCR_Count=15\nBBCR_Status=1\n");
+        EXPECT_EQ(kBbcr("set")["Reboot Required"], "true");
+        EXPECT_FALSE(Exists(file));
+        EXPECT_THAT(PluginText(kBbcr.words("getcli")),
+                    testing::HasSubstr("Data: BBCR Status: true\n      BBCR Configured: 15\n      BBCR State: O"));
+
+        PutFile(file, "BBCR_Count=20\nBBCR_Status=0\n");
+        kBbcr("set");
+        EXPECT_THAT(kBbcr("get").item("BBCR")["Data"], StartsWith("BBCR Status: false\n      BBCR Configured: 15\n"));
+    }
+    CreateHostWithChip(0x2031);
+    EXPECT_EQ(kBbcr("get").message(), "Failed, feature not supported");
+}
+
+Structure Personality(const Words& verbAndChoice) {
+    Words words{"-t",          "adapter",        "-s",
+                "personality", verbAndChoice[0], PluginList({"-t", "adapter", "list"}, "Adapters").at(0)};
+    words.insert(words.end(), verbAndChoice.begin() + 1, verbAndChoice.end());
+    return PluginResult(words);
+}
+
+TEST(Personality, OnlyATundraAdapterChanges) {
+    for (const auto& [chip, fixed] : {std::pair{0x8021, "CNA"}, {0x2532, "FC"}}) {
+        CreateHostWithChip(static_cast<uint16_t>(chip));
+        EXPECT_EQ(Personality({"get"}).values(), (NamedValues{{"Message", "Success"}, {"Personality", fixed}}));
+        EXPECT_EQ(Personality({"set", "FC"}).values(),
+                  (NamedValues{{"Reboot Required", "false"},
+                               {"Message", "Failed, Not supported for this adapter"},
+                               {"Personality", "Unknown"}}));
+    }
+    CreateHostWithChip(0x2031);
+    EXPECT_EQ(Personality({"set", "cna"}).values(),
+              (NamedValues{{"Reboot Required", "true"}, {"Message", "Success"}, {"Personality", "CNA"}}));
+    ResetCallCounts();
+    EXPECT_EQ(Personality({"set", "ethernet"}).message(), kInvalid);
+    EXPECT_EQ(Personality({"set"}).message(), kInvalid);
+    EXPECT_EQ(Personality({"set", "CNA"}).message(), "Success");
+    EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+    EXPECT_EQ(Personality({"get"})["Personality"], "CNA");
+}
+
+}  // namespace

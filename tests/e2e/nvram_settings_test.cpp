@@ -1,0 +1,249 @@
+// port hbaparams and port bootconfig, from the words to the NVRAM and back.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "tests/e2e/settings_commands.hpp"
+#include "tests/harness/host.hpp"
+#include "tests/harness/system.hpp"
+
+namespace {
+
+using namespace harness;
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsSupersetOf;
+
+const PortNode kParams{"hbaparams"};
+const PortNode kBoot{"bootconfig"};
+const std::string kParamsFile = "/tmp/HBAParams_" + kFirstPort;
+const std::string kBootFile = "/tmp/BootConfig_" + kFirstPort;
+const std::string kDisks = "50-02-C0-5B-00-00-10-01";
+const std::string kNoName = "00-00-00-00-00-00-00-00";
+const std::string kInvalid = "Failed, Invalid parameter";
+const std::string kUnsupported = "Failed, feature not supported";
+
+Structure Parameters(const Structure& result) { return result.item("HBAParameters"); }
+Structure BootConfig(const Structure& result) { return result.item("BootConfig"); }
+
+/// The bytes before the check word in which two images differ.
+std::vector<size_t> Differences(const support::Bytes& a, const support::Bytes& b) {
+    std::vector<size_t> offsets;
+    for (size_t offset = 0; offset < 508; ++offset) {
+        if (a[offset] != b[offset]) offsets.push_back(offset);
+    }
+    return offsets;
+}
+
+TEST(HbaParams, EveryOptionIsStagedUnderItsKeyAndReachesThePort) {
+    CreateHost("single");
+    const NamedValues expected = {{"Connection Options", "Loop_Only"},
+                                  {"Data Rate", "32_Gbps"},
+                                  {"Operation Mode", "Interrupt_When_Interrupt_Delay_Timer_Expires"},
+                                  {"Frame Size", "1024"},
+                                  {"Enable Hard Loop Id", "true"},
+                                  {"Hard Loop Id", "125"},
+                                  {"Loop Reset Delay In Seconds", "7"},
+                                  {"Interrupt Delay Timer In 100us", "255"},
+                                  {"Execution Throttle", "65535"},
+                                  {"Login Retry Count", "11"},
+                                  {"Port Down Retry Count", "12"},
+                                  {"Link Down Timeout In Seconds", "240"},
+                                  {"Luns Per Target", "256"},
+                                  {"Enable LR", "true"},
+                                  {"Enable Host Hba Bios", "true"},
+                                  {"Enable Fc Tape Support", "false"},
+                                  {"Enable Lip Full Login", "false"},
+                                  {"Enable Target Reset", "false"},
+                                  {"Enable Out Of Order Frame Assembly", "true"},
+                                  {"Enable Fabric Assigned WWN", "true"},
+                                  {"Enable SCM", "false"}};
+    kParams("setFile",
+            "-c loop_only -c Point_To_Point_Only -d 32_gbps -m Interrupt_When_Interrupt_Delay_Timer_Expires "
+            "--Frame-Size 1024 -l 125 -r 007 -e 255 -x 65535 -u 11 -w 12");
+    const Structure staged = kParams(
+        "setFile", "-o 240 -y 256 -b true -p TRUE -f false -g false -a false -v true -k true -n true -q false -x");
+    EXPECT_THAT(staged.names(), ElementsAre("Message", "HBAParameters"));
+    EXPECT_EQ(Parameters(staged).values(), expected);
+    EXPECT_EQ(FileContent(kParamsFile),
+              "Connection_Options=0\nData_Rate=6\nDisable_BIOS=0\nDisable_SCM=1\nEnable_Fabric_Assign_WWN=1\n"
+              "Enable_Fibre_Channel_Tape_Support=0\nEnable_Hard_Loop_Id=1\nEnable_LR=1\nEnable_Lip_Full_Login=0\n"
+              "Enable_Receive_Out_Of_Order_Frames=1\nEnable_Target_Reset=0\nExecution_Throttle=65535\nFrame_Size=1024\n"
+              "Hard_Loop_ID=125\nInterrupt_Delay_Timer=255\nLink_Down_Timeout=240\nLogin_Retry_Count=11\n"
+              "Loop_Reset_Delay=7\nLuns_Per_Target=256\nOperation_Mode=5\nPort_Down_Retry_Count=12\n");
+    EXPECT_EQ(fs::status(kParamsFile).permissions(), fs::perms(0600));
+    EXPECT_NE(Parameters(kParams("get")).values(), expected);
+
+    const Structure applied = kParams("set");
+    EXPECT_THAT(applied.names(), ElementsAre("Message", "Reboot Required", "HBAParameters"));
+    EXPECT_EQ(applied["Reboot Required"], "true");
+    EXPECT_EQ(Parameters(kParams("get")).values(), expected);
+    EXPECT_THAT(kParams("set").values(), testing::ElementsAre(testing::Pair("Reboot Required", "false"),
+                                                              testing::Pair("Message", "Failed, Unknown"), testing::_));
+}
+
+TEST(HbaParams, RefusedOptionsStageNothing) {
+    const struct {
+        uint16_t chip;
+        const char* options;
+        std::string message;
+    } cases[] = {
+        {0x2281, "-l 126", kInvalid},
+        {0x2281, "-y 257", kInvalid},
+        {0x2281, "-o 241", kInvalid},
+        {0x2281, "-u abc", kInvalid},
+        {0x2281, "-u 12abc", kInvalid},
+        {0x2281, "-u 0x10", kInvalid},
+        {0x2281, "-u 4294967296", kInvalid},
+        {0x2281, "-b 1", kInvalid},
+        {0x2281, "-d 1_Gbps", kInvalid},
+        {0x2532, "-d 16_Gbps", kInvalid},
+        {0x2532, "-n true", kUnsupported},
+        {0x2031, "-q true", kUnsupported},
+        {0x8031, "-d Auto", "Failed, Read-Only parameter"},
+        {0x8031, "-x 1", kUnsupported},
+        {0x8021, "-e 999", kUnsupported},
+        {0x8021, "-k true", kUnsupported},
+        {0x8001, "-p true", kUnsupported},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        CreateHostWithChip(c.chip);
+        PutFile(kParamsFile, "Frame_Size=2048\n");
+        EXPECT_EQ(kParams("setFile", std::string("-z 512 ") + c.options).message(), c.message);
+        EXPECT_EQ(FileContent(kParamsFile), "Frame_Size=2048\n");
+    }
+}
+
+TEST(HbaParams, ShowsWhatAFamilyLacks) {
+    CreateHostWithChip(0x8031);
+    EXPECT_THAT(Parameters(kParams("get")).values(), IsSupersetOf(NamedValues{{"Data Rate", "10_Gbps"},
+                                                                              {"Enable Hard Loop Id", "NA"},
+                                                                              {"Execution Throttle", "0"},
+                                                                              {"Enable Lip Full Login", "NA"},
+                                                                              {"Enable Fabric Assigned WWN", "NA"},
+                                                                              {"Enable SCM", "NA"}}));
+    EXPECT_EQ(BootConfig(kBoot("get"))["Fabric Assigned Boot Lun"], "NA");
+    EXPECT_EQ(kBoot("setFile", "-f true").message(), kUnsupported);
+}
+
+TEST(HbaParams, SetChangesOnlyUsableValuesAndSaveBringsTheOldImageBack) {
+    for (const uint16_t chip : {0x2532, 0x2031, 0x2261, 0x2281}) {
+        SCOPED_TRACE(chip);
+        CreateHostWithChip(chip);
+        const support::Bytes before = ReadNvram(0);
+        const support::Bytes otherPort = ReadNvram(1);
+        ASSERT_EQ(kParams("save", "/tmp/saved.dat").message(), "Success");
+        PutFile(kParamsFile, "Data_Rate=9\nLogin_Retry_Count=12abc\nLuns_Per_Target=4294967296\nframe_size = 1024 #\n");
+        ASSERT_EQ(kParams("set").message(), "Success");
+        EXPECT_THAT(Differences(before, ReadNvram(0)), ElementsAre(13U));
+        EXPECT_EQ(Parameters(kParams("get"))["Frame Size"], "1024");
+        EXPECT_EQ(ReadNvram(1), otherPort);
+
+        EXPECT_EQ(PluginResult({"-t", "port", "updatenvram", kFirstPort, "/tmp/saved.dat"}).message(), "Success");
+        EXPECT_EQ(ReadNvram(0), before);
+    }
+    EXPECT_EQ(kParams("save").message(), kInvalid);
+    EXPECT_EQ(kParams("save", "/no/such/folder").message(), "Failed, NVRAM read failed");
+}
+
+TEST(StagedSettings, AFailedSetKeepsTheFileForTheNextOne) {
+    const std::tuple<PortNode, const char*, std::string, const char*> cases[] = {
+        {kParams, "-z 512", kParamsFile, "Failed, NVRAM update failed"},
+        {kBoot, "-d true", kBootFile, "Failed, Boot Config update failed"}};
+    for (const auto& [node, options, file, message] : cases) {
+        CreateHost("single");
+        const support::Bytes before = ReadNvram(0);
+        node("setFile", options);
+        FailChannel(Callback::WriteFlash);
+        FailChannel(Callback::WriteNvram);
+        const Structure failed = node("set");
+        EXPECT_EQ(failed.message(), message);
+        EXPECT_EQ(failed["Reboot Required"], "false");
+        EXPECT_EQ(ReadNvram(0), before);
+        ClearFaults();
+        EXPECT_EQ(node("set").message(), "Success");
+        EXPECT_NE(ReadNvram(0), before);
+        EXPECT_FALSE(Exists(file));
+    }
+}
+
+TEST(StagedSettings, PlantedFilesAreNeitherReadNorWritten) {
+    CreateHost("single");
+    const support::Bytes before = ReadNvram(0);
+    PutFile("/tmp/planted", "Frame_Size=512\n");
+    for (const std::string& name : {kParamsFile, kParamsFile + "_tmp"}) {
+        fs::create_symlink("/tmp/planted", name);
+        EXPECT_EQ(kParams("setFile", "-z 1024").message(), "Failed, Unknown");
+        EXPECT_EQ(kParams("set").message(), "Failed, Unknown");
+        fs::remove(name);
+    }
+    EXPECT_EQ(FileContent("/tmp/planted"), "Frame_Size=512\n");
+    EXPECT_EQ(ReadNvram(0), before);
+}
+
+TEST(StagedSettings, TextTwinsAndVirtualPorts) {
+    CreateHost("mixed");
+    EXPECT_EQ(
+        PluginText(PortNode{"hbaparams", "FC_0"}.words("getcli")),
+        TextDocument("HBAParametersInfo:\nMessage: Failed, Invalid parameter\nHBAParameters: ") + "Usage: get\r\n");
+    const std::string virtualPort = "FC_28-01-02-C0-4A-70-01-10";
+    for (const char* node : {"hbaparams", "bootconfig", "bbcr", "fec"}) {
+        EXPECT_EQ((PortNode{node, virtualPort}("set").message()), "Failed, feature not supported for virtual port");
+    }
+    EXPECT_EQ((PortNode{"scmrprofile", virtualPort}("get").message()),
+              "Failed, Feature not supported for virtual port");
+}
+
+TEST(BootConfig, StagedTargetsReachTheNvram) {
+    for (const uint16_t chip : {0x2532, 0x2031, 0x2261, 0x2281}) {
+        SCOPED_TRACE(chip);
+        CreateHostWithChip(chip);
+        support::Bytes expected = ReadNvram(0);
+        kBoot("setFile", "-p 50-2-c0-5b-0-0-10-1:3 -y 50-02-C0-5B-00-00-20-01 -z " + kNoName + ":300 -d TRUE");
+        EXPECT_EQ(FileContent(kBootFile),
+                  "Alternate_Boot_Target_1_LUN=0\nAlternate_Boot_Target_1_WWPN=00-00-00-00-00-00-00-00\n"
+                  "Alternate_Boot_Target_2_LUN=0\nAlternate_Boot_Target_2_WWPN=50-02-C0-5B-00-00-20-01\n"
+                  "Alternate_Boot_Target_3_LUN=0\nAlternate_Boot_Target_3_WWPN=00-00-00-00-00-00-00-00\n"
+                  "Boot_From_Selected_Device=1\nFabric_Assigned_Boot_Lun=0\n"
+                  "Primary_Boot_Target_LUN=3\nPrimary_Boot_Target_WWPN=50-02-C0-5B-00-00-10-01\n");
+        EXPECT_EQ(kBoot("set")["Reboot Required"], "true");
+
+        expected[0x100] |= 0x08;
+        std::ranges::copy(support::Bytes{0x50, 2, 0xC0, 0x5B, 0, 0, 0x10, 1, 3}, &expected[0x114]);
+        std::ranges::copy(support::Bytes{0x50, 2, 0xC0, 0x5B, 0, 0, 0x20, 1}, &expected[0x12C]);
+        EXPECT_THAT(Differences(expected, ReadNvram(0)), testing::IsEmpty());
+        EXPECT_THAT(BootConfig(kBoot("get")).values(),
+                    IsSupersetOf(NamedValues{{"Boot From Selected Device", "true"},
+                                             {"Primary Boot Target WWPN", kDisks},
+                                             {"Primary Boot Target LUN", "3"},
+                                             {"Alternate Boot Target_2_WWPN", "50-02-C0-5B-00-00-20-01"}}));
+        kBoot("setFile", "-p none");
+        kBoot("set");
+        EXPECT_THAT(PluginText(kBoot.words("getcli")),
+                    HasSubstr("Primary Boot Target WWPN: " + kNoName + "\nPrimary Boot Target LUN: 0\n"));
+    }
+}
+
+TEST(BootConfig, RefusesTargetsThatThePortCannotBootFrom) {
+    CreateHost("single", {{"/adapters/0/ports/0/targets", "[0, 2]"}, {"/targets/0/luns/1/id", "300"}});
+    kBoot("setFile");
+    const std::string created = FileContent(kBootFile);
+    const NamedValues cases = {
+        {"-f yes", kInvalid},
+        {"-p 50-02-C0-5B-00-00-20-01", kInvalid},
+        {"-x " + kDisks + ":9", kInvalid},
+        {"-y " + kDisks + ":300", kInvalid},
+        {"-y " + kDisks + ":4294967296", kInvalid},
+        {"-z 50-02-C0-5B-00-00-30-01:1", "Failed, feature not supported for NVMe target"},
+    };
+    for (const auto& [options, message] : cases) {
+        EXPECT_EQ(kBoot("setFile", "-d true " + options).message(), message) << options;
+        EXPECT_EQ(FileContent(kBootFile), created);
+    }
+    PutFile(kBootFile, "Primary_Boot_Target_LUN=300\n");
+    EXPECT_EQ(kBoot("set").message(), "Failed, Boot Config update failed");
+}
+
+}  // namespace
