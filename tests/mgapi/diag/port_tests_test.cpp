@@ -52,7 +52,7 @@ TEST(DPortRefusals, NothingDisruptiveIsSent) {
     }
     EXPECT_EQ(run(2), 130U);
 
-    harness::AnswerStatus(Callback::ReadNvram, kDriverError);
+    harness::AnswerStatus(Callback::ReadFlash, kDriverError);
     EXPECT_EQ(run(0), 6U);
     EXPECT_EQ(CallCount(Callback::DportDiag), 0U);
 }

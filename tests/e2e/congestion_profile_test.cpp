@@ -1,0 +1,50 @@
+// port scmrprofile.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "tests/e2e/settings_commands.hpp"
+#include "tests/harness/host.hpp"
+#include "tests/harness/system.hpp"
+
+namespace {
+
+using namespace harness;
+
+const PortNode kProfile{"scmrprofile"};
+const std::string kFile = "/tmp/SCMRProfile_" + kFirstPort;
+
+std::string Shown() { return kProfile("get").item("SCMR Profile")["Data"]; }
+
+TEST(ScmrProfile, WhatSetAppliesTheNextGetShows) {
+    CreateHost("single");
+    kProfile("setFile", "-c nvram --scmr-profile-mode AGGRESSIVE");
+    EXPECT_EQ(kProfile("setFile", "-c Driver -m fast").message(), "Failed, Invalid parameter");
+    EXPECT_EQ(FileContent(kFile), "SCMR_Profile_Control=1\nSCMR_Profile_Mode=3\nSCMR_Status=0\n");
+    EXPECT_THAT(kProfile("set").names(), testing::ElementsAre("Message", "SCMR Profile"));
+    EXPECT_THAT(Shown(), testing::EndsWith("\n      Port Name: 21-00-02-C0-4A-55-66-70\n"
+                                           "      Port Id: 0x010100\n"
+                                           "      Congestion Management Status: true\n"
+                                           "      Congestion Profile Control: NVRAM\n"
+                                           "      Port State: Online\n"
+                                           "      Congestion Profile Mode: Aggressive\n"));
+    EXPECT_EQ(kProfile("set").message(), "Failed, Unknown");
+
+    // What the file lacks, or holds out of range, stays as the adapter has it.
+    const std::string before = Shown();
+    PutFile(kFile, "SCMR_Profile_Mode=7\n");
+    EXPECT_EQ(kProfile("set").message(), "Success");
+    EXPECT_EQ(Shown(), before);
+}
+
+TEST(ScmrProfile, Refusals) {
+    CreateHost("single");
+    std::filesystem::create_symlink(PutFile("/tmp/planted", "SCMR_Profile_Mode=4\n"), kFile);
+    for (const char* verb : {"setFile", "set"}) EXPECT_EQ(kProfile(verb).message(), "Failed, File not found");
+    CreateHost("single", {{"/driver/attributes", "0"}});
+    EXPECT_EQ(kProfile("get").message(), "Failed, Driver/Firmware does not support this feature");
+    CreateHostWithChip(0x2031);
+    EXPECT_EQ(kProfile("get").message(), "Failed, Feature not supported for this adapter");
+}
+
+}  // namespace
