@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "mgapi/api_call.hpp"
-#include "mgapi/boot_names.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/fwconfig/bbcr.hpp"
@@ -209,7 +208,7 @@ MGAPI_STATUS FC_IsBootFromSANConfigured(MGAPISDMDevice* device, MG_BOOLEAN* boot
     return WithPort(device, kOnlyKnownPhysicalPort, [&](SDMDevice&) {
         MGAPI_HBAParameters parameters{};
         if (const MGAPI_STATUS status = MGAPI_GetBootDeviceInfo(device, &parameters, MGAPI_INITIAL_MODE)) return status;
-        *bootsFromSan = HasBootTarget(parameters);
+        *bootsFromSan = NamesBootTarget(parameters);
         if (*bootsFromSan) MGAPI_LOG_INFO("IsConfigureToBootFromSAN(): returns true");
         return MGAPI_SUCCESS;
     });

@@ -1,5 +1,4 @@
 // The diagnostic tests of the management API.
-#include "mgapi/diagnostic_calls.hpp"
 
 #include <algorithm>
 
@@ -14,6 +13,7 @@
 #include "mgapi/common/src/diag/loopback.hpp"
 #include "mgapi/common/src/diag/patterns.hpp"
 #include "mgapi/common/src/diag/state.hpp"
+#include "mgapi/common/src/nvram/boot_devices.hpp"
 #include "mgapi/common/src/nvram/options.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/fabric.hpp"
@@ -313,15 +313,6 @@ MGAPI_STATUS FC_DiagnosticsEchoElsTest(MGAPISDMDevice* device, const char* targe
 }
 
 }  // namespace
-
-bool NamesBootTarget(const MGAPI_HBAParameters& settings) {
-    // Each element holds one byte of the name.
-    const auto isSet = [](const auto& name) {
-        return std::ranges::any_of(name, [](MG_UINT32 element) { return static_cast<uint8_t>(element) != 0; });
-    };
-    return isSet(settings.BootPortName) || isSet(settings.Alt1BootPortName) || isSet(settings.Alt2BootPortName) ||
-           isSet(settings.Alt3BootPortName);
-}
 
 }  // namespace mgapi
 

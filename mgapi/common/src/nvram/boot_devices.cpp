@@ -96,11 +96,6 @@ bool LunsFit(const P& parameters) {
     });
 }
 
-bool NamesBootTarget(const P& parameters) {
-    return std::ranges::any_of(
-        kBootSlots, [&](const BootSlot& slot) { return !WwnOfBootName(parameters.*slot.portName).isZero(); });
-}
-
 /// The fields that the host or the adapter lacks must be 0.
 bool BootsFromAnyDevice(const P& parameters) {
     return parameters.EnableSelectableBoot != 0 || parameters.EnableFabricAssignBootLun != 0 ||
@@ -130,6 +125,11 @@ Wwn WwnOfBootName(const BootName& name) {
 }
 
 void SetBootName(BootName& name, const Wwn& wwn) { std::ranges::copy(wwn.bytes, name); }
+
+bool NamesBootTarget(const HBAParameters& parameters) {
+    return std::ranges::any_of(
+        kBootSlots, [&](const BootSlot& slot) { return !WwnOfBootName(parameters.*slot.portName).isZero(); });
+}
 
 bool IsEfiHost() { return g_bIsIA64Host != 0 || g_MacOSXi386 != 0; }
 

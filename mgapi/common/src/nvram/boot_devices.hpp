@@ -38,6 +38,9 @@ inline constexpr BootSlot kBootSlots[] = {
 };
 inline constexpr const BootSlot& kPrimaryBootSlot = kBootSlots[0];
 
+/// Whether any slot holds a port name.
+bool NamesBootTarget(const HBAParameters& parameters);
+
 /// Whether the host boots through EFI alone, which has options of its own and no alternate targets. Never so under
 /// the management API.
 bool IsEfiHost();
