@@ -3,6 +3,8 @@
 
 #include "mgapi/core/device.hpp"
 
+#include <string>
+
 namespace mgapi {
 
 /// The procedure that updates an adapter.
@@ -25,5 +27,8 @@ enum class UpdateClass {
 };
 
 UpdateClass doHCPCheckForOptionROM(const SDMDevice* device);
+
+int updateOptionROMSingleHBA(SDMDevice* device, const std::string& path, uint16_t& portsUpdated, bool allPorts,
+                             uint16_t disableReset);
 
 }  // namespace mgapi
