@@ -34,9 +34,13 @@ struct Ownership {
     gid_t group = static_cast<gid_t>(-1);
 };
 
-bool WriteBesideAndRename(const std::string& path, std::string_view content, mode_t mode, Ownership owner) {
-    const std::string copyPath = path + "_tmp";
-    UniqueFd copy = OpenOwnFile(copyPath, O_WRONLY | O_CREAT | O_TRUNC, kPrivateFileMode);
+enum class CopyName { Fixed, Unique };
+
+bool WriteBesideAndRename(const std::string& path, std::string_view content, mode_t mode, Ownership owner,
+                          CopyName name = CopyName::Fixed) {
+    std::string copyPath = path + (name == CopyName::Fixed ? "_tmp" : ".XXXXXX");
+    UniqueFd copy = name == CopyName::Fixed ? OpenOwnFile(copyPath, O_WRONLY | O_CREAT | O_TRUNC, kPrivateFileMode)
+                                            : UniqueFd(mkostemp(copyPath.data(), O_CLOEXEC));
     if (!copy) return false;
 
     const bool replaced = fchown(copy.get(), owner.user, owner.group) == 0 && fchmod(copy.get(), mode) == 0 &&
@@ -138,6 +142,14 @@ bool ReplaceFile(const std::string& path, std::string_view content, mode_t mode)
     struct stat old {};
     if (stat(path.c_str(), &old) != 0) return WriteBesideAndRename(path, content, mode, {});
     return WriteBesideAndRename(Resolved(path), content, old.st_mode & kPermissionBits, {old.st_uid, old.st_gid});
+}
+
+bool ReplaceSystemFile(const std::string& path, std::string_view content, std::optional<mode_t> mode) {
+    struct stat old {};
+    const bool exists = stat(path.c_str(), &old) == 0;
+    return WriteBesideAndRename(Resolved(path), content,
+                                mode.value_or(exists ? old.st_mode & kPermissionBits : kDefaultFileMode),
+                                exists ? Ownership{old.st_uid, old.st_gid} : Ownership{}, CopyName::Unique);
 }
 
 bool ReplaceOwnFile(const std::string& path, std::string_view content, mode_t mode) {

@@ -69,6 +69,10 @@ bool AppendToOwnFile(const std::string& path, std::string_view text, mode_t mode
 /// owner, a new one gets `mode`. On failure the file is unchanged.
 bool ReplaceFile(const std::string& path, std::string_view content, mode_t mode = kDefaultFileMode);
 
+/// `ReplaceFile` for a file of the system that other programs rewrite too: the copy is created exclusively, under a
+/// name of its own. With `mode` the result has that mode whatever the old file had.
+bool ReplaceSystemFile(const std::string& path, std::string_view content, std::optional<mode_t> mode = std::nullopt);
+
 /// `ReplaceFile` for a predictable name: the result always has `mode`, and whatever `OpenOwnFile` would refuse is
 /// left alone.
 bool ReplaceOwnFile(const std::string& path, std::string_view content, mode_t mode = kPrivateFileMode);

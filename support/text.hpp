@@ -28,6 +28,8 @@ void SetFieldText(MutableByteView field, std::string_view text);
 /// Two upper-case hexadecimal digits per byte, joined by `separator`.
 std::string HexText(ByteView bytes, std::string_view separator = "");
 
+inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
 /// These ignore the locale: only A to Z have a case.
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);

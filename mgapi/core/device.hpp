@@ -290,7 +290,7 @@ template <typename Port>
 
 /// The address of the first record of a list that passes the test, or null.
 template <typename List, typename Test>
-[[nodiscard]] auto FindFirst(List& list, Test test) -> decltype(&*list.begin()) {
+[[nodiscard]] auto FindFirst(List& list, Test test) -> decltype(&*std::begin(list)) {
     for (auto& record : list) {
         if (test(record)) return &record;
     }

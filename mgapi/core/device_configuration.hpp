@@ -9,6 +9,7 @@ struct SDMDevice;
 
 /// Write the pending configuration to the persistent store, and to the driver. Both return 0 or -1.
 int SaveDeviceConfiguration(SDMDevice& device);
+int SaveLinuxDeviceConfiguration(SDMDevice& device);
 int UpdateDeviceConfiguration(SDMDevice& device, uint16_t updateMode);
 
 }  // namespace mgapi

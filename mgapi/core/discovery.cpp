@@ -13,6 +13,7 @@
 #include "mgapi/core/sized_record.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/foapi/failover.hpp"
+#include "mgapi/foapi/port_lists.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -52,23 +53,9 @@ bool IsNullNodeName(const Wwn& name) { return name.bytes[0] == 0 && name.bytes[4
 
 PortId FirstThree(const uint8_t (&field)[4]) { return {field[0], field[1], field[2]}; }
 
-bool BindsByPortName(const SDMDevice& device) {
-    bool byName = true;
-    return isBindByPortName(&device, byName) != SD_OK || byName;
-}
-
-FOHBADATA FailoverIdentity(const SDMDevice& device) {
-    FOHBADATA identity{};
-    device.nodeWwn().copyTo(identity.NodeName);
-    device.portWwn().copyTo(identity.PortName);
-    std::ranges::copy(device.DeviceNodeProperty.Model, identity.Model);
-    return identity;
-}
-
 SD_UINT32 ReadFailoverTargets(const SDMDevice& device, uint16_t mode, std::vector<FOPORTSUMMARYENTRY>& entries) {
-    const FOHBADATA identity = FailoverIdentity(device);
     FOPORTSUMMARYLISTBUFFER list{};
-    const SD_UINT32 status = ISDFoGetTargetData(device.DeviceHandle, device.DeviceNumber, &identity, &list, mode);
+    const SD_UINT32 status = ReadFailoverList(device, mode, list);
     if (status == SD_OK) entries.assign(list.Entry, list.Entry + std::min<size_t>(list.EntryCount, kFoMaxTargets));
     return status;
 }
@@ -344,6 +331,11 @@ SD_UINT32 isBindByPortName(const SDMDevice* device, bool& bindByWwpn) {
     return SD_OK;
 }
 
+bool BindsByPortName(const SDMDevice& device) {
+    bool byName = true;
+    return isBindByPortName(&device, byName) != SD_OK || byName;
+}
+
 SDMTarget* FindTargetByWWNNAndWWPNOrPortIdInTargetList(SDMDevice& device, const Wwn& wwnn, const Wwn& wwpn,
                                                        const PortId& portId) {
     if (BindsByPortName(device)) return FindTargetByWWNNAndWWPNInTargetList(device, wwnn, wwpn);
@@ -351,17 +343,15 @@ SDMTarget* FindTargetByWWNNAndWWPNOrPortIdInTargetList(SDMDevice& device, const 
 }
 
 int RetrieveLunDataForTargets(SDMDevice& device) {
-    const FOHBADATA identity = FailoverIdentity(device);
     const auto list = std::make_unique<FOLUNDATALIST>();
-    const SD_UINT32 status =
-        ISDFoGetLunData(device.DeviceHandle, device.DeviceNumber, &identity, list.get(), kFoModeLive);
+    const SD_UINT32 status = ReadFailoverList(device, kFoModeLive, *list);
     if (status != SD_OK) {
         CoreWarning("RetrieveLunDataForTargets: Unable to get lun data %s", SdFailureText(status).c_str());
         return kCoreFailure;
     }
 
     int result = kSuccess;
-    for (const auto& entry : std::span(list->DataEntry, std::min<size_t>(list->EntryCount, kFoMaxTargets))) {
+    for (const auto& entry : UsedEntries(*list)) {
         if (Wwn(entry.PortName).isZero()) continue;
         SDMTarget* target = FindTargetByWWNNAndWWPNInTargetList(device, entry.NodeName, entry.PortName);
         if (target == nullptr) {

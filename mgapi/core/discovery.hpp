@@ -28,6 +28,8 @@ int RetrieveTargetPersistForDevice(SDMDevice* device);
 /// Asks whether targets are bound by port name or by port ID. Returns the SD status; `bindByWwpn` is written only
 /// when the driver reports the feature.
 SD_UINT32 isBindByPortName(const SDMDevice* device, bool& bindByWwpn);
+/// The same answer, with a failed query counting as binding by port name.
+bool BindsByPortName(const SDMDevice& device);
 
 /// The first target with these names or, when targets are bound by port ID, with this port ID; or null.
 SDMTarget* FindTargetByWWNNAndWWPNOrPortIdInTargetList(SDMDevice& device, const support::Wwn& wwnn,

@@ -5,11 +5,16 @@
 
 namespace mgapi {
 
+// Which targets the driver presents, and how it keys their bindings.
 inline constexpr uint32_t kFeaturePersistentOnly = 1;
 inline constexpr uint32_t kFeaturePersistentPlusNew = 2;
+inline constexpr uint32_t kFeatureNewOnly = 16;
 inline constexpr uint32_t kFeatureBindByWwpn = 4;
 inline constexpr uint32_t kFeatureBindByPortId = 8;
-inline constexpr uint32_t kFeatureNewOnly = 16;
+
+// FEATURE_SET_ENTRY::Operation
+inline constexpr uint32_t kFeatureApply = 0;
+inline constexpr uint32_t kFeatureLeave = 1;
 
 struct FEATURE_GET_ENTRY {
     uint32_t Version, Size, Feature, Group, Minimum, Maximum, Default, Current, Attribute, Operation;
@@ -26,18 +31,20 @@ struct FEATURE_GET_LIST {
 
 /// Returns an SD status; SD_ERR_BUFFER_TOO_SMALL with the count that is needed in NoOfEntries.
 SD_UINT32 SDGetHbaSupportedFeatureList(int device, FEATURE_GET_LIST* list);
+SD_UINT32 SDGetHbaFeature(int device, uint32_t feature, FEATURE_GET_ENTRY* description);
 
 struct FEATURE_SET_ENTRY {
     uint32_t Feature, Current, Operation, Reserved;
 };
 
-/// NoOfEntries entries follow.
 struct FEATURE_SET_LIST {
     uint32_t NoOfEntries;
     FEATURE_SET_ENTRY Entry[1];
 };
 
-/// Returns an SD status.
+/// Rewrite the driver's options line; a feature is chosen by Current 1. The list form sets every option of the line
+/// that no entry chooses to 0. Both return an SD status.
+SD_UINT32 SDSetHbaFeature(int device, uint32_t feature, uint32_t current, uint32_t operation);
 SD_UINT32 SDSetHbaFeatureList(int device, const FEATURE_SET_LIST* list);
 
 }  // namespace mgapi

@@ -8,9 +8,13 @@
 
 namespace mgapi {
 
+inline constexpr size_t kFoMaxAdapters = 32;
 inline constexpr size_t kFoMaxTargets = 256;
 inline constexpr size_t kFoMaxPaths = 256;
 inline constexpr size_t kFoMaxLuns = 4096;
+
+/// DESTINATIONADDRESS::AddressType for a bus and a target, which only this API takes.
+inline constexpr uint16_t kFoAddressBusTarget = 4;
 
 // Which configuration a request concerns.
 inline constexpr uint16_t kFoModeLive = 0;
@@ -68,6 +72,27 @@ struct FOPATHSINFO {
     uint32_t Reserved5[4];
 };
 
+struct FOCURRENTPATH {
+    uint8_t HbaInstance;
+    DESTINATIONADDRESS HbaAddr;
+    uint8_t NewCurrentPathIndex, FailoverType;
+    uint32_t Reserved[3];
+};
+
+struct FOHBASTATENTRY {
+    uint8_t HbaInstance, Reserved1[3];
+    uint32_t Reserved2;
+    uint64_t IosRequested, BytesRequested, IosExecuted, BytesExecuted;
+    uint32_t Reserved3[22];
+};
+
+struct FOHBASTATINFO {
+    uint8_t HbaInstance, HbaCount, Reserved1[2];
+    uint32_t Reserved2[7];
+    FOHBASTATENTRY StatEntry[kFoMaxAdapters];
+};
+static_assert(sizeof(FOHBASTATINFO) == 4128);
+
 struct FOEXTERNALLUNDATAENTRY {
     uint8_t NodeName[8], PortName[8];
     uint16_t Reserved2;
@@ -106,5 +131,33 @@ struct FODRIVERVERSION {
     uint32_t Reserved[16];
 };
 static_assert(sizeof(FODRIVERVERSION) == 100);
+
+struct FOTGTLBENTRY {
+    uint8_t NodeName[8];
+    uint32_t LBPolicy;
+    uint8_t Reserved[12];
+};
+
+/// The load-balancing policy of each target.
+struct FOTGTLBDATALIST {
+    uint16_t Reserved0, EntryCount;
+    uint32_t Reserved[7];
+    FOTGTLBENTRY Entry[kFoMaxTargets];
+};
+static_assert(sizeof(FOTGTLBDATALIST) == 6176);
+
+// The adapters and the targets that have persistent entries. An all-zero name ends the used part of a list.
+struct FOPERSISTENTDEVICEENTRY {
+    uint8_t PortName[8];
+};
+struct FOPERSISTENTDEVICEENTRYLIST {
+    FOPERSISTENTDEVICEENTRY DeviceList[kFoMaxAdapters];
+};
+struct FOPERSISTENTTARGETENTRY {
+    uint8_t NodeName[8];
+};
+struct FOPERSISTENTTARGETENTRYLIST {
+    FOPERSISTENTTARGETENTRY TargetList[kFoMaxTargets];
+};
 
 }  // namespace mgapi

@@ -5,7 +5,7 @@
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/diag/settings_display.hpp"
 #include "mgapi/common/src/diag/state.hpp"
-#include "mgapi/common/src/san/target_info.hpp"
+#include "mgapi/common/src/san/target_lookup.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/worker_thread.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"

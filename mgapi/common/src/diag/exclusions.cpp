@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-#include "mgapi/common/src/san/target_info.hpp"
+#include "mgapi/common/src/san/target_lookup.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/log.hpp"

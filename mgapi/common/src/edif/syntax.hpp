@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "support/text.hpp"
+
 namespace mgapi {
 
 namespace edif {
@@ -48,7 +50,7 @@ inline constexpr const char* kSecretMask = "********";
 
 inline constexpr std::string_view kBlanks = " \t";
 
-inline bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+using support::Contains;
 
 }  // namespace edif
 

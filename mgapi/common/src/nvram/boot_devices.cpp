@@ -8,7 +8,7 @@
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
-#include "mgapi/common/src/san/target_info.hpp"
+#include "mgapi/common/src/san/target_lookup.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/log.hpp"

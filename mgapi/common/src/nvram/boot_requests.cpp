@@ -8,7 +8,7 @@
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
 #include "mgapi/common/src/nvram/messages.hpp"
 #include "mgapi/common/src/nvram/user_settings.hpp"
-#include "mgapi/common/src/san/target_info.hpp"
+#include "mgapi/common/src/san/target_lookup.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"

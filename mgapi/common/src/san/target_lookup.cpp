@@ -1,27 +1,33 @@
-// Lookups among a port's discovered targets.
-#include "mgapi/common/src/san/target_info.hpp"
-#include "mgapi/core/device.hpp"
+#include "mgapi/common/src/san/target_lookup.hpp"
 
 namespace mgapi {
 
-SDMTarget& RefreshedTarget(SDMDevice& port, size_t position) {
-    constexpr SD_UINT32 kGetTypeDefault = 0;
-    SDMTarget& target = port.TargetList[position];
-    DISCTARGETPROPERTY property = target.DiscTargetProperty;
-    if (SDGetDiscTargetProperty(port.DeviceHandle, kOnlyPort, static_cast<SD_UINT32>(position), kGetTypeDefault,
-                                &property) == SD_OK) {
-        target.DiscTargetProperty = property;
-    }
-    return target;
+SDMTarget* FindTargetInTargetListByPortID(SDMDevice* device, const PortId& portId) {
+    if (device == nullptr) return nullptr;
+    return FindFirst(device->TargetList, [&](const SDMTarget& target) { return target.portId() == portId; });
+}
+
+SDMTarget* FindTargetInTargetListByWWNN(SDMDevice* device, const support::Wwn& wwnn) {
+    if (device == nullptr) return nullptr;
+    return FindFirst(device->TargetList, [&](const SDMTarget& target) { return target.nodeWwn() == wwnn; });
 }
 
 SDMTarget* FindTargetInTargetListByWWPN(SDMDevice* device, const support::Wwn& wwpn) {
-    if (device == nullptr) return nullptr;
-    for (size_t position = 0; position < device->TargetList.size(); ++position) {
+    for (size_t position = 0; device != nullptr && position < device->TargetList.size(); ++position) {
         SDMTarget& target = RefreshedTarget(*device, position);
         if (target.portWwn() == wwpn) return &target;
     }
     return nullptr;
+}
+
+SDMTarget& RefreshedTarget(SDMDevice& device, size_t position) {
+    SDMTarget& target = device.TargetList[position];
+    DISCTARGETPROPERTY fresh = target.DiscTargetProperty;
+    if (SDGetDiscTargetProperty(device.DeviceHandle, kOnlyPort, position, 0, &fresh) == SD_OK &&
+        support::Wwn(fresh.PortWWN) == target.portWwn()) {
+        target.DiscTargetProperty = fresh;
+    }
+    return target;
 }
 
 }  // namespace mgapi

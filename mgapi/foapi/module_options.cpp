@@ -1,0 +1,159 @@
+#include "mgapi/foapi/module_options.hpp"
+
+#include <cvsdm/sd_status.h>
+
+#include <algorithm>
+
+#include "mgapi/foapi/option_string.hpp"
+#include "mgapi/foapi/transport.hpp"
+#include "support/file.hpp"
+#include "support/process.hpp"
+#include "support/text.hpp"
+
+namespace mgapi {
+namespace {
+
+using support::Contains;
+using Search = ModuleOptionFile::Search;
+
+struct Candidate {
+    const char* path;
+    bool olderKind;
+};
+
+constexpr Candidate kCandidates[] = {
+    {"/etc/conf.modules", true},
+    {"/etc/modprobe.conf.local", false},
+    {"/etc/modprobe.conf", false},
+    {"/etc/modules.conf", true},
+};
+
+constexpr const char* kConfigRequired = " ConfigRequired=1";
+constexpr const char* kUseNewerStore = " cv2xuseextopts=1";
+
+bool IsSpace(char ch) { return support::kWhiteSpace.find(ch) != std::string_view::npos; }
+
+SD_UINT32 ReadModuleLine(uint32_t instance, Search search, std::string& line) {
+    auto file = ModuleOptionFile::open(DriverModuleOf(instance), search);
+    if (!file) return SD_ERR_NO_DATA;
+    const auto lines = file->moduleLines();
+    line = lines.empty() ? "" : lines.front().get();
+    return SD_OK;
+}
+
+bool AnyLine(ModuleOptionFile& file, bool (*test)(std::string_view)) {
+    return std::ranges::any_of(file.moduleLines(), [&](const std::string& line) { return test(line); });
+}
+
+/// Returns whether that dropped a value of the older store.
+bool PointAtNewerStore(std::string& line) {
+    if (Contains(line, "cv2xuseextopts=")) return false;
+    const size_t value = line.find(kOlderStoreKey);
+    if (value != std::string::npos) line.erase(std::max<size_t>(value, 1) - 1);
+    if (line.ends_with('\n')) line.pop_back();
+    line.append(kUseNewerStore).append("\n");
+    return value != std::string::npos;
+}
+
+}  // namespace
+
+std::optional<ModuleOptionFile> ModuleOptionFile::open(const std::string& module, Search search) {
+    if (module.empty()) return std::nullopt;
+    for (const Candidate& candidate : kCandidates) {
+        if (search == Search::OlderFiles && !candidate.olderKind) continue;
+        auto text = support::ReadTextFile(candidate.path);
+        if (!text) continue;
+
+        ModuleOptionFile file;
+        file.module_ = module;
+        file.path_ = candidate.path;
+        file.olderKind_ = candidate.olderKind;
+        file.original_ = std::move(*text);
+        for (const std::string_view line : support::Split(file.original_, '\n')) {
+            if (!file.lines_.empty()) file.lines_.back() += '\n';
+            file.lines_.emplace_back(line);
+        }
+        return file;
+    }
+    return std::nullopt;
+}
+
+size_t ModuleOptionFile::endOfModuleName(std::string_view line) const {
+    if (support::Trimmed(line).starts_with('#')) return std::string_view::npos;
+    const std::string words = "options " + module_;
+    for (size_t at = line.find(words); at != std::string_view::npos; at = line.find(words, at + 1)) {
+        const size_t end = at + words.size();
+        if (end == line.size() || IsSpace(line[end])) return end;
+    }
+    return std::string_view::npos;
+}
+
+std::vector<std::reference_wrapper<std::string>> ModuleOptionFile::moduleLines() {
+    std::vector<std::reference_wrapper<std::string>> found;
+    for (std::string& line : lines_) {
+        if (endOfModuleName(line) != std::string_view::npos) found.emplace_back(line);
+    }
+    return found;
+}
+
+void ModuleOptionFile::setModuleLine(const std::string& line) {
+    const auto lines = moduleLines();
+    for (std::string& old : lines) old = line;
+    if (lines.empty()) lines_.push_back(line);
+}
+
+bool ModuleOptionFile::backUp(std::string_view suffix) const {
+    return support::ReplaceSystemFile(path_ + std::string(suffix), original_);
+}
+
+SD_UINT32 ModuleOptionFile::save() const {
+    std::string text;
+    for (const std::string& line : lines_) text += line;
+    return support::ReplaceSystemFile(path_, text) ? SD_OK : SD_ERR_NO_DATA;
+}
+
+SD_UINT32 cvapi_get_optline_from_old_file(uint32_t instance, std::string& line) {
+    return ReadModuleLine(instance, Search::OlderFiles, line);
+}
+
+SD_UINT32 cvapi_set_optline_to_old_file(uint32_t instance, const std::string& line) {
+    auto file = ModuleOptionFile::open(DriverModuleOf(instance), Search::OlderFiles);
+    if (!file || AnyLine(*file, HasNumericOlderValue)) return SD_ERR_NO_DATA;
+    file->setModuleLine(line);
+    return file->save();
+}
+
+SD_UINT32 cvapi_read_old_conf_file(const std::string& module, bool& found) {
+    auto file = ModuleOptionFile::open(module, Search::OlderFiles);
+    found = file && AnyLine(*file, [](std::string_view line) { return Contains(line, kOlderStoreKey); });
+    return file ? SD_OK : SD_ERR_NO_DATA;
+}
+
+SD_UINT32 cvapi_update_old_conf_file(const std::string& module) {
+    auto file = ModuleOptionFile::open(module, Search::AllFiles);
+    if (!file) return SD_ERR_NO_DATA;
+    if (file->moduleLines().empty()) file->setModuleLine("\noptions " + module + "\n");
+
+    bool droppedValue = false;
+    for (std::string& line : file->moduleLines()) {
+        if (!Contains(line, "ConfigRequired=")) line.insert(file->endOfModuleName(line), kConfigRequired);
+        if (file->isOlderKind() && PointAtNewerStore(line)) droppedValue = true;
+    }
+    return !droppedValue || file->backUp(".vbak") ? file->save() : SD_ERR_NO_DATA;
+}
+
+SD_UINT32 cvapi_get_drv_param_optline(uint32_t instance, std::string& line) {
+    const SD_UINT32 status = ReadModuleLine(instance, Search::AllFiles, line);
+    return status == SD_OK && line.empty() ? SD_ERR_NO_DATA : status;
+}
+
+SD_UINT32 cvapi_set_drv_param_optline(uint32_t instance, const std::string& line) {
+    auto file = ModuleOptionFile::open(DriverModuleOf(instance), Search::AllFiles);
+    if (!file) return SD_ERR_NO_DATA;
+    file->setModuleLine(line);
+    return file->save();
+}
+
+void UpdateModuleDependencies() { support::RunProgram({"depmod", "-a"}); }
+
+}  // namespace mgapi

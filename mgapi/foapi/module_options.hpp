@@ -1,0 +1,60 @@
+// The host's module option file, in which each driver has its "options" line. Only the lines of the module that is
+// named are ever changed. The routines return SD_OK, or SD_ERR_NO_DATA with the file as it was.
+#pragma once
+
+#include <cvsdm/sd_types.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mgapi {
+
+class ModuleOptionFile {
+public:
+    /// The older store lives only in the files of the older module tools.
+    enum class Search { OlderFiles, AllFiles };
+
+    /// Reads the first of the files that exists. Empty when there is none, or when the module has no name.
+    static std::optional<ModuleOptionFile> open(const std::string& module, Search search);
+
+    bool isOlderKind() const { return olderKind_; }
+
+    /// The module's lines, with their line ends, for the caller to read or change.
+    std::vector<std::reference_wrapper<std::string>> moduleLines();
+    /// Where "options <module>" ends in one of them.
+    size_t endOfModuleName(std::string_view line) const;
+    /// Puts `line` in the place of each of them, or at the end of the file when there is none.
+    void setModuleLine(const std::string& line);
+
+    /// Keeps the file as it was read under its name with this suffix.
+    bool backUp(std::string_view suffix) const;
+    SD_UINT32 save() const;
+
+private:
+    std::string module_;
+    std::string path_;
+    bool olderKind_ = false;
+    std::string original_;
+    std::vector<std::string> lines_;
+};
+
+/// The older store's line of a port's module; it stays empty when the file has none.
+SD_UINT32 cvapi_get_optline_from_old_file(uint32_t instance, std::string& line);
+/// Refuses to replace a value in the numeric form.
+SD_UINT32 cvapi_set_optline_to_old_file(uint32_t instance, const std::string& line);
+/// Tells whether the module has a value in the older store.
+SD_UINT32 cvapi_read_old_conf_file(const std::string& module, bool& found);
+/// Makes the module's line tell the driver to use the newer store, and moves an older value aside.
+SD_UINT32 cvapi_update_old_conf_file(const std::string& module);
+
+/// The options line of a port's module. It fails when there is none.
+SD_UINT32 cvapi_get_drv_param_optline(uint32_t instance, std::string& line);
+SD_UINT32 cvapi_set_drv_param_optline(uint32_t instance, const std::string& line);
+
+/// Runs "depmod -a", so that the module tools see a change. Its outcome does not matter.
+void UpdateModuleDependencies();
+
+}  // namespace mgapi

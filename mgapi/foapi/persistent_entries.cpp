@@ -1,0 +1,145 @@
+#include "mgapi/foapi/persistent_entries.hpp"
+
+#include <cvsdm/sd_status.h>
+
+#include <functional>
+
+#include "mgapi/core/device.hpp"
+#include "mgapi/foapi/load_balancing.hpp"
+#include "mgapi/foapi/module_options.hpp"
+#include "mgapi/foapi/newer_store.hpp"
+
+namespace mgapi {
+namespace {
+
+using support::Wwn;
+
+constexpr const char* supported_modules[] = {"cva2200", "cva2300", "cva2xxx"};
+
+/// Takes something out of the work list, and says whether it was there.
+using Removal = std::function<bool(FOHBADATALIST&)>;
+
+std::optional<StoreKind> StoreOf(const std::string& module) {
+    bool driverFound = false;
+    if (cvapi_drvr_support_new_cfg_store(module, driverFound)) return StoreKind::Newer;
+    return driverFound ? std::optional(StoreKind::Older) : std::nullopt;
+}
+
+SD_UINT32 cvapi_get_old_persist_tgt_entry_list(const std::string& module, FOHBADATALIST& adapters) {
+    auto file = ModuleOptionFile::open(module, ModuleOptionFile::Search::OlderFiles);
+    if (!file) return SD_ERR_NO_DATA;
+    const auto lines = file->moduleLines();
+    return lines.empty() ? SD_ERR_UNKNOWN : cvapi_get_data_from_old_line(lines.front().get(), adapters);
+}
+
+/// Reads the store of each module into one work list, which `visit` sees after each.
+SD_UINT32 ForEachStore(const std::function<void(const FOHBADATALIST&)>& visit) {
+    FOHBADATALIST adapters;
+    for (const char* module : supported_modules) {
+        const auto store = StoreOf(module);
+        if (store == StoreKind::Newer) {
+            const auto line = LoadOptionString(module);
+            if (!line) continue;
+            cvapi_get_data_from_line(*line, adapters);
+            visit(adapters);
+        } else if (store == StoreKind::Older) {
+            const SD_UINT32 status = cvapi_get_old_persist_tgt_entry_list(module, adapters);
+            if (status == SD_ERR_INVALID_REGISTRY_SETTING) return SD_ERR_NO_DATA;
+            if (status == SD_OK) visit(adapters);
+        }
+    }
+    return SD_OK;
+}
+
+void AddUniqueTargetToPersistentList(const Wwn& nodeName, FOPERSISTENTTARGETENTRYLIST& list) {
+    FOPERSISTENTTARGETENTRY* slot = FindFirst(list.TargetList, [&](const FOPERSISTENTTARGETENTRY& entry) {
+        return Wwn(entry.NodeName) == nodeName || Wwn(entry.NodeName).isZero();
+    });
+    if (slot != nullptr) nodeName.copyTo(slot->NodeName);
+}
+
+SD_UINT32 RemoveFromNewerStore(const std::string& module, const Removal& remove, bool& found) {
+    const auto line = LoadOptionString(module);
+    if (!line) return SD_OK;
+    FOHBADATALIST adapters;
+    const SD_UINT32 parsed = cvapi_get_data_from_line(*line, adapters);
+    if (!remove(adapters)) return SD_OK;
+    found = true;
+    return parsed == SD_OK ? SaveBindings(module, adapters, *line) : SD_ERR_NO_DATA;
+}
+
+SD_UINT32 RemoveFromOlderStore(const std::string& module, const Removal& remove, bool& found) {
+    auto file = ModuleOptionFile::open(module, ModuleOptionFile::Search::OlderFiles);
+    if (!file) return SD_OK;
+    bool changed = false;
+    for (std::string& line : file->moduleLines()) {
+        FOHBADATALIST adapters;
+        const SD_UINT32 parsed = cvapi_get_data_from_old_line(line, adapters);
+        if (parsed == SD_ERR_INVALID_REGISTRY_SETTING) return SD_ERR_NO_DATA;
+        if (parsed != SD_OK || !remove(adapters)) continue;
+        line = cvapi_set_data_to_old_line(line, adapters);
+        changed = found = true;
+    }
+    return changed ? file->save() : SD_OK;
+}
+
+SD_UINT32 RemoveFromEveryStore(const Removal& remove) {
+    bool found = false;
+    for (const char* module : supported_modules) {
+        const auto store = StoreOf(module);
+        if (!store) continue;
+        const auto removeFrom = store == StoreKind::Newer ? RemoveFromNewerStore : RemoveFromOlderStore;
+        if (const SD_UINT32 status = removeFrom(module, remove, found); status != SD_OK) return status;
+    }
+    if (!found) return SD_ERR_INVALID_PARAMETER;
+    UpdateModuleDependencies();
+    return SD_OK;
+}
+
+}  // namespace
+
+SD_UINT32 ISDFoGetPersistentDeviceEntryList(FOPERSISTENTDEVICEENTRYLIST* list) {
+    if (list == nullptr) return SD_ERR_INVALID_PARAMETER;
+    *list = {};
+    return ForEachStore([&](const FOHBADATALIST& adapters) {
+        FOPERSISTENTDEVICEENTRY* next = list->DeviceList;
+        for (const FOHBADATAENTRY& adapter : adapters) {
+            if (!adapter.PortName.isZero()) adapter.PortName.copyTo((next++)->PortName);
+        }
+    });
+}
+
+SD_UINT32 ISDFoGetPersistentTargetEntryList(FOPERSISTENTTARGETENTRYLIST* list) {
+    if (list == nullptr) return SD_ERR_INVALID_PARAMETER;
+    *list = {};
+    return ForEachStore([&](const FOHBADATALIST& adapters) {
+        for (const FOHBADATAENTRY& adapter : adapters) {
+            if (adapter.PortName.isZero()) continue;
+            for (const StoredTarget& target : adapter.targets) AddUniqueTargetToPersistentList(target.NodeName, *list);
+        }
+    });
+}
+
+SD_UINT32 ISDFoDeletePersistentDeviceEntry(const FOPERSISTENTDEVICEENTRY* entry) {
+    if (entry == nullptr || Wwn(entry->PortName).isZero()) return SD_ERR_INVALID_PARAMETER;
+    return RemoveFromEveryStore([&](FOHBADATALIST& adapters) {
+        FOHBADATAENTRY* adapter =
+            FindFirst(adapters, [&](const FOHBADATAENTRY& stored) { return stored.PortName == Wwn(entry->PortName); });
+        if (adapter != nullptr) *adapter = {};
+        return adapter != nullptr;
+    });
+}
+
+SD_UINT32 ISDFoDeletePersistentTargetEntry(const FOPERSISTENTTARGETENTRY* entry) {
+    if (entry == nullptr) return SD_ERR_INVALID_PARAMETER;
+    return RemoveFromEveryStore([&](FOHBADATALIST& adapters) {
+        size_t removed = 0;
+        for (FOHBADATAENTRY& adapter : adapters) {
+            removed += std::erase_if(
+                adapter.targets, [&](const StoredTarget& target) { return target.NodeName == Wwn(entry->NodeName); });
+        }
+        return removed > 0;
+    });
+}
+
+}  // namespace mgapi

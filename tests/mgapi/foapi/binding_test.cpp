@@ -1,0 +1,192 @@
+#include "mgapi/common/src/san/binding_list.hpp"
+#include "mgapi/common/src/san/binding_removal.hpp"
+#include "mgapi/common/src/san/binding_report.hpp"
+#include "mgapi/common/src/san/binding_save.hpp"
+#include "mgapi/common/src/san/selective_lun_report.hpp"
+#include "mgapi/common/src/san/selective_luns.hpp"
+#include "mgapi/core/device_configuration.hpp"
+#include "support/text.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/mgapi/devices.hpp"
+#include "tests/mgapi/foapi/failover_driver.hpp"
+
+namespace mgapi {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Ids = std::vector<std::pair<uint64_t, int>>;
+
+/// Port 0 of the demo host, with the targets 1 to 3 (names 0x1n and 0x2n, LUNs 0 and 5) and an empty older store.
+class Binding : public testing::Test {
+protected:
+    Binding() {
+        for (const uint16_t n : {0, 1, 2, 3}) {
+            AddPort(n, "cva2300", library.port(n)->portWwn());
+            library.port(n)->TargetList = {};
+        }
+        harness::PutFile("/etc/modules.conf", "");
+        for (const int n : {1, 2, 3}) port->TargetList.append(target(n));
+    }
+
+    static SDMTarget target(int n) {
+        SDMTarget made{.TargetType = kTargetTypeDisk};
+        Name(0x10 + n).copyTo(made.DiscTargetProperty.NodeWWN);
+        Name(0x20 + n).copyTo(made.DiscTargetProperty.PortWWN);
+        made.DiscTargetProperty.PortID[2] = n;
+        support::SetFieldText(made.TargetVendorID, "ACME");
+        support::SetFieldText(made.TargetProductID, "Array");
+        made.LunList = {{.LunID = 0}, {.LunID = 5}};
+        return made;
+    }
+
+    static sTargetItem item(int n, uint16_t id) {
+        sTargetItem made = BindingOf(target(n));
+        made.targetid = id;
+        return made;
+    }
+
+    Ids stored() const {
+        std::vector<FOPORTSUMMARYENTRY> entries;
+        EXPECT_EQ(ReadStoredTargets(*port, entries), 0);
+        Ids ids;
+        for (const auto& entry : entries) ids.emplace_back(support::Wwn(entry.PortName).number(), entry.TargetId);
+        return ids;
+    }
+
+    void bind(std::initializer_list<sTargetItem> items) {
+        g_headtargetitemlist = items;
+        ASSERT_EQ(saveTargetPersistentData(port), 0);
+        FreeTargetItemList();
+    }
+
+    int lunState(int n, uint16_t lun) const {
+        return retrieveLunDataSpecificTargetSpecificLunOnMenu(port, Name(0x10 + n), Name(0x20 + n), lun);
+    }
+
+    harness::Library library;
+    SDMDevice* port = library.port(0);
+    harness::ConsoleCapture console;
+};
+
+TEST_F(Binding, AutomaticBindingKeepsStoredIdsAndTheUserCanSwapThem) {
+    bind({item(2, 0)});
+    ASSERT_EQ(AutoConfigureTargetPersistentBinding(port), 0);
+    EXPECT_EQ(stored(), (Ids{{0x21, 1}, {0x22, 0}, {0x23, 2}}));
+    EXPECT_THAT(console.text(), HasSubstr("Configuration saved on HBA instance 0 (WWPN " + port->portWwn().text()));
+
+    EXPECT_EQ(AddTargetItemToList(item(3, 1), ADD_FROM_COMMAND_LINE), 0);
+    EXPECT_EQ(AddTargetItemToList(item(2, 1), ADD_FROM_COMMAND_LINE), 110);
+    ASSERT_EQ(updateBindingEntriesFromCmdLine(port, true), 0);
+    ASSERT_EQ(saveTargetData(port), 0);
+    EXPECT_EQ(stored(), (Ids{{0x21, 2}, {0x22, 0}, {0x23, 1}}));
+
+    EXPECT_EQ(UpdateTargetEntryInTargetItemList(item(3, 77), 2, false), 2);
+    EXPECT_EQ(saveTargetData(port), 110);
+    EXPECT_EQ(stored(), (Ids{{0x21, 2}, {0x22, 0}, {0x23, 1}}));
+}
+
+TEST_F(Binding, TheReportShowsBoundAndUnboundTargets) {
+    EXPECT_EQ(DisplayTargetPersistBinding(port), 0);
+    EXPECT_THAT(console.text(), HasSubstr("No target persistent binding configuration on HBA instance 0"));
+    bind({item(1, 9)});
+    for (const auto report : {DisplayTargetPersistBinding, retrieveTargetPersistentDataSpecificHBAOld}) {
+        console.clear();
+        EXPECT_EQ(report(port), 0);
+        EXPECT_THAT(console.lines(),
+                    Contains(" YesFCP Disk               ACME Array 00-00-00-00-00-00-00-21 00-00-01 9"));
+        EXPECT_THAT(console.lines(),
+                    Contains("  NoFCP Disk               ACME Array 00-00-00-00-00-00-00-22 00-00-02"));
+    }
+}
+
+TEST_F(Binding, UnbindingSaysSoOnlyWhenSomethingWasRemoved) {
+    bind({item(1, 1), item(2, 2), item(3, 3)});
+    EXPECT_EQ(UnbindSingleTarget(port, Name(0x19)), 116);
+    EXPECT_EQ(unbindSpecificTargetPerHBA(port, Name(0x19)), 117);
+    EXPECT_EQ(console.lines().back(),
+              "Configuration aborted. Target 00-00-00-00-00-00-00-19 is not persistently bound!");
+    EXPECT_EQ(UnbindSingleTarget(port, Name(0x11)), 0);
+    EXPECT_EQ(UnbindSingleTarget(port, Name(0x11)), 117);
+    EXPECT_EQ(removeTargetPersistentDataSpecificTarget3(port, Name(0x12)), 0);
+    EXPECT_EQ(stored(), (Ids{{0x23, 3}}));
+    EXPECT_EQ(UnbindAllTargetsSpecificHBA(port), 0);
+    EXPECT_EQ(UnbindAllTargetsSpecificHBA(port), 116);
+}
+
+TEST_F(Binding, NothingIsSavedOverAStoreThatCannotBeRead) {
+    bind({item(2, 7)});
+    api_priv_data[0].features = CVAPI_FEATURE_NO_FAILOVER;
+    g_cmdtargetitemlist = {item(1, 7)};
+    EXPECT_EQ(updateBindingEntriesFromCmdLine(port, true), 114);
+    EXPECT_EQ(AutoConfigureTargetPersistentBinding(port), 114);
+    EXPECT_THAT(console.lines(), ElementsAre("Unable to read persistent data from persistent storage!"));
+    api_priv_data[0].features = 0;
+    EXPECT_EQ(stored(), (Ids{{0x22, 7}}));
+}
+
+TEST_F(Binding, AnEarlierPortsFailureIsNotHiddenByTheLast) {
+    const std::pair<std::array<int, 4>, int> cases[] = {
+        {{-1, 117, 116, 0}, 117}, {{116, 119, 0, 0}, 0}, {{-1, 0, 0, 119}, 119}};
+    for (const auto& [statuses, result] : cases) {
+        const int* next = statuses.data();
+        EXPECT_EQ(ForEachBindablePort([&](SDMDevice&) { return *next++; }, 8), result);
+    }
+}
+
+TEST_F(Binding, LunChoicesAreStoredForBoundTargetsOnly) {
+    bind({item(1, 1), item(2, 2)});
+    AddLunItemToList({Name(0x11), Name(0x21), 5, true}, ADD_FROM_COMMAND_LINE);
+    AddLunItemToList({Name(0x11), Name(0x21), 5, false}, ADD_FROM_COMMAND_LINE);
+    ASSERT_EQ(saveLunDataSpecificTargetSpecificLun(port), 0);
+    ASSERT_EQ(saveLunDataSpecificTarget(port, Name(0x12), Name(0x22), false), 0);
+    EXPECT_THAT((std::array{lunState(1, 0), lunState(1, 5), lunState(2, 0), lunState(2, 5)}),
+                ElementsAre(9, 10, 10, 10));
+
+    console.clear();
+    EXPECT_EQ(retrieveLunDataSpecificTarget(port, Name(0x11), Name(0x21)), 0);
+    EXPECT_THAT(
+        console.text(),
+        testing::EndsWith("  YesFCP Disk               ACME Array  00-00-00-00-00-00-00-21 0\n" + std::string(80, '-') +
+                          "\n   NoFCP Disk               ACME Array  00-00-00-00-00-00-00-21 5\n"));
+    EXPECT_EQ(retrieveLunDataSpecificTargetSpecificLun(port, Name(0x11), Name(0x21), 4), 118);
+    EXPECT_EQ(retrieveLunDataSpecificTargetSpecificLun(port, Name(0x13), Name(0x23), 0), 116);
+
+    AddLunItemToList({Name(0x11), Name(0x21), 4, true}, ADD_FROM_COMMAND_LINE);
+    EXPECT_EQ(saveLunDataSpecificTargetSpecificLun(port), 118);
+    ASSERT_EQ(saveLunDataAll(port, true), 0);
+    EXPECT_EQ(lunState(2, 5), 9);
+
+    harness::PutFile("/etc/modprobe.conf", "options cva2300 Bind=1\n");
+    EXPECT_EQ(saveLunDataSpecificTarget(port, Name(0x13), Name(0x23), false), 116);
+    EXPECT_EQ(stored(), (Ids{{0x21, 1}, {0x22, 2}}));
+}
+
+TEST_F(Binding, ASaveStaysInsideItsLists) {
+    port->TargetList[0].TargetAgentFlags = agent_flags::kLunDataPending;
+    port->TargetList[0].LunList = {{.LunID = 4096 + 32 + 5}};  // would be LUN 5 of the next entry
+    ASSERT_EQ(SaveDeviceConfiguration(*port), 0);
+    EXPECT_EQ(lunState(2, 5), 9);
+
+    for (int n = 4; n <= 257; ++n) port->TargetList.append(target(n));
+    EXPECT_EQ(SaveDeviceConfiguration(*port), -1);
+    EXPECT_EQ(stored().size(), 3U);
+}
+
+TEST_F(Binding, AnUpdateSendsThePendingStateToTheDriver) {
+    port->TargetList[0].TargetBindFlags = kTargetUnbound;
+    driver.answer = [](support::MutableByteView reply) {
+        if (driver.lastRequest != 0xC07479D0) return;
+        reply.write(3 * 68 + 8, Name(0x11));
+        reply.write(3 * 68 + 24, Name(0x21));
+    };
+    ASSERT_EQ(UpdateDeviceConfiguration(*port, 0), 0);
+    ASSERT_EQ(driver.lastRequest, 0xC07479D1);
+    EXPECT_EQ(driver.lastInput[32 + 3 * 68 + 19], 0x40);
+    driver.status = 2;
+    EXPECT_EQ(UpdateDeviceConfiguration(*port, 0), -1);
+}
+
+}  // namespace
+}  // namespace mgapi

@@ -1,0 +1,267 @@
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "mgapi/foapi/features.hpp"
+#include "mgapi/foapi/option_table.hpp"
+#include "mgapi/foapi/persistent_entries.hpp"
+#include "mgapi/foapi/persistent_store.hpp"
+#include "tests/mgapi/foapi/failover_driver.hpp"
+
+namespace mgapi {
+namespace {
+
+using harness::FileContent;
+using harness::PutFile;
+using testing::HasSubstr;
+
+constexpr uint32_t kNoData = 0x20000078;
+constexpr const char* kModules = "/etc/modules.conf";
+constexpr const char* kMirror = "/etc/cva2300.conf";
+const std::string kOtherLines = "# options cva2300 x=1\noptions cva2300x  y=2\nalias\teth0 e1000\n";
+const std::string kAdapterItem = "scsi-cva0-adapter-port=00000000000000a0\\;";
+const std::string kPolicyItem = "scsi-lbtype-2-key0-tgtname=0000000000000011\\;";
+
+/// The items of target `id`, whose names are 0x1<id> and 0x2<id>.
+std::string Items(int id, const std::string& masks = "", const std::string& control = "00") {
+    const std::string n = std::to_string(id);
+    const std::string key = "scsi-cva0-tgt-" + n + "-di-0-";
+    return key + "node=000000000000001" + n + "\\;" + key + "port=000000000000002" + n + "\\;" +
+           (masks.empty() ? "" : key + masks + "\\;") + key + "control=" + control + "\\;";
+}
+
+const std::string kLun257Disabled = "lun_disabled-256=" + std::string(63, '0') + "2";
+
+class Store : public testing::Test {
+protected:
+    Store() {
+        AddPort(0, "cva2300", Name(0xA0));
+        Name(0xA0).copyTo(adapter.PortName);
+        PutFile(kModules, kOtherLines);
+    }
+
+    static void useNewerStore(const std::string& line, size_t room = 4000) {
+        driver.version = {7, 0, 0, 0};
+        InstallOptionTable("cva2300", room);
+        PutFile(kMirror, line);
+        ASSERT_TRUE(cvapi_set_opt_vals("cva2300"));
+    }
+
+    uint32_t storeTargets(std::initializer_list<uint8_t> ids) {
+        FOPORTSUMMARYLISTBUFFER list{};
+        for (const uint8_t id : ids) {
+            FOPORTSUMMARYENTRY& entry = list.Entry[list.EntryCount++];
+            entry.TargetId = id;
+            Name(0x10 + id).copyTo(entry.NodeName);
+            Name(0x20 + id).copyTo(entry.PortName);
+        }
+        return ISDFoSetTargetData(1, 0, &adapter, &list, 1);
+    }
+
+    FOHBADATA adapter{};
+    std::unique_ptr<FOLUNDATALIST> luns = std::make_unique<FOLUNDATALIST>();
+};
+
+TEST_F(Store, TheDriversVersionChoosesTheStore) {
+    const std::pair<std::array<uint8_t, 4>, bool> cases[] = {
+        {{6, 5, 9, 0}, false}, {{6, 6, 0, 8}, false}, {{6, 6, 0, 9}, true},
+        {{6, 6, 0, 0}, true},  {{6, 6, 1, 3}, true},  {{7, 0, 0, 0}, true},
+    };
+    for (const auto& [version, newer] : cases) {
+        api_priv_data[0].features = 0;
+        driver.version = version;
+        EXPECT_EQ(cvapi_hba_support_new_cfg_store(1), newer) << testing::PrintToString(version);
+    }
+}
+
+TEST_F(Store, TheOlderStoreKeepsEachTargetsMasksAndOtherModulesLines) {
+    const std::string start = kOtherLines + "\noptions cva2300 ConfigRequired=1 cv2xopts=" + kAdapterItem;
+    std::filesystem::rename(kModules, "/etc/real");
+    std::filesystem::create_symlink("real", kModules);
+    ASSERT_EQ(storeTargets({1, 2}), 0U);
+    EXPECT_EQ(FileContent("/etc/real"), start + Items(1) + Items(2) + "\n");
+    EXPECT_EQ(FileContent("/tmp/depmod"), "-a\n");
+
+    ASSERT_EQ(ISDFoGetLunData(1, 0, &adapter, luns.get(), 1), 0U);
+    luns->DataEntry[1].Data[257] = 0;
+    ASSERT_EQ(ISDFoSetLunData(1, 0, &adapter, luns.get(), 1), 0U);
+    ASSERT_EQ(storeTargets({2, 3}), 0U);
+    EXPECT_EQ(FileContent(kModules), start + Items(2, kLun257Disabled) + Items(3) + "\n");
+
+    PutFile(kModules, start + Items(1, "lun_disabled=3,4095,9999") + "\n");
+    ASSERT_EQ(ISDFoGetLunData(1, 0, &adapter, luns.get(), 1), 0U);
+    EXPECT_THAT(std::make_tuple(luns->DataEntry[0].Data + 2, 2), testing::ElementsAreArray({0xC0, 0x40}));
+    EXPECT_EQ(luns->DataEntry[0].Data[4095], 0x40);
+}
+
+TEST_F(Store, TheNewerStoreKeepsMasksAndPoliciesAndMovesAnOlderValueAside) {
+    const std::string olderLine = "options cva2300 a=1 cv2xopts=scsi-cva0\n";
+    const std::string before = kAdapterItem + Items(1) + Items(2, kLun257Disabled) + kPolicyItem;
+    PutFile(kModules, olderLine + kOtherLines);
+    useNewerStore(before);
+    ASSERT_EQ(storeTargets({2, 3}), 0U);
+
+    const std::string after = kAdapterItem + Items(3) + Items(2, kLun257Disabled) + kPolicyItem;
+    EXPECT_EQ(FileContent(kMirror), after);
+    EXPECT_EQ(cvapi_get_opt_vals("cva2300"), after);
+    EXPECT_EQ(FileContent("/etc/cva2300.conf.bak"), before);
+    EXPECT_EQ(FileContent(kModules), "options cva2300 ConfigRequired=1 a=1 cv2xuseextopts=1\n" + kOtherLines);
+    EXPECT_EQ(FileContent("/etc/modules.conf.vbak"), olderLine + kOtherLines);
+}
+
+TEST_F(Store, PreferredMasksAreWrittenForAFailoverDriver) {
+    const std::string line = kAdapterItem + Items(1, "preferred=8" + std::string(63, '0')) + "\n";
+    useNewerStore(line);
+    api_priv_data[0].drvr_attr = 1;
+    api_priv_data[0].features = 0x100;
+    ASSERT_EQ(ISDFoGetLunData(1, 0, &adapter, luns.get(), 1), 0U);
+    EXPECT_THAT(std::make_tuple(luns->DataEntry[0].Data + 254, 3), testing::ElementsAreArray({0x80, 0xC0, 0x80}));
+    ASSERT_EQ(storeTargets({1}), 0U);
+    EXPECT_EQ(FileContent(kMirror), line);
+
+    api_priv_data[0].features = 0;
+    ASSERT_EQ(storeTargets({1}), 0U);
+    EXPECT_THAT(FileContent(kMirror), HasSubstr("lun_preferred-3840=" + std::string(64, 'f')));
+}
+
+TEST_F(Store, AMalformedStoreIsNeitherShownNorRewritten) {
+    for (const char* item : {"pid", "pid=01", "lun_disabled-0=0", "lun_preferred-4096=0", "lun-disabled=12"}) {
+        const std::string items = kAdapterItem + Items(1, item);
+        for (const bool newer : {false, true}) {
+            const std::string line = newer ? items : "options cva2300 cv2xopts=" + items;
+            api_priv_data[0].features = 0;
+            driver = {};
+            newer ? useNewerStore(line) : void(PutFile(kModules, line));
+            luns->EntryCount = 77;
+            EXPECT_EQ(ISDFoGetLunData(1, 0, &adapter, luns.get(), 1), kNoData) << line;
+            EXPECT_EQ(luns->EntryCount, newer ? 77 : 0);
+            EXPECT_EQ(storeTargets({2}), kNoData) << line;
+            EXPECT_EQ(FileContent(newer ? kMirror : kModules), line);
+        }
+    }
+}
+
+TEST_F(Store, AFailedWriteLeavesTheOldFile) {
+    AddPort(0, "", Name(0xA0));
+    EXPECT_EQ(storeTargets({1}), kNoData);
+    EXPECT_EQ(SDSetHbaFeature(1, 8, 1, 0), kNoData);
+    EXPECT_FALSE(harness::Exists("/tmp/depmod"));
+
+    AddPort(0, "cva2300", Name(0xA0));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{.rlim_cur = 10, .rlim_max = RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::array statuses{storeTargets({1}), SDSetHbaFeature(1, 8, 1, 0)};
+    limit.rlim_cur = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_THAT(statuses, testing::Each(kNoData));
+    EXPECT_EQ(FileContent(kModules), kOtherLines);
+
+    const std::string line = kAdapterItem + kPolicyItem;
+    useNewerStore(line, line.size() + 1);
+    EXPECT_EQ(storeTargets({1}), kNoData);
+    EXPECT_EQ(FileContent(kMirror), line);
+    EXPECT_EQ(cvapi_get_opt_vals("cva2300"), line);
+}
+
+TEST_F(Store, TheOptionTableIsFoundAcrossChunksAndNeverOverrun) {
+    const std::string path = InstallOptionTable("cva2300", 40, 3'002'176 - 20);
+    const std::string original = FileContent(path);
+    PutFile(kMirror, std::string(40, 'x'));
+    EXPECT_FALSE(cvapi_set_opt_vals("cva2300"));
+    PutFile(kMirror, std::string(39, 'x'));
+    EXPECT_TRUE(cvapi_set_opt_vals("cva2300"));
+    EXPECT_TRUE(FileContent(path) == std::string(original).replace(3'002'156 + 128 + 24, 39, 39, 'x'));
+
+    PutFile(path, original.substr(0, original.size() - 40));
+    EXPECT_FALSE(cvapi_get_opt_vals("cva2300"));
+}
+
+TEST_F(Store, ADeletionTouchesOnlyTheStoreThatHoldsTheEntry) {
+    const std::string older = "options cva2200 cv2xopts=scsi-cva5-adapter-port=00000000000000b0\\;\n";
+    PutFile(kModules, older);
+    AddPort(1, "cva2200", Name(0xB0));
+    useNewerStore(kAdapterItem + Items(1) + Items(2) + kPolicyItem);
+    ASSERT_TRUE(cvapi_hba_support_new_cfg_store(1));
+    driver = {};
+
+    FOPERSISTENTDEVICEENTRYLIST adapters{};
+    FOPERSISTENTTARGETENTRYLIST targets{};
+    ASSERT_EQ(ISDFoGetPersistentDeviceEntryList(&adapters), 0U);
+    ASSERT_EQ(ISDFoGetPersistentTargetEntryList(&targets), 0U);
+    EXPECT_EQ(support::Wwn(adapters.DeviceList[1].PortName), Name(0xB0));
+    EXPECT_EQ(support::Wwn(targets.TargetList[1].NodeName), Name(0x12));
+
+    EXPECT_EQ(ISDFoDeletePersistentTargetEntry(&targets.TargetList[1]), 0U);
+    EXPECT_EQ(ISDFoDeletePersistentTargetEntry(&targets.TargetList[1]), 0x20000064U);
+    EXPECT_EQ(FileContent(kModules), older);
+    EXPECT_EQ(ISDFoDeletePersistentDeviceEntry(&adapters.DeviceList[1]), 0U);
+    EXPECT_EQ(FileContent(kModules), "options cva2200 cv2xopts=\n");
+    EXPECT_EQ(FileContent(kMirror), kAdapterItem + Items(1) + kPolicyItem);
+}
+
+TEST_F(Store, APolicyKeepsItsKeyOrTakesTheLowestFreeOne) {
+    const auto key = [](int policy, int number, int target) {
+        return "scsi-lbtype-" + std::to_string(policy) + "-key" + std::to_string(number) + "-tgtname=000000000000001" +
+               std::to_string(target) + "\\;";
+    };
+    const std::pair<uint32_t, std::string> cases[] = {{2, key(2, 5, 1)}, {3, key(3, 1, 1)}, {0, ""}};
+    for (const auto& [policy, item] : cases) {
+        useNewerStore(kAdapterItem + key(2, 5, 1) + key(3, 0, 2));
+        FOTGTLBDATALIST list{};
+        ASSERT_EQ(ISDFoGetLBPolicy(1, 0, &list, 1), 0x20000075U);
+        ASSERT_EQ(list.EntryCount, 2);
+        list.Entry[0].LBPolicy = policy;
+        ASSERT_EQ(ISDFoSetLBPolicy(1, 0, &list, 1), 0U);
+        EXPECT_EQ(FileContent(kMirror), kAdapterItem + item + key(3, 0, 2));
+    }
+}
+
+TEST_F(Store, ThePathsOfADeviceAreNumberedFromZero) {
+    using Pair = std::array<uint8_t, 2>;
+    const std::tuple<uint8_t, Pair, Pair> cases[] = {
+        {0x80, {1, 0}, {1, 0}}, {0x80, {0, 2}, {0, 1}}, {0x80, {0, 0}, {0, 1}}, {0, {0, 1}, {0, 0}}};
+    for (const auto& [control, before, after] : cases) {
+        FOHBADATALIST adapters;
+        for (const int i : {0, 1}) {
+            adapters[i].targets = {{Name(1), Name(2 + i), {}, 0, before[i], control}};
+        }
+        cvapi_validate_portsummary_data(adapters);
+        EXPECT_EQ((Pair{adapters[0].targets[0].PathId, adapters[1].targets[0].PathId}), after);
+    }
+}
+
+TEST_F(Store, FeaturesAreReadFromAndWrittenToTheModulesOwnLine) {
+    const auto use = [](const std::string& words) {
+        PutFile(kModules, kOtherLines + "options cva2300 " + words + "\n");
+    };
+    use("ConfigRequired=2 Bind=1");
+    for (const auto& [feature, current] : {std::pair(1U, 2U), {2, 0}, {16, 1}, {4, 0}, {8, 1}}) {
+        FEATURE_GET_ENTRY entry{};
+        ASSERT_EQ(SDGetHbaFeature(1, feature, &entry), 0U);
+        EXPECT_EQ(entry.Current, current) << feature;
+        EXPECT_EQ(entry.Attribute, 0x72U);
+    }
+
+    const std::tuple<const char*, uint32_t, uint32_t, std::string> cases[] = {
+        {"ConfigRequired=1", 8, 1, "ConfigRequired=1 Bind=1"},
+        {"Bind=1 x", 4, 1, "x"},
+        {"x", 4, 1, "x Bind=0"},
+        {"ConfigRequired=2 \t x", 1, 2, "ConfigRequired=2 x"},
+    };
+    for (const auto& [before, feature, current, after] : cases) {
+        use(before);
+        EXPECT_EQ(SDSetHbaFeature(1, feature, current, 0), 0U);
+        EXPECT_EQ(FileContent(kModules), kOtherLines + "options cva2300 " + after + "\n");
+    }
+
+    use("ConfigRequired=1 Bind=1");
+    const FEATURE_SET_LIST list{1, {{16, 1, 0}}};
+    EXPECT_EQ(SDSetHbaFeatureList(1, &list), 0U);
+    EXPECT_EQ(FileContent(kModules), kOtherLines + "options cva2300 ConfigRequired=2 Bind=0\n");
+    EXPECT_EQ(SDSetHbaFeature(1, 3, 1, 0), 0x20000073U);
+}
+
+}  // namespace
+}  // namespace mgapi
