@@ -126,4 +126,14 @@ inline constexpr uint32_t kRegionFcoeNvram0 = 0xAA;
 inline constexpr uint32_t kRegionFcoeNvram1 = 0xAC;
 inline constexpr uint32_t kRegionResetSequence = 0xB1;
 
+// The boot code of each PCI function of a K4K adapter.
+inline constexpr uint32_t kRegionK4KNicFunction0 = 0x78;
+inline constexpr uint32_t kRegionK4KNicFunction1 = 0x79;
+inline constexpr uint32_t kRegionK4KPartitionFunction2 = 0x7A;
+inline constexpr uint32_t kRegionK4KPartitionFunction3 = 0x7B;
+inline constexpr uint32_t kRegionK4KIscsiFunction4 = 0x7C;
+inline constexpr uint32_t kRegionK4KIscsiFunction5 = 0x7D;
+inline constexpr uint32_t kRegionK4KFcoeFunction6 = 0x7E;
+inline constexpr uint32_t kRegionK4KFcoeFunction7 = 0x7F;
+
 }  // namespace mgapi

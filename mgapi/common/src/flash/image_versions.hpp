@@ -86,6 +86,15 @@ inline constexpr Fields kExistingImage{&R::ExistingMultibootVersionMajor, &R::Ex
                                        &R::ExistingMultibootVersionSubMinor};
 inline constexpr Fields kExistingCrbInit{&R::ExistingCRBinitVersionMajor, &R::ExistingCRBinitVersionMinor,
                                          &R::ExistingCRBinitVersionSubMinor};
+inline constexpr Fields kNewFcoeFirmware{&R::NewFCoERiscFwVersionMajor, &R::NewFCoERiscFwVersionMinor,
+                                         &R::NewFCoERiscFwVersionSubMinor};
+inline constexpr Fields kExistingBios{&R::ExistingBiosVersionMajor, &R::ExistingBiosVersionMinor};
+inline constexpr Fields kExistingFCode{&R::ExistingFCodeVersionMajor, &R::ExistingFCodeVersionMinor};
+inline constexpr Fields kExistingEfi{&R::ExistingEFIVersionMajor, &R::ExistingEFIVersionMinor};
+inline constexpr Fields kExistingRiscFirmware{&R::ExistingRiscFwVersionMajor, &R::ExistingRiscFwVersionMinor,
+                                              &R::ExistingRiscFwVersionSubMinor};
+inline constexpr Fields kExistingFamily{&R::ExistingFFVersionMajor, &R::ExistingFFVersionMinor,
+                                        &R::ExistingFFVersionSubBuild};
 /// The sub-minor number travels in the field named sub-build.
 inline constexpr Fields kNewFamily{&R::NewFFVersionMajor, &R::NewFFVersionMinor, &R::NewFFVrsionSubBuild,
                                    &R::NewFFVrsionBuild};

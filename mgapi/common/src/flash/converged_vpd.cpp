@@ -1,0 +1,191 @@
+#include "mgapi/common/src/flash/converged_vpd.hpp"
+
+#include <algorithm>
+#include <array>
+
+#include "mgapi/common/src/device/vpd.hpp"
+#include "mgapi/common/src/flash/image_layout.hpp"
+#include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/flash/version_text.hpp"
+#include "mgapi/core/flash_region.hpp"
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/region_update.hpp"
+#include "mgapi/core/status.hpp"
+#include "support/clock.hpp"
+
+namespace mgapi {
+namespace {
+
+using support::Bytes;
+using support::ByteView;
+
+constexpr int kReadAttempts = 18;
+constexpr std::chrono::seconds kReadPause{5};
+
+constexpr std::array kVpdRegions{kRegionConvergedVpd,
+                                 kRegionVpd0,
+                                 kRegionVpd1,
+                                 kRegionVpd2,
+                                 kRegionVpd3,
+                                 kRegionAnvilVpd0Secondary,
+                                 kRegionAnvilVpd1Secondary,
+                                 kRegionAnvilVpd2Secondary,
+                                 kRegionAnvilVpd3Secondary,
+                                 kRegionVpd0Secondary,
+                                 kRegionVpd1Secondary,
+                                 kRegionVpd2Secondary,
+                                 kRegionVpd3Secondary};
+
+int32_t g_VpdUpdateRetCode = 0;
+
+int CheckVpd(ByteView vpd) {
+    if (IsBlankVpd(vpd)) return kVpdBlank;
+    return VerifyVpdTags(vpd) == 0 ? kSuccess : kVpdCorrupted;
+}
+
+int LoadWithRetries(const char* routine, const SDMDevice* device, uint32_t region, Bytes& vpd) {
+    if (!device) return kAdapterNotFound;
+    if (std::ranges::count(kVpdRegions, region) == 0) {
+        TcliDebug("%s: Detected invalid region number, iRegionNo=0x%X", routine, region);
+        return kRegionUnreadable;
+    }
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        const SD_UINT32 status =
+            SDGetOptionRomEx(device->DeviceHandle, kOnlyPort, vpd.data(), static_cast<SD_UINT32>(vpd.size()), region);
+        if (status == SD_OK) return CheckVpd(vpd);
+        TcliDebug("%s: Unable to read region 0x%X (0x%x)", routine, region, status);
+        support::Sleep(kReadPause);
+    }
+    return kRegionUnreadable;
+}
+
+int SetIfPresent(Bytes& vpd, const char* keyword, const std::string& value) {
+    const int status = UpdateVpdField(vpd, keyword, value);
+    if (status != kVpdFieldUnavailable) return status;
+    TcliDebug("VPD field %s does not exist and is not updated", keyword);
+    return kSuccess;
+}
+
+int SetImageVersion(Bytes& vpd, const std::string& digits) {
+    return UpdateVpdField(vpd, "RM", digits) == kSuccess ? kSuccess : UpdateVpdField(vpd, "V9", digits);
+}
+
+int Store(const SDMDevice* device, const Bytes& vpd, uint32_t region, Bytes* written, uint16_t disableReset) {
+    const SD_UINT32 status = AppUpdateOptionRomEx2(device, vpd, region, disableReset);
+    if (!IsWritten(status)) {
+        TcliDebug("Unable to flash VPD region 0x%X (0x%x) (%s)", region, status, SDGetErrorString(status));
+        return static_cast<int>(status);
+    }
+    if (written) *written = vpd;
+    return kSuccess;
+}
+
+int Load(const SDMDevice* device, uint32_t region, Bytes& vpd) {
+    const int status = getHBAOptionROMInfos(device, vpd, region);
+    return status != kSuccess ? status : CheckVpd(vpd);
+}
+
+/// `update(region, written)` updates one copy.
+template <typename Update>
+int UpdateTwins(const SDMDevice* device, uint32_t first, uint32_t second, uint16_t disableReset, Update update) {
+    Bytes good;
+    const auto restores = [&](uint32_t region) {
+        return Store(device, good, region, nullptr, disableReset) == kSuccess;
+    };
+    const int status = update(first, &good);
+    if (status == kVpdBlank || status == kVpdCorrupted)
+        return update(second, &good) == kSuccess && restores(first) ? kSuccess : status;
+    if (status != kSuccess) return status;
+
+    const int twin = update(second, nullptr);
+    // A single-port adapter has no second copy.
+    return twin == kVpdBlank || (twin == kVpdCorrupted && restores(second)) ? kSuccess : twin;
+}
+
+int Logged(const char* routine, uint32_t region, int status) {
+    const char* remark = status == kVpdCorrupted ? " (corrupted)" : status == kVpdBlank ? " (blank)" : "";
+    TcliDebug("%s: Region 0x%X, status=%d%s", routine, region, status, remark);
+    return status;
+}
+
+}  // namespace
+
+int CheckForValidVpdRegion(const SDMDevice* device, uint32_t region, uint32_t size) {
+    Bytes vpd(size);
+    return LoadWithRetries(__func__, device, region, vpd);
+}
+
+int UpdateK4KVpdRegion(const SDMDevice* device, const MultibootVersions& versions, uint32_t region, uint32_t size,
+                       Bytes* written, uint16_t disableReset) {
+    Bytes vpd(size);
+    if (const int status = LoadWithRetries(__func__, device, region, vpd)) return status;
+    const formats::Version image = multiboot::kNewImage.load(versions);
+    if (UpdateVpdField(vpd, "RM", VpdImageVersion(image)) != kSuccess) {
+        if (const int status = SetIfPresent(vpd, "V9", VpdImageVersion(image))) return status;
+    }
+    if (SetIfPresent(vpd, "VV", VpdFamilyVersion(image)) != kSuccess) return kVpdKeywordWriteFailed;
+    if (const int status = Store(device, vpd, region, written, disableReset)) return status;
+    return CoreCheckOptionRomData(device, region, size, vpd) == kSuccess ? kSuccess : kVpdCorrupted;
+}
+
+int UpdateAndRestoreK4KVPD(const SDMDevice* device, const MultibootVersions& versions, uint32_t size,
+                           uint16_t disableReset) {
+    return Logged(__func__, kRegionConvergedVpd,
+                  UpdateK4KVpdRegion(device, versions, kRegionConvergedVpd, size, nullptr, disableReset));
+}
+
+int UpdateAndRestoreTundraFcVPD(const SDMDevice* device, const MultibootVersions& versions, uint32_t size,
+                                uint32_t region, uint16_t disableReset) {
+    const int status =
+        Logged(__func__, region, UpdateK4KVpdRegion(device, versions, region, size, nullptr, disableReset));
+    return status == kVpdBlank ? kSuccess : status;
+}
+
+void UpdateVpdRetCode(int32_t status) { g_VpdUpdateRetCode = status; }
+
+int32_t GetVpdUpdateRetCode() { return g_VpdUpdateRetCode; }
+
+int UpdateFCVpdRegion(const SDMDevice* device, const MultibootVersions& versions, uint32_t region, uint32_t size,
+                      Bytes* written, uint16_t disableReset) {
+    if (!device) return kAdapterNotFound;
+    if (region != kRegionVpd0 && region != kRegionVpd1) return kRegionUnreadable;
+    Bytes vpd(size);
+    if (const int status = Load(device, region, vpd)) return status;
+
+    const std::pair<const char*, std::string> fields[] = {
+        {"V1", VpdBootVersion(multiboot::kNewEfi.load(versions))},
+        {"V3", VpdFirmwareVersion(multiboot::kNewRiscFirmware.load(versions))},
+        {"V4", VpdBootVersion(multiboot::kNewBios.load(versions))},
+        {"V5", VpdBootVersion(multiboot::kNewFCode.load(versions))},
+    };
+    for (const auto& [keyword, value] : fields) {
+        if (const int status = SetIfPresent(vpd, keyword, value)) return status;
+    }
+    if (const int status = SetImageVersion(vpd, VpdImageVersion(multiboot::kNewImage.load(versions)))) return status;
+    return Store(device, vpd, region, written, disableReset);
+}
+
+int UpdateNicVpdRegion(const SDMDevice* device, ByteView image, uint32_t region, uint32_t size, Bytes* written,
+                       uint16_t disableReset) {
+    if (!device) return kAdapterNotFound;
+    if (region != kRegionNicVpd0 && region != kRegionNicVpd1) return kWrongRegion;
+    Bytes vpd(size);
+    if (const int status = Load(device, region, vpd)) return status;
+    if (const int status = SetImageVersion(vpd, ILT_Header_GetImageVersionNoSeparator(image))) return status;
+    return Store(device, vpd, region, written, disableReset);
+}
+
+int UpdateAndRestoreFCVpds(const SDMDevice* device, const MultibootVersions& versions, uint32_t size,
+                           uint16_t disableReset) {
+    return UpdateTwins(device, kRegionVpd0, kRegionVpd1, disableReset, [&](uint32_t region, Bytes* written) {
+        return UpdateFCVpdRegion(device, versions, region, size, written, disableReset);
+    });
+}
+
+int UpdateAndRestoreNicVpds(const SDMDevice* device, ByteView image, uint32_t size, uint16_t disableReset) {
+    return UpdateTwins(device, kRegionNicVpd0, kRegionNicVpd1, disableReset, [&](uint32_t region, Bytes* written) {
+        return UpdateNicVpdRegion(device, image, region, size, written, disableReset);
+    });
+}
+
+}  // namespace mgapi

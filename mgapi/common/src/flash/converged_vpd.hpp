@@ -1,0 +1,47 @@
+// Writes the versions of a new image into the VPD regions of an adapter's flash. `size` is the region's, and
+// `written`, unless null, receives what was written. Besides what they name, these return 0, kAdapterNotFound,
+// kVpdBlank, kVpdCorrupted, or the status of the keyword's update or of the flash write.
+#pragma once
+
+#include <cstdint>
+
+#include "mgapi/common/src/flash/multiboot_versions.hpp"
+#include "support/bytes.hpp"
+
+namespace mgapi {
+
+struct SDMDevice;
+
+// K4K and later. A region that holds no VPD, or cannot be read within 90 seconds, gives kRegionUnreadable.
+
+/// Whether the region holds a VPD that can be updated.
+int CheckForValidVpdRegion(const SDMDevice* device, uint32_t region, uint32_t size);
+/// Sets the image's version and reads the region back. kVpdKeywordWriteFailed is for "VV".
+int UpdateK4KVpdRegion(const SDMDevice* device, const MultibootVersions& versions, uint32_t region, uint32_t size,
+                       support::Bytes* written, uint16_t disableReset);
+/// That for the NIC's region.
+int UpdateAndRestoreK4KVPD(const SDMDevice* device, const MultibootVersions& versions, uint32_t size,
+                           uint16_t disableReset);
+/// That for any region; a blank one gives 0.
+int UpdateAndRestoreTundraFcVPD(const SDMDevice* device, const MultibootVersions& versions, uint32_t size,
+                                uint32_t region, uint16_t disableReset);
+
+/// The VPD status of the last update that stored one.
+void UpdateVpdRetCode(int32_t status);
+int32_t GetVpdUpdateRetCode();
+
+// The first converged adapters.
+
+/// Sets the versions of boot code, firmware and image. Another region than the two FC ones gives kRegionUnreadable.
+int UpdateFCVpdRegion(const SDMDevice* device, const MultibootVersions& versions, uint32_t region, uint32_t size,
+                      support::Bytes* written, uint16_t disableReset);
+/// Sets the version of the image. Another region than the two NIC ones gives kWrongRegion.
+int UpdateNicVpdRegion(const SDMDevice* device, support::ByteView image, uint32_t region, uint32_t size,
+                       support::Bytes* written, uint16_t disableReset);
+
+// These update both ports' copies, and rebuild a damaged one from the other.
+int UpdateAndRestoreFCVpds(const SDMDevice* device, const MultibootVersions& versions, uint32_t size,
+                           uint16_t disableReset);
+int UpdateAndRestoreNicVpds(const SDMDevice* device, support::ByteView image, uint32_t size, uint16_t disableReset);
+
+}  // namespace mgapi
