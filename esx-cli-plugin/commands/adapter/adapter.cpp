@@ -3,6 +3,7 @@
 #include "esx-cli-plugin/commands/adapter/flashinfo.hpp"
 #include "esx-cli-plugin/commands/adapter/info.hpp"
 #include "esx-cli-plugin/commands/adapter/personality.hpp"
+#include "esx-cli-plugin/commands/adapter/update.hpp"
 #include "esx-cli-plugin/commands/identifiers.hpp"
 #include "esx-cli-plugin/commands/steps.hpp"
 
@@ -22,11 +23,38 @@ constexpr Verb kVerbs[] = {
      .description = "Discover list of Corvan adapters",
      .worker = CmdListCommon,
      .usage = "Usage: list\r\n"},
+    {.name = "update",
+     .description = "Update firmware on the Corvan Adapter",
+     .worker = CmdUpdateCommon,
+     .document = {.structName = "FlashUpdate", .reboot = RebootField::kBeforeMessage},
+     .usage = "Usage: [identifier] [flashfile]\r\n"},
 };
+
+constexpr FailureText kFailures[] = {kParamError,
+                                     kInvalidParameter,
+                                     kFlashUpdateFailed,
+                                     kHostNotFound,
+                                     kImageComponentsInvalid,
+                                     kInvalidData,
+                                     kInvalidField,
+                                     {kFileError, "Failed, Flash File not found"},
+                                     kAdapterNotFound,
+                                     kFileOpenError,
+                                     kFileNotValid,
+                                     kFileReadError,
+                                     kSsidNotFound,
+                                     kFileCorrupted,
+                                     kFileSizeInvalid,
+                                     kChecksumError,
+                                     kSignatureError,
+                                     kFlashUpdateLockdown,
+                                     kFeatureNotSupported,
+                                     kNoMemory};
 
 constexpr CommandTable kTable{.className = "AdapterCmdsProcessor",
                               .mode = "Adapter",
                               .verbs = kVerbs,
+                              .failures = kFailures,
                               .helpDescription = "List of available commands"};
 
 }  // namespace

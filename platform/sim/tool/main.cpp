@@ -6,6 +6,7 @@
 
 #include "platform/sim/driver/driver.hpp"
 #include "platform/sim/host.hpp"
+#include "platform/sim/image/flash_image.hpp"
 #include "support/text.hpp"
 
 namespace cvsim {
@@ -69,11 +70,65 @@ void OnHost(Words& words) {
     Action(host, words);
 }
 
+/// The adapter with every part of its image one release further on.
+Adapter WithNextRelease(Adapter adapter) {
+    Versions& v = adapter.versions;
+    for (Version* version :
+         {&v.image, &v.family, &v.firmware, &v.bios, &v.fcode, &v.efi, &v.mpi, &v.pep, &v.configuration, &v.nic}) {
+        ++(*version)[1];
+    }
+    v.buildDate = "20250115";
+    return adapter;
+}
+
+void SaveImage(const std::string& path, ByteView image) {
+    if (!support::WriteFile(path, image)) throw std::runtime_error("cannot write " + path);
+}
+
+Version TakeVersion(Words& words) {
+    const std::string text = words.take("VERSION");
+    const auto parts = support::Split(text, '.');
+    Version version{};
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::optional<uint64_t> number = support::ParseUnsigned(parts[i]);
+        if (i >= version.size() || !number || *number > UINT8_MAX) throw UsageError(text + " is not a version");
+        version[i] = static_cast<uint8_t>(*number);
+    }
+    return version;
+}
+
+void BuildImage(Host& host, Words& words) {
+    const uint32_t index = words.takeNumber("ADAPTER");
+    if (index >= host.description().adapters.size()) throw UsageError("the host has no such adapter");
+    Adapter adapter = WithNextRelease(host.description().adapters[index]);
+    const std::string path = words.take("FILE");
+    bool packaged = false;
+    while (!words.empty()) {
+        const std::string option = words.take("option");
+        if (option == "--pldm") {
+            packaged = true;
+        } else if (option == "--version") {
+            adapter.versions.image = TakeVersion(words);
+        } else if (option == "--firmware") {
+            adapter.versions.firmware = TakeVersion(words);
+        } else {
+            throw UsageError("unknown option " + option);
+        }
+    }
+    const Bytes image = BuildUpdateImage(adapter);
+    SaveImage(path, packaged ? WrapInPldmPackage(image) : image);
+}
+
 void Create(Words& words) {
     const std::string folder = words.take("DIR");
     const bool named = !words.empty() && words.peek().find('=') == std::string_view::npos;
     const std::string description = named ? words.take("DESCRIPTION") : "demo";
     Host::create(folder, description, words.takeSettings());
+
+    Host host(folder);
+    const auto lock = host.lock();
+    const std::vector<Adapter>& adapters = host.description().adapters;
+    if (!adapters.empty()) SaveImage(folder + "/update.bin", BuildUpdateImage(WithNextRelease(adapters.front())));
 }
 
 void Set(Host& host, Words& words) { host.change(words.takeSettings()); }
@@ -193,7 +248,9 @@ struct Command {
 
 constexpr auto kCommands = std::to_array<Command>({
     {"create", "DIR [DESCRIPTION] [POINTER=VALUE...]",
-     "make a new host from a stock description (default: demo) or a JSON file", Create},
+     "make a new host from a stock description (default: demo) or a JSON file, and DIR/update.bin for its first "
+     "adapter",
+     Create},
     {"set", "DIR POINTER=VALUE...", "change the description, as in /adapters/0/ports/1/link=down", OnHost<Set>},
     {"reboot", "DIR", "start every port from its active image set", OnHost<Plain<&Host::reboot>>},
     {"event", "DIR PORT CODE [ADDRESS]", "queue an asynchronous event", OnHost<RaiseEvent>},
@@ -202,6 +259,8 @@ constexpr auto kCommands = std::to_array<Command>({
     {"clear-faults", "DIR", "remove all faults", OnHost<Plain<&Host::clearFaults>>},
     {"counts", "DIR", "show how often each callback was called", OnHost<PrintCounts>},
     {"reset-counts", "DIR", "start counting anew", OnHost<Plain<&Host::resetCounts>>},
+    {"image", "DIR ADAPTER FILE [--version X.Y.Z] [--firmware X.Y.Z] [--pldm]",
+     "build an update image for an adapter, by default one release newer than it was made with", OnHost<BuildImage>},
     {"regions", "DIR ADAPTER", "show an adapter's flash layout", OnHost<PrintRegions>},
     {"read-region", "DIR ADAPTER CODE FILE", "copy a flash region into a file", OnHost<ReadRegion>},
     {"write-region", "DIR ADAPTER CODE FILE", "copy a file to the start of a flash region", OnHost<WriteRegion>},

@@ -1,0 +1,305 @@
+#include "mgapi/common/src/flash/anvil_update.hpp"
+
+#include <algorithm>
+
+#include "mgapi/common/src/flash/component_checks.hpp"
+#include "mgapi/common/src/flash/converged_vpd.hpp"
+#include "mgapi/common/src/flash/image_layout.hpp"
+#include "mgapi/common/src/flash/memo_block.hpp"
+#include "mgapi/common/src/flash/region_updaters.hpp"
+#include "mgapi/common/src/flash/set_update.hpp"
+#include "mgapi/common/src/flash/status_record.hpp"
+#include "mgapi/common/src/flash/two_set.hpp"
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/status.hpp"
+#include "mgapi/osd/os.hpp"
+#include "support/text.hpp"
+
+namespace mgapi {
+namespace {
+
+using support::ByteView;
+using support::MutableByteView;
+
+constexpr int kMostRegions = 10;
+constexpr uint32_t kAnvilFirmwareKind = 0x40;
+/// Erased flash reads as this generation, so the count starts again before it.
+constexpr int kGenerationLimit = 0xFFFF;
+
+constexpr uint32_t kSecondsAfterRecord = 2;
+constexpr uint32_t kSecondsAfterOfflineRows = 10;
+constexpr uint32_t kSecondsAfterOfflineVpd = 5;
+constexpr uint32_t kSecondsAfterOnlineVpd = 1;
+
+constexpr RowCombiner kCombiners[] = {
+    {.region = kRegionSignature, .update = kPlainCopy, .fault = 0xE6},
+    {.region = kRegionBootCode, .update = ForDeviceId<UpdateCNAFCoEBootCode>, .fault = 0xE5},
+    {.region = kRegionTrunkingPepFirmware, .update = kPlainCopy, .fault = 0xE2},
+    {.region = kRegionFirmware, .update = ForAnyAdapter<UpdateCNAFirmware>, .fault = 0xE0},
+    {.region = kRegionPepFirmware, .update = kPlainCopy, .fault = 0xE4},
+    {.region = kRegionMpiFirmware, .update = kPlainCopy, .fault = 0},
+    {.region = kRegionExtendedMpiFirmware, .update = kPlainCopy, .fault = 0},
+};
+
+constexpr std::array<RowHandler, 6> kOnlineHandlers{{
+    {kRegionSignature, "Updating Adapter Signature... ", nullptr, kSignatureWriteFailed},
+    {kRegionMpiFirmware, "Updating Adapter MPI Fw ... ", "Verifying Adapter MPI Fw... ", kMpiWriteFailed},
+    {kRegionExtendedMpiFirmware, "Updating Adapter Extended MPI Fw ... ", "Verifying Adapter Extended MPI Fw... ",
+     kMpiWriteFailed},
+    {kRegionPepFirmware, "Updating Adapter PEP Fw... ", "Verifying Adapter PEP Fw... ", kPepWriteFailed},
+    {kRegionBootCode, "Updating Adapter FC Boot Code... ", "Verifying Adapter FC Boot Code... ", kBootCodeWriteFailed},
+    {kRegionFirmware, "Updating Adapter FC RISC Fw... ", "Verifying Adapter FC RISC Fw... ", kFirmwareWriteFailed},
+}};
+
+/// Offline nothing is read back, and the PEP firmware fails with the status of the MPI firmware.
+constexpr auto kOfflineHandlers = [] {
+    auto handlers = kOnlineHandlers;
+    for (RowHandler& handler : handlers) {
+        handler.verifying = nullptr;
+        if (handler.failure == kPepWriteFailed) handler.failure = kMpiWriteFailed;
+    }
+    return handlers;
+}();
+
+constexpr SetFamily AnvilFamily(std::span<const RowHandler> handlers, std::optional<uint32_t> onlineFirmwareKind) {
+    return {.sequence = kAnvilSequence,
+            .handlers = handlers,
+            .regionsInMessage = kMostRegions,
+            .onlineFirmwareKind = onlineFirmwareKind,
+            .checkSequence = ValidateAnvilILTImageRegionsToUpdate,
+            .checkHeader = ValidateAnvilILTImageHeader,
+            .combine = CombineAnvilImageComponentsInBuffer};
+}
+constexpr SetFamily kOnline = AnvilFamily(kOnlineHandlers, kAnvilFirmwareKind);
+constexpr SetFamily kOffline = AnvilFamily(kOfflineHandlers, std::nullopt);
+
+// ---- The image-status records
+
+/// An invalid record is rebuilt, ready to be written, and goes on counting as invalid.
+ImageStatusCopy ReadRecord(const SDMDevice& device, uint32_t region, int imageSet) {
+    ImageStatusCopy copy;
+    copy.region = region;
+    const bool read = ReadWholeRegion(&device, region, copy.data) == kSuccess;
+    getImageStatusHeader(&copy.record, copy.data);
+    copy.valid = read && CoreIsImageStatusRegionValid(copy.record, kImageStatusSignatureAnvil);
+    if (!copy.valid) resetImageStatusHeader(&copy.record, imageSet);
+    return copy;
+}
+
+ImageStatusPair ReadRecords(const SDMDevice& device) {
+    return {ReadRecord(device, kRegionImageStatus, kImageSet1),
+            ReadRecord(device, kRegionImageStatusSecondary, kImageSet2)};
+}
+
+void Seal(ImageStatusRecord& record, bool active) {
+    record.ImageStatusMask =
+        static_cast<uint8_t>((record.ImageStatusMask & ~kImageStatusActive) | (active ? kImageStatusActive : 0));
+    CoreCalculateChecksum32(support::MutableBytesOf(record), offsetof(ImageStatusRecord, ChecksumRegion));
+}
+
+int SetToWriteOnline(const ImageStatusPair& pair) {
+    if (!pair.primary.valid || !pair.secondary.valid) return kImageSet1;
+    const bool set1Runs =
+        pair.settledByMarks() ? pair.primary.marked() : pair.primary.generation() > pair.secondary.generation();
+    return set1Runs ? kImageSet2 : kImageSet1;
+}
+
+void MarkOnline(ImageStatusPair& pair, int imageSet) {
+    const int generation = std::max(pair.primary.generation(), pair.secondary.generation()) + 1;
+    ImageStatusRecord& written = imageSet == kImageSet1 ? pair.primary.record : pair.secondary.record;
+    written.GenerationNumber = static_cast<uint16_t>(generation < kGenerationLimit ? generation : 1);
+    Seal(pair.primary.record, imageSet == kImageSet1);
+    Seal(pair.secondary.record, imageSet == kImageSet2);
+}
+
+void MarkSet1Offline(ImageStatusPair& pair) {
+    int first = pair.primary.generation();
+    int second = pair.secondary.generation();
+    if (first < second) {
+        first = second--;
+    } else if (first == second) {
+        ++first;
+    }
+    if (first >= kGenerationLimit) {
+        first = 1;
+        second = 0;
+    }
+    pair.primary.record.GenerationNumber = static_cast<uint16_t>(first);
+    pair.secondary.record.GenerationNumber = static_cast<uint16_t>(second);
+    Seal(pair.primary.record, true);
+    Seal(pair.secondary.record, false);
+}
+
+UpdateOutcome WriteRecord(SetUpdate& update, const ImageStatusCopy& copy, uint32_t regionSize) {
+    const support::Bytes data = PaddedToRegion(support::BytesOf(copy.record), regionSize);
+    if (!update.isOnline()) {
+        const SD_UINT32 status = update.writeRegion(copy.region, data);
+        return IsWritten(status) ? UpdateOutcome{} : update.subject().failure(kPrimaryStatusWriteFailed, status);
+    }
+    const bool primary = copy.region == kRegionImageStatus;
+    const int failure = primary ? kPrimaryStatusWriteFailed : kSecondaryStatusWriteFailed;
+    ShowStep("Updating Adapter %s Image Status... ", primary ? "Primary" : "Secondary");
+    const SD_UINT32 status = update.writeRegion(copy.region, data);
+    if (!ShowVerdict(IsWritten(status))) return update.subject().writeFailure(failure, status);
+    const char* verifying =
+        primary ? "Verifying Adapter Primary Image Status..." : "Verifying Adapter Secondary Image Status...";
+    return {update.verifyRegion(verifying, copy.region, data) ? kSuccess : failure};
+}
+
+/// The record of the set that is to start goes first: until the other follows, the higher generation decides.
+UpdateOutcome WriteRecords(SetUpdate& update, const ImageStatusPair& pair, int imageSet) {
+    uint32_t regions[2];
+    InitImageStatusFlashUpdateSequence(regions, imageSet);
+    for (const uint32_t region : regions) {
+        const auto size = update.layout().sizeOf(region);
+        if (!size) continue;
+        UpdateOutcome outcome =
+            WriteRecord(update, region == kRegionImageStatus ? pair.primary : pair.secondary, *size);
+        OSSSleep(kSecondsAfterRecord);
+        if (outcome.failed()) return outcome;
+    }
+    return {};
+}
+
+// ---- The versions in the memo block and the VPD
+
+int UpdateVpd(const SetUpdate& update, SDMDevice& device, const MultibootVersions& versions, size_t function,
+              uint32_t region, uint32_t size) {
+    ShowStep("Updating Adapter FC VPD %zu... ", function);
+    const bool updated = UpdateAndRestoreTundraFcVPD(&device, versions, size, region, 1) == kSuccess;
+    ShowLine("%s", updated ? "Success" : "Unsuccessful");
+    if (!updated)
+        TcliDebug("Unable to update versions in VPD of HBA instance %lu - %s!", update.subject().instance,
+                  update.subject().model.c_str());
+    if (!update.isOnline()) {
+        OSSSleep(kSecondsAfterOfflineVpd);
+    } else if (updated) {
+        ShowStep("Verifying Adapter FC VPD %zu...", function);
+        OSSSleep(kSecondsAfterOnlineVpd);
+        ShowVerdict(true);
+    }
+    return updated ? kSuccess : kVpdVersionUpdateFailed;
+}
+
+/// Returns the VPD status, which changes the final message only. Offline the last region decides it. Online the last
+/// one that was updated does, else the last one that was examined.
+int RecordVersions(const SetUpdate& update, SDMDevice& device, const MultibootVersions& versions, int imageSet) {
+    UpdateFlashMemoBlockRegion(&device, &versions);
+
+    uint32_t regions[4];
+    InitAnvilVpdUpdateSequence(regions, imageSet);
+    int status = update.isOnline() ? kFailure : kSuccess;
+    bool anyUpdated = false;
+    for (size_t function = 0; function < std::size(regions); ++function) {
+        const uint32_t region = regions[function];
+        const auto size = update.layout().sizeOf(region);
+        if (!size) continue;
+        const int answer = CheckForValidVpdRegion(&device, region, *size);
+        if (answer == kSuccess) {
+            status = UpdateVpd(update, device, versions, function, region, *size);
+            anyUpdated = true;
+        } else if (!update.isOnline()) {
+            status = answer == kVpdBlank ? kSuccess : answer;
+        } else if (!anyUpdated) {
+            status = answer;
+        }
+    }
+    return status;
+}
+
+// ---- The procedures
+
+UpdateOutcome Prepare(SetUpdate& update, uint32_t bootCodeRegion, int imageSet, MultibootVersions& versions) {
+    if (auto outcome = update.readFlash(bootCodeRegion); outcome.failed()) return outcome;
+    return update.prepare(
+        [&](ByteView image, int16_t cardType, const sHbaIdentifiers& adapter) {
+            return ValidateAnvilImageComponents(image, cardType, versions, adapter);
+        },
+        [imageSet](uint32_t region) { return GetActualRegionToUpdate(region, imageSet); });
+}
+
+UpdateOutcome UpdateOnline(SDMDevice& device, const std::string& path, bool disableReset) {
+    SetUpdate update(kOnline, device, path);
+    if (auto outcome = update.open(); outcome.failed()) return outcome;
+
+    ImageStatusPair pair = ReadRecords(device);
+    if (pair.primary.data.empty() || pair.secondary.data.empty()) return {kOutOfMemory, kNoReadBufferText};
+    const uint32_t runningBootCode = pair.secondaryIsActive() ? kRegionBootCodeSecondary : kRegionBootCode;
+    const int imageSet = SetToWriteOnline(pair);
+    MarkOnline(pair, imageSet);
+    uint32_t listForLog[kAnvilTwoSetRegions];
+    InitAnvilSecuredOnlineFlashUpdateSequence(listForLog, imageSet);
+
+    MultibootVersions versions{};
+    if (auto outcome = Prepare(update, runningBootCode, imageSet, versions); outcome.failed()) return outcome;
+
+    update.announce();
+    std::optional<int> vpdStatus;
+    UpdateOutcome outcome = WithFlashToken(device, [&] {
+        if (auto rows = update.writeRows(); rows.failed()) return rows;
+        UpdateOutcome records = WriteRecords(update, pair, imageSet);
+        OSSSleep(kSecondsAfterRecord);
+        if (!records.failed() && update.regionsWritten() <= kMostRegions)
+            vpdStatus = RecordVersions(update, device, versions, imageSet);
+        return records;
+    });
+    if (!vpdStatus) return outcome;
+
+    outcome = ActivateNewSet(device, disableReset || update.activationRefused(),
+                             [&](SD_UINT32 status) { return update.subject().failure(kActivationFailed, status); });
+    if (*vpdStatus != kSuccess && outcome.status != kActivationFailed) outcome.message = kUpdateVpdErrorText;
+    return outcome;
+}
+
+UpdateOutcome UpdateOffline(SDMDevice& device, const std::string& path, bool disableReset) {
+    SetUpdate update(kOffline, device, path);
+    MultibootVersions versions{};
+    if (auto outcome = update.open(); outcome.failed()) return outcome;
+    if (auto outcome = Prepare(update, kRegionBootCode, kImageSet1, versions); outcome.failed()) return outcome;
+
+    // An adapter that may start from set 2 goes on doing so until set 1 is whole.
+    ImageStatusPair pair = ReadRecords(device);
+    const bool switchesLast = pair.secondary.marked() || pair.secondaryIsActive();
+    const bool marksFirst = !switchesLast && pair.primary.valid && pair.secondary.valid && !pair.primary.marked();
+    MarkSet1Offline(pair);
+    const auto writeRecordsIf = [&](bool due) {
+        return due ? WriteRecords(update, pair, kImageSet1) : UpdateOutcome{};
+    };
+
+    if (auto outcome = writeRecordsIf(marksFirst); outcome.failed()) return outcome;
+    const int records = update.regionsWritten();
+    update.announce();
+    if (auto outcome = update.writeRows(); outcome.failed()) return outcome;
+    const int rows = update.regionsWritten() - records;
+    if (auto outcome = writeRecordsIf(switchesLast); outcome.failed()) return outcome;
+    OSSSleep(kSecondsAfterOfflineRows);
+
+    const int vpdStatus =
+        rows <= kMostRegions ? RecordVersions(update, device, versions, kImageSet1) : kVpdVersionUpdateFailed;
+    UpdateVpdRetCode(vpdStatus);
+    if (vpdStatus != kSuccess) return {kSuccess, kUpdateVpdErrorText};
+    return {kSuccess,
+            disableReset || switchesLast || update.activationRefused() ? kUpdateRebootText : kUpdateSavedText};
+}
+
+}  // namespace
+
+int AnvilOnlineFlashUpdate(SDMDevice* device, const std::string& path, uint16_t disableReset) {
+    return device ? ReportSetUpdate(UpdateOnline(*device, path, disableReset != 0)) : kAdapterNotFound;
+}
+
+int AnvilFlashUpdate(SDMDevice* device, const std::string& path, uint16_t disableReset) {
+    return device ? ReportSetUpdate(UpdateOffline(*device, path, disableReset != 0)) : kAdapterNotFound;
+}
+
+CombineTally CombineAnvilImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType,
+                                                 const sHbaIdentifiers& adapter, uint16_t chipRev) {
+    return CombineRows(__func__, CombineAnvilImage, combined, image, {cardType, chipRev}, adapter);
+}
+
+uint8_t CombineAnvilImage(MutableByteView combined, const ILT_Region_t& row, ByteView image,
+                          const sHbaIdentifiers& adapter) {
+    return CombineRow(__func__, kCombiners, combined, row, image, adapter);
+}
+
+}  // namespace mgapi

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include "formats/pci_rom.hpp"
+#include "platform/sim/image/flash_image.hpp"
+#include "support/text.hpp"
+#include "tests/harness/host.hpp"
+#include "tests/harness/paths.hpp"
+#include "tests/harness/plugin.hpp"
+#include "tests/harness/system.hpp"
+
+namespace {
+
+using namespace harness;
+using support::Bytes;
+using support::ByteView;
+
+constexpr uint16_t kVesper = 0x2281, kAnvil = 0x2261, kTundra = 0x2031, k8Gb = 0x2532;
+constexpr const char* kImage = "/tmp/image.bin";
+constexpr const char* kToken = "/tmp/cvfu_CFD2001S00001";
+constexpr const char* kUpdateError = "Failed, Flash Update Error";
+
+cvsim::Adapter NewerAdapter() {
+    cvsim::Adapter adapter = DescribedHost().adapters.at(0);
+    adapter.versions.image = {2, 7, 1};
+    adapter.versions.firmware = {9, 12, 3};
+    adapter.versions.bios = {3, 70};
+    adapter.versions.mpi = {3, 4, 1};
+    adapter.versions.pep = {3, 2, 1, 0};
+    adapter.versions.configuration = {1, 5, 0, 0};
+    return adapter;
+}
+
+void PutImage(ByteView image) { PutFile(kImage, image.chars()); }
+void PutNewerImage() { PutImage(cvsim::BuildUpdateImage(NewerAdapter())); }
+
+std::string Adapter() { return PluginList({"-t", "adapter", "list"}, "Adapters").at(0); }
+Words UpdateWords(const std::string& adapter) { return {"-t", "adapter", "update", adapter, kImage, "MBI"}; }
+std::string Update() { return PluginResult(UpdateWords(Adapter())).message(); }
+Structure Show(const char* node) { return PluginResult({"-t", "adapter", "-s", node, "get", Adapter()}); }
+
+/// Where the adapter's own settings lie in its boot code.
+size_t DefaultsOffset(ByteView bootCode) { return bootCode.chars().find("MEHCP ") + 40; }
+
+struct Family {
+    const char* name;
+    uint16_t chip;
+    bool onLinux;
+    bool switchesSet;
+    bool hasMemoBlock;
+};
+
+class UpdateOf : public testing::TestWithParam<Family> {};
+
+TEST_P(UpdateOf, BringsTheNewVersionsAndKeepsWhatIsTheAdapters) {
+    const Family& family = GetParam();
+    if (family.onLinux) UseLinuxIdentity();
+    CreateHostWithChip(family.chip);
+    PatchNvram(0, 0x0C, Bytes{0x20, 0x00});
+    const size_t defaults = DefaultsOffset(ReadRegion(0, 0x07));
+    WriteRegion(0, 0x07, Bytes{0x5A, 0xA6}, defaults);
+    const std::array nvram{ReadNvram(0), ReadNvram(1)};
+    const Words ports = PluginList({"-t", "port", "list"}, "Ports");
+    PutNewerImage();
+
+    const Structure result = PluginResult(UpdateWords(Adapter()));
+    ASSERT_EQ(result.values(), (NamedValues{{"Reboot Required", "true"}, {"Message", "Success"}}));
+    EXPECT_EQ(result.typeName, "FlashUpdate");
+    EXPECT_EQ(ActiveCopies(0).secondImageSet, family.switchesSet);
+    EXPECT_FALSE(Exists(kToken));
+
+    RebootHost();
+    const Structure info = Show("info").item("General Parameters");
+    EXPECT_TRUE(info["Flash Firmware Version"].ends_with("9.12.03")) << info["Flash Firmware Version"];
+    EXPECT_TRUE(info["Bios Version"].ends_with("3.70")) << info["Bios Version"];
+    if (family.hasMemoBlock) {
+        EXPECT_TRUE(Show("flashinfo").item("Flash Info")["Data"].starts_with("MBI Version: 02.07.01\n"));
+    }
+    EXPECT_EQ((std::array{ReadNvram(0), ReadNvram(1)}), nvram);
+    EXPECT_EQ(PluginList({"-t", "port", "list"}, "Ports"), ports);
+    const Bytes bootCode = ReadRegion(0, family.switchesSet ? 0x09 : 0x07);
+    EXPECT_EQ(ByteView(bootCode).read<support::be16>(DefaultsOffset(bootCode))->value(), 0x5AA6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapter, UpdateOf,
+                         testing::Values(Family{"Vesper", kVesper, false, true, true},
+                                         Family{"AnvilOnline", kAnvil, false, true, true},
+                                         Family{"AnvilOffline", kAnvil, true, false, true},
+                                         Family{"Tundra", kTundra, false, false, false},
+                                         Family{"EightGb", k8Gb, false, false, false}),
+                         [](const auto& each) { return each.param.name; });
+
+TEST(AdapterUpdate, AlternatesBetweenTheSetsAndKeepsTheUsersSettings) {
+    CreateHostWithChip(kVesper, {{"/adapters/0/ports/0/speed", "16"}});
+    const std::string port = PluginList({"-t", "port", "list"}, "Ports").at(0);
+    const auto fec = [&] { return PluginText({"-t", "port", "-s", "fec", "getcli", port}); };
+    const std::string factory = fec();
+    const bool wasOn = factory.find("FEC_Status: true") != std::string::npos;
+    PluginResult({"-t", "port", "-s", "fec", "set", port, "-f", wasOn ? "false" : "true"});
+    const std::string chosen = fec();
+    ASSERT_NE(chosen, factory);
+    PutImage(cvsim::WrapInPldmPackage(cvsim::BuildUpdateImage(NewerAdapter())));
+    for (const bool second : {true, false, true}) {
+        ASSERT_EQ(Update(), "Success");
+        EXPECT_EQ(ActiveCopies(0).secondImageSet, second);
+        EXPECT_EQ(fec(), chosen);
+    }
+}
+
+TEST(AdapterUpdate, RefusesWithoutOneFlashWrite) {
+    const auto withImage = [](auto change) {
+        return [change] {
+            cvsim::FlashImage image = cvsim::PlanImage(NewerAdapter());
+            change(image);
+            PutImage(image.assemble());
+        };
+    };
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* message;
+    } cases[] = {
+        {"truncated", [] { PutImage(ByteView(cvsim::BuildUpdateImage(NewerAdapter())).clamp(0, 5000)); }, kUpdateError},
+        {"bad component", withImage([](auto& image) { image.component(0x07).bytes[0] = 0; }),
+         "Failed, Flash Image Components Validation Error"},
+        {"component too long",
+         withImage([](auto& image) { image.component(0xD1).bytes.resize(FlashRegion(0, 0xD1).size + 4); }),
+         kUpdateError},
+        {"no room for the table",
+         withImage([](auto& image) { image.component(0x07).bytes.resize(FlashRegion(0, 0x07).size); }), kUpdateError},
+        {"no rows", withImage([](auto& image) { image.components.clear(); }), kUpdateError},
+        {"other family",
+         [] {
+             const std::vector<Setting> same{
+                 {"/adapters/0/device_id", support::Format("\"0x%x\"", DescribedHost().adapters[0].deviceId)}};
+             CreateHostWithChip(kTundra);
+             PutNewerImage();
+             CreateHost("single", same);
+         },
+         kUpdateError},
+        {"lockdown",
+         [] {
+             ChangeHost({{"/adapters/0/lockdown/firmware_update", "true"}});
+         },
+         "Failed, Flash Update disabled as FW lockdown mode enabled"},
+        {"token held", [] { PutFile(kToken, "99999999999\n1\n"); }, kUpdateError},
+    };
+    for (const uint16_t chip : {kVesper, kAnvil}) {
+        for (const auto& each : cases) {
+            SCOPED_TRACE(support::Format("%s on %x", each.what, chip));
+            CreateHostWithChip(chip);
+            PutNewerImage();
+            each.arrange();
+            EXPECT_EQ(Update(), each.message);
+            EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+            std::remove(kToken);
+        }
+    }
+}
+
+TEST(AdapterUpdate, ChecksItsWords) {
+    CreateHostWithChip(k8Gb);
+    PutNewerImage();
+    const std::string adapter = Adapter();
+    const std::pair<Words, const char*> cases[] = {
+        {{adapter}, "Failed, Invalid Number of parameters"},
+        {{adapter, kImage}, "Failed, Invalid Number of parameters"},
+        {{"Port_1", kImage, "MBI"}, "Failed, Invalid parameter"},
+        {{adapter, "/tmp/none", "what"}, "Failed, Flash File not found"},
+        {{adapter, kImage, "what"}, kUpdateError},
+        {{adapter, kImage, "brdcfg"}, "Failed, Feature not supported for this adapter"},
+        {{adapter, kImage, "PEPCfg"}, "Failed, Feature not supported for this adapter"},
+    };
+    for (const auto& [words, message] : cases) {
+        Words command{"-t", "adapter", "update"};
+        command.insert(command.end(), words.begin(), words.end());
+        EXPECT_EQ(PluginResult(command).values(), (NamedValues{{"Reboot Required", "false"}, {"Message", message}}))
+            << words.back();
+    }
+    EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+}
+
+// ---- Interruptions
+
+enum class Mishap { Kill, Failure, Corruption };
+
+class InterruptedUpdate : public testing::TestWithParam<std::tuple<uint16_t, Mishap>> {
+protected:
+    /// What the adapter would start from. Of the boot code only the chain counts: behind it lies a time stamp.
+    std::vector<Bytes> activeSet() const {
+        static constexpr std::pair<uint16_t, uint16_t> kPairs[] = {
+            {0x07, 0x09},  {0x01, 0x02},  {0x11, 0x0A},   {0xD1, 0xF1},   {0xD2, 0x105}, {0xD3, 0xF0},
+            {0xCF, 0x106}, {0x13, 0x107}, {0x101, 0x108}, {0x102, 0x109}, {0x103, 0x10A}};
+        const bool second = ActiveCopies(0).secondImageSet;
+        std::vector<Bytes> set;
+        for (const auto& [first, other] : std::span(kPairs).first(chip_ == kVesper ? std::size(kPairs) : 2)) {
+            Bytes& region = set.emplace_back(ReadRegion(0, second ? other : first));
+            if (first == 0x07 || first == 0x11) region.resize(formats::WalkRomChain(region).endOffset().value_or(0));
+        }
+        return set;
+    }
+
+    const uint16_t chip_ = std::get<0>(GetParam());
+    const Mishap mishap_ = std::get<1>(GetParam());
+};
+
+TEST_P(InterruptedUpdate, LeavesAWholeSetAndCanBeRunAgain) {
+    CreateHostWithChip(chip_);
+    PutNewerImage();
+    const Words words = UpdateWords(Adapter());
+    const auto oldSet = activeSet();
+    ASSERT_EQ(PluginResult(words).message(), "Success");
+    const auto newSet = activeSet();
+    const uint64_t writes = CallCount(Callback::WriteFlash);
+    ASSERT_TRUE(newSet != oldSet);
+    ASSERT_GE(writes, 8U);
+
+    Words command = words;
+    command.insert(command.begin(), BuiltPath("bin/fcplugin"));
+    for (uint32_t write = 1; write <= writes; ++write) {
+        SCOPED_TRACE(support::Format("write %u", write));
+        CreateHostWithChip(chip_);
+        if (mishap_ == Mishap::Kill) KillProcessAt(Callback::WriteFlash, write);
+        if (mishap_ == Mishap::Failure) FailChannel(Callback::WriteFlash, {.call = write});
+        if (mishap_ == Mishap::Corruption) CorruptFlashWrite({.call = write, .times = 1});
+
+        const bool claimsSuccess = harness::Run(command).output.find("Success") != std::string::npos;
+        const auto set = activeSet();
+        EXPECT_TRUE(set == newSet || (set == oldSet && !claimsSuccess));
+
+        ClearFaults();
+        // A token outlives a killed process, and one whose retries took longer than the token lasts.
+        if (mishap_ != Mishap::Corruption && Exists(kToken)) PutFile(kToken, "1\n1\n");
+        EXPECT_EQ(PluginResult(words).message(), "Success");
+        EXPECT_TRUE(activeSet() == newSet);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Adapter, InterruptedUpdate,
+                         testing::Combine(testing::Values(kVesper, kAnvil),
+                                          testing::Values(Mishap::Kill, Mishap::Failure, Mishap::Corruption)));
+
+}  // namespace
