@@ -12,4 +12,6 @@ int XML_EmitHBAFeatureList(const SDMDevice*, const FeatureGetResult*, bool, bool
 void XML_PrintBootDeviceInfo(const SDMDevice*, const MGAPI_HBAParameters&, bool, bool) {}
 void XML_PrintBootDeviceUnsupport(const SDMDevice*, bool, bool, const char*, bool) {}
 
+int XML_DisplayFCFPrimaryVLanIdSettings(const SDMDevice*, int32_t, uint8_t, bool, bool) { return -1; }
+
 }  // namespace mgapi

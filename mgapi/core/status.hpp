@@ -183,6 +183,7 @@ inline constexpr int kNvmeBootUnsupported = 321;
 inline constexpr int kSerdesUnreadable = 700;
 inline constexpr int kSmartSanQueryFailed = 920;
 inline constexpr int kSmartSanUnsupported = 923;
+inline constexpr int kFcfSettingsUnreadable = 2011;
 inline constexpr int kFcfSettingsNotApplied = 2012;
 
 // Vital product data.
@@ -288,7 +289,10 @@ inline constexpr int kEdcVersionUnreadable = 439;
 inline constexpr int kEdcStatusUnreadable = 440;
 inline constexpr int kEdcLibraryTooOld = 441;
 inline constexpr int kEdcPortsNotAllQueried = 442;
+inline constexpr int kGlobalNvramSignatureMissing = 443;
+inline constexpr int kEdcRunningInvalid = 444;
 inline constexpr int kEdcSettingMismatch = 445;
+inline constexpr int kEdcSettingInvalid = 446;
 
 // Targets, LUNs, binding and link speed.
 inline constexpr int kDuplicateTargetId = 110;

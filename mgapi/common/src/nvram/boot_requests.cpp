@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include "mgapi/common/src/cli/user_parameters.hpp"
 
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/nvram/boot_devices.hpp"
@@ -225,7 +226,7 @@ int SetSelectableBootOption(SDMDevice* device) {
     if (device->isVirtual()) return ReportUnavailableOnVirtualPort(*device);
     HBAParameters parameters{};
     if (const int status = GetBootDeviceInfo(device, parameters, CURRENT_MODE)) return status;
-    if (const int status = UpdateUserNVRAMConfig(device, parameters)) return status;
+    if (const int status = UpdateUserNVRAMConfig(device, parameters, std::ssize(User_NVRam_Entry))) return status;
     return Store(*device, parameters);
 }
 

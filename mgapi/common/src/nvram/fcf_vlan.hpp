@@ -1,13 +1,36 @@
-// A converged port's primary FCF VLAN.
+// The VLAN on which an FCoE port looks for its primary forwarder, and the flag that makes it select that VLAN. The
+// Tundra converged, Steppe and K4K adapters have them. A null device gives kAdapterNotFound.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace mgapi {
 
 struct SDMDevice;
 
-int getFCFPrimVLANConfig(SDMDevice* device, int32_t& vlanId, uint8_t& flags);
+// Where the NVRAM keeps them; the id is little-endian.
+inline constexpr size_t kFcfFlagsOffset = 130;
+inline constexpr uint8_t kFcfSelectionEnabled = 0x01;
+inline constexpr size_t kFcfVlanIdOffset = 134;
+
+/// The flag of a Tundra converged port; false for any other and on errors.
+bool isVLANIDSelectableEnabled(const SDMDevice* device);
+
+/// Returns 0, kChipUnsupported, or kAdapterNotFound when the NVRAM cannot be read.
+int getFCFPrimVLANConfig(const SDMDevice* device, int32_t& vlanId, uint8_t& selectionEnabled);
+
+// These return 0, kAdapterNotFound (also for another family), kNvramUnreadable or kNvramWriteFailed.
+
+/// A value other than 0 and 1 leaves the flag as it is.
+int setVLANIDSelectableEnable(SDMDevice* device, uint8_t enable);
+int setFCoEVLANID(SDMDevice* device, uint16_t vlanId);
+
+/// Stores what the user gave in UserFCFParamEntry, which is then reset, and reports. Returns 0, kFeatureUnsupported,
+/// kNvramUnreadable or kFcfSettingsNotApplied.
 int SetFCFPrimaryVLanIdSettings(SDMDevice* device);
+
+/// Returns 0 (also for an adapter that is not converged), kVirtualPortRefused or kFcfSettingsUnreadable.
+int DisplayFCFPrimaryVLanIdSettings(const SDMDevice* device, bool withMainHeader, bool withMainFooter);
 
 }  // namespace mgapi

@@ -27,4 +27,7 @@ void XML_PrintBootDeviceInfo(const SDMDevice* device, const MGAPI_HBAParameters&
 void XML_PrintBootDeviceUnsupport(const SDMDevice* device, bool withMainHeader, bool withHbaHeader, const char* message,
                                   bool withStatus);
 
+int XML_DisplayFCFPrimaryVLanIdSettings(const SDMDevice* device, int32_t vlanId, uint8_t selectionEnabled,
+                                        bool withMainHeader, bool withHbaHeader);
+
 }  // namespace mgapi

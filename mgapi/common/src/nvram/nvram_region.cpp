@@ -1,0 +1,51 @@
+#include "mgapi/common/src/nvram/nvram_region.hpp"
+
+#include "mgapi/common/src/device/device_info.hpp"
+#include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/core/flash_region.hpp"
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/port_properties.hpp"
+#include "mgapi/core/status.hpp"
+
+namespace mgapi {
+
+SD_UINT32 ReadRegionOnce(const SDMDevice& port, uint32_t region, support::MutableByteView data) {
+    const SD_UINT32 status =
+        SDGetOptionRomEx(port.DeviceHandle, kOnlyPort, data.data(), static_cast<SD_UINT32>(data.size()), region);
+    TcliDebug("SDGetOptionRomEx: region 0x%x, %zu bytes: 0x%x", region, data.size(), status);
+    return status;
+}
+
+SD_UINT32 WriteRegionOnce(const SDMDevice& port, uint32_t region, support::ByteView data) {
+    const SD_UINT32 status =
+        SDUpdateOptionRomEx2(port.DeviceHandle, false, data.data(), static_cast<SD_UINT32>(data.size()), region);
+    TcliDebug("SDUpdateOptionRomEx2: region 0x%x, %zu bytes: 0x%x", region, data.size(), status);
+    return IsWritten(status) ? SD_OK : status;
+}
+
+int ReadNvramRegion(const SDMDevice& port, uint32_t region, support::Bytes& data) {
+    RegionLayout layout;
+    if (QueryRegionLayout(port, layout) != SD_OK) return kLayoutUnreadable;
+    const auto size = layout.sizeOf(region);
+    if (!size) return kRegionUnreadable;
+    data.assign(*size != 0 ? *size : NvramSize(port), 0);
+    return data.size() >= NvramSize(port) && ReadRegionOnce(port, region, data) == SD_OK ? kSuccess : kRegionUnreadable;
+}
+
+bool UsesSecondNvramRegion(const SDMDevice& port) {
+    constexpr uint16_t kFirstPortFunctions[] = {0, 2, 6};
+    PCIPROPERTY pci{};
+    if (CoreGetAdapterPCIProperty(&port, &pci) != kSuccess) return false;
+    for (const uint16_t function : kFirstPortFunctions) {
+        if (pci.PciFuncNumber == function) return false;
+    }
+    return true;
+}
+
+uint32_t NvramRegionOf(const SDMDevice& port, uint32_t nvramType) {
+    const bool second = UsesSecondNvramRegion(port);
+    if (nvramType == kFcoeNvramType) return second ? kRegionFcoeNvram1 : kRegionFcoeNvram0;
+    return second ? kRegionNvram1 : kRegionNvram0;
+}
+
+}  // namespace mgapi

@@ -1,0 +1,141 @@
+#include "mgapi/common/src/nvram/options.hpp"
+
+#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/device/adapter_entries.hpp"
+#include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/device/device_list.hpp"
+#include "mgapi/common/src/nvram/hba_parameters.hpp"
+#include "mgapi/common/src/nvram/messages.hpp"
+#include "mgapi/common/src/util/strings.hpp"
+#include "mgapi/core/chip_set.hpp"
+#include "mgapi/core/console.hpp"
+#include "mgapi/core/log.hpp"
+#include "mgapi/core/nvram_image.hpp"
+#include "mgapi/core/status.hpp"
+#include "mgapi/core/version_rules.hpp"
+
+namespace mgapi {
+namespace {
+
+int ReportChipWithoutFeature(const SDMDevice& port) {
+    return ReportFailure(kFeatureUnsupported, "Feature is unsupported or disabled with current HBA (Instance %d - %s)!",
+                         port.DeviceNumber, port.model().c_str());
+}
+
+int ReportUnreadable(const SDMDevice& port) {
+    return ReportFailure(kNvramUnreadable, "Unable to read current NVRAM of adapter %d (%s)", port.DeviceNumber,
+                         port.model().c_str());
+}
+
+int RefuseMezzanine(const SDMDevice& port) {
+    if (!isMezzHBA(&port)) return kSuccess;
+    return ReportFailure(kDPortAdapterUnsupported, "Port Diagnostics test is unsupported with current adapter %d (%s)",
+                         port.DeviceNumber, port.model().c_str());
+}
+
+int RefuseWithoutDPort(const SDMDevice& port) {
+    if (!isFirmwareWithDPortSupport(CleanStr(port.firmwareVersion()))) {
+        return ReportFailure(kDPortFirmwareUnsupported, "Unsupported firmware on HBA %d (%s)", port.DeviceNumber,
+                             port.model().c_str());
+    }
+    return chip_sets::kFcFrom16Gb.has(port) ? kSuccess : ReportChipWithoutFeature(port);
+}
+
+std::vector<SDMDevice*> PortsConcerned(SDMDevice& port, bool allPorts) {
+    return allPorts ? PortsOfAdapter(port) : std::vector{&port};
+}
+
+struct BitChange {
+    EnumNVRAMVar variable;
+    uint32_t value;
+    bool alwaysNeedsReboot = false;
+};
+
+int ChangeBit(SDMDevice& device, const BitChange& change, bool allPorts) {
+    int result = kSuccess;
+    for (SDMDevice* port : PortsConcerned(device, allPorts)) {
+        if (allPorts && port->isVirtual()) continue;
+        const int status = ChangePortNvram(*port, port->DeviceCurrentNVRAM, [&](NvramImage& image) {
+            SetNvramVariable(*port, image, change.variable, change.value);
+        });
+        if (status == kNvramUnreadable) return ReportUnreadable(*port);
+        if (status != kSuccess) {
+            result = ReportNvramFailure(status, UpdateFailedText(*port));
+            continue;
+        }
+        const bool reboot = change.alwaysNeedsReboot || IsNoRebootRequired() == 0;
+        ReportNvramOutcome({kSuccess, ParametersSavedText(*port, reboot), reboot});
+        if (result == kSuccess && change.alwaysNeedsReboot) result = kRebootRequired;
+    }
+    return result;
+}
+
+void PrintDPortState(const SDMDevice& adapter, const SDMDevice& port) {
+    tcfxPrint("---------------------------");
+    tcfxPrint("%s (SN %s) ", adapter.model().c_str(), GetAdapterSerialNo(&adapter).c_str());
+    tcfxPrint("---------------------------");
+    tcfxPrint("=======");
+    tcfxPrint("Port %d: ", GetPortIndex(&port));
+    tcfxPrint("=======");
+    const bool enabled = GetNvramVariable(port, port.DeviceCurrentNVRAM, NVRAMVarEnableDPort) != 0;
+    tcfxPrint("%s", enabled ? "DPort  : Enable" : "DPort  : Disable");
+}
+
+}  // namespace
+
+int ReadPortNvram(const SDMDevice& port, NvramImage& image) {
+    const SD_UINT32 status =
+        SDGetNVRam(port.DeviceHandle, kOnlyPort, SD_NVRAM_MODE_CURRENT, image.data(), NvramSize(port));
+    if (status == SD_OK) return kSuccess;
+    TcliDebug("Unable to read the NVRAM of HBA %d (0x%x - %s)", port.DeviceNumber, status, SDGetErrorString(status));
+    return kNvramUnreadable;
+}
+
+int ChangePortNvram(SDMDevice& port, NvramImage& image, const std::function<void(NvramImage&)>& edit) {
+    if (const int status = ReadPortNvram(port, image)) return status;
+    edit(image);
+    return updateNVRam(&port, UsedPart(port, image), BootSettings::FromImage) == kSuccess ? kSuccess
+                                                                                          : kNvramWriteFailed;
+}
+
+int ConfigureAdapterDPortSettings(SDMDevice* device, uint8_t option, bool allPorts) {
+    if (device == nullptr) return kSuccess;
+    TcliDebug("ConfigureAdapterDPortSettings: HBA %d option=%d all ports=%d", device->DeviceNumber, option, allPorts);
+    if (const int status = RefuseMezzanine(*device)) return status;
+    if (const int status = RefuseWithoutDPort(*device)) return status;
+    if (option > 1) {
+        return ReportFailure(kInvalidSetting, "Unable to modify NVRAM settings of %d (%s). Invalid setting (Val=%d)",
+                             device->DeviceNumber, device->model().c_str(), option);
+    }
+    return ChangeBit(*device, {NVRAMVarEnableDPort, option}, allPorts);
+}
+
+int ConfigureAdapterSANCongMgmtOption(SDMDevice* device, uint8_t option, bool allPorts) {
+    if (device == nullptr) return kSuccess;
+    TcliDebug("ConfigureAdapterSANCongMgmtOption: HBA %d option=%d all ports=%d", device->DeviceNumber, option,
+              allPorts);
+    if (CoreGetHCPType(device) < kChipAnvil) return ReportChipWithoutFeature(*device);
+    if (option > 1) {
+        return ReportFailure(kInvalidSetting, "Unable to modify NVRAM settings of %d (%s). Invalid setting (%d)",
+                             device->DeviceNumber, device->model().c_str(), option);
+    }
+    return ChangeBit(*device, {.variable = NVRAMVarDisableScm, .value = 1U - option, .alwaysNeedsReboot = true},
+                     allPorts);
+}
+
+int DisplayAdapterDPortCfgInfo(SDMDevice* device, bool allPorts) {
+    if (device == nullptr) return kSuccess;
+    if (const int status = RefuseWithoutDPort(*device)) return status;
+    if (const int status = RefuseMezzanine(*device)) return status;
+    for (SDMDevice* port : PortsConcerned(*device, allPorts)) {
+        if (ReadPortNvram(*port, port->DeviceCurrentNVRAM) != kSuccess) {
+            const int status = ReportUnreadable(*port);
+            if (!allPorts) return status;
+        } else if (bXmlOutPut == 0) {
+            PrintDPortState(*device, *port);
+        }
+    }
+    return kSuccess;
+}
+
+}  // namespace mgapi

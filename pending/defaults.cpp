@@ -1,9 +1,0 @@
-#include "mgapi/common/src/nvram/defaults.hpp"
-
-#include "mgapi/core/status.hpp"
-
-namespace mgapi {
-
-int RestoreDefaultNVRAM(SDMDevice*) { return kFeatureUnsupported; }
-
-}  // namespace mgapi
