@@ -179,6 +179,13 @@ TEST(AdapterUpdate, ChecksItsWords) {
     EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
 }
 
+TEST(AdapterUpdate, TakesTheImageThatComesWithTheDemoHost) {
+    const std::string folder = std::getenv("CVFC_SIM_DIR");
+    ASSERT_EQ(harness::Run({BuiltPath("bin/cvsim"), "create", folder}).status, 0);
+    EXPECT_EQ(PluginResult({"-t", "adapter", "update", Adapter(), folder + "/update.bin", "mbi"}).message(), "Success");
+    EXPECT_TRUE(Show("flashinfo").item("Flash Info")["Data"].starts_with("MBI Version: 02.06.10\n"));
+}
+
 // ---- Interruptions
 
 enum class Mishap { Kill, Failure, Corruption };

@@ -128,7 +128,9 @@ void Create(Words& words) {
     Host host(folder);
     const auto lock = host.lock();
     const std::vector<Adapter>& adapters = host.description().adapters;
-    if (!adapters.empty()) SaveImage(folder + "/update.bin", BuildUpdateImage(WithNextRelease(adapters.front())));
+    // Listings are in the order of the serial numbers.
+    const auto first = std::ranges::min_element(adapters, {}, &Adapter::serial);
+    if (first != adapters.end()) SaveImage(folder + "/update.bin", BuildUpdateImage(WithNextRelease(*first)));
 }
 
 void Set(Host& host, Words& words) { host.change(words.takeSettings()); }

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "mgapi/common/src/flash/adapter_update.hpp"
+#include "mgapi/common/src/flash/anvil_update.hpp"
+#include "mgapi/common/src/flash/image_analysis.hpp"
+#include "mgapi/common/src/flash/image_file.hpp"
+#include "mgapi/common/src/flash/online_update.hpp"
+#include "mgapi/common/src/flash/option_rom_update.hpp"
+#include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/flash/two_set.hpp"
+#include "mgapi/common/src/flash/update_request.hpp"
+#include "mgapi/common/src/flash/wizard.hpp"
+#include "mgapi/common/src/util/app_paths.hpp"
+#include "platform/sim/image/flash_image.hpp"
+#include "support/text.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/mgapi/devices.hpp"
+#include "tests/harness/system.hpp"
+
+namespace mgapi {
+namespace {
+
+using harness::Callback;
+using harness::Library;
+using support::Bytes;
+using support::ByteView;
+
+constexpr uint16_t kVesper = 0x2281, kAnvil = 0x2261, k8Gb = 0x2532;
+constexpr const char* kImage = "/tmp/image.bin";
+
+Bytes Image() {
+    cvsim::Adapter adapter = harness::DescribedHost().adapters.at(0);
+    adapter.versions.firmware = {9, 12, 3};
+    adapter.versions.image = {2, 7, 1};
+    return cvsim::BuildUpdateImage(adapter);
+}
+void Put(ByteView image) { harness::PutFile(kImage, image.chars()); }
+uint64_t Writes() { return harness::CallCount(Callback::WriteFlash); }
+
+TEST(RegionAccess, EachReaderHasItsOwnAnswers) {
+    Library library(kVesper);
+    Bytes buffer(harness::FlashRegion(0, 0x01).size, 0x77);
+    uint32_t size = 1;
+    EXPECT_EQ(getHBAOptionROMInfos(library.port(), buffer, 0x7777), 0);
+    EXPECT_TRUE(support::AllBytesAre(buffer, 0x77));
+    EXPECT_EQ(GetOptionROMRegionSize(library.port(), 0x7777, size), 37);
+    EXPECT_EQ(GetOptionROMRegionData(library.port(), buffer, 0x7777, size), 36);
+    EXPECT_EQ(GetOptionROMRegionData(library.port(), {}, 0x01, size), 115);
+    EXPECT_EQ(size, buffer.size());
+
+    harness::FailChannel(Callback::ReadFlash, {.times = 29});
+    EXPECT_EQ(GetOptionROMRegionData(library.port(), buffer, 0x01, size), 0);
+    EXPECT_TRUE(buffer == harness::ReadRegion(0, 0x01));
+    harness::FailChannel(Callback::ReadFlash, {.times = 30});
+    EXPECT_EQ(getHBAOptionROMInfos(library.port(), buffer, 0x01), 37);
+}
+
+TEST(UpdateRequest, KeywordsAddUpWithinTheirLimits) {
+    const struct {
+        const char* keyword;
+        size_t size;
+        int status;
+        uint32_t region;
+    } cases[] = {{"all", 0x10000, 0, 0},    {"all", 0x10001, 0, 0xFF}, {"fw", 0x40001, 30, 0xFF},
+                 {"FW2700", 0x40001, 0, 1}, {"boot", 0x40001, 31, 1},  {"fw27", 1, 0, 1},
+                 {"fw8300fcoe", 1, 0, 0xA4}};
+    EXPECT_EQ(getUserOptionROMReq(), nullptr);
+    for (const auto& each : cases) {
+        Put(Bytes(each.size));
+        EXPECT_EQ(addUserOptionROMRequest(each.keyword, kImage), each.status) << each.keyword;
+        EXPECT_EQ(getUserOptionROMReq()->Region, each.region) << each.keyword;
+    }
+    EXPECT_EQ(addUserOptionROMRequest("all", "/tmp/none"), 1);
+    addUserOptionROMRequest("region", "0x2b");
+    EXPECT_EQ(getUserOptionROMReq()->Region, 0x2BU);
+}
+
+TEST(TwoSets, EachMappingMovesItsOwnRegions) {
+    EXPECT_EQ(GetActualRegionToUpdate(0xD3, 2), 0xD3U);
+    EXPECT_EQ(GetActualRegionToUpdate(0xE1, 2), 0xE5U);
+    EXPECT_EQ(GetAnvilFlashImageILTRegion(0xD3, 2), 0xF0U);
+    EXPECT_EQ(GetActiveRegionNumber(0xBA, 2), 0x10BU);
+    EXPECT_EQ(GetActiveRegionNumber(0xDF, 2), 0xDFU);
+    std::vector<uint32_t> list(17, 1);
+    InitOnlineFlashUpdateSequenceForVesperAdapter(list, 2);
+    EXPECT_EQ(list, (std::vector<uint32_t>{0x9F, 0x09, 0x0A, 0x105, 0xF1, 0x106, 0x107, 0x108, 0xF0, 0x109, 0x10A,
+                                           0x10B, 0x02, 0x124, 0x96, 0x126, 0}));
+}
+
+TEST(VesperUpdate, SaysWhyItWroteNothing) {
+    Library library(kVesper);
+    Put(Image());
+    harness::ConsoleCapture console;
+    addUserOptionROMRequest("region", "7");
+    EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 0, 0), 34);
+    EXPECT_EQ(console.lines().back(),
+              "Unable to complete flash update on HBA Instance 0. Not all regions updated (0 of 13).");
+    EXPECT_FALSE(harness::Exists("/tmp/cvfu_CFD2001S00001"));
+    EXPECT_EQ(VesperOnlineFlashUpdate(nullptr, kImage, 0, 0), 8);
+
+    addUserOptionROMRequest("all", kImage);
+    Put(ByteView(cvsim::WrapInPldmPackage(Image())).clamp(0, 36));
+    EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 0, 0), 33);
+    library.port()->DeviceChipProperty.SubSystemID ^= 1;
+    EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 0, 0), 11);
+    EXPECT_EQ(Writes(), 0U);
+}
+
+TEST(VesperUpdate, ActivatesUnlessToldNotTo) {
+    Library library(kVesper);
+    Put(Image());
+    uint16_t ports = 0;
+    EXPECT_EQ(updateOptionROMSingleHBA(library.port(), kImage, ports, false, 1), 201);
+    EXPECT_EQ(ports, 1);
+    EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 0, 0), 0);
+    EXPECT_EQ(updateOptionROMSingleHBA(library.port(1), kImage, ports, false, 1), 16);
+    EXPECT_EQ(ports, 0);
+}
+
+TEST(AnvilUpdate, OfflineLeavesSet2OnlyOnceSet1IsWhole) {
+    Library library(kAnvil);
+    Put(Image());
+    ASSERT_EQ(AnvilOnlineFlashUpdate(library.port(), kImage, 1), 201);
+    harness::FailChannel(Callback::WriteFlash, {.call = 2});
+    EXPECT_EQ(AnvilFlashUpdate(library.port(), kImage, 0), 458);
+    EXPECT_TRUE(harness::ActiveCopies(0).secondImageSet);
+
+    harness::ClearFaults();
+    harness::ConsoleCapture console;
+    EXPECT_EQ(AnvilFlashUpdate(library.port(), kImage, 0), 0);
+    EXPECT_FALSE(harness::ActiveCopies(0).secondImageSet);
+    EXPECT_EQ(console.lines().back(),
+              "Flash update complete. You must reboot in order for the changes to become effective.");
+}
+
+TEST(AnvilUpdate, OnlineRebuildsAnInvalidSet1Record) {
+    Library library(kAnvil);
+    Put(Image());
+    ASSERT_EQ(SetAdapterActiveRegion(library.port(), 2, 0), 0);
+    harness::WriteRegion(0, 0x95, Bytes(16, 0xFF));
+    EXPECT_EQ(AnvilOnlineFlashUpdate(library.port(), kImage, 1), 201);
+    EXPECT_FALSE(harness::ActiveCopies(0).secondImageSet);
+}
+
+TEST(OptionRomUpdate, RefusesWhatIsNotAWholeSoundImage) {
+    Library library(k8Gb);
+    const Bytes image = Image();
+    const auto update = [&](ByteView file) {
+        Put(file);
+        addUserOptionROMRequest("all", kImage);
+        return OptionROMRegionUpdate(library.port(), kImage);
+    };
+    EXPECT_EQ(update(ByteView(image).clamp(0, image.size() - 1)), 32);
+    Bytes endless = image;
+    const size_t data = ByteView(image).read<support::le16>(0x18)->value();
+    endless[data + 0x10] = endless[data + 0x11] = 0;
+    EXPECT_EQ(update(endless), 22);
+    EXPECT_EQ(ReadImagePciHeader(nullptr, endless), 22);
+    Bytes unmarked = image;
+    unmarked[data] = 'X';
+    EXPECT_EQ(update(unmarked), 23);
+    EXPECT_EQ(Writes(), 0U);
+    EXPECT_EQ(AnalyzeFlashImageFile(library.port(), kImage, false), 121);
+    EXPECT_EQ(dumpFlashBufferToFile(endless, "/dev/full"), 170);
+}
+
+TEST(ImageAnalysis, TellsCompatibleFromForeignAndCut) {
+    Library library(kVesper);
+    const Bytes image = Image();
+    for (const bool showTable : {false, true}) {
+        Put(cvsim::WrapInPldmPackage(image));
+        EXPECT_EQ(AnalyzeFlashImageFile(library.port(), kImage, showTable), 0);
+        SDMDevice other = *library.port();
+        other.DeviceChipProperty.SubSystemID ^= 1;
+        EXPECT_EQ(AnalyzeFlashImageFile(&other, kImage, showTable), 5);
+    }
+    Put(ByteView(image).clamp(0, image.size() - 1));
+    EXPECT_EQ(AnalyzeFlashImageFile(library.port(), kImage, true), 33);
+    Put(Bytes(100, 1));
+    EXPECT_EQ(AnalyzeFlashImageFile(library.port(), kImage, true), 450);
+}
+
+TEST(Wizard, CountsAFailedAdapterAsFailed) {
+    Library library(kVesper);
+    const CHIPPROPERTY& chip = library.port()->DeviceChipProperty;
+    g_FlashVersionCfgFileName = harness::PutFile("/tmp/flashcfg", "0x0001,0x0002,M,1.0,1.0,1.0,1.0.0,/tmp/x,2.7.1\n");
+    EXPECT_EQ(updateFlashWizardSingleHBA(library.port()), 334);
+    EXPECT_EQ(updateFlashWizardAllHBAs(), 331);
+
+    harness::PutFile("/tmp/flashcfg", support::Format("0x%04x,0x%04x,M,1.0,1.0,1.0,1.0.0,%s,2.7.1\n", chip.SubSystemID,
+                                                      chip.SubVendorID, kImage));
+    Put(Bytes(100));
+    EXPECT_EQ(updateFlashWizardAllHBAs(), 333);
+    EXPECT_EQ(DUPupdateFlashWizard(1), 333);
+    Put(Image());
+    EXPECT_EQ(DoFlashUpdateAllAdaptersFromFile(kImage, 1, flash_family::kTundra, false), 34);
+    EXPECT_EQ(Writes(), 0U);
+    EXPECT_EQ(updateFlashWizardAllHBAs(), 0);
+    EXPECT_TRUE(harness::ActiveCopies(0).secondImageSet);
+}
+
+}  // namespace
+}  // namespace mgapi
