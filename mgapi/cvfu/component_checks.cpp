@@ -98,6 +98,20 @@ unsigned CheckRowOf(uint32_t deviceID, const ILT_Region_t& row, ByteView image, 
     }
 }
 
+/// The checks file the FCoE BIOS and firmware under Fibre Channel, where the updates look for them. This keeps them apart.
+unsigned ReadRowVersions(uint32_t deviceID, const ILT_Region_t& row, ByteView image, MultibootVersions& versions) {
+    const bool isBootCode = row.code() == kRegionFcoeBootCode;
+    if (!isBootCode && row.code() != kRegionFcoeFirmware) return CheckRowOf(deviceID, row, image, versions);
+
+    const multiboot::Fields& shared = isBootCode ? multiboot::kNewBios : multiboot::kNewRiscFirmware;
+    const formats::Version fibreChannel = shared.load(versions);
+    shared.store(versions, {});
+    const unsigned result = CheckRowOf(deviceID, row, image, versions);
+    (isBootCode ? multiboot::kNewFcoeBios : multiboot::kNewFcoeFirmware).store(versions, shared.load(versions));
+    shared.store(versions, fibreChannel);
+    return result;
+}
+
 uint16_t DeviceOfImage(ByteView image) {
     for (const uint16_t device : {id::kK4KNic, id::kTundraNic, id::kSteppeNic}) {
         if (cvfuILT_CardTypeList_SearchSignatureInDefaultCardList(image, {device})) return device;
@@ -152,7 +166,7 @@ CVFU_STATUS cvfuGetImageFWVersions(ByteView image, MultibootVersions& versions) 
     CVFU_STATUS status = CVFU_OK;
     for (const ILT_Region_t& row : layout.rows()) {
         if (!cvfuIsPewterDevice(device)) {
-            if (CheckRowOf(device, row, image, versions) != kComponentAccepted) status = CVFU_INVALID_DATA;
+            if (ReadRowVersions(device, row, image, versions) != kComponentAccepted) status = CVFU_INVALID_DATA;
         } else if (row.code() == kRegionNicMpiFirmware) {
             multiboot::kNewMpiFirmware.store(versions, row.version());
             cvfuDebug("cvfuGetImageFWVersions() NewMpiFwVersion=[%u.%u.%u]", row.regionVerMajor, row.regionVerMinor,

@@ -26,18 +26,23 @@ uint8_t CombineRow(const char* routine, std::span<const RowCombiner> table, Muta
     return entry->update(combined, image, row, adapter) ? 0 : entry->fault;
 }
 
-CombineTally CombineRows(const char* routine, FamilyCombiner combine, MutableByteView combined, ByteView image,
-                         const formats::RowFilter& filter, const sHbaIdentifiers& adapter) {
+CombineTally CombineTakenRows(FamilyCombiner combine, MutableByteView combined, ByteView image, const formats::RowFilter& filter, const sHbaIdentifiers& adapter) {
     CombineTally tally;
     const formats::ImageLayout layout(image);
     for (const ILT_Region_t& row : layout.rows()) {
         if (!filter.takes(row)) continue;
         tally.fault = combine(combined, row, image, adapter);
-        if (tally.fault != 0) {
-            TcliDebug("%s: Combining region 0x%X failed (0x%X)", routine, row.code(), tally.fault);
-            return tally;
-        }
+        if (tally.fault != 0) break;
         ++tally.combined;
+    }
+    return tally;
+}
+
+CombineTally CombineRows(const char* routine, FamilyCombiner combine, MutableByteView combined, ByteView image, const formats::RowFilter& filter, const sHbaIdentifiers& adapter) {
+    CombineTally tally = CombineTakenRows(combine, combined, image, filter, adapter);
+    if (tally.fault != 0) {
+        TcliDebug("%s: Combining failed (0x%X) after %d rows", routine, tally.fault, tally.combined);
+        return tally;
     }
     // Without its table the combined image is of no use, whatever was copied.
     if (!UdpateTimeStamp(combined, image)) tally.combined = -1;

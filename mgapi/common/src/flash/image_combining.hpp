@@ -54,7 +54,10 @@ struct CombineTally {
 using FamilyCombiner = uint8_t (*)(support::MutableByteView combined, const ILT_Region_t& row, support::ByteView image,
                                    const sHbaIdentifiers& adapter);
 
-/// Combines the rows that the filter takes until one fails, then copies the layout table with a new time stamp.
+/// Combines the rows that the filter takes until one fails.
+CombineTally CombineTakenRows(FamilyCombiner combine, support::MutableByteView combined, support::ByteView image, const formats::RowFilter& filter, const sHbaIdentifiers& adapter);
+
+/// The same, and then copies the layout table with a new time stamp.
 CombineTally CombineRows(const char* routine, FamilyCombiner combine, support::MutableByteView combined,
                          support::ByteView image, const formats::RowFilter& filter, const sHbaIdentifiers& adapter);
 

@@ -1,0 +1,72 @@
+// A port's iSCSI and FCoE boot settings.
+#include "mgapi/core/flash_region.hpp"
+#include "mgapi/cvfu/families.hpp"
+#include "mgapi/cvfu/registry.hpp"
+#include "mgapi/cvfu/utilities.hpp"
+
+namespace mgapi {
+namespace {
+
+using support::Bytes;
+using support::ByteView;
+using support::le16;
+
+static_assert(sizeof(CVFU_BOOTINFO_T) == 136);
+
+void DecodeIscsiFlags(ByteView parameters, uint32_t port, CVFU_BOOTINFO_T& info) {
+    constexpr size_t kFlagsOffset = 944;
+    constexpr size_t kPortAreaSize = 1024;
+    constexpr uint32_t kPorts = 4;
+    constexpr uint16_t kNoSuchPort = 0xFF00;
+    constexpr uint8_t kHighestMode = 4;
+
+    if (port < kPorts) {
+        info.ISCSIFlags = parameters.read<le16>(kFlagsOffset + kPortAreaSize * port).value_or(0);
+    } else {
+        cvfuLogMessage(CVFU_LOG_ERROR, "cvfuGetPortBootInfo() -  physicalPort value out of range 0..3");
+        info.ISCSIFlags = kNoSuchPort;
+    }
+    info.ISCSIMode = static_cast<uint8_t>(info.ISCSIFlags >> 8);
+    if (info.ISCSIMode <= kHighestMode) return;
+    cvfuLogMessage(CVFU_LOG_ERROR, "cvfuGetPortBootInfo() - invalid mode - pBootInfo->ISCSIFlags = 0x%4.4x", info.ISCSIFlags);
+    info.ISCSIMode = kHighestMode;
+}
+
+void DecodeFcoeBoot(ByteView nvram, uint32_t port, CVFU_BOOTINFO_T& info) {
+    constexpr size_t kHostParametersOffset = 256;
+    constexpr uint16_t kBootFromSan = 0x0008;
+    const auto parameters = nvram.read<le16>(kHostParametersOffset);
+    if (!parameters) return;
+    cvfuDebug("cvfuGetPortBootInfo: Port%u, hostParamBlock=%4.4X", port, parameters->value());
+    info.FCBFSEnabled = (parameters->value() & kBootFromSan) != 0;
+}
+
+CVFU_STATUS ReadBootInfo(const HostPort& adapter, uint32_t port, CVFU_BOOTINFO_T& info) {
+    const ConvergedFamily family = ConvergedFamilyOf(adapter.deviceID());
+    if (family == ConvergedFamily::None || family == ConvergedFamily::Pewter) {
+        cvfuDebug("cvfuGetPortBootInfo: DeviceID HW not supported");
+        return CVFU_UNSUPPORTED_DEVICE;
+    }
+    Bytes data;
+    if (const CVFU_STATUS status = adapter.makeBuffer(kRegionIscsiParameters, data)) return status;
+    const CVFU_STATUS iscsiStatus = adapter.read(kRegionIscsiParameters, data);
+    if (iscsiStatus == CVFU_OK) DecodeIscsiFlags(data, port, info);
+    if (family != ConvergedFamily::K4K) return iscsiStatus;
+
+    const uint32_t nvram = port == 0 ? kRegionNvram0 : kRegionNvram1;
+    CVFU_STATUS status = adapter.makeBuffer(nvram, data);
+    if (status == CVFU_OK) status = adapter.read(nvram, data);
+    if (status == CVFU_OK) DecodeFcoeBoot(data, port, info);
+    return iscsiStatus != CVFU_OK ? iscsiStatus : status;
+}
+
+}  // namespace
+}  // namespace mgapi
+
+CVFU_STATUS cvfuGetPortBootInfo(void* portID, unsigned int deviceID, CVFU_UINT32 physicalPort, CVFU_BOOTINFO_T* pBootInfo) {
+    if (!pBootInfo) return CVFU_NULL_ARGUMENT;
+    *pBootInfo = {};
+    const DEVICE_UPDATE_FUNCTIONS* host = mgapi::SelectDevice(deviceID);
+    if (!host) return CVFU_UNSUPPORTED_DEVICE;
+    return mgapi::EngineEntry([&] { return mgapi::ReadBootInfo({portID, *host}, physicalPort, *pBootInfo); });
+}

@@ -1,0 +1,171 @@
+#include "mgapi/cvfu/combining.hpp"
+
+#include <algorithm>
+
+#include "mgapi/core/flash_region.hpp"
+#include "mgapi/cvfu/component_headers.hpp"
+#include "mgapi/cvfu/image_layout.hpp"
+#include "mgapi/cvfu/pci_headers.hpp"
+#include "mgapi/cvfu/utilities.hpp"
+#include "support/text.hpp"
+
+namespace mgapi {
+namespace {
+
+using formats::ComponentOf;
+using support::ByteView;
+using support::FieldText;
+using support::MutableByteView;
+namespace id = function_id;
+
+constexpr uint8_t kIscsiFault = 235;  // and Tundra's FC boot code
+constexpr uint8_t kFirmwareFault = 237;
+constexpr uint8_t kBootCodeFault = 238;
+constexpr uint8_t kNicFault = 241;
+
+bool HasLocator(const char* routine, ByteView chain) {
+    const auto end = cvfuGetBootCodeEnd(chain);
+    if (!end || cvfuValidateFLTLocator(chain.clamp(*end))) return true;
+    cvfuDebug("%s: Unable to validate FLTDS.", routine);
+    return false;
+}
+
+bool cvfuUpdateGeneric(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+    const bool copied = UpdateGenericImageRegion(combined, image, row);
+    cvfuDebug("UpdateK4KFirmware: Finished!");
+    return copied;
+}
+
+bool cvfuUpdateK4KNICBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+    return UpdateGenericImageRegion(combined, image, row) && HasLocator("UpdateK4KNICBootCode", ComponentOf(combined, row));
+}
+
+bool cvfuUpdateTundraFCoEBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row, const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
+    if (!UpdateGenericImageRegion(combined, image, row)) return false;
+    if (cvfuUpdateAllPciHeaders(ComponentOf(combined, row), adapter.vendorId, adapter.deviceId, deviceID, FieldText(adapter.acHBAModel)) == 0) return true;
+    cvfuDebug("UpdateK4KFCoEBootCode: UpdateAllPciHeaders failed!");
+    return false;
+}
+
+bool cvfuUpdateK4KFCoEBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row, const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
+    return cvfuUpdateTundraFCoEBootCode(combined, image, row, adapter, deviceID) && HasLocator("UpdateK4KFCoEBootCode", ComponentOf(combined, row));
+}
+
+bool CopyIscsiBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row, const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
+    return UpdateGenericImageRegion(combined, image, row) && cvfuUpdateiSCSIPciHeaders(ComponentOf(combined, row), adapter.vendorId, adapter.deviceId, deviceID, FieldText(adapter.acHBAModel)) == 0;
+}
+
+bool cvfuUpdateTundraiSCSIBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row, const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
+    const bool stamped = CopyIscsiBootCode(combined, image, row, adapter, deviceID);
+    cvfuDebug("UpdateK4KiSCSIBootCode: Finished!");
+    return stamped;
+}
+
+bool cvfuUpdateK4KiSCSIBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row, const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
+    return CopyIscsiBootCode(combined, image, row, adapter, deviceID) && HasLocator("UpdateK4KiSCSIBootCode", ComponentOf(combined, row));
+}
+
+struct Component {
+    uint32_t region;
+    const char* name;
+    RowUpdater update;
+    uint8_t fault;
+};
+
+constexpr RowUpdater kGeneric = ForAnyAdapter<cvfuUpdateGeneric>;
+constexpr RowUpdater kK4KNic = ForAnyAdapter<cvfuUpdateK4KNICBootCode>;
+constexpr RowUpdater kK4KIscsi = ForDeviceId<cvfuUpdateK4KiSCSIBootCode, id::kK4KIscsi>;
+constexpr RowUpdater kK4KFcoe = ForDeviceId<cvfuUpdateK4KFCoEBootCode, id::kK4KFcoe>;
+
+constexpr Component kCrbInit{kRegionCrbInit, "CRBinit", kPlainCopy, kNicFault};
+constexpr Component kBoardConfig{kRegionK4KBoardConfig, "Board Configuration", kPlainCopy, kNicFault};
+constexpr Component kBootLoader{kRegionBootLoader, "Boot Loader", kPlainCopy, kNicFault};
+constexpr Component kPegtune{kRegionPegtune, "Pegtune", kPlainCopy, kNicFault};
+constexpr Component kFirmware{kRegionNicFirmware, "Firmware", kGeneric, kFirmwareFault};
+constexpr Component kNicBootCode{kRegionNicBootCode, "NIC Bootcode", kPlainCopy, kNicFault};
+
+constexpr Component kK4KRows[] = {
+    kCrbInit, kBoardConfig, kBootLoader, kPegtune, kFirmware,
+    {kRegionK4KFirmwareRev54, "Firmware", kGeneric, kFirmwareFault},
+    {kRegionBootCode, "FCoE Bootcode", kK4KFcoe, kBootCodeFault},
+    {kRegionNicBootCode, "NIC Bootcode", kK4KNic, kNicFault},
+    {kRegionIscsiBootCode, "iSCSI Bootcode", kK4KIscsi, kIscsiFault},
+    {kRegionK4KNicFunction0, "K4K Boot Code Function 0 (NIC)", kK4KNic, kBootCodeFault},
+    {kRegionK4KNicFunction1, "K4K Boot Code Function 1 (NIC)", kK4KNic, kBootCodeFault},
+    {kRegionK4KPartitionFunction2, "K4K Boot Code Function 2 (NIC Partition)", kPlainCopy, kBootCodeFault},
+    {kRegionK4KPartitionFunction3, "K4K Boot Code Function 3 (NIC Partition)", kPlainCopy, kBootCodeFault},
+    {kRegionK4KIscsiFunction4, "K4K Boot Code Function 4 (iSCSI)", kK4KIscsi, kBootCodeFault},
+    {kRegionK4KIscsiFunction5, "K4K Boot Code Function 5 (iSCSI)", kK4KIscsi, kBootCodeFault},
+    {kRegionK4KFcoeFunction6, "K4K Boot Code Function 6 (FCoE)", kK4KFcoe, kBootCodeFault},
+    {kRegionK4KFcoeFunction7, "K4K Boot Code Function 7 (FCoE)", kK4KFcoe, kBootCodeFault},
+};
+
+constexpr Component kTundraRows[] = {
+    kCrbInit, kBootLoader, kPegtune, kFirmware, kNicBootCode,
+    {kRegionFirmware, "FC Firmware", kGeneric, kFirmwareFault},
+    {kRegionFcoeFirmware, "FCoE Firmware", kGeneric, kFirmwareFault},
+    {kRegionBootCode, "FC Bootcode", ForDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFc>, kIscsiFault},
+    {kRegionFcoeBootCode, "FCoE Bootcode", ForDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFcoe>, kBootCodeFault},
+    {kRegionIscsiBootCode, "iSCSI Bootcode", ForDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kTundraIscsi>, kIscsiFault},
+};
+
+constexpr Component kSteppeRows[] = {
+    kCrbInit, kBoardConfig, kBootLoader, kPegtune, kFirmware, kNicBootCode,
+    {kRegionFcoeBootCode, "FCoE Bootcode", ForDeviceId<cvfuUpdateTundraFCoEBootCode, id::kSteppeFcoe>, kBootCodeFault},
+    {kRegionIscsiBootCode, "iSCSI Bootcode", ForDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kSteppeIscsi>, kIscsiFault},
+    {kRegionMiniDumpTemplate, "Minidump Template", kGeneric, kBootCodeFault},
+    {kRegionResetSequence, "Reset Sequence", kGeneric, kBootCodeFault},
+};
+
+uint8_t CombineComponent(const char* routine, std::span<const Component> table, MutableByteView combined, const ILT_Region_t& row, ByteView image, const cvfuHbaIdentifiers& adapter) {
+    cvfuDebug("%s: region type=0x%x", routine, row.code());
+    const auto component = std::ranges::find(table, row.code(), &Component::region);
+    if (component == table.end()) {
+        cvfuLogMessage(CVFU_LOG_WARNING, "%s: Unrecognized Image Region Type 0x%x", routine, row.code());
+        return 0;
+    }
+    cvfuDebug("%s: Updating %s...", routine, component->name);
+    if (!component->update(combined, image, row, adapter)) return component->fault;
+    cvfuDebug("%s: %s updated", routine, component->name);
+    return 0;
+}
+
+CombineTally CombineComponents(FamilyCombiner combine, MutableByteView combined, ByteView image, int16_t cardType, const cvfuHbaIdentifiers& adapter) {
+    cvfuDebug("CombineK4KImageComponentsInBuffer: cardtype %d", cardType);
+    CombineTally tally = CombineTakenRows(combine, combined, image, {cardType, adapter.chipRev}, adapter);
+    if (tally.fault != 0) {
+        cvfuDebug("CombineK4KImageComponentsInBuffer: CombineK4KImage failed!");
+        return tally;
+    }
+    if (!cvfuUpdateTimeStamp(combined, image)) tally.combined = -1;
+    cvfuDebug("CombineK4KImageComponentsInBuffer: combined/updated %d images for cardtype %d", tally.combined, cardType);
+    return tally;
+}
+
+}  // namespace
+
+uint8_t cvfuCombineK4KImage(MutableByteView combined, const ILT_Region_t& row, ByteView image, const cvfuHbaIdentifiers& adapter) {
+    return CombineComponent("CombineK4KImage", kK4KRows, combined, row, image, adapter);
+}
+
+uint8_t cvfuCombineTundraImage(MutableByteView combined, const ILT_Region_t& row, ByteView image, const cvfuHbaIdentifiers& adapter) {
+    return CombineComponent("CombineTundraImage", kTundraRows, combined, row, image, adapter);
+}
+
+uint8_t cvfuCombineSteppeImage(MutableByteView combined, const ILT_Region_t& row, ByteView image, const cvfuHbaIdentifiers& adapter) {
+    return CombineComponent("cvfuCombineSteppeImage", kSteppeRows, combined, row, image, adapter);
+}
+
+CombineTally cvfuCombineK4KImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType, const cvfuHbaIdentifiers& adapter) {
+    return CombineComponents(cvfuCombineK4KImage, combined, image, cardType, adapter);
+}
+
+CombineTally cvfuCombineTundraImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType, const cvfuHbaIdentifiers& adapter) {
+    return CombineComponents(cvfuCombineTundraImage, combined, image, cardType, adapter);
+}
+
+CombineTally cvfuCombineSteppeImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType, const cvfuHbaIdentifiers& adapter) {
+    return CombineComponents(cvfuCombineSteppeImage, combined, image, cardType, adapter);
+}
+
+}  // namespace mgapi

@@ -1,7 +1,0 @@
-#include "mgapi/cvfu/fc_binding.hpp"
-
-namespace mgapi {
-
-void fcCVFUInit() {}
-
-}  // namespace mgapi
