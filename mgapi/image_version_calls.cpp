@@ -24,17 +24,22 @@ MGAPI_STATUS QueryVersions(MGAPI_IMAGEVERSIONS& versions, Query query) {
 MGAPI_STATUS FC_GetFlashImageVersion(MGAPI_IMAGEVERSIONS* versions, const MG_UINT8* image, MG_UINT32 size) {
     const ProfiledCall call;
     if (!versions || !image) return MGAPI_INVALID_PARAMETER;
-    return QueryVersions(*versions, [&](CVFU_FW_IMAGE_VERSIONS* found) { return cvfuGetFirmwareImageVersion(found, static_cast<int>(size), ForEngine(image)); });
+    return QueryVersions(*versions, [&](CVFU_FW_IMAGE_VERSIONS* found) {
+        return cvfuGetFirmwareImageVersion(found, static_cast<int>(size), ForEngine(image));
+    });
 }
 
 MGAPI_STATUS FC_GetAdapterVersions(MGAPISDMDevice* device, MGAPI_IMAGEVERSIONS* versions) {
     const ProfiledCall call;
     if (!device || !versions) return MGAPI_INVALID_PARAMETER;
     const MGAPI_CHIPPROPERTY& chip = device->DeviceChipProperty;
-    return QueryVersions(*versions, [&](CVFU_FW_IMAGE_VERSIONS* found) { return cvfuGetFlashVersions(device, chip.DeviceID, chip.ChipType, found); });
+    return QueryVersions(*versions, [&](CVFU_FW_IMAGE_VERSIONS* found) {
+        return cvfuGetFlashVersions(device, chip.DeviceID, chip.ChipType, found);
+    });
 }
 
-MGAPI_STATUS FC_GetFlashImageSupportedAdapters(MGAPI_IMAGE_SUPPORTED_ADAPTER_ENTRY** cardList, MG_UINT32* cardCount, MG_INT8** chipIDs, const MG_UINT8* image, MG_UINT32 size) {
+MGAPI_STATUS FC_GetFlashImageSupportedAdapters(MGAPI_IMAGE_SUPPORTED_ADAPTER_ENTRY** cardList, MG_UINT32* cardCount,
+                                               MG_INT8** chipIDs, const MG_UINT8* image, MG_UINT32 size) {
     const ProfiledCall call;
     if (!cardList || !cardCount || !chipIDs) return MGAPI_INVALID_PARAMETER;
     *cardList = nullptr;
@@ -60,7 +65,8 @@ MGAPI_STATUS FC_GetFlashImageSupportedAdapters(MGAPI_IMAGE_SUPPORTED_ADAPTER_ENT
 }  // namespace
 }  // namespace mgapi
 
-MGAPI_STATUS MGAPI_FCGetFlashImageVersion(MGAPI_IMAGEVERSIONS* versions, const MG_UINT8* imageBuffer, MG_UINT32 imageBufferSize) {
+MGAPI_STATUS MGAPI_FCGetFlashImageVersion(MGAPI_IMAGEVERSIONS* versions, const MG_UINT8* imageBuffer,
+                                          MG_UINT32 imageBufferSize) {
     return mgapi::Export([&] { return mgapi::FC_GetFlashImageVersion(versions, imageBuffer, imageBufferSize); });
 }
 
@@ -68,6 +74,10 @@ MGAPI_STATUS MGAPI_FCGetAdapterVersions(MGAPISDMDevice* device, MGAPI_IMAGEVERSI
     return mgapi::Export([&] { return mgapi::FC_GetAdapterVersions(device, versions); });
 }
 
-MGAPI_STATUS MGAPI_FCGetFlashImageSupportedAdapters(MGAPI_IMAGE_SUPPORTED_ADAPTER_ENTRY** cardList, MG_UINT32* cardCount, MG_INT8** chipIDs, const MG_UINT8* imageBuffer, MG_UINT32 imageBufferSize) {
-    return mgapi::Export([&] { return mgapi::FC_GetFlashImageSupportedAdapters(cardList, cardCount, chipIDs, imageBuffer, imageBufferSize); });
+MGAPI_STATUS MGAPI_FCGetFlashImageSupportedAdapters(MGAPI_IMAGE_SUPPORTED_ADAPTER_ENTRY** cardList,
+                                                    MG_UINT32* cardCount, MG_INT8** chipIDs,
+                                                    const MG_UINT8* imageBuffer, MG_UINT32 imageBufferSize) {
+    return mgapi::Export([&] {
+        return mgapi::FC_GetFlashImageSupportedAdapters(cardList, cardCount, chipIDs, imageBuffer, imageBufferSize);
+    });
 }

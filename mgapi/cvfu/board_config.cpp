@@ -21,7 +21,8 @@ constexpr std::string_view kMacAddressItem = "MAC_ADDRESS_";
 constexpr std::string_view kChecksumItem = "CHECKSUM";
 
 bool StoreWord(MutableByteView region, const Item& item) {
-    return item.bits == sizeof(le32) * CHAR_BIT && item.bitOffset == 0 && region.write(item.byteOffset, le32(item.value));
+    return item.bits == sizeof(le32) * CHAR_BIT && item.bitOffset == 0 &&
+           region.write(item.byteOffset, le32(item.value));
 }
 
 bool StoreAnyWidth(MutableByteView region, const Item& item) {
@@ -35,7 +36,8 @@ bool StoreAnyWidth(MutableByteView region, const Item& item) {
     }
     if (item.bitOffset != 0) return false;
     if (item.bits == CHAR_BIT) return region.write(item.byteOffset, static_cast<uint8_t>(item.value));
-    if (item.bits == 2 * CHAR_BIT) return region.write(item.byteOffset, support::le16(static_cast<uint16_t>(item.value)));
+    if (item.bits == 2 * CHAR_BIT)
+        return region.write(item.byteOffset, support::le16(static_cast<uint16_t>(item.value)));
     return StoreWord(region, item);
 }
 
@@ -48,17 +50,22 @@ struct BoardWriter {
 
 void LogItems(std::span<const Item> items) {
     cvfuLogMessage(CVFU_LOG_INFO, "ID                            Range           Bits  ByteOffset  BitOffset  Value");
-    cvfuLogMessage(CVFU_LOG_INFO, "============================  ==============  ====  ==========  =========  ================");
+    cvfuLogMessage(CVFU_LOG_INFO,
+                   "============================  ==============  ====  ==========  =========  ================");
     for (const Item& item : items) {
-        cvfuLogMessage(CVFU_LOG_INFO, "%-28.28s  %-14.14s  %4u  %10s        0x%1X  %16X", item.ID.c_str(), item.range.c_str(), item.bits, support::Format("0x%X", item.byteOffset).c_str(), item.bitOffset, item.value);
+        cvfuLogMessage(CVFU_LOG_INFO, "%-28.28s  %-14.14s  %4u  %10s        0x%1X  %16X", item.ID.c_str(),
+                       item.range.c_str(), item.bits, support::Format("0x%X", item.byteOffset).c_str(), item.bitOffset,
+                       item.value);
     }
 }
 
 bool Matches(const Item& item, const char* what, uint32_t wanted) {
     if (item.value == wanted) {
-        cvfuLogMessage(CVFU_LOG_INFO, "cvfuUpdateBoardConfigData() - match %s 0x%X for %s", what, wanted, item.ID.c_str());
+        cvfuLogMessage(CVFU_LOG_INFO, "cvfuUpdateBoardConfigData() - match %s 0x%X for %s", what, wanted,
+                       item.ID.c_str());
     } else {
-        cvfuLogMessage(CVFU_LOG_INFO, "cvfuUpdateBoardConfigData() - mismatch %s 0x%X for %s entry=0x%X", what, wanted, item.ID.c_str(), item.value);
+        cvfuLogMessage(CVFU_LOG_INFO, "cvfuUpdateBoardConfigData() - mismatch %s 0x%X for %s entry=0x%X", what, wanted,
+                       item.ID.c_str(), item.value);
     }
     return item.value == wanted;
 }
@@ -79,7 +86,9 @@ bool ApplyItems(const BoardWriter& writer, std::span<Item> items, MutableByteVie
     bool complete = true;
     const Item* checksum = nullptr;
     for (Item& item : items) {
-        if (item.ID.starts_with(kMacAddressItem) || item.ID.starts_with(kSubsystemItem) || item.ID.starts_with(kDeviceIdItem)) continue;
+        if (item.ID.starts_with(kMacAddressItem) || item.ID.starts_with(kSubsystemItem) ||
+            item.ID.starts_with(kDeviceIdItem))
+            continue;
         if (item.ID.starts_with(kChecksumItem)) {
             item.value = 0;
             checksum = &item;
@@ -95,9 +104,12 @@ bool ApplyItems(const BoardWriter& writer, std::span<Item> items, MutableByteVie
     return complete && region.write(checksum->byteOffset, le32(cvfuHLPR_Sum32(region, region.size() / sizeof(le32))));
 }
 
-CVFU_STATUS WriteBoardConfig(const BoardWriter& writer, void* portID, int deviceID, int bufSize, const unsigned char* datBuf) {
+CVFU_STATUS WriteBoardConfig(const BoardWriter& writer, void* portID, int deviceID, int bufSize,
+                             const unsigned char* datBuf) {
     const auto check = [&](const char* step, CVFU_STATUS status) {
-        if (status != CVFU_OK) cvfuLogMessage(CVFU_LOG_ERROR, "%s() %s() failed with error %u", writer.entry, step, static_cast<unsigned>(status));
+        if (status != CVFU_OK)
+            cvfuLogMessage(CVFU_LOG_ERROR, "%s() %s() failed with error %u", writer.entry, step,
+                           static_cast<unsigned>(status));
         return status;
     };
     if (!portID || !datBuf) return CVFU_NULL_ARGUMENT;
@@ -106,18 +118,23 @@ CVFU_STATUS WriteBoardConfig(const BoardWriter& writer, void* portID, int device
     const HostPort port{portID, *host};
 
     std::vector<Item> items;
-    if (const CVFU_STATUS status = check("parseBoardConfigBuffer", parseBoardConfigBuffer(CallerBytes(datBuf, bufSize).chars(), items))) return status;
+    if (const CVFU_STATUS status =
+            check("parseBoardConfigBuffer", parseBoardConfigBuffer(CallerBytes(datBuf, bufSize).chars(), items)))
+        return status;
     if (items.empty()) return CVFU_INVALID_DATA;
     LogItems(items);
     if (writer.subsystem && !NamesAdapter(items, port.deviceID(), *writer.subsystem)) return CVFU_WRONG_IMAGE;
 
     support::Bytes region;
-    if (const CVFU_STATUS status = check("cvfuMakeFlashRegionBuffer", port.makeBuffer(kRegionK4KBoardConfig, region))) return status;
-    if (const CVFU_STATUS status = check("cvfuReadFlashRegion", port.read(kRegionK4KBoardConfig, region))) return status;
+    if (const CVFU_STATUS status = check("cvfuMakeFlashRegionBuffer", port.makeBuffer(kRegionK4KBoardConfig, region)))
+        return status;
+    if (const CVFU_STATUS status = check("cvfuReadFlashRegion", port.read(kRegionK4KBoardConfig, region)))
+        return status;
     if (!ApplyItems(writer, items, region)) return CVFU_INVALID_DATA;
 
     if (const CVFU_STATUS status = port.write(kRegionK4KBoardConfig, region)) {
-        cvfuLogMessage(CVFU_LOG_ERROR, "%s() cvfuWriteFlashRegion( 0x71 ) failed with status=%u", writer.entry, static_cast<unsigned>(status));
+        cvfuLogMessage(CVFU_LOG_ERROR, "%s() cvfuWriteFlashRegion( 0x71 ) failed with status=%u", writer.entry,
+                       static_cast<unsigned>(status));
         return status;
     }
     cvfuDebug("%s() cvfuWriteFlashRegion sucess", writer.entry);
@@ -127,7 +144,8 @@ CVFU_STATUS WriteBoardConfig(const BoardWriter& writer, void* portID, int device
 }  // namespace
 }  // namespace mgapi
 
-CVFU_STATUS cvfuUpdateBoardConfigData(void* portID, int deviceID, int subsysDeviceID, int subsysVendorID, int bufSize, unsigned char* datBuf) {
+CVFU_STATUS cvfuUpdateBoardConfigData(void* portID, int deviceID, int subsysDeviceID, int subsysVendorID, int bufSize,
+                                      unsigned char* datBuf) {
     const uint32_t subsystem = (static_cast<uint32_t>(subsysDeviceID) << 16) + static_cast<uint32_t>(subsysVendorID);
     const mgapi::BoardWriter writer{__func__, mgapi::StoreAnyWidth, subsystem};
     return mgapi::EngineEntry([&] { return mgapi::WriteBoardConfig(writer, portID, deviceID, bufSize, datBuf); });

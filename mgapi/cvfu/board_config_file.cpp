@@ -20,11 +20,14 @@ std::nullopt_t Refuse(const char* reason, std::string_view item) {
     return std::nullopt;
 }
 
-uint32_t Number(std::string_view text, int base) { return static_cast<uint32_t>(std::strtoul(std::string(text).c_str(), nullptr, base)); }
+uint32_t Number(std::string_view text, int base) {
+    return static_cast<uint32_t>(std::strtoul(std::string(text).c_str(), nullptr, base));
+}
 
 std::optional<uint32_t> WidthOf(const DATFILE_ENTRY_T& item) {
     const std::string bound = item.range.substr(kLowerBound.size());
-    const std::string digits = bound.ends_with('h') ? bound.substr(0, kLongestBound) : support::Format("%Xh", Number(bound, 10));
+    const std::string digits =
+        bound.ends_with('h') ? bound.substr(0, kLongestBound) : support::Format("%Xh", Number(bound, 10));
     // Each of these has one bit more than the one before.
     constexpr std::string_view kFullDigits = "137F";
     uint32_t width = 0;
@@ -34,7 +37,9 @@ std::optional<uint32_t> WidthOf(const DATFILE_ENTRY_T& item) {
             width += static_cast<uint32_t>(index) + 1;
             continue;
         }
-        cvfuLogMessage(CVFU_LOG_ERROR, "parseBoardConfigBuffer() - unexpected char in upper range [%1.1s] for item '%s'", &digit, item.ID.c_str());
+        cvfuLogMessage(CVFU_LOG_ERROR,
+                       "parseBoardConfigBuffer() - unexpected char in upper range [%1.1s] for item '%s'", &digit,
+                       item.ID.c_str());
         valid = false;
     }
     return valid ? std::optional(width) : std::nullopt;
@@ -45,7 +50,8 @@ std::optional<DATFILE_ENTRY_T> ParseItem(std::string_view line) {
     if (open == npos) return Refuse("missing '[' marker", line);
     const size_t nameEnd = line.substr(0, open).find_last_not_of(support::kWhiteSpace);
     if (nameEnd == npos) {
-        cvfuLogMessage(CVFU_LOG_ERROR, open == 0 ? "parseBoardConfigBuffer() - missing missing ID" : "parseBoardConfigBuffer() - blank ID");
+        cvfuLogMessage(CVFU_LOG_ERROR, open == 0 ? "parseBoardConfigBuffer() - missing missing ID"
+                                                 : "parseBoardConfigBuffer() - blank ID");
         return std::nullopt;
     }
     DATFILE_ENTRY_T item;

@@ -28,7 +28,8 @@ void DecodeIscsiFlags(ByteView parameters, uint32_t port, CVFU_BOOTINFO_T& info)
     }
     info.ISCSIMode = static_cast<uint8_t>(info.ISCSIFlags >> 8);
     if (info.ISCSIMode <= kHighestMode) return;
-    cvfuLogMessage(CVFU_LOG_ERROR, "cvfuGetPortBootInfo() - invalid mode - pBootInfo->ISCSIFlags = 0x%4.4x", info.ISCSIFlags);
+    cvfuLogMessage(CVFU_LOG_ERROR, "cvfuGetPortBootInfo() - invalid mode - pBootInfo->ISCSIFlags = 0x%4.4x",
+                   info.ISCSIFlags);
     info.ISCSIMode = kHighestMode;
 }
 
@@ -63,7 +64,8 @@ CVFU_STATUS ReadBootInfo(const HostPort& adapter, uint32_t port, CVFU_BOOTINFO_T
 }  // namespace
 }  // namespace mgapi
 
-CVFU_STATUS cvfuGetPortBootInfo(void* portID, unsigned int deviceID, CVFU_UINT32 physicalPort, CVFU_BOOTINFO_T* pBootInfo) {
+CVFU_STATUS cvfuGetPortBootInfo(void* portID, unsigned int deviceID, CVFU_UINT32 physicalPort,
+                                CVFU_BOOTINFO_T* pBootInfo) {
     if (!pBootInfo) return CVFU_NULL_ARGUMENT;
     *pBootInfo = {};
     const DEVICE_UPDATE_FUNCTIONS* host = mgapi::SelectDevice(deviceID);

@@ -37,32 +37,44 @@ bool cvfuUpdateGeneric(MutableByteView combined, ByteView image, const ILT_Regio
 }
 
 bool cvfuUpdateK4KNICBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
-    return UpdateGenericImageRegion(combined, image, row) && HasLocator("UpdateK4KNICBootCode", ComponentOf(combined, row));
+    return UpdateGenericImageRegion(combined, image, row) &&
+           HasLocator("UpdateK4KNICBootCode", ComponentOf(combined, row));
 }
 
-bool cvfuUpdateTundraFCoEBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row, const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
+bool cvfuUpdateTundraFCoEBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row,
+                                  const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
     if (!UpdateGenericImageRegion(combined, image, row)) return false;
-    if (cvfuUpdateAllPciHeaders(ComponentOf(combined, row), adapter.vendorId, adapter.deviceId, deviceID, FieldText(adapter.acHBAModel)) == 0) return true;
+    if (cvfuUpdateAllPciHeaders(ComponentOf(combined, row), adapter.vendorId, adapter.deviceId, deviceID,
+                                FieldText(adapter.acHBAModel)) == 0)
+        return true;
     cvfuDebug("UpdateK4KFCoEBootCode: UpdateAllPciHeaders failed!");
     return false;
 }
 
-bool cvfuUpdateK4KFCoEBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row, const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
-    return cvfuUpdateTundraFCoEBootCode(combined, image, row, adapter, deviceID) && HasLocator("UpdateK4KFCoEBootCode", ComponentOf(combined, row));
+bool cvfuUpdateK4KFCoEBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row,
+                               const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
+    return cvfuUpdateTundraFCoEBootCode(combined, image, row, adapter, deviceID) &&
+           HasLocator("UpdateK4KFCoEBootCode", ComponentOf(combined, row));
 }
 
-bool CopyIscsiBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row, const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
-    return UpdateGenericImageRegion(combined, image, row) && cvfuUpdateiSCSIPciHeaders(ComponentOf(combined, row), adapter.vendorId, adapter.deviceId, deviceID, FieldText(adapter.acHBAModel)) == 0;
+bool CopyIscsiBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row,
+                       const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
+    return UpdateGenericImageRegion(combined, image, row) &&
+           cvfuUpdateiSCSIPciHeaders(ComponentOf(combined, row), adapter.vendorId, adapter.deviceId, deviceID,
+                                     FieldText(adapter.acHBAModel)) == 0;
 }
 
-bool cvfuUpdateTundraiSCSIBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row, const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
+bool cvfuUpdateTundraiSCSIBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row,
+                                   const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
     const bool stamped = CopyIscsiBootCode(combined, image, row, adapter, deviceID);
     cvfuDebug("UpdateK4KiSCSIBootCode: Finished!");
     return stamped;
 }
 
-bool cvfuUpdateK4KiSCSIBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row, const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
-    return CopyIscsiBootCode(combined, image, row, adapter, deviceID) && HasLocator("UpdateK4KiSCSIBootCode", ComponentOf(combined, row));
+bool cvfuUpdateK4KiSCSIBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row,
+                                const cvfuHbaIdentifiers& adapter, uint16_t deviceID) {
+    return CopyIscsiBootCode(combined, image, row, adapter, deviceID) &&
+           HasLocator("UpdateK4KiSCSIBootCode", ComponentOf(combined, row));
 }
 
 struct Component {
@@ -73,27 +85,41 @@ struct Component {
 };
 
 constexpr RowUpdater kGeneric = ForAnyAdapter<cvfuUpdateGeneric>;
+constexpr RowUpdater cvfuUpdateK4KFirmware = kGeneric;
+constexpr RowUpdater cvfuUpdateK4KCRBInitRegion = kPlainCopy;
+constexpr RowUpdater cvfuUpdateK4KBoardConfigRegion = kPlainCopy;
+constexpr RowUpdater cvfuUpdateK4KBootLoaderRegion = kPlainCopy;
+constexpr RowUpdater cvfuUpdateK4KPegTuneRegion = kPlainCopy;
+constexpr RowUpdater cvfuUpdateK4KNICPartition = kPlainCopy;
+constexpr RowUpdater cvfuUpdateTundraNICBootCode = kPlainCopy;
 constexpr RowUpdater kK4KNic = ForAnyAdapter<cvfuUpdateK4KNICBootCode>;
 constexpr RowUpdater kK4KIscsi = ForDeviceId<cvfuUpdateK4KiSCSIBootCode, id::kK4KIscsi>;
 constexpr RowUpdater kK4KFcoe = ForDeviceId<cvfuUpdateK4KFCoEBootCode, id::kK4KFcoe>;
 
-constexpr Component kCrbInit{kRegionCrbInit, "CRBinit", kPlainCopy, kNicFault};
-constexpr Component kBoardConfig{kRegionK4KBoardConfig, "Board Configuration", kPlainCopy, kNicFault};
-constexpr Component kBootLoader{kRegionBootLoader, "Boot Loader", kPlainCopy, kNicFault};
-constexpr Component kPegtune{kRegionPegtune, "Pegtune", kPlainCopy, kNicFault};
-constexpr Component kFirmware{kRegionNicFirmware, "Firmware", kGeneric, kFirmwareFault};
-constexpr Component kNicBootCode{kRegionNicBootCode, "NIC Bootcode", kPlainCopy, kNicFault};
+constexpr Component kCrbInit{kRegionCrbInit, "CRBinit", cvfuUpdateK4KCRBInitRegion, kNicFault};
+constexpr Component kBoardConfig{kRegionK4KBoardConfig, "Board Configuration", cvfuUpdateK4KBoardConfigRegion,
+                                 kNicFault};
+constexpr Component kBootLoader{kRegionBootLoader, "Boot Loader", cvfuUpdateK4KBootLoaderRegion, kNicFault};
+constexpr Component kPegtune{kRegionPegtune, "Pegtune", cvfuUpdateK4KPegTuneRegion, kNicFault};
+constexpr Component kFirmware{kRegionNicFirmware, "Firmware", cvfuUpdateK4KFirmware, kFirmwareFault};
+constexpr Component kNicBootCode{kRegionNicBootCode, "NIC Bootcode", cvfuUpdateTundraNICBootCode, kNicFault};
 
 constexpr Component kK4KRows[] = {
-    kCrbInit, kBoardConfig, kBootLoader, kPegtune, kFirmware,
-    {kRegionK4KFirmwareRev54, "Firmware", kGeneric, kFirmwareFault},
+    kCrbInit,
+    kBoardConfig,
+    kBootLoader,
+    kPegtune,
+    kFirmware,
+    {kRegionK4KFirmwareRev54, "Firmware", cvfuUpdateK4KFirmware, kFirmwareFault},
     {kRegionBootCode, "FCoE Bootcode", kK4KFcoe, kBootCodeFault},
     {kRegionNicBootCode, "NIC Bootcode", kK4KNic, kNicFault},
     {kRegionIscsiBootCode, "iSCSI Bootcode", kK4KIscsi, kIscsiFault},
     {kRegionK4KNicFunction0, "K4K Boot Code Function 0 (NIC)", kK4KNic, kBootCodeFault},
     {kRegionK4KNicFunction1, "K4K Boot Code Function 1 (NIC)", kK4KNic, kBootCodeFault},
-    {kRegionK4KPartitionFunction2, "K4K Boot Code Function 2 (NIC Partition)", kPlainCopy, kBootCodeFault},
-    {kRegionK4KPartitionFunction3, "K4K Boot Code Function 3 (NIC Partition)", kPlainCopy, kBootCodeFault},
+    {kRegionK4KPartitionFunction2, "K4K Boot Code Function 2 (NIC Partition)", cvfuUpdateK4KNICPartition,
+     kBootCodeFault},
+    {kRegionK4KPartitionFunction3, "K4K Boot Code Function 3 (NIC Partition)", cvfuUpdateK4KNICPartition,
+     kBootCodeFault},
     {kRegionK4KIscsiFunction4, "K4K Boot Code Function 4 (iSCSI)", kK4KIscsi, kBootCodeFault},
     {kRegionK4KIscsiFunction5, "K4K Boot Code Function 5 (iSCSI)", kK4KIscsi, kBootCodeFault},
     {kRegionK4KFcoeFunction6, "K4K Boot Code Function 6 (FCoE)", kK4KFcoe, kBootCodeFault},
@@ -101,23 +127,33 @@ constexpr Component kK4KRows[] = {
 };
 
 constexpr Component kTundraRows[] = {
-    kCrbInit, kBootLoader, kPegtune, kFirmware, kNicBootCode,
-    {kRegionFirmware, "FC Firmware", kGeneric, kFirmwareFault},
-    {kRegionFcoeFirmware, "FCoE Firmware", kGeneric, kFirmwareFault},
+    kCrbInit,
+    kBootLoader,
+    kPegtune,
+    kFirmware,
+    kNicBootCode,
+    {kRegionFirmware, "FC Firmware", cvfuUpdateK4KFirmware, kFirmwareFault},
+    {kRegionFcoeFirmware, "FCoE Firmware", cvfuUpdateK4KFirmware, kFirmwareFault},
     {kRegionBootCode, "FC Bootcode", ForDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFc>, kIscsiFault},
     {kRegionFcoeBootCode, "FCoE Bootcode", ForDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFcoe>, kBootCodeFault},
     {kRegionIscsiBootCode, "iSCSI Bootcode", ForDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kTundraIscsi>, kIscsiFault},
 };
 
 constexpr Component kSteppeRows[] = {
-    kCrbInit, kBoardConfig, kBootLoader, kPegtune, kFirmware, kNicBootCode,
+    kCrbInit,
+    kBoardConfig,
+    kBootLoader,
+    kPegtune,
+    kFirmware,
+    kNicBootCode,
     {kRegionFcoeBootCode, "FCoE Bootcode", ForDeviceId<cvfuUpdateTundraFCoEBootCode, id::kSteppeFcoe>, kBootCodeFault},
     {kRegionIscsiBootCode, "iSCSI Bootcode", ForDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kSteppeIscsi>, kIscsiFault},
     {kRegionMiniDumpTemplate, "Minidump Template", kGeneric, kBootCodeFault},
     {kRegionResetSequence, "Reset Sequence", kGeneric, kBootCodeFault},
 };
 
-uint8_t CombineComponent(const char* routine, std::span<const Component> table, MutableByteView combined, const ILT_Region_t& row, ByteView image, const cvfuHbaIdentifiers& adapter) {
+uint8_t CombineComponent(const char* routine, std::span<const Component> table, MutableByteView combined,
+                         const ILT_Region_t& row, ByteView image, const cvfuHbaIdentifiers& adapter) {
     cvfuDebug("%s: region type=0x%x", routine, row.code());
     const auto component = std::ranges::find(table, row.code(), &Component::region);
     if (component == table.end()) {
@@ -130,7 +166,8 @@ uint8_t CombineComponent(const char* routine, std::span<const Component> table, 
     return 0;
 }
 
-CombineTally CombineComponents(FamilyCombiner combine, MutableByteView combined, ByteView image, int16_t cardType, const cvfuHbaIdentifiers& adapter) {
+CombineTally CombineComponents(FamilyCombiner combine, MutableByteView combined, ByteView image, int16_t cardType,
+                               const cvfuHbaIdentifiers& adapter) {
     cvfuDebug("CombineK4KImageComponentsInBuffer: cardtype %d", cardType);
     CombineTally tally = CombineTakenRows(combine, combined, image, {cardType, adapter.chipRev}, adapter);
     if (tally.fault != 0) {
@@ -138,33 +175,40 @@ CombineTally CombineComponents(FamilyCombiner combine, MutableByteView combined,
         return tally;
     }
     if (!cvfuUpdateTimeStamp(combined, image)) tally.combined = -1;
-    cvfuDebug("CombineK4KImageComponentsInBuffer: combined/updated %d images for cardtype %d", tally.combined, cardType);
+    cvfuDebug("CombineK4KImageComponentsInBuffer: combined/updated %d images for cardtype %d", tally.combined,
+              cardType);
     return tally;
 }
 
 }  // namespace
 
-uint8_t cvfuCombineK4KImage(MutableByteView combined, const ILT_Region_t& row, ByteView image, const cvfuHbaIdentifiers& adapter) {
+uint8_t cvfuCombineK4KImage(MutableByteView combined, const ILT_Region_t& row, ByteView image,
+                            const cvfuHbaIdentifiers& adapter) {
     return CombineComponent("CombineK4KImage", kK4KRows, combined, row, image, adapter);
 }
 
-uint8_t cvfuCombineTundraImage(MutableByteView combined, const ILT_Region_t& row, ByteView image, const cvfuHbaIdentifiers& adapter) {
+uint8_t cvfuCombineTundraImage(MutableByteView combined, const ILT_Region_t& row, ByteView image,
+                               const cvfuHbaIdentifiers& adapter) {
     return CombineComponent("CombineTundraImage", kTundraRows, combined, row, image, adapter);
 }
 
-uint8_t cvfuCombineSteppeImage(MutableByteView combined, const ILT_Region_t& row, ByteView image, const cvfuHbaIdentifiers& adapter) {
+uint8_t cvfuCombineSteppeImage(MutableByteView combined, const ILT_Region_t& row, ByteView image,
+                               const cvfuHbaIdentifiers& adapter) {
     return CombineComponent("cvfuCombineSteppeImage", kSteppeRows, combined, row, image, adapter);
 }
 
-CombineTally cvfuCombineK4KImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType, const cvfuHbaIdentifiers& adapter) {
+CombineTally cvfuCombineK4KImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType,
+                                                   const cvfuHbaIdentifiers& adapter) {
     return CombineComponents(cvfuCombineK4KImage, combined, image, cardType, adapter);
 }
 
-CombineTally cvfuCombineTundraImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType, const cvfuHbaIdentifiers& adapter) {
+CombineTally cvfuCombineTundraImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType,
+                                                      const cvfuHbaIdentifiers& adapter) {
     return CombineComponents(cvfuCombineTundraImage, combined, image, cardType, adapter);
 }
 
-CombineTally cvfuCombineSteppeImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType, const cvfuHbaIdentifiers& adapter) {
+CombineTally cvfuCombineSteppeImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType,
+                                                      const cvfuHbaIdentifiers& adapter) {
     return CombineComponents(cvfuCombineSteppeImage, combined, image, cardType, adapter);
 }
 

@@ -98,7 +98,8 @@ unsigned CheckRowOf(uint32_t deviceID, const ILT_Region_t& row, ByteView image, 
     }
 }
 
-/// The checks file the FCoE BIOS and firmware under Fibre Channel, where the updates look for them. This keeps them apart.
+/// The checks file the FCoE BIOS and firmware under Fibre Channel, where the updates look for them. This keeps them
+/// apart.
 unsigned ReadRowVersions(uint32_t deviceID, const ILT_Region_t& row, ByteView image, MultibootVersions& versions) {
     const bool isBootCode = row.code() == kRegionFcoeBootCode;
     if (!isBootCode && row.code() != kRegionFcoeFirmware) return CheckRowOf(deviceID, row, image, versions);

@@ -46,7 +46,8 @@ constexpr StatusRow kStatuses[] = {
 };
 
 // The device library fills the engine's table directly.
-static_assert(sizeof(CVFU_FLASH_LAYOUT_TABLE) == sizeof(SDM_OPT_ROM_LAYOUT) && offsetof(CVFU_FLASH_LAYOUT_TABLE, Region) == offsetof(SDM_OPT_ROM_LAYOUT, Region));
+static_assert(sizeof(CVFU_FLASH_LAYOUT_TABLE) == sizeof(SDM_OPT_ROM_LAYOUT) &&
+              offsetof(CVFU_FLASH_LAYOUT_TABLE, Region) == offsetof(SDM_OPT_ROM_LAYOUT, Region));
 
 int HandleOf(const void* portID) { return static_cast<int>(static_cast<const MGAPISDMDevice*>(portID)->DeviceHandle); }
 
@@ -55,7 +56,8 @@ int HandleOf(const void* portID) { return static_cast<int>(static_cast<const MGA
 void fcCVFUInit() {
     namespace id = function_id;
     for (const uint16_t device : {id::kK4KFcoe, id::kTundraFcoe, id::kSteppeFcoeEarly, id::kTundraFc}) {
-        RegisterDevice({device, fcCVFUReadFlashRegion, fcCVFUWriteFlashRegion, fcCVFUGetFlashLayoutTable, fcCVFULogMsg, fcCVFUGetRunningFirmwareVersion});
+        RegisterDevice({device, fcCVFUReadFlashRegion, fcCVFUWriteFlashRegion, fcCVFUGetFlashLayoutTable, fcCVFULogMsg,
+                        fcCVFUGetRunningFirmwareVersion});
     }
 }
 
@@ -77,11 +79,13 @@ CVFU_STATUS fcCVFUWriteFlashRegion(void* portID, int region, int bufsize, unsign
     const ProfiledCall call;
     const auto code = static_cast<uint32_t>(region);
     const auto size = static_cast<uint32_t>(bufsize);
-    MGAPI_LOG_DEBUG("fcCVFUWriteFlashRegion: Write Flash Region call cv_k4k_write_flash_region( 0x%2.2x, %u, ..)", code, size);
+    MGAPI_LOG_DEBUG("fcCVFUWriteFlashRegion: Write Flash Region call cv_k4k_write_flash_region( 0x%2.2x, %u, ..)", code,
+                    size);
     const SDMDevice* port = portID ? GetSDMDeviceByHandle(static_cast<MG_UINT32>(HandleOf(portID))) : nullptr;
     if (!port) return CVFU_FAILURE;
     if (const SD_UINT32 status = AppUpdateOptionRomEx2(port, CallerBytes(buffer, bufsize), code, /*disableReset=*/1)) {
-        MGAPI_LOG_WARNING("fcCVFUWriteFlashRegion: AppUpdateOptionRomEx2( x%X, %u ) failed with error %u", code, size, status);
+        MGAPI_LOG_WARNING("fcCVFUWriteFlashRegion: AppUpdateOptionRomEx2( x%X, %u ) failed with error %u", code, size,
+                          status);
         return CVFU_FAILURE;
     }
     MGAPI_LOG_DEBUG("fcCVFUWriteFlashRegion: Write Flash Region 0x%2.2x Success", code);
@@ -120,7 +124,8 @@ CVFU_STATUS fcCVFUGetFlashLayoutTable(void* portID, CVFU_FLASH_LAYOUT_TABLE** pf
 CVFU_STATUS fcCVFUGetRunningFirmwareVersion(void* portID, unsigned* major, unsigned* minor, unsigned* sub) {
     if (!portID || !major || !minor || !sub) return CVFU_FAILURE;
     *major = *minor = *sub = 0;
-    const std::string text = support::FieldText(static_cast<const MGAPISDMDevice*>(portID)->DeviceNodeProperty.FirmwareVersion);
+    const std::string text =
+        support::FieldText(static_cast<const MGAPISDMDevice*>(portID)->DeviceNodeProperty.FirmwareVersion);
     return std::sscanf(text.c_str(), "%u.%u.%u", major, minor, sub) == 3 ? CVFU_OK : CVFU_FAILURE;
 }
 

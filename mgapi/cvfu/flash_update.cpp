@@ -50,20 +50,35 @@ constexpr Step kPegtune{kRegionPegtune, CVFU_STEP_PEGTUNE};
 constexpr Step kFirmware{kRegionNicFirmware, CVFU_STEP_FIRMWARE, Content::Firmware};
 
 constexpr Step kK4KSteps[] = {
-    kNicBootCode, kIscsiBootCode, kCrbInit, kBootLoader, kPegtune, kFirmware,
+    kNicBootCode,
+    kIscsiBootCode,
+    kCrbInit,
+    kBootLoader,
+    kPegtune,
+    kFirmware,
     {kRegionBootCode, CVFU_STEP_FCOE_BOOT_CODE, Content::BootCodeWithDefaults},
     {kRegionK4KFirmwareRev54, CVFU_STEP_FIRMWARE, Content::Firmware},
 };
 
 constexpr Step kTundraSteps[] = {
-    kNicBootCode, kIscsiBootCode, kFcoeBootCode, kCrbInit, kBootLoader, kPegtune, kFirmware,
+    kNicBootCode,
+    kIscsiBootCode,
+    kFcoeBootCode,
+    kCrbInit,
+    kBootLoader,
+    kPegtune,
+    kFirmware,
     {kRegionBootCode, CVFU_STEP_FC_BOOT_CODE, Content::BootCodeWithDefaults, CVFU_FC_BOOT_CODE_UPDATE_FAILED},
     {kRegionFcoeFirmware, CVFU_STEP_FCOE_FIRMWARE, Content::Firmware},
     {kRegionFirmware, CVFU_STEP_FC_FIRMWARE, Content::Firmware},
 };
 
 constexpr Step kSteppeSteps[] = {
-    kNicBootCode, kFcoeBootCode, kCrbInit, kBootLoader, kPegtune,
+    kNicBootCode,
+    kFcoeBootCode,
+    kCrbInit,
+    kBootLoader,
+    kPegtune,
     {kRegionIscsiBootCode, CVFU_STEP_ISCSI_BOOT_CODE, Content::BootCodeWithDefaults},
     {kRegionNicFirmware, CVFU_STEP_FIRMWARE},
     {kRegionMiniDumpTemplate, CVFU_STEP_MINIDUMP_TEMPLATE},
@@ -103,13 +118,17 @@ std::optional<FirmwareVersion> cvfuGetAdapterFWVersion(const HostPort& port) {
     if (ask && ask(port.portID, &running.major, &running.minor, &running.sub) == CVFU_OK) return running;
 
     const auto fail = [](const char* step, const char* how, size_t number) {
-        cvfuLogMessage(CVFU_LOG_ERROR, "cvfuGetAdapterFWVersion: %s(0x%x) %s%u", step, kRegionNicFirmware, how, static_cast<unsigned>(number));
+        cvfuLogMessage(CVFU_LOG_ERROR, "cvfuGetAdapterFWVersion: %s(0x%x) %s%u", step, kRegionNicFirmware, how,
+                       static_cast<unsigned>(number));
         return std::nullopt;
     };
     Bytes firmware;
-    if (const CVFU_STATUS status = port.makeBuffer(kRegionNicFirmware, firmware)) return fail("cvfuMakeFlashRegionBuffer", "failed with error ", static_cast<unsigned>(status));
-    if (firmware.size() < sizeof(NicFirmwareHead)) return fail("cvfuMakeFlashRegionBuffer", "returned invalid buffer length=", firmware.size());
-    if (const CVFU_STATUS status = port.read(kRegionNicFirmware, firmware)) return fail("cvfuReadFlashRegion", "failed with error ", static_cast<unsigned>(status));
+    if (const CVFU_STATUS status = port.makeBuffer(kRegionNicFirmware, firmware))
+        return fail("cvfuMakeFlashRegionBuffer", "failed with error ", static_cast<unsigned>(status));
+    if (firmware.size() < sizeof(NicFirmwareHead))
+        return fail("cvfuMakeFlashRegionBuffer", "returned invalid buffer length=", firmware.size());
+    if (const CVFU_STATUS status = port.read(kRegionNicFirmware, firmware))
+        return fail("cvfuReadFlashRegion", "failed with error ", static_cast<unsigned>(status));
     const auto head = ByteView(firmware).read<NicFirmwareHead>().value_or(NicFirmwareHead{});
     return FirmwareVersion{head.major, head.minor, head.sub};
 }
@@ -119,7 +138,8 @@ bool RefusesCrbInit(const FirmwareVersion& v) { return v.major == 5 && (v.minor 
 
 class Updater {
 public:
-    Updater(const EngineUpdate& update, Family family) : update_(update), port_(update.port), family_(std::move(family)) {}
+    Updater(const EngineUpdate& update, Family family)
+        : update_(update), port_(update.port), family_(std::move(family)) {}
 
     CVFU_STATUS run() {
         trace("Enter...");
@@ -163,7 +183,9 @@ private:
     }
 
     /// A line that only Steppe's procedure logs as an error.
-    void alert(const std::string& text) const { cvfuLogMessage(isSteppe() ? CVFU_LOG_ERROR : CVFU_LOG_DEBUG, "%s: %s", family_.routine, text.c_str()); }
+    void alert(const std::string& text) const {
+        cvfuLogMessage(isSteppe() ? CVFU_LOG_ERROR : CVFU_LOG_DEBUG, "%s: %s", family_.routine, text.c_str());
+    }
 
     void report(uint32_t step) const {
         if (update_.progress) update_.progress(step);
@@ -179,14 +201,17 @@ private:
         std::optional<HostLayout> regions;
         const CVFU_STATUS status = port_.layout(regions);
         if (!regions) {
-            alert(!isSteppe() ? "cvfuGetFlashLayoutTable() failed" : status != CVFU_OK ? "FAIL - cvfuGetFlashLayoutTable() failed" : "FAIL - cvfuGetFlashLayoutTable() failed with empty response");
+            alert(!isSteppe()         ? "cvfuGetFlashLayoutTable() failed"
+                  : status != CVFU_OK ? "FAIL - cvfuGetFlashLayoutTable() failed"
+                                      : "FAIL - cvfuGetFlashLayoutTable() failed with empty response");
             return false;
         }
         layout_ = std::move(*regions);
         const auto count = static_cast<int>(layout_.size());
         if (isK4K()) trace("Region Count=%d", count);
         if (isSteppe() && count != 0) trace("cvfuGetFlashLayoutTable() returned Region Count=%d", count);
-        for (const auto& [code, size] : layout_) alert(support::Format("Region No=0x%02x Size=0x%x (%d)", code, size, static_cast<int>(size)));
+        for (const auto& [code, size] : layout_)
+            alert(support::Format("Region No=0x%02x Size=0x%x (%d)", code, size, static_cast<int>(size)));
         if (isTundra()) trace("Region Count=%d", count);
         return true;
     }
@@ -204,7 +229,8 @@ private:
 
     CVFU_STATUS prepare() {
         report(CVFU_STEP_VALIDATION);
-        const CVFU_STATUS status = cvfuValidateFlash(update_.card, update_.chipVersion, update_.image, &versions_, &cardType_);
+        const CVFU_STATUS status =
+            cvfuValidateFlash(update_.card, update_.chipVersion, update_.image, &versions_, &cardType_);
         if (!isSteppe()) trace("cvfuValidateFlash returns %d", status);
         if (isSteppe() && status != CVFU_OK) trace("FAIL - cvfuValidateFlash returns %d", status);
         if (status != CVFU_OK) return status;
@@ -224,7 +250,9 @@ private:
 
     ByteView table() const { return ByteView(combined_).clamp(0, cvfuILT_Header_GetTableLength(combined_)); }
 
-    size_t lengthOf(const Step& step, const ILT_Region_t& row) const { return row.size() + (step.isBootCode() ? table().size() : 0); }
+    size_t lengthOf(const Step& step, const ILT_Region_t& row) const {
+        return row.size() + (step.isBootCode() ? table().size() : 0);
+    }
 
     CVFU_STATUS checkSizes() const {
         const formats::ImageLayout image(combined_);
@@ -233,9 +261,12 @@ private:
             const Step* step = stepFor(region);
             for (const ILT_Region_t& row : image.rows()) {
                 if (!step || row.code() != region || !filter.takes(row)) continue;
-                const auto tooSmall = [&](const auto& entry) { return entry.Region == region && entry.Size < lengthOf(*step, row); };
+                const auto tooSmall = [&](const auto& entry) {
+                    return entry.Region == region && entry.Size < lengthOf(*step, row);
+                };
                 if (std::ranges::none_of(layout_, tooSmall) || (region == kRegionCrbInit && skipsCrbInit())) continue;
-                cvfuLogMessage(CVFU_LOG_ERROR, "%s: Region 0x%x is too small for its component", family_.routine, region);
+                cvfuLogMessage(CVFU_LOG_ERROR, "%s: Region 0x%x is too small for its component", family_.routine,
+                               region);
                 return step->failure();
             }
         }
@@ -271,7 +302,8 @@ private:
             return false;
         }
         if (!formats::ChipRevisionApplies(row.chipRev, update_.chipVersion)) {
-            trace("Skipping ILT region 0x%x - invalid chiprevision 0x%x, sb 0x%x )", region, row.chipRev.value(), update_.chipVersion);
+            trace("Skipping ILT region 0x%x - invalid chiprevision 0x%x, sb 0x%x )", region, row.chipRev.value(),
+                  update_.chipVersion);
             return false;
         }
         return cvfuCardTypeCompare(row.swapModeCardType, static_cast<uint16_t>(cardType_));
@@ -279,18 +311,25 @@ private:
 
     void traceRow(const ILT_Region_t& row) const {
         if (isSteppe()) {
-            return trace("Updating Region 0x%x... ILTRegion->chipRevision=0x%x ILTRegion->size=0x%x ILTRegion->offset=0x%x", row.code(), row.chipRev.value(), row.size(), row.offset());
+            return trace(
+                "Updating Region 0x%x... ILTRegion->chipRevision=0x%x ILTRegion->size=0x%x ILTRegion->offset=0x%x",
+                row.code(), row.chipRev.value(), row.size(), row.offset());
         }
-        trace(isK4K() ? "Updating Region 0x%x...  ChipRevision 0x%x" : "Updating Region 0x%x...  ILTRegion->chipRevision=0x%x", row.code(), row.chipRev.value());
+        trace(isK4K() ? "Updating Region 0x%x...  ChipRevision 0x%x"
+                      : "Updating Region 0x%x...  ILTRegion->chipRevision=0x%x",
+              row.code(), row.chipRev.value());
         trace("Region size low=0x%x", row.sizeLo.value());
         trace("Region size hi=0x%x", row.sizeHi.value());
     }
 
-    void traceRegionSize(uint32_t region, uint32_t size) const { trace("Region No=0x%02x Region Size=0x%x (%d)", region, size, static_cast<int>(size)); }
+    void traceRegionSize(uint32_t region, uint32_t size) const {
+        trace("Region No=0x%02x Region Size=0x%x (%d)", region, size, static_cast<int>(size));
+    }
 
     void traceStep(const Step& step, const ILT_Region_t& row, uint32_t size) const {
         if (isSteppe()) {
-            trace("Region No=0x%02x ROM RegionSize=0x%x ILT Offset=0x%x ILT RegionSize=0x%x", step.region, size, row.offset(), row.size());
+            trace("Region No=0x%02x ROM RegionSize=0x%x ILT Offset=0x%x ILT RegionSize=0x%x", step.region, size,
+                  row.offset(), row.size());
         } else {
             traceRegionSize(step.region, size);
             trace("**** low=0x%x, hi=0x%x", row.offsetLo.value(), row.offsetHi.value());
@@ -298,7 +337,8 @@ private:
         }
         const auto length = static_cast<unsigned>(lengthOf(step, row));
         if (step.content != Content::Plain) trace("***** iltLen=0x%x", static_cast<unsigned>(table().size()));
-        if (isTundra() ? step.content == Content::BootCode : step.isBootCode()) trace("***** regionLen+iltLen=0x%x", length);
+        if (isTundra() ? step.content == Content::BootCode : step.isBootCode())
+            trace("***** regionLen+iltLen=0x%x", length);
         trace("Updating region code=0x%x size=%x (%x)", step.region, size, length);
     }
 
@@ -321,7 +361,8 @@ private:
         if (step.isBootCode()) MutableByteView(data).writeBytes(row.size(), table());
 
         // Steppe writes its boot code even without the adapter's defaults.
-        const bool ready = step.content != Content::BootCodeWithDefaults || keepDefaults(step.region, data) || isSteppe();
+        const bool ready =
+            step.content != Content::BootCodeWithDefaults || keepDefaults(step.region, data) || isSteppe();
         const CVFU_STATUS status = ready ? store(step, data) : step.failure();
         pauseAfter(step);
         return status;
@@ -340,7 +381,8 @@ private:
 
     CVFU_STATUS write(uint32_t region, MutableByteView data) const {
         if (!isK4K()) return port_.write(region, data);
-        return region == kRegionNicBootCode ? cvfuEthernetUpdateK4KOptionRom(port_, data, region) : cvfuFCUpdateK4KOptionRom(port_, update_.chipVersion, data, region);
+        return region == kRegionNicBootCode ? cvfuEthernetUpdateK4KOptionRom(port_, data, region)
+                                            : cvfuFCUpdateK4KOptionRom(port_, update_.chipVersion, data, region);
     }
 
     CVFU_STATUS store(const Step& step, MutableByteView data) const {
@@ -370,7 +412,9 @@ private:
     CVFU_STATUS refreshVpdRegion(const VpdStep& step, uint32_t size) const {
         traceRegionSize(step.region, size);
         report(step.progress);
-        const CVFU_STATUS status = step.region == kRegionConvergedVpd ? cvfuUpdateAndRestoreK4KVPD(port_, versions_, size) : cvfuUpdateAndRestoreTundraVPD(port_, versions_, step.region, size);
+        const CVFU_STATUS status = step.region == kRegionConvergedVpd
+                                       ? cvfuUpdateAndRestoreK4KVPD(port_, versions_, size)
+                                       : cvfuUpdateAndRestoreTundraVPD(port_, versions_, step.region, size);
         if (status != CVFU_OK) {
             trace("Unable to %s (error=%d)", step.name, step.failure);
             return step.failure;
@@ -406,15 +450,22 @@ private:
 }  // namespace
 
 CVFU_STATUS cvfuFlashUpdateK4K(const EngineUpdate& update) {
-    return Updater(update, {ConvergedFamily::K4K, __func__, cvfuInitK4KFlashUpdateSequence(update.chipVersion, /*iltOnly=*/false), kK4KSteps, cvfuCombineK4KImageComponentsInBuffer}).run();
+    return Updater(update, {ConvergedFamily::K4K, __func__,
+                            cvfuInitK4KFlashUpdateSequence(update.chipVersion, /*iltOnly=*/false), kK4KSteps,
+                            cvfuCombineK4KImageComponentsInBuffer})
+        .run();
 }
 
 CVFU_STATUS cvfuFlashUpdateTundra(const EngineUpdate& update) {
-    return Updater(update, {ConvergedFamily::Tundra, __func__, cvfuInitTundraFlashUpdateSequence(/*iltOnly=*/false), kTundraSteps, cvfuCombineTundraImageComponentsInBuffer}).run();
+    return Updater(update, {ConvergedFamily::Tundra, __func__, cvfuInitTundraFlashUpdateSequence(/*iltOnly=*/false),
+                            kTundraSteps, cvfuCombineTundraImageComponentsInBuffer})
+        .run();
 }
 
 CVFU_STATUS cvfuFlashUpdateSteppe(const EngineUpdate& update) {
-    return Updater(update, {ConvergedFamily::Steppe, __func__, cvfuInitSteppeFlashUpdateSequence(), kSteppeSteps, cvfuCombineSteppeImageComponentsInBuffer}).run();
+    return Updater(update, {ConvergedFamily::Steppe, __func__, cvfuInitSteppeFlashUpdateSequence(), kSteppeSteps,
+                            cvfuCombineSteppeImageComponentsInBuffer})
+        .run();
 }
 
 }  // namespace mgapi

@@ -13,7 +13,8 @@ namespace {
 using support::MutableByteView;
 
 std::span<const DEVICE_UPDATE_FUNCTIONS> Rows() {
-    return {gDeviceUpdateFunctions, static_cast<size_t>(std::clamp<int>(gDeviceUpdateFunctionCount, 0, CVFU_MAX_DEVICE_UPDATE_FUNCTIONS))};
+    return {gDeviceUpdateFunctions,
+            static_cast<size_t>(std::clamp<int>(gDeviceUpdateFunctionCount, 0, CVFU_MAX_DEVICE_UPDATE_FUNCTIONS))};
 }
 
 const DEVICE_UPDATE_FUNCTIONS* FindRow(uint32_t deviceID) {
@@ -22,8 +23,10 @@ const DEVICE_UPDATE_FUNCTIONS* FindRow(uint32_t deviceID) {
     return row == rows.end() ? nullptr : &*row;
 }
 
-CVFU_STATUS Transfer(decltype(DEVICE_UPDATE_FUNCTIONS::cvfuReadFlashRegion) callback, void* portID, uint32_t region, MutableByteView data) {
-    return callback ? callback(portID, static_cast<int>(region), static_cast<int>(data.size()), data.data()) : CVFU_FAILURE;
+CVFU_STATUS Transfer(decltype(DEVICE_UPDATE_FUNCTIONS::cvfuReadFlashRegion) callback, void* portID, uint32_t region,
+                     MutableByteView data) {
+    return callback ? callback(portID, static_cast<int>(region), static_cast<int>(data.size()), data.data())
+                    : CVFU_FAILURE;
 }
 
 CVFU_STATUS FindRegionSize(const HostPort& port, uint32_t region, uint32_t& size) {
@@ -63,9 +66,13 @@ void SelectAnyLog() {
     if (!g_cvfuLogMsg && !Rows().empty()) g_cvfuLogMsg = Rows().back().cvfuLogMsg;
 }
 
-CVFU_STATUS HostPort::read(uint32_t region, MutableByteView data) const { return Transfer(host.cvfuReadFlashRegion, portID, region, data); }
+CVFU_STATUS HostPort::read(uint32_t region, MutableByteView data) const {
+    return Transfer(host.cvfuReadFlashRegion, portID, region, data);
+}
 
-CVFU_STATUS HostPort::write(uint32_t region, MutableByteView data) const { return Transfer(host.cvfuWriteFlashRegion, portID, region, data); }
+CVFU_STATUS HostPort::write(uint32_t region, MutableByteView data) const {
+    return Transfer(host.cvfuWriteFlashRegion, portID, region, data);
+}
 
 CVFU_STATUS HostPort::layout(std::optional<HostLayout>& regions) const {
     regions.reset();
@@ -100,7 +107,8 @@ CVFU_STATUS cvfuGetHBAOptionROMInfos(const HostPort& port, MutableByteView buffe
     }
     cvfuDebug("getHBAOptionROMInfos: Number of Region Count: %d.", static_cast<int>(regions->size()));
     for (int index = 0; const auto& [code, size] : *regions) {
-        cvfuDebug("getHBAOptionROMInfos: Index=%d Region=0x%x Size=0x%x (%d)", index++, code, size, static_cast<int>(size));
+        cvfuDebug("getHBAOptionROMInfos: Index=%d Region=0x%x Size=0x%x (%d)", index++, code, size,
+                  static_cast<int>(size));
         if (code != region) continue;
         cvfuDebug("getHBAOptionROMInfos: Found Region=0x%x Size=0x%x (%d)", code, size, static_cast<int>(size));
         break;
@@ -118,7 +126,8 @@ CVFU_STATUS cvfuGetHBAOptionROMInfos(const HostPort& port, MutableByteView buffe
 
 }  // namespace mgapi
 
-CVFU_STATUS cvfuMakeFlashRegionBuffer(void* portID, unsigned int deviceID, unsigned int region, unsigned int* pBufLen, unsigned char** ppBuf) {
+CVFU_STATUS cvfuMakeFlashRegionBuffer(void* portID, unsigned int deviceID, unsigned int region, unsigned int* pBufLen,
+                                      unsigned char** ppBuf) {
     using namespace mgapi;
     return EngineEntry([&]() -> CVFU_STATUS {
         if (!pBufLen || !ppBuf) return CVFU_NULL_ARGUMENT;

@@ -9,19 +9,29 @@
 namespace mgapi {
 
 std::vector<uint32_t> cvfuInitK4KFlashUpdateSequence(uint16_t chipVersion, bool iltOnly) {
-    std::vector sequence{kRegionBootCode, kRegionIscsiBootCode, kRegionNicBootCode, kRegionCrbInit, kRegionBootLoader, kRegionPegtune, K4KFirmwareRegionOf(chipVersion)};
+    std::vector sequence{kRegionBootCode,
+                         kRegionIscsiBootCode,
+                         kRegionNicBootCode,
+                         kRegionCrbInit,
+                         kRegionBootLoader,
+                         kRegionPegtune,
+                         K4KFirmwareRegionOf(chipVersion)};
     if (!iltOnly) sequence.push_back(kRegionConvergedVpd);
     return sequence;
 }
 
 std::vector<uint32_t> cvfuInitTundraFlashUpdateSequence(bool iltOnly) {
-    std::vector sequence{kRegionBootCode, kRegionNicBootCode, kRegionFcoeBootCode, kRegionIscsiBootCode, kRegionCrbInit, kRegionBootLoader, kRegionPegtune, kRegionFcoeFirmware, kRegionFirmware, kRegionNicFirmware};
+    std::vector sequence{kRegionBootCode, kRegionNicBootCode, kRegionFcoeBootCode, kRegionIscsiBootCode,
+                         kRegionCrbInit,  kRegionBootLoader,  kRegionPegtune,      kRegionFcoeFirmware,
+                         kRegionFirmware, kRegionNicFirmware};
     if (!iltOnly) sequence.insert(sequence.end(), {kRegionConvergedVpd, kRegionVpd0, kRegionVpd1});
     return sequence;
 }
 
 std::vector<uint32_t> cvfuInitSteppeFlashUpdateSequence() {
-    return {kRegionNicBootCode, kRegionFcoeBootCode, kRegionIscsiBootCode, kRegionCrbInit, kRegionBootLoader, kRegionPegtune, kRegionNicFirmware, kRegionMiniDumpTemplate, kRegionResetSequence, kRegionConvergedVpd};
+    return {kRegionNicBootCode,   kRegionFcoeBootCode, kRegionIscsiBootCode, kRegionCrbInit,
+            kRegionBootLoader,    kRegionPegtune,      kRegionNicFirmware,   kRegionMiniDumpTemplate,
+            kRegionResetSequence, kRegionConvergedVpd};
 }
 
 CVFU_STATUS cvfuGetUpdateErrorCode(uint32_t region) {
@@ -49,15 +59,19 @@ CVFU_STATUS cvfuGetUpdateErrorCode(uint32_t region) {
 CVFU_STATUS cvfuEthernetUpdateK4KOptionRom(const HostPort& port, support::MutableByteView data, uint32_t region) {
     constexpr std::array kRegions{kRegionNicBootCode, kRegionK4KPartitionFunction2, kRegionK4KPartitionFunction3};
     if (data.empty() || std::ranges::count(kRegions, region) == 0) return CVFU_OK;
-    cvfuDebug("EthernetUpdateK4KOptionRom: Updating Region=%x Size=0x%x...", region, static_cast<unsigned>(data.size()));
+    cvfuDebug("EthernetUpdateK4KOptionRom: Updating Region=%x Size=0x%x...", region,
+              static_cast<unsigned>(data.size()));
     return port.write(region, data);
 }
 
-CVFU_STATUS cvfuFCUpdateK4KOptionRom(const HostPort& port, uint16_t chipVersion, support::MutableByteView data, uint32_t region) {
+CVFU_STATUS cvfuFCUpdateK4KOptionRom(const HostPort& port, uint16_t chipVersion, support::MutableByteView data,
+                                     uint32_t region) {
     const uint32_t firmware = chipVersion == kK4KRevision54 ? kRegionK4KFirmwareRev54 : kRegionNicFirmware;
-    const std::array regions{firmware, kRegionConvergedVpd, kRegionBootCode, kRegionIscsiBootCode, kRegionCrbInit, kRegionBootLoader, kRegionPegtune};
+    const std::array regions{firmware,       kRegionConvergedVpd, kRegionBootCode, kRegionIscsiBootCode,
+                             kRegionCrbInit, kRegionBootLoader,   kRegionPegtune};
     if (data.empty() || std::ranges::count(regions, region) == 0) return CVFU_FAILURE;
-    cvfuDebug("FCUpdateK4KOptionRom: Updating Region=%x Size=0x%x to HBA port...", region, static_cast<unsigned>(data.size()));
+    cvfuDebug("FCUpdateK4KOptionRom: Updating Region=%x Size=0x%x to HBA port...", region,
+              static_cast<unsigned>(data.size()));
     return port.write(region, data);
 }
 

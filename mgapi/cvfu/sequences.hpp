@@ -18,7 +18,8 @@ CVFU_STATUS cvfuGetUpdateErrorCode(uint32_t region);
 /// Writes NIC boot code. Another region, or no data, gives 0 with nothing written.
 CVFU_STATUS cvfuEthernetUpdateK4KOptionRom(const HostPort& port, support::MutableByteView data, uint32_t region);
 /// Writes one of the other regions of a K4K chip of that revision; any else gives CVFU_FAILURE.
-CVFU_STATUS cvfuFCUpdateK4KOptionRom(const HostPort& port, uint16_t chipVersion, support::MutableByteView data, uint32_t region);
+CVFU_STATUS cvfuFCUpdateK4KOptionRom(const HostPort& port, uint16_t chipVersion, support::MutableByteView data,
+                                     uint32_t region);
 inline constexpr auto& cvfuFCUpdateTundraOptionRom = cvfuFCUpdateK4KOptionRom;
 
 }  // namespace mgapi

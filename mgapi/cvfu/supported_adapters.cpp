@@ -19,7 +19,9 @@ constexpr size_t kShortChipTextSize = 24;
 constexpr uint16_t kPewterRevisionA0 = 1;
 constexpr uint16_t kPewterRevisionB0 = 2;
 
-constexpr Card AnyBoard(uint32_t deviceId) { return {deviceId, formats::kCorvanVendorId, formats::kAnySubsystemId, formats::kAnySubsystemId}; }
+constexpr Card AnyBoard(uint32_t deviceId) {
+    return {deviceId, formats::kCorvanVendorId, formats::kAnySubsystemId, formats::kAnySubsystemId};
+}
 constexpr Card k4GbCards[] = {AnyBoard(0x2432), AnyBoard(0x2422)};
 constexpr Card k8GbCards[] = {AnyBoard(0x2532)};
 
@@ -43,10 +45,13 @@ std::vector<Card> ListedCards(const formats::ImageLayout& layout) {
         if (list.isDefault() && layout.cardListCount() != 1) continue;
         for (const auto& entry : list.entries) {
             const Card card{entry.deviceID, entry.vendorID, entry.subSystemDID, entry.subSystemVID};
-            const auto same = [&](const Card& other) { return support::SameBytes(support::BytesOf(card), support::BytesOf(other)); };
+            const auto same = [&](const Card& other) {
+                return support::SameBytes(support::BytesOf(card), support::BytesOf(other));
+            };
             if (std::ranges::any_of(cards, same)) continue;
             cards.push_back(card);
-            cvfuDebug("cvfuGetFirmwareImageSupportedAdapters: added entry sid=%4.4x vid=%4.4x ssid=%4.4x svid=%4.4x", card.deviceID, card.vendorID, card.subsystemDeviceID, card.subsystemVendorID);
+            cvfuDebug("cvfuGetFirmwareImageSupportedAdapters: added entry sid=%4.4x vid=%4.4x ssid=%4.4x svid=%4.4x",
+                      card.deviceID, card.vendorID, card.subsystemDeviceID, card.subsystemVendorID);
         }
     }
     return cards;
@@ -68,7 +73,8 @@ CVFU_STATUS ListCards(ByteView image, Card*& list, uint32_t& count) {
 
 void cvfuAddChipIDToList(std::vector<uint16_t>& revisions, uint16_t revision) {
     constexpr size_t kMostRevisions = 8;
-    if (revisions.size() < kMostRevisions && std::ranges::count(revisions, revision) == 0) revisions.push_back(revision);
+    if (revisions.size() < kMostRevisions && std::ranges::count(revisions, revision) == 0)
+        revisions.push_back(revision);
 }
 
 std::string RevisionName(uint16_t revision) {
@@ -124,7 +130,8 @@ std::span<const Card> CardsOfBareFirmware(ByteView image) {
 
 using namespace mgapi;
 
-CVFU_STATUS cvfuGetFirmwareImageSupportedAdapters(Card** cardList, CVFU_UINT32* cardCount, unsigned char* imageBuffer, CVFU_UINT32 imageBufferSize) {
+CVFU_STATUS cvfuGetFirmwareImageSupportedAdapters(Card** cardList, CVFU_UINT32* cardCount, unsigned char* imageBuffer,
+                                                  CVFU_UINT32 imageBufferSize) {
     if (!cardList || !cardCount) return CVFU_FAILURE;
     *cardList = nullptr;
     *cardCount = 0;
@@ -132,22 +139,26 @@ CVFU_STATUS cvfuGetFirmwareImageSupportedAdapters(Card** cardList, CVFU_UINT32* 
     return EngineEntry([&] { return ListCards(CallerBytes(imageBuffer, imageBufferSize), *cardList, *cardCount); });
 }
 
-CVFU_STATUS cvfuGetFirmwareImageSupportedAdaptersV2(Card** cardList, CVFU_UINT32* cardCount, char** chipIDs, unsigned char* imageBuffer, CVFU_UINT32 imageBufferSize) {
+CVFU_STATUS cvfuGetFirmwareImageSupportedAdaptersV2(Card** cardList, CVFU_UINT32* cardCount, char** chipIDs,
+                                                    unsigned char* imageBuffer, CVFU_UINT32 imageBufferSize) {
     if (!chipIDs) return CVFU_FAILURE;
     *chipIDs = nullptr;
     return EngineEntry([&]() -> CVFU_STATUS {
         *chipIDs = Allocate<char>(kChipTextSize).release();
-        if (const CVFU_STATUS status = cvfuGetFirmwareImageSupportedAdapters(cardList, cardCount, imageBuffer, imageBufferSize)) {
+        if (const CVFU_STATUS status =
+                cvfuGetFirmwareImageSupportedAdapters(cardList, cardCount, imageBuffer, imageBufferSize)) {
             cvfuLogMessage(CVFU_LOG_ERROR, "cvfuGetFirmwareImageSupportedAdaptersV2: Failure retrieving cardList");
             return status;
         }
-        support::SetFieldText(std::span(*chipIDs, kChipTextSize), RevisionsText(CallerBytes(imageBuffer, imageBufferSize), {*cardList, *cardCount}));
+        support::SetFieldText(std::span(*chipIDs, kChipTextSize),
+                              RevisionsText(CallerBytes(imageBuffer, imageBufferSize), {*cardList, *cardCount}));
         cvfuDebug("cvfuGetFirmwareImageSupportedAdaptersV2 reporting chipID's [%s]", *chipIDs);
         return CVFU_OK;
     });
 }
 
-CVFU_STATUS cvfuGetFirmwareImageSupportedAdaptersV3(Card** cardList, CVFU_UINT32* cardCount, char** chipIDs, unsigned char* imageBuffer, CVFU_UINT32 imageBufferSize) {
+CVFU_STATUS cvfuGetFirmwareImageSupportedAdaptersV3(Card** cardList, CVFU_UINT32* cardCount, char** chipIDs,
+                                                    unsigned char* imageBuffer, CVFU_UINT32 imageBufferSize) {
     if (!cardList || !cardCount || !chipIDs) return CVFU_FAILURE;
     *cardList = nullptr;
     *cardCount = 0;
@@ -155,7 +166,8 @@ CVFU_STATUS cvfuGetFirmwareImageSupportedAdaptersV3(Card** cardList, CVFU_UINT32
     SelectAnyLog();
     return EngineEntry([&]() -> CVFU_STATUS {
         const std::span<const Card> cards = CardsOfBareFirmware(CallerBytes(imageBuffer, imageBufferSize));
-        if (cards.empty()) return cvfuGetFirmwareImageSupportedAdaptersV2(cardList, cardCount, chipIDs, imageBuffer, imageBufferSize);
+        if (cards.empty())
+            return cvfuGetFirmwareImageSupportedAdaptersV2(cardList, cardCount, chipIDs, imageBuffer, imageBufferSize);
         HeapBlock<char> text = Allocate<char>(kShortChipTextSize);
         support::SetFieldText(std::span(text.get(), kShortChipTextSize), "NA");
         HandOver(cards, *cardList, *cardCount);

@@ -15,7 +15,8 @@ CVFU_STATUS cvfuValidateChipRevision(uint32_t deviceID, uint16_t revision) {
     const auto verdict = [](bool accepted) { return accepted ? CVFU_OK : CVFU_UNSUPPORTED_CHIP_REVISION; };
     switch (ConvergedFamilyOf(deviceID)) {
         case ConvergedFamily::Pewter: return CVFU_OK;
-        case ConvergedFamily::K4K: return verdict(revision == kK4KRevision50 || K4KFirmwareRegionOf(revision) != kNoFirmwareRegion);
+        case ConvergedFamily::K4K:
+            return verdict(revision == kK4KRevision50 || K4KFirmwareRegionOf(revision) != kNoFirmwareRegion);
         case ConvergedFamily::Tundra: return verdict(revision != 0 && revision <= kNewestTundraRevision);
         case ConvergedFamily::Steppe: return verdict(revision != 0);
         default: return CVFU_UNSUPPORTED_DEVICE;
@@ -25,7 +26,8 @@ CVFU_STATUS cvfuValidateChipRevision(uint32_t deviceID, uint16_t revision) {
 CVFU_STATUS Update(const EngineUpdate& update) {
     const uint32_t deviceID = update.card.deviceID;
     if (const CVFU_STATUS status = cvfuValidateChipRevision(deviceID, update.chipVersion)) {
-        cvfuLogMessage(CVFU_LOG_ERROR, "cvfuValidateChipRevision( %4.4x, %u ) fails with error %u", deviceID, update.chipVersion, static_cast<unsigned>(status));
+        cvfuLogMessage(CVFU_LOG_ERROR, "cvfuValidateChipRevision( %4.4x, %u ) fails with error %u", deviceID,
+                       update.chipVersion, static_cast<unsigned>(status));
         return status;
     }
     if (const CVFU_STATUS status = cvfuValidateILTChipVersion(update.chipVersion, update.image)) return status;
@@ -47,24 +49,36 @@ std::string ModelText(const unsigned char* model) {
 
 using namespace mgapi;
 
-CVFU_STATUS cvfuUpdateFirmwareImage2(void* portID, int deviceID, int chipVersion, int subsysDeviceID, int subsysVendorID, unsigned char* acAdapterModel, int bufSize, unsigned char* imageBuf, CVFU_UPDATE_STATUS_HANDLER callback) {
-    const CardIdentity card{static_cast<uint32_t>(deviceID), static_cast<uint32_t>(subsysDeviceID), static_cast<uint32_t>(subsysVendorID)};
+CVFU_STATUS cvfuUpdateFirmwareImage2(void* portID, int deviceID, int chipVersion, int subsysDeviceID,
+                                     int subsysVendorID, unsigned char* acAdapterModel, int bufSize,
+                                     unsigned char* imageBuf, CVFU_UPDATE_STATUS_HANDLER callback) {
+    const CardIdentity card{static_cast<uint32_t>(deviceID), static_cast<uint32_t>(subsysDeviceID),
+                            static_cast<uint32_t>(subsysVendorID)};
     const DEVICE_UPDATE_FUNCTIONS* host = RequireDevice(__func__, card.deviceID);
     if (!host) return CVFU_UNSUPPORTED_DEVICE;
     return EngineEntry([&] {
-        return Update({{portID, *host}, card, static_cast<uint16_t>(chipVersion), ModelText(acAdapterModel), CallerBytes(imageBuf, bufSize), callback});
+        return Update({{portID, *host},
+                       card,
+                       static_cast<uint16_t>(chipVersion),
+                       ModelText(acAdapterModel),
+                       CallerBytes(imageBuf, bufSize),
+                       callback});
     });
 }
 
-CVFU_STATUS cvfuUpdateFirmwareImage(void* portID, int deviceID, int chipVersion, int subsysDeviceID, int subsysVendorID, unsigned char* acAdapterModel, int bufSize, unsigned char* imageBuf) {
-    return cvfuUpdateFirmwareImage2(portID, deviceID, chipVersion, subsysDeviceID, subsysVendorID, acAdapterModel, bufSize, imageBuf, nullptr);
+CVFU_STATUS cvfuUpdateFirmwareImage(void* portID, int deviceID, int chipVersion, int subsysDeviceID, int subsysVendorID,
+                                    unsigned char* acAdapterModel, int bufSize, unsigned char* imageBuf) {
+    return cvfuUpdateFirmwareImage2(portID, deviceID, chipVersion, subsysDeviceID, subsysVendorID, acAdapterModel,
+                                    bufSize, imageBuf, nullptr);
 }
 
-CVFU_STATUS cvfuValidateFirmwareImage(unsigned int deviceID, unsigned int ssDeviceID, unsigned int ssVendorID, unsigned int chipVersion, int imageBufSize, unsigned char* imageBuf) {
+CVFU_STATUS cvfuValidateFirmwareImage(unsigned int deviceID, unsigned int ssDeviceID, unsigned int ssVendorID,
+                                      unsigned int chipVersion, int imageBufSize, unsigned char* imageBuf) {
     if (!imageBuf) return CVFU_FAILURE;
     SelectDevice(deviceID);
     if (ConvergedFamilyOf(deviceID) == ConvergedFamily::None) return CVFU_UNSUPPORTED_DEVICE;
     return EngineEntry([&] {
-        return cvfuValidateFlash({deviceID, ssDeviceID, ssVendorID}, static_cast<uint16_t>(chipVersion), CallerBytes(imageBuf, imageBufSize), nullptr, nullptr);
+        return cvfuValidateFlash({deviceID, ssDeviceID, ssVendorID}, static_cast<uint16_t>(chipVersion),
+                                 CallerBytes(imageBuf, imageBufSize), nullptr, nullptr);
     });
 }

@@ -18,16 +18,20 @@ CVFU_STATUS CheckTable(const CardIdentity& card, ByteView image) {
     cvfuDebug("cvfuValidateFlash: cvfuValidateILTImageHeader returns %d", status);
     // Card lists that are cut off name no adapter, but such an image is damaged rather than foreign.
     const bool hasTable = status == CVFU_OK || (status == CVFU_WRONG_IMAGE && image.size() >= formats::kLayoutRowSize);
-    if (hasTable && (!cvfuILT_ValidateILTHeader(image) || cvfuILT_Header_GetTableLength(image) > image.size())) return CVFU_LAYOUT_INVALID;
+    if (hasTable && (!cvfuILT_ValidateILTHeader(image) || cvfuILT_Header_GetTableLength(image) > image.size()))
+        return CVFU_LAYOUT_INVALID;
     return status;
 }
 
 bool AreComponentsInside(ByteView image, const formats::RowFilter& filter) {
     const formats::ImageLayout layout(image);
-    return std::ranges::all_of(layout.rows(), [&](const ILT_Region_t& row) { return !filter.takes(row) || image.contains(row.offset(), row.size()); });
+    return std::ranges::all_of(layout.rows(), [&](const ILT_Region_t& row) {
+        return !filter.takes(row) || image.contains(row.offset(), row.size());
+    });
 }
 
-CVFU_STATUS cvfuValidateFlashUpdateSequence(uint32_t deviceID, uint16_t chipVersion, const formats::ImageLayout& layout) {
+CVFU_STATUS cvfuValidateFlashUpdateSequence(uint32_t deviceID, uint16_t chipVersion,
+                                            const formats::ImageLayout& layout) {
     std::vector<uint32_t> sequence;
     switch (ConvergedFamilyOf(deviceID)) {
         case ConvergedFamily::K4K: sequence = cvfuInitK4KFlashUpdateSequence(chipVersion, /*iltOnly=*/true); break;
@@ -42,34 +46,41 @@ CVFU_STATUS cvfuValidateFlashUpdateSequence(uint32_t deviceID, uint16_t chipVers
         if (layout.firstRowOf(region)) {
             anyFound = true;
         } else {
-            cvfuLogMessage(CVFU_LOG_WARNING, "cvfuValidateFlashUpdateSequence() expected region %2.2x not found in flash ILT", region);
+            cvfuLogMessage(CVFU_LOG_WARNING,
+                           "cvfuValidateFlashUpdateSequence() expected region %2.2x not found in flash ILT", region);
         }
     }
     if (anyFound) return CVFU_OK;
-    cvfuLogMessage(CVFU_LOG_WARNING, "cvfuValidateFlashUpdateSequence() At least ONE expected region must be found in flash ILT");
+    cvfuLogMessage(CVFU_LOG_WARNING,
+                   "cvfuValidateFlashUpdateSequence() At least ONE expected region must be found in flash ILT");
     return CVFU_REGION_NOT_FOUND;
 }
 
 }  // namespace
 
-CVFU_STATUS cvfuValidateFlash(const CardIdentity& card, uint16_t chipVersion, ByteView image, MultibootVersions* versions, int16_t* cardType) {
+CVFU_STATUS cvfuValidateFlash(const CardIdentity& card, uint16_t chipVersion, ByteView image,
+                              MultibootVersions* versions, int16_t* cardType) {
     if (const CVFU_STATUS status = CheckTable(card, image)) return status;
     const int16_t type = cvfuILT_K4KCardTypeList_GetMyCardTypeFromCardList(image, card);
     cvfuDebug("cvfuValidateFlash: Adapter CardType=%d", type);
     if (type == formats::kCardTypeNotFound) {
-        cvfuDebug("cvfuValidateFlash: Unable to find card type that matches current adapter (ssdid=0x%x ssvid=0x%x)!", card.subsysDeviceId, card.subsysVendorId);
+        cvfuDebug("cvfuValidateFlash: Unable to find card type that matches current adapter (ssdid=0x%x ssvid=0x%x)!",
+                  card.subsysDeviceId, card.subsysVendorId);
         return CVFU_WRONG_IMAGE;
     }
 
     const int expected = cvfuHowManyImagesForCardType(image, type, chipVersion);
     cvfuDebug("cvfuValidateFlash: numberOfImagesForCardType=%d", expected);
     MultibootVersions found{};
-    if (!AreComponentsInside(image, {type, chipVersion}) || !cvfuValidateImageComponents(card.deviceID, chipVersion, image, type, found).allPassed(expected)) {
+    if (!AreComponentsInside(image, {type, chipVersion}) ||
+        !cvfuValidateImageComponents(card.deviceID, chipVersion, image, type, found).allPassed(expected)) {
         cvfuDebug("cvfuValidateFlash: Failed to verify all images!");
         return CVFU_INVALID_DATA;
     }
-    if (const CVFU_STATUS status = cvfuValidateFlashUpdateSequence(card.deviceID, chipVersion, formats::ImageLayout(image))) {
-        cvfuLogMessage(CVFU_LOG_ERROR, "cvfuValidateFlash: cvfuValidateFlashUpdateSequence() return error %u", static_cast<unsigned>(status));
+    if (const CVFU_STATUS status =
+            cvfuValidateFlashUpdateSequence(card.deviceID, chipVersion, formats::ImageLayout(image))) {
+        cvfuLogMessage(CVFU_LOG_ERROR, "cvfuValidateFlash: cvfuValidateFlashUpdateSequence() return error %u",
+                       static_cast<unsigned>(status));
         return status;
     }
     if (cardType) *cardType = type;

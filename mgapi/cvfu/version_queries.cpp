@@ -87,7 +87,8 @@ void PutComponentVersions(Record& record, const MultibootVersions& versions) {
 bool cvfuValidateMBV(ByteView image) {
     const bool largeEnough = image.size() >= kSmallestMultiBootFile;
     if (largeEnough && image.matches(kFileVersionRecordOffset, "VMBV")) return true;
-    cvfuLogMessage(CVFU_LOG_WARNING, largeEnough ? "cvfuValidateMBV: Invalid signature" : "cvfuValidateMBV: Image too small");
+    cvfuLogMessage(CVFU_LOG_WARNING,
+                   largeEnough ? "cvfuValidateMBV: Invalid signature" : "cvfuValidateMBV: Image too small");
     return false;
 }
 
@@ -105,7 +106,8 @@ CVFU_STATUS ReadImageVersions(Record& record, ByteView image) {
         PutImageVersion(record, version.major, version.minor, version.subminor);
         return CVFU_OK;
     }
-    cvfuLogMessage(CVFU_LOG_ERROR, wellFormed ? "cvfuGetFirmwareImageVersion: Invalid ILTHeader signature" : "cvfuGetFirmwareImageVersion: Invalid ILTHeader");
+    cvfuLogMessage(CVFU_LOG_ERROR, wellFormed ? "cvfuGetFirmwareImageVersion: Invalid ILTHeader signature"
+                                              : "cvfuGetFirmwareImageVersion: Invalid ILTHeader");
     return CVFU_LAYOUT_INVALID;
 }
 
@@ -138,14 +140,18 @@ constexpr BootRegion kK4KBootRegions[] = {
 /// Steppe has these too, but for the Fibre Channel one.
 constexpr BootRegion kTundraBootRegions[] = {
     {kRegionNicBootCode, id::kTundraNic, multiboot::kNicBoot, kNicTexts},
-    {kRegionFcoeBootCode, id::kTundraFcoe, {multiboot::kNewBios, multiboot::kNewFcoeFCode, multiboot::kNewFcoeEfi}, kFcoeTexts},
+    {kRegionFcoeBootCode,
+     id::kTundraFcoe,
+     {multiboot::kNewBios, multiboot::kNewFcoeFCode, multiboot::kNewFcoeEfi},
+     kFcoeTexts},
     {kRegionBootCode, id::kTundraFc, multiboot::kFcBoot, kFcTexts},
     {kRegionIscsiBootCode, id::kTundraIscsi, multiboot::kIscsiBoot, kIscsiTexts},
 };
 
 class FlashVersionQuery {
 public:
-    FlashVersionQuery(const HostPort& port, Record& record) : port_(port), record_(record), family_(ConvergedFamilyOf(port.deviceID())) {}
+    FlashVersionQuery(const HostPort& port, Record& record)
+        : port_(port), record_(record), family_(ConvergedFamilyOf(port.deviceID())) {}
 
     CVFU_STATUS run() {
         if (const CVFU_STATUS status = readImageVersion()) return status;
@@ -155,8 +161,11 @@ public:
         }
         if (const CVFU_STATUS status = readNicFirmware()) return status;
         if (family_ == ConvergedFamily::Tundra) {
-            if (const CVFU_STATUS status = readNotice(kRegionFcoeFirmware, "FCoEFirmwareVersion", record_.FCoEFirmwareVersion)) return status;
-            if (const CVFU_STATUS status = readNotice(kRegionFirmware, "FCFirmwareVersion", record_.FCFirmwareVersion)) return status;
+            if (const CVFU_STATUS status =
+                    readNotice(kRegionFcoeFirmware, "FCoEFirmwareVersion", record_.FCoEFirmwareVersion))
+                return status;
+            if (const CVFU_STATUS status = readNotice(kRegionFirmware, "FCFirmwareVersion", record_.FCFirmwareVersion))
+                return status;
         }
         if (const CVFU_STATUS status = readBootCodes()) return status;
         if (const CVFU_STATUS status = readTrailer(kRegionPegtune, "PegTune", record_.PegTune)) return status;
@@ -166,7 +175,9 @@ public:
 
 private:
     static CVFU_STATUS check(const char* step, const char* subject, CVFU_STATUS status) {
-        if (status != CVFU_OK) cvfuLogMessage(CVFU_LOG_ERROR, "cvfuGetFlashVersions: %s(%s) failed with error %u", step, subject, static_cast<unsigned>(status));
+        if (status != CVFU_OK)
+            cvfuLogMessage(CVFU_LOG_ERROR, "cvfuGetFlashVersions: %s(%s) failed with error %u", step, subject,
+                           static_cast<unsigned>(status));
         return status;
     }
 
@@ -177,7 +188,8 @@ private:
     }
 
     CVFU_STATUS load(uint32_t region, const char* name) {
-        if (const CVFU_STATUS status = check("cvfuMakeFlashRegionBuffer", name, port_.makeBuffer(region, data_))) return status;
+        if (const CVFU_STATUS status = check("cvfuMakeFlashRegionBuffer", name, port_.makeBuffer(region, data_)))
+            return status;
         return check("cvfuReadFlashRegion", name, port_.read(region, data_));
     }
 
@@ -189,7 +201,9 @@ private:
             const std::string tag = support::FieldText(entry.Tag);
             if (tag != "RM" && tag != "V9") continue;
             const std::string digits = support::FieldText(entry.FieldData);
-            const auto number = [&](size_t start, size_t length) { return LeadingInteger(support::TextBytes(digits).clamp(start, length).chars()); };
+            const auto number = [&](size_t start, size_t length) {
+                return LeadingInteger(support::TextBytes(digits).clamp(start, length).chars());
+            };
             PutImageVersion(record_, number(0, 2), number(2, 2), number(4, digits.size()));
             cvfuDebug("cvfuGetFlashVersions: MultiBootVersion=%s", record_.MultiBootVersion);
             break;
@@ -198,10 +212,12 @@ private:
     }
 
     CVFU_STATUS readNicFirmware() {
-        const bool early = family_ == ConvergedFamily::K4K && port_.makeBuffer(kRegionK4KFirmwareRev54, data_) == CVFU_OK;
+        const bool early =
+            family_ == ConvergedFamily::K4K && port_.makeBuffer(kRegionK4KFirmwareRev54, data_) == CVFU_OK;
         if (const CVFU_STATUS status = load(early ? kRegionK4KFirmwareRev54 : kRegionNicFirmware, "FW")) return status;
         const auto head = ByteView(data_).read<NicFirmwareHead>().value_or(NicFirmwareHead{});
-        return found("NICFirmwareVersion", record_.NICFirmwareVersion, Format("%u.%u.%u", head.major, head.minor, head.sub.value()));
+        return found("NICFirmwareVersion", record_.NICFirmwareVersion,
+                     Format("%u.%u.%u", head.major, head.minor, head.sub.value()));
     }
 
     CVFU_STATUS readNotice(uint32_t region, const char* name, std::span<char> field) {
@@ -217,10 +233,13 @@ private:
             if (kind == id::kTundraFc && family_ != ConvergedFamily::Tundra) continue;
             if (const CVFU_STATUS status = load(region, texts.name)) return status;
             MultibootVersions versions{};
-            if (const CVFU_STATUS status = check(k4k ? "cvfuGetK4KImageBootVersions" : "cvfuGetTundraImageBootVersions", texts.name, walk(data_, versions, kind))) return status;
+            if (const CVFU_STATUS status = check(k4k ? "cvfuGetK4KImageBootVersions" : "cvfuGetTundraImageBootVersions",
+                                                 texts.name, walk(data_, versions, kind)))
+                return status;
             if (kind == id::kTundraFc && versions.NewBiosVersionMajor == 0) from.bios.store(versions, {});
             texts.put(record_, from, versions);
-            for (const auto& [image, field] : {std::pair{"Bios", texts.bios}, {"FCode", texts.fcode}, {"EFI", texts.efi}}) {
+            for (const auto& [image, field] :
+                 {std::pair{"Bios", texts.bios}, {"FCode", texts.fcode}, {"EFI", texts.efi}}) {
                 cvfuDebug("cvfuGetFlashVersions: %s%sBoot=%s", texts.name, image, record_.*field);
             }
         }
@@ -231,7 +250,8 @@ private:
         if (const CVFU_STATUS status = load(region, name)) return status;
         using Trailer = formats::Firmware_header;
         const auto trailer = ByteView(data_).read<Trailer>(data_.size() - std::min(data_.size(), sizeof(Trailer)));
-        return found(name, field, trailer ? Triple({trailer->version[0], trailer->version[1], trailer->version[2]}) : "");
+        return found(name, field,
+                     trailer ? Triple({trailer->version[0], trailer->version[1], trailer->version[2]}) : "");
     }
 
     const HostPort port_;
@@ -246,10 +266,12 @@ private:
 CVFU_STATUS cvfuGetFirmwareImageVersion(CVFU_FW_IMAGE_VERSIONS* pVersions, int bufSize, unsigned char* imageBuf) {
     if (!pVersions || !imageBuf) return CVFU_FAILURE;
     *pVersions = {};
-    return mgapi::EngineEntry([&] { return mgapi::ReadImageVersions(*pVersions, mgapi::CallerBytes(imageBuf, bufSize)); });
+    return mgapi::EngineEntry(
+        [&] { return mgapi::ReadImageVersions(*pVersions, mgapi::CallerBytes(imageBuf, bufSize)); });
 }
 
-CVFU_STATUS cvfuGetFlashVersions(void* portID, unsigned int deviceID, unsigned int /*chipVersion*/, CVFU_FW_IMAGE_VERSIONS* pVersions) {
+CVFU_STATUS cvfuGetFlashVersions(void* portID, unsigned int deviceID, unsigned int /*chipVersion*/,
+                                 CVFU_FW_IMAGE_VERSIONS* pVersions) {
     if (!pVersions) return CVFU_NULL_ARGUMENT;
     *pVersions = {};
     const DEVICE_UPDATE_FUNCTIONS* host = mgapi::SelectDevice(deviceID);

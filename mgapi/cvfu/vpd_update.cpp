@@ -84,7 +84,8 @@ CVFU_STATUS SetImageVersion(Bytes& vpd, uint32_t deviceID, const formats::Versio
 CVFU_STATUS Refresh(const HostPort& port, const MultibootVersions& versions, uint32_t region, Bytes& vpd) {
     if (const CVFU_STATUS status = Load(port, region, vpd)) return status;
     if (const CVFU_STATUS status = SetComponentVersions(vpd, versions)) return status;
-    if (const CVFU_STATUS status = SetImageVersion(vpd, port.deviceID(), multiboot::kNewImage.load(versions))) return status;
+    if (const CVFU_STATUS status = SetImageVersion(vpd, port.deviceID(), multiboot::kNewImage.load(versions)))
+        return status;
     cvfuDebug("UpdateK4KVpdRegion: Updating Region=0x%X to HBA...", region);
     if (const CVFU_STATUS status = port.write(region, vpd)) {
         cvfuDebug("UpdateK4KVpdRegion: Unable to flash VPD (0x%X).\n", static_cast<unsigned>(status));
@@ -96,7 +97,8 @@ CVFU_STATUS Refresh(const HostPort& port, const MultibootVersions& versions, uin
 
 }  // namespace
 
-CVFU_STATUS cvfuUpdateK4KVpdRegion(const HostPort& port, const MultibootVersions& versions, uint32_t region, uint32_t size, Bytes* written) {
+CVFU_STATUS cvfuUpdateK4KVpdRegion(const HostPort& port, const MultibootVersions& versions, uint32_t region,
+                                   uint32_t size, Bytes* written) {
     cvfuDebug("UpdateK4KVpdRegion: Enter, iRegionNo=0x%X", region);
     if (region != kRegionVpd0 && region != kRegionVpd1 && region != kRegionConvergedVpd) {
         cvfuDebug("UpdateK4KVpdRegion: Detected invalid region number, iRegionNo=0x%X", region);
@@ -118,7 +120,8 @@ CVFU_STATUS cvfuUpdateK4KVpdRegion(const HostPort& port, const MultibootVersions
     return status;
 }
 
-CVFU_STATUS cvfuUpdateAndRestoreTundraVPD(const HostPort& port, const MultibootVersions& versions, uint32_t region, uint32_t size) {
+CVFU_STATUS cvfuUpdateAndRestoreTundraVPD(const HostPort& port, const MultibootVersions& versions, uint32_t region,
+                                          uint32_t size) {
     cvfuDebug("UpdateAndRestoreK4KVPD: Enter");
     Bytes written;
     const CVFU_STATUS status = cvfuUpdateK4KVpdRegion(port, versions, region, size, &written);

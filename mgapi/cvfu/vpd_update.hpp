@@ -8,10 +8,12 @@ namespace mgapi {
 
 /// `written`, unless null, receives what was written. Returns 0, CVFU_NOT_A_VPD_REGION, CVFU_VPD_BLANK, or the status
 /// of the read, the keyword or the write that failed.
-CVFU_STATUS cvfuUpdateK4KVpdRegion(const HostPort& port, const MultibootVersions& versions, uint32_t region, uint32_t size, support::Bytes* written);
+CVFU_STATUS cvfuUpdateK4KVpdRegion(const HostPort& port, const MultibootVersions& versions, uint32_t region,
+                                   uint32_t size, support::Bytes* written);
 
 // The same as a step of an update; the second is for the adapter's main VPD.
-CVFU_STATUS cvfuUpdateAndRestoreTundraVPD(const HostPort& port, const MultibootVersions& versions, uint32_t region, uint32_t size);
+CVFU_STATUS cvfuUpdateAndRestoreTundraVPD(const HostPort& port, const MultibootVersions& versions, uint32_t region,
+                                          uint32_t size);
 CVFU_STATUS cvfuUpdateAndRestoreK4KVPD(const HostPort& port, const MultibootVersions& versions, uint32_t size);
 
 }  // namespace mgapi

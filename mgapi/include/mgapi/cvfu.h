@@ -82,7 +82,8 @@ typedef struct deviceUpdateFunctions {
     CVFU_STATUS (*cvfuGetFlashLayoutTable)(void* portID, CVFU_FLASH_LAYOUT_TABLE** pflt, int* size);
     CVFU_LOG_HANDLER cvfuLogMsg;
     /* May be null. */
-    CVFU_STATUS (*cvfuGetRunningFirmwareVersion)(void* portID, unsigned int* major_version, unsigned int* minor_version, unsigned int* sub_version);
+    CVFU_STATUS (*cvfuGetRunningFirmwareVersion)
+    (void* portID, unsigned int* major_version, unsigned int* minor_version, unsigned int* sub_version);
 } DEVICE_UPDATE_FUNCTIONS;
 
 enum { CVFU_MAX_DEVICE_UPDATE_FUNCTIONS = 100 };
@@ -117,14 +118,19 @@ enum {
 typedef void (*CVFU_UPDATE_STATUS_HANDLER)(CVFU_UINT32 step);
 
 /* Whether an update of such an adapter would accept the image. Needs no registration. */
-CVFU_STATUS cvfuValidateFirmwareImage(unsigned int deviceID, unsigned int ssDeviceID, unsigned int ssVendorID, unsigned int chipVersion, int imageBufSize, unsigned char* imageBuf);
+CVFU_STATUS cvfuValidateFirmwareImage(unsigned int deviceID, unsigned int ssDeviceID, unsigned int ssVendorID,
+                                      unsigned int chipVersion, int imageBufSize, unsigned char* imageBuf);
 
 /* Nothing is written unless every component is sound and fits. There is no way back from a write that fails. */
-CVFU_STATUS cvfuUpdateFirmwareImage(void* portID, int deviceID, int chipVersion, int subsysDeviceID, int subsysVendorID, unsigned char* acAdapterModel, int bufSize, unsigned char* imageBuf);
-CVFU_STATUS cvfuUpdateFirmwareImage2(void* portID, int deviceID, int chipVersion, int subsysDeviceID, int subsysVendorID, unsigned char* acAdapterModel, int bufSize, unsigned char* imageBuf, CVFU_UPDATE_STATUS_HANDLER callback);
+CVFU_STATUS cvfuUpdateFirmwareImage(void* portID, int deviceID, int chipVersion, int subsysDeviceID, int subsysVendorID,
+                                    unsigned char* acAdapterModel, int bufSize, unsigned char* imageBuf);
+CVFU_STATUS cvfuUpdateFirmwareImage2(void* portID, int deviceID, int chipVersion, int subsysDeviceID,
+                                     int subsysVendorID, unsigned char* acAdapterModel, int bufSize,
+                                     unsigned char* imageBuf, CVFU_UPDATE_STATUS_HANDLER callback);
 
 /* Applies the text of a board-configuration file that names the adapter's ids. Its ids and MAC addresses stay. */
-CVFU_STATUS cvfuUpdateBoardConfigData(void* portID, int deviceID, int subsysDeviceID, int subsysVendorID, int bufSize, unsigned char* datBuf);
+CVFU_STATUS cvfuUpdateBoardConfigData(void* portID, int deviceID, int subsysDeviceID, int subsysVendorID, int bufSize,
+                                      unsigned char* datBuf);
 /* The same for a file of 32-bit items, whichever adapter it names. */
 CVFU_STATUS cvfuReplaceBoardConfigData(void* portID, int deviceID, int bufSize, unsigned char* datBuf);
 
@@ -171,18 +177,26 @@ typedef struct cvfu_bootinfo_s {
 
 CVFU_STATUS cvfuGetFirmwareImageVersion(CVFU_FW_IMAGE_VERSIONS* pVersions, int bufSize, unsigned char* imageBuf);
 /* After a failure the record keeps what was read before it. */
-CVFU_STATUS cvfuGetFlashVersions(void* portID, unsigned int deviceID, unsigned int chipVersion, CVFU_FW_IMAGE_VERSIONS* pVersions);
-CVFU_STATUS cvfuGetPortBootInfo(void* portID, unsigned int deviceID, CVFU_UINT32 physicalPort, CVFU_BOOTINFO_T* pBootInfo);
+CVFU_STATUS cvfuGetFlashVersions(void* portID, unsigned int deviceID, unsigned int chipVersion,
+                                 CVFU_FW_IMAGE_VERSIONS* pVersions);
+CVFU_STATUS cvfuGetPortBootInfo(void* portID, unsigned int deviceID, CVFU_UINT32 physicalPort,
+                                CVFU_BOOTINFO_T* pBootInfo);
 
 /* The adapters that an image is for. */
-CVFU_STATUS cvfuGetFirmwareImageSupportedAdapters(CVFU_IMAGE_SUPPORTED_ADAPTER_ENTRY** cardList, CVFU_UINT32* cardCount, unsigned char* imageBuffer, CVFU_UINT32 imageBufferSize);
+CVFU_STATUS cvfuGetFirmwareImageSupportedAdapters(CVFU_IMAGE_SUPPORTED_ADAPTER_ENTRY** cardList, CVFU_UINT32* cardCount,
+                                                  unsigned char* imageBuffer, CVFU_UINT32 imageBufferSize);
 /* Also its chip revisions, such as "B0, C0". The text is the caller's after a failure too. */
-CVFU_STATUS cvfuGetFirmwareImageSupportedAdaptersV2(CVFU_IMAGE_SUPPORTED_ADAPTER_ENTRY** cardList, CVFU_UINT32* cardCount, char** chipIDs, unsigned char* imageBuffer, CVFU_UINT32 imageBufferSize);
+CVFU_STATUS cvfuGetFirmwareImageSupportedAdaptersV2(CVFU_IMAGE_SUPPORTED_ADAPTER_ENTRY** cardList,
+                                                    CVFU_UINT32* cardCount, char** chipIDs, unsigned char* imageBuffer,
+                                                    CVFU_UINT32 imageBufferSize);
 /* Also knows the bare firmware of 4 Gb and 8 Gb adapters. */
-CVFU_STATUS cvfuGetFirmwareImageSupportedAdaptersV3(CVFU_IMAGE_SUPPORTED_ADAPTER_ENTRY** cardList, CVFU_UINT32* cardCount, char** chipIDs, unsigned char* imageBuffer, CVFU_UINT32 imageBufferSize);
+CVFU_STATUS cvfuGetFirmwareImageSupportedAdaptersV3(CVFU_IMAGE_SUPPORTED_ADAPTER_ENTRY** cardList,
+                                                    CVFU_UINT32* cardCount, char** chipIDs, unsigned char* imageBuffer,
+                                                    CVFU_UINT32 imageBufferSize);
 
 /* A cleared buffer of the region's size. */
-CVFU_STATUS cvfuMakeFlashRegionBuffer(void* portID, unsigned int deviceID, unsigned int region, unsigned int* pBufLen, unsigned char** ppBuf);
+CVFU_STATUS cvfuMakeFlashRegionBuffer(void* portID, unsigned int deviceID, unsigned int region, unsigned int* pBufLen,
+                                      unsigned char** ppBuf);
 
 MGAPI_END_DECLS
 

@@ -49,12 +49,13 @@ TEST(EngineImages, EveryFamilyAcceptsItsOwnAndNoOther) {
         EXPECT_EQ(cvfuHowManyImagesForCardType(image, -1, 0x58), rows);
         EXPECT_EQ(cvfuValidateImageComponents(deviceId, 0x58, image, 0, versions).result(), rows);
         EXPECT_EQ(cvfuValidateImageComponents(0x2281, 0x58, image, 0, versions).result(), 255);
+        EXPECT_EQ(versions.NewFCoEBiosVersionMinor, 0);
 
         versions = {};
         EXPECT_EQ(cvfuGetImageFWVersions(image, versions), deviceId == 0x8001 ? 2 : 0);
         EXPECT_EQ(versions.NewMpiFwVersionSubMinor, deviceId == 0x8001 ? 8 : 0);
-        EXPECT_EQ(versions.NewBiosVersionMinor, deviceId == 0x8001 ? 0 : 62);
-        EXPECT_EQ(versions.NewFCoEBiosVersionMinor, 0);
+        EXPECT_EQ(versions.NewBiosVersionMinor, deviceId == 0x8021 || deviceId == 0x8031 ? 62 : 0);
+        EXPECT_EQ(versions.NewFCoEBiosVersionMinor, deviceId == 0x8031 || deviceId == 0x8044 ? 62 : 0);
     }
 }
 

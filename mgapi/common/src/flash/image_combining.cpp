@@ -26,7 +26,8 @@ uint8_t CombineRow(const char* routine, std::span<const RowCombiner> table, Muta
     return entry->update(combined, image, row, adapter) ? 0 : entry->fault;
 }
 
-CombineTally CombineTakenRows(FamilyCombiner combine, MutableByteView combined, ByteView image, const formats::RowFilter& filter, const sHbaIdentifiers& adapter) {
+CombineTally CombineTakenRows(FamilyCombiner combine, MutableByteView combined, ByteView image,
+                              const formats::RowFilter& filter, const sHbaIdentifiers& adapter) {
     CombineTally tally;
     const formats::ImageLayout layout(image);
     for (const ILT_Region_t& row : layout.rows()) {
@@ -38,7 +39,8 @@ CombineTally CombineTakenRows(FamilyCombiner combine, MutableByteView combined, 
     return tally;
 }
 
-CombineTally CombineRows(const char* routine, FamilyCombiner combine, MutableByteView combined, ByteView image, const formats::RowFilter& filter, const sHbaIdentifiers& adapter) {
+CombineTally CombineRows(const char* routine, FamilyCombiner combine, MutableByteView combined, ByteView image,
+                         const formats::RowFilter& filter, const sHbaIdentifiers& adapter) {
     CombineTally tally = CombineTakenRows(combine, combined, image, filter, adapter);
     if (tally.fault != 0) {
         TcliDebug("%s: Combining failed (0x%X) after %d rows", routine, tally.fault, tally.combined);

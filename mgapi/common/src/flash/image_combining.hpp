@@ -55,7 +55,8 @@ using FamilyCombiner = uint8_t (*)(support::MutableByteView combined, const ILT_
                                    const sHbaIdentifiers& adapter);
 
 /// Combines the rows that the filter takes until one fails.
-CombineTally CombineTakenRows(FamilyCombiner combine, support::MutableByteView combined, support::ByteView image, const formats::RowFilter& filter, const sHbaIdentifiers& adapter);
+CombineTally CombineTakenRows(FamilyCombiner combine, support::MutableByteView combined, support::ByteView image,
+                              const formats::RowFilter& filter, const sHbaIdentifiers& adapter);
 
 /// The same, and then copies the layout table with a new time stamp.
 CombineTally CombineRows(const char* routine, FamilyCombiner combine, support::MutableByteView combined,

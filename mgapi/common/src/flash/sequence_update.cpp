@@ -6,6 +6,7 @@
 
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/flash/image_file.hpp"
 #include "mgapi/common/src/flash/image_layout.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/adapter_operations.hpp"
@@ -13,7 +14,6 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/clock.hpp"
-#include "support/file.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -53,9 +53,8 @@ private:
     };
 
     UpdateOutcome prepare() {
-        const auto file = support::ReadFile(subject_.path);
-        if (!file) return subject_.cannotOpen();
-        const Bytes& image = *file;
+        Bytes image;
+        if (UpdateOutcome outcome = ReadImageFile(subject_, image); outcome.failed()) return outcome;
         if (UpdateOutcome outcome = loadLayout(); outcome.failed()) return outcome;
         if (UpdateOutcome outcome = saveBootCode(); outcome.failed()) return outcome;
 

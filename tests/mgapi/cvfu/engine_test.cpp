@@ -1,0 +1,308 @@
+// The engine's exported entries, over an adapter in memory and over the library's own binding.
+#include <gmock/gmock.h>
+
+#include <map>
+#include <set>
+
+#include "mgapi/cvfu/fc_binding.hpp"
+#include "mgapi/cvfu/registry.hpp"
+#include "support/checksum.hpp"
+#include "tests/harness/images.hpp"
+#include "tests/harness/mgapi/devices.hpp"
+
+namespace mgapi {
+namespace {
+
+using namespace harness;
+using support::Bytes;
+using support::ByteView;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+std::vector<uint32_t> g_progress;
+
+struct MemoryAdapter {
+    /// Has the flash of `chip`, and is registered as its function `function`.
+    MemoryAdapter(uint16_t chip, uint16_t revision, uint16_t function = 0)
+        : adapter(ImageAdapter(chip, revision)), deviceId(function != 0 ? function : chip) {
+        for (const cvsim::Region& region : cvsim::LayoutOf(cvsim::FamilyOf(chip))) {
+            using enum cvsim::Content;
+            if (region.content != Nvram && region.content != FcoeNvram)
+                flash[region.code] = cvsim::BuildRegion(adapter, region);
+            flash[region.code].resize(region.size, 0xFF);
+        }
+        RegisterDevice({deviceId, read, write, layout, nullptr, nullptr});
+        adapter.versions = {.image = {5, 12, 3}, .firmware = {8, 1, 5}, .bios = {3, 70}, .nic = {2, 4, 7}};
+        image = cvsim::PlanImage(adapter);
+    }
+
+    static CVFU_STATUS read(void* port, int region, int size, unsigned char* buffer) {
+        auto& self = *static_cast<MemoryAdapter*>(port);
+        if (self.unreadable.contains(region)) return 77;
+        support::CopyBytes({buffer, static_cast<size_t>(size)}, self.flash.at(region));
+        return 0;
+    }
+
+    static CVFU_STATUS write(void* port, int region, int size, unsigned char* buffer) {
+        auto& self = *static_cast<MemoryAdapter*>(port);
+        if (self.unwritable.contains(region)) return 78;
+        EXPECT_EQ(self.flash.at(region).size(), static_cast<size_t>(size));
+        self.flash.at(region).assign(buffer, buffer + size);
+        self.written.push_back(region);
+        return 0;
+    }
+
+    static CVFU_STATUS layout(void* port, CVFU_FLASH_LAYOUT_TABLE** table, int* size) {
+        const auto& flash = static_cast<MemoryAdapter*>(port)->flash;
+        *size = static_cast<int>(16 + 8 * flash.size());
+        *table = static_cast<CVFU_FLASH_LAYOUT_TABLE*>(std::calloc(1, static_cast<size_t>(*size)));
+        cvfu_flash_layout_table_region* next = (*table)->Region;
+        for (const auto& [code, bytes] : flash)
+            *next++ = {static_cast<uint32_t>(code), static_cast<uint32_t>(bytes.size())};
+        (*table)->NoOfRegions = static_cast<uint32_t>(flash.size());
+        return 0;
+    }
+
+    CVFU_STATUS update() { return update(image.assemble()); }
+    CVFU_STATUS update(Bytes bytes) {
+        unsigned char model[] = "CV0000";
+        g_progress.clear();
+        return cvfuUpdateFirmwareImage2(this, deviceId, adapter.chipRevision, kImageSubsystemId, 0x1077, model,
+                                        static_cast<int>(bytes.size()), bytes.data(),
+                                        [](uint32_t step) { g_progress.push_back(step); });
+    }
+
+    std::string text(int region) const { return std::string(ByteView(flash.at(region)).chars()); }
+
+    cvsim::Adapter adapter;
+    uint16_t deviceId;
+    cvsim::FlashImage image;
+    std::map<int, Bytes> flash;
+    std::set<int> unreadable, unwritable;
+    std::vector<int> written;
+};
+
+TEST(EngineUpdate, WritesEachFamilysRegionsInOrder) {
+    const struct {
+        uint16_t chip, revision;
+        int fcoe;
+        std::vector<int> regions;
+        std::vector<uint32_t> progress;
+    } cases[] = {
+        {0x8021, 0x58, 0x07, {0x07, 0x4F, 0x2E, 0x70, 0x72, 0x73, 0x97, 0x81}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {0x8021, 0x54, 0x07, {0x07, 0x4F, 0x2E, 0x70, 0x72, 0x73, 0x74, 0x81}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {0x8031,
+         2,
+         0xA2,
+         {0x07, 0x2E, 0xA2, 0x4F, 0x70, 0x72, 0x73, 0xA4, 0x01, 0x97, 0x14, 0x16, 0x81},
+         {1, 11, 4, 2, 3, 5, 6, 7, 12, 13, 8, 14, 15, 9, 10}},
+        {0x8044,
+         1,
+         0xA2,
+         {0x2E, 0xA2, 0x4F, 0x70, 0x72, 0x73, 0x97, 0xA3, 0xB1, 0x81},
+         {1, 4, 2, 3, 5, 6, 7, 8, 16, 17, 9, 10}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.chip);
+        MemoryAdapter card(each.chip, each.revision);
+        const size_t defaults = card.text(each.fcoe).find("MEHCP ") + 40;
+        card.flash[each.fcoe].at(defaults) = 0x5A;
+
+        ASSERT_EQ(card.update(), 0);
+        EXPECT_EQ(card.written, each.regions);
+        EXPECT_EQ(g_progress, each.progress);
+        EXPECT_EQ(card.flash[0x72], card.image.component(0x72).bytes);
+        EXPECT_EQ(card.flash[each.fcoe][defaults], 0x5A);
+        EXPECT_EQ(TextAt(card.flash[0x2E], card.image.component(0x2E).bytes.size(), 4), "VILT");
+        EXPECT_EQ(card.flash[0x2E].back(), 0xFF);
+        EXPECT_THAT(card.text(0x81), testing::AllOf(HasSubstr("RM\x06"
+                                                              "051203"),
+                                                    HasSubstr("V4\x05"
+                                                              "03.70")));
+
+        CVFU_FW_IMAGE_VERSIONS versions;
+        ASSERT_EQ(cvfuGetFlashVersions(&card, each.chip, 0, &versions), 0);
+        EXPECT_STREQ(versions.MultiBootVersion, "5.12.03");
+        EXPECT_STREQ(versions.FCoEBiosBoot, "3.70");
+        EXPECT_STREQ(versions.PegTune, "2.4.7");
+        EXPECT_STREQ(versions.FCBiosBoot, each.chip == 0x8031 ? "3.70" : "");
+    }
+}
+
+TEST(EngineUpdate, RefusesWithTheFlashUntouched) {
+    MemoryAdapter card(0x8031, 2);
+    Bytes whole = card.image.assemble();
+    EXPECT_EQ(cvfuValidateFirmwareImage(0x8031, kImageSubsystemId, 0x1077, 2, 100, whole.data()), 25);
+    EXPECT_EQ(card.update(Bytes(whole.begin(), whole.begin() + 390)), 25);
+    EXPECT_EQ(card.update(Bytes(whole.begin(), whole.end() - 1)), 9);
+    EXPECT_EQ(card.update(Patched(whole, 0, {'X'})), 6);
+    EXPECT_EQ(card.update(cvsim::BuildUpdateImage(ImageAdapter(0x8044))), 5);
+    EXPECT_THAT(g_progress, ElementsAre(1, 10));
+
+    // The count of rows must not pass for the failure's own number.
+    auto many = card.image;
+    many.components.resize(255, {.code = 0x20, .bytes = {1}});
+    many.component(0x73).bytes[0] ^= 1;
+    EXPECT_EQ(card.update(many.assemble()), 9);
+
+    card.flash[0x97].resize(16);
+    EXPECT_EQ(card.update(), 24);
+    card.adapter.chipRevision = 3;
+    EXPECT_EQ(card.update(), 3);
+    card.deviceId = 0x2031;
+    EXPECT_EQ(card.update(), 2);
+    EXPECT_THAT(card.written, IsEmpty());
+}
+
+TEST(EngineUpdate, FailingCallbacks) {
+    const struct {
+        uint16_t chip, function;
+        int unreadable, unwritable, status;
+        size_t writes;
+    } cases[] = {
+        {0x8021, 0, 0x07, 0, 23, 0},     {0x8021, 0, 0, 0x4F, 22, 1}, {0x8021, 0, 0, 0x70, 20, 3},
+        {0x8021, 0x8022, 0, 0x70, 0, 7}, {0x8021, 0, 0, 0x81, 0, 7},  {0x8031, 0, 0x07, 0, 29, 0},
+        {0x8031, 0, 0xA2, 0, 23, 2},     {0x8031, 0, 0, 0x01, 30, 8}, {0x8044, 0, 0x4F, 0, 0, 10},
+        {0x8044, 0, 0, 0xB1, 35, 8},     {0x8044, 0, 0, 0x81, 39, 9},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(&each - cases);
+        MemoryAdapter card(each.chip, each.chip == 0x8021 ? 0x58 : 1, each.function);
+        card.unreadable = {each.unreadable};
+        card.unwritable = {each.unwritable};
+        EXPECT_EQ(card.update(), each.status);
+        EXPECT_EQ(card.written.size(), each.writes);
+    }
+}
+
+TEST(EngineUpdate, AnEmptyLayoutAndFirmwareThatRefusesCrbInit) {
+    for (const auto& [chip, status] : {std::pair<uint16_t, int>{0x8031, 37}, {0x8044, 1}}) {
+        MemoryAdapter card(chip, 1);
+        card.flash.clear();
+        EXPECT_EQ(card.update(), status);
+    }
+    for (const uint8_t sub : {2, 3}) {
+        MemoryAdapter card(0x8031, 1, 0x8032);
+        card.flash[0x97] = Patched(card.flash[0x97], 4, {5, 6, sub, 0});
+        EXPECT_EQ(card.update(), 0);
+        EXPECT_EQ(std::ranges::count(card.written, 0x70), sub == 2 ? 0 : 1);
+    }
+}
+
+TEST(EngineQueries, AnImagesFcoeVersionsLeaveItsFibreChannelOnesAlone) {
+    cvsim::Adapter other = ImageAdapter(0x8031);
+    other.versions = {.firmware = {7, 0, 1}, .bios = {2, 9}};
+    cvsim::FlashImage image = cvsim::PlanImage(ImageAdapter(0x8031));
+    for (const uint16_t code : {0xA2, 0xA4}) image.component(code) = cvsim::PlanImage(other).component(code);
+    Bytes bytes = image.assemble();
+
+    MGAPI_IMAGEVERSIONS versions;
+    ASSERT_EQ(MGAPI_FCGetFlashImageVersion(&versions, bytes.data(), bytes.size()), 0U);
+    EXPECT_STREQ(versions.FCBiosBoot, "3.62");
+    EXPECT_STREQ(versions.FCoEBiosBoot, "2.9");
+    EXPECT_STREQ(versions.FCFirmwareVersion, "9.10.05");
+    EXPECT_STREQ(versions.FCoEFirmwareVersions, "7.00.01");
+    EXPECT_STREQ(versions.NicBiosBoot, "0.0.3.3e");
+
+    bytes = Patched(Bytes(0xC0002), 0xBFFC0, {'V', 'M', 'B', 'V', 1, 2, 3});
+    ASSERT_EQ(MGAPI_FCGetFlashImageVersion(&versions, bytes.data(), 0xC0002), 0U);
+    EXPECT_STREQ(versions.ImageVersionF2, "1.02.03");
+    EXPECT_EQ(MGAPI_FCGetFlashImageVersion(&versions, bytes.data(), 0xC0001), 58U);
+}
+
+TEST(EngineQueries, SupportedAdapters) {
+    const auto query = [](ByteView bytes) {
+        MGAPI_IMAGE_SUPPORTED_ADAPTER_ENTRY* cards = nullptr;
+        MG_UINT32 count = 0;
+        char* chips = nullptr;
+        if (const auto status =
+                MGAPI_FCGetFlashImageSupportedAdapters(&cards, &count, &chips, bytes.data(), bytes.size()))
+            return std::to_string(status);
+        std::ostringstream text;
+        for (const auto& card : std::span(cards, count))
+            text << std::hex << card.deviceID << "/" << card.subsystemDeviceID << " ";
+        text << chips;
+        MGAPI_FreeMem(cards);
+        MGAPI_FreeMem(chips);
+        return text.str();
+    };
+    cvsim::FlashImage image = cvsim::PlanImage(ImageAdapter(0x8021));
+    image.component(0x70).chipRevision = 0x54;
+    image.cardLists.push_back(
+        {1, {{0x1077, 0x8020, 0x1077, 7}, {0x1077, 0x8020, 0x1077, 7}, {0x1077, 0x8020, 0x1077, 8}}});
+    EXPECT_EQ(query(image.assemble()), "8020/7 8020/8 B0, C0");
+    EXPECT_EQ(query(support::TextBytes("..HCP24xx Firmware")), "2432/ffff 2422/ffff NA");
+    EXPECT_EQ(query(support::TextBytes("..HCP25xx Firmwar")), "25");
+}
+
+TEST(EngineQueries, PortBootInfoKeepsTheFirstFailure) {
+    MemoryAdapter card(0x8021, 0x58);
+    card.flash[0x65] = Patched(Bytes(4096), 944 + 1024, {0x11, 0x02});
+    card.flash[0x17] = Patched(Bytes(512), 256, {0x08});
+    CVFU_BOOTINFO_T info;
+    const auto query = [&](uint32_t port) {
+        const CVFU_STATUS status = cvfuGetPortBootInfo(&card, 0x8021, port, &info);
+        return std::tuple<int, int, int, int>(status, info.ISCSIFlags, info.ISCSIMode, info.FCBFSEnabled);
+    };
+    EXPECT_EQ(query(1), std::tuple(0, 0x211, 2, 1));
+    EXPECT_EQ(query(5), std::tuple(0, 0xFF00, 4, 1));
+    card.unreadable = {0x65};
+    EXPECT_EQ(query(1), std::tuple(77, 0, 0, 1));
+}
+
+TEST(EngineBoardConfig, AppliesOnlyAWholeFileForThisAdapter) {
+    MemoryAdapter card(0x8021, 0x58);
+    card.flash[0x71] = Bytes(20, 0xEE);
+    const auto apply = [&](std::string text, bool replace = false) {
+        auto* bytes = reinterpret_cast<unsigned char*>(text.data());
+        const auto size = static_cast<int>(text.size());
+        return replace ? cvfuReplaceBoardConfigData(&card, 0x8021, size, bytes)
+                       : cvfuUpdateBoardConfigData(&card, 0x8021, 0x123, 0x1077, size, bytes);
+    };
+    const std::string ids = "; ids\r\nSUBVEND_SUBDEV_0 [0-FFFFFFFFh] = 01231077\nDEVICE_ID_0 [0-65535] = 8021\n";
+    const std::string sum = ids + "W [0-FFFFh] = 0x1234\nCHECKSUM [0-4294967295] = 5\n";
+    for (const char* bad : {"X = 1", "[0-1] = 1", " [0-1] = 1", "X [1-7] = 1", "X [0-ffh] = 1", "X [0-10] = 1",
+                            "X [0-1] 1", "X [0-1] = ", "X [0-31] = 1"}) {
+        EXPECT_EQ(apply(sum + bad), 9) << bad;
+    }
+    EXPECT_EQ(apply(ids), 9);
+    EXPECT_EQ(apply("DEVICE_ID_0 [0-65535] = 8021"), 5);
+    EXPECT_EQ(apply(sum, /*replace=*/true), 9);
+    EXPECT_THAT(card.written, IsEmpty());
+
+    ASSERT_EQ(apply(sum + "P [0-7] = 5\nQ [0-1] = 0\nR [0-15] = 3\nX [0-255] = 10"), 0);
+    const ByteView region(card.flash[0x71]);
+    EXPECT_THAT(region.first(8), ElementsAre(0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0x34, 0x12));
+    EXPECT_THAT(region.subspan(12, 3), ElementsAre(0x35, 0x10, 0xEE));
+    EXPECT_EQ(support::Sum32(region), 0U);
+}
+
+TEST(EngineBinding, UpdatesASimulatedAdapter) {
+    const Library library(uint16_t{0x8031});
+    fcCVFUInit();
+    EXPECT_EQ(gDeviceUpdateFunctionCount, 4);
+    cvsim::Adapter adapter = DescribedHost().adapters.at(0);
+    adapter.versions = {.image = {5, 12, 3}, .firmware = {8, 1, 5}, .bios = {3, 70}};
+    Bytes image = cvsim::BuildUpdateImage(adapter);
+    const auto update = [&] {
+        unsigned char model[] = "CVE8362";
+        return cvfuUpdateFirmwareImage(library.apiPort(), 0x8031, 2, adapter.subsystemId, 0x1077, model,
+                                       static_cast<int>(image.size()), image.data());
+    };
+    ASSERT_EQ(update(), 0);
+
+    MGAPI_IMAGEVERSIONS versions;
+    ASSERT_EQ(MGAPI_FCGetAdapterVersions(library.apiPort(), &versions), 0U);
+    EXPECT_STREQ(versions.ImageVersion, "5.12.3");
+    EXPECT_STREQ(versions.NICFirmwareVersion, "8.1.5");
+    EXPECT_STREQ(versions.FCBiosBoot, "3.70");
+
+    FailChannel(Callback::WriteFlash);
+    EXPECT_EQ(update(), 29);
+    for (const auto& [engine, api] : {std::pair{8, 37U}, {10, 52U}, {15, 47U}, {26, 59U}, {35, 61U}, {-1, 37U}})
+        EXPECT_EQ(fcCVFUStatusToCNAStatus(engine), api);
+}
+
+}  // namespace
+}  // namespace mgapi
