@@ -48,9 +48,13 @@ void RequireFamily(const Request& request, const PortRef& port, bool (*isSupport
     if (!isSupported(port.chip())) request.fail(kFeatureNotSupported, "Command not supported for this adapter");
 }
 
-void RequireCongestionDriver(const Request& request, const PortRef& port) {
+bool HasCongestionDriver(const PortRef& port) {
     constexpr std::uint32_t kCongestionManagementV2 = 1U << 26;
-    if ((port.device()->DeviceDriverProperty.Attributes & kCongestionManagementV2) == 0) {
+    return (port.device()->DeviceDriverProperty.Attributes & kCongestionManagementV2) != 0;
+}
+
+void RequireCongestionDriver(const Request& request, const PortRef& port) {
+    if (!HasCongestionDriver(port)) {
         request.fail(kUnsupportedFirmware, "Driver/Firmware does not support this feature");
     }
 }

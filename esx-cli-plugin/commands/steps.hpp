@@ -22,6 +22,9 @@ void RequirePhysicalPort(const Request& request, const PortRef& port);
 PortRef ResolvePhysicalPort(const Request& request);
 /// kFeatureNotSupported unless the test (chip_family.hpp) holds.
 void RequireFamily(const Request& request, const PortRef& port, bool (*isSupported)(const MGAPI_CHIPPROPERTY&));
+/// Whether the driver has the second generation of congestion management.
+bool HasCongestionDriver(const PortRef& port);
+
 /// kUnsupportedFirmware unless the driver has the second generation of congestion management.
 void RequireCongestionDriver(const Request& request, const PortRef& port);
 /// kLinkUpRequired unless the port is online.

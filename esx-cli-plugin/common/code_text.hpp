@@ -5,6 +5,7 @@
 #include <span>
 
 #include "esx-cli-plugin/common/result.hpp"
+#include "support/text.hpp"
 
 namespace fcplugin {
 
@@ -17,6 +18,14 @@ struct CodeText {
 constexpr const char* TextOf(std::span<const CodeText> table, std::uint32_t code, const char* otherwise = OUT_UNKNOWN) {
     for (const CodeText& row : table) {
         if (row.code == code) return row.text;
+    }
+    return otherwise;
+}
+
+/// The code of the first row with that text, in any case, or `otherwise`.
+inline int CodeOf(std::span<const CodeText> table, std::string_view text, int otherwise) {
+    for (const CodeText& row : table) {
+        if (support::EqualsIgnoringCase(row.text, text)) return static_cast<int>(row.code);
     }
     return otherwise;
 }

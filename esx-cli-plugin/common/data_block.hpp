@@ -18,6 +18,8 @@ public:
     }
     void add(std::string_view label, std::uint64_t value) { add(label, std::to_string(value)); }
 
+    void addEmptyLine() { text_ += '\n'; }
+
     const std::string& text() const { return text_; }
 
 private:

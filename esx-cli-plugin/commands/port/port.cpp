@@ -2,11 +2,21 @@
 
 #include "esx-cli-plugin/commands/identifiers.hpp"
 #include "esx-cli-plugin/commands/port/bbcr.hpp"
+#include "esx-cli-plugin/commands/port/beacon.hpp"
 #include "esx-cli-plugin/commands/port/boot_config.hpp"
+#include "esx-cli-plugin/commands/port/ctdiag.hpp"
+#include "esx-cli-plugin/commands/port/dportdiag.hpp"
+#include "esx-cli-plugin/commands/port/fcecho.hpp"
+#include "esx-cli-plugin/commands/port/fcping.hpp"
 #include "esx-cli-plugin/commands/port/fec.hpp"
 #include "esx-cli-plugin/commands/port/hba_params.hpp"
 #include "esx-cli-plugin/commands/port/info.hpp"
+#include "esx-cli-plugin/commands/port/loopback.hpp"
+#include "esx-cli-plugin/commands/port/rdp.hpp"
+#include "esx-cli-plugin/commands/port/rwbuffer.hpp"
+#include "esx-cli-plugin/commands/port/scmchk.hpp"
 #include "esx-cli-plugin/commands/port/scmr_profile.hpp"
+#include "esx-cli-plugin/commands/port/scmstats.hpp"
 #include "esx-cli-plugin/commands/port/stats.hpp"
 #include "esx-cli-plugin/commands/port/vpd.hpp"
 #include "esx-cli-plugin/commands/steps.hpp"
@@ -63,9 +73,31 @@ PhysicalPortCmdsProcessor::PhysicalPortCmdsProcessor(const CmdIdentity& identity
                                           "use this command to get/set Corvan Fibre Channel Port's FEC info");
     addNode<PhysicalPortBootConfigCmdsProcessor>(
         "-s", "bootconfig", "use this command to get/set Corvan Fibre Channel Port's Boot Config info");
+    addNode<PhysicalPortBeaconCmdsProcessor>("-s", "beacon",
+                                             "use this command to get/set Corvan Fibre Channel Port's Beacon info");
+    addNode<PhysicalPortSCMStatsCmdsProcessor>(
+        "-s", "scmstats",
+        "use this command to get Corvan Fibre Channel Port's Fabric Congestion Guard (FCGD) Statistics");
+    addNode<PhysicalPortSCMChkCmdsProcessor>(
+        "-s", "scmchk", "use this command to check Corvan Fibre Channel Port's Fabric Congestion Guard (FCGD) Status");
     addNode<PhysicalPortSCMRProfileCmdsProcessor>(
         "-s", "scmrprofile",
         "use this command to check Corvan Fibre Channel Port's Fabric Congestion Guard (FCGD) Profile");
+    addNode<PhysicalPortDPortDiagCmdsProcessor>(
+        "-s", "dportdiag", "use this command to get/set/run Diagnostic Port (DPort) on Corvan Fibre Channel Port");
+    addNode<PhysicalPortCTDiagCmdsProcessor>("-s", "ctdiag",
+                                             "use this command to run CT diagnostic through Corvan Fibre Channel Port");
+    addNode<PhysicalPortFCPingCmdsProcessor>(
+        "-s", "fcping", "use this command to run FC Ping diagnostic through Corvan Fibre Channel Port");
+    addNode<PhysicalPortFCEchoCmdsProcessor>(
+        "-s", "fcecho", "use this command to run FC Echo ELS diagnostic through Corvan Fibre Channel Port");
+    addNode<PhysicalPortRDPCmdsProcessor>(
+        "-s", "rdp", "use this command to get Read Diagnostic Parameters ELS info through Corvan Fibre Channel Port");
+    addNode<PhysicalPortLoopbackCmdsProcessor>(
+        "-s", "loopback", "use this command to run loopback diagnostic test through Corvan Fibre Channel Port");
+    addNode<PhysicalPortRWBufferCmdsProcessor>(
+        "-s", "rwbuffer",
+        "use this command to run Read/Write Buffer Diagnostic test through Corvan Fibre Channel Port");
 }
 
 }  // namespace fcplugin

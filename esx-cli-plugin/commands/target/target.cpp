@@ -3,6 +3,8 @@
 #include "esx-cli-plugin/commands/identifiers.hpp"
 #include "esx-cli-plugin/commands/steps.hpp"
 #include "esx-cli-plugin/commands/target/info.hpp"
+#include "esx-cli-plugin/commands/target/scmchk.hpp"
+#include "esx-cli-plugin/commands/target/scmstats.hpp"
 
 namespace fcplugin {
 namespace {
@@ -26,6 +28,8 @@ constexpr CommandTable kTable{.className = "FCTargetCmdsProcessor", .mode = "FC 
 
 FCTargetCmdsProcessor::FCTargetCmdsProcessor(const CmdIdentity& identity) : CommandClass(identity, kTable) {
     addNode<FCTargetInfoCmdsProcessor>("-v", "info", "use this command to get Corvan FC Target info");
+    addNode<FCTargetSCMStatsCmdsProcessor>("-v", "scmstats", "use this command to get Corvan FC Target SCM Statistics");
+    addNode<FCTargetSCMChkCmdsProcessor>("-v", "scmchk", "use this command to get Corvan FC Target SCM Status");
 }
 
 }  // namespace fcplugin

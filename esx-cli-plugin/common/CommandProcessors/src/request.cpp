@@ -129,7 +129,7 @@ void Request::showFailure(Result code) {
         if (document_.failureFields != nullptr) {
             document_.failureFields(*this);
         } else if (document_.listField != nullptr) {
-            list({});
+            list(failureItems_);
         }
     });
 }

@@ -73,6 +73,9 @@ public:
     void showList(const Fields& items);
     /// "Success", then the document's list field with one structure that holds whatever `fields` writes.
     void showItem(const Fields& fields);
+    /// Makes a later failure show these items in place of its empty list. They are written after the worker has ended.
+    void listOnFailure(Fields items) { failureItems_ = std::move(items); }
+
     /// The failure document, without ending the worker or changing its result.
     void showFailure(Result code);
     /// A document that is only a list: for each value one structure `itemName` with the string field `field`.
@@ -106,6 +109,7 @@ private:
     const Verb& verb_;
     const NrxStringArray& words_;
     ResultDocument document_;
+    Fields failureItems_;
     std::string routine_;
 };
 

@@ -1,0 +1,49 @@
+#include "esx-cli-plugin/commands/port/rdp.hpp"
+
+#include "esx-cli-plugin/commands/port/diagnostic_steps.hpp"
+#include "formats/rdp.hpp"
+
+namespace fcplugin {
+namespace {
+
+std::string ParseRDPDataBuffer(const Request& request, support::ByteView response) {
+    std::string text;
+    for (const formats::RdpDescriptor& descriptor : formats::RdpDescriptors(response)) {
+        if (!descriptor.isWhole()) break;
+        const auto lines = formats::RdpSection(descriptor, formats::RdpStyle::Brief);
+        if (lines.empty()) request.log("Unknown Descriptor Tag/Value 0x%08X", descriptor.tag);
+        // A zero byte ends a line's text, and takes its line end with it.
+        for (const std::string& line : lines) text.append((line + '\n').c_str());
+    }
+    return text;
+}
+
+void CmdGetCommon(Request& request) {
+    const PortRef port = ResolveOnlinePort(request);
+    std::array<MG_UINT8, formats::kLargestRdpResponse> response{};
+    MG_UINT32 size = response.size();
+    request.callOrFail(kDiagTestFailed, "RDP",
+                       [&] { return MGAPI_DiagnosticsRDPTest(port.device(), response.data(), &size); });
+    request.showItem(
+        [&] { request.block("RDPInfo", ParseRDPDataBuffer(request, support::ByteView(response).clamp(0, size))); });
+}
+
+constexpr Verb kVerbs[] = {
+    {.name = "get",
+     .description = "Read Diagnostic Parameters on Corvan adapter port",
+     .worker = CmdGetCommon,
+     .document = {.structName = "RDPInformation",
+                  .listField = "Read Diagnostics Parameters Data",
+                  .itemName = "RDPDataList"},
+     .twinName = "runcli"},
+};
+
+constexpr CommandTable kTable{
+    .className = "PhysicalPortRDPCmdsProcessor", .mode = "RDP", .verbs = kVerbs, .failures = kDiagnosticFailures};
+
+}  // namespace
+
+PhysicalPortRDPCmdsProcessor::PhysicalPortRDPCmdsProcessor(const CmdIdentity& identity)
+    : CommandClass(identity, kTable) {}
+
+}  // namespace fcplugin

@@ -1,0 +1,81 @@
+#include "esx-cli-plugin/commands/port/rwbuffer.hpp"
+
+#include "esx-cli-plugin/commands/port/diagnostic_steps.hpp"
+#include "support/scope_exit.hpp"
+#include "support/text.hpp"
+
+namespace fcplugin {
+namespace {
+
+using TargetResult = MGAPI_ReadWriteBufferTestResult;
+
+constexpr std::uint32_t kLargestCount = 10000;
+constexpr std::uint32_t kDataSizes[] = {8, 16, 32, 64, 128};
+
+std::string MessageOf(const TargetResult& result) { return support::FieldText(result.acReadWriteBufferTestMessage); }
+
+/// The first target must pass; a later one may also have been skipped.
+bool Passed(const TargetResult& first) {
+    for (const TargetResult* later = first.next; later != nullptr; later = later->next) {
+        const std::string message = MessageOf(*later);
+        if (message != OUT_SUCCESS && message != "R/W Buffer not supported" &&
+            message != "Unknown/Device not present") {
+            return false;
+        }
+    }
+    return MessageOf(first) == OUT_SUCCESS;
+}
+
+void DisplayRWBufferTestResult(Request& request, const TargetResult& result, const RunCounts& counts) {
+    request.text(OUT_TEST_STATUS, MessageOf(result));
+    request.text("Port ID", support::HexText(result.acPortID, "-"));
+    request.number("Data Miscompare", static_cast<std::uint32_t>(result.lDataMiscompare));
+    request.number("Link Failure", static_cast<std::uint32_t>(result.lLinkFailure));
+    request.number("Loss Of Sync", static_cast<std::uint32_t>(result.lSyncLoss));
+    request.number("Loss Of Signal", static_cast<std::uint32_t>(result.lSignalLoss));
+    request.number("Invalid CRC", static_cast<std::uint32_t>(result.lInvalidCRC));
+    counts.show(request);
+}
+
+void CmdRunCommon(Request& request) {
+    const PortRef port = ResolvePhysicalPort(request);
+    RepeatedTest test = ReadRepeatedTest(request, kLargestCount, kDataSizes);
+    ReadDataPattern(request, 5, test.settings);
+    RequireNoBootTarget(request, port);
+
+    // Each run releases the list of the one before.
+    TargetResult* last = nullptr;
+    const support::ScopeExit release([&] { MGAPI_FreeRWBufferTestResultList(last); });
+    const RunCounts counts = Repeat(test, [&] {
+        last = request.call([&] { return MGAPI_DiagnosticsReadWriteBufferTest(port.device(), &test.settings); });
+        if (last == nullptr) request.fail(kTargetNotFound, "No target was tested");
+        return Passed(*last);
+    });
+    request.showList([&] {
+        for (const TargetResult* result = last; result != nullptr; result = result->next) {
+            request.item([&] { DisplayRWBufferTestResult(request, *result, counts); });
+        }
+    });
+}
+
+constexpr Verb kVerbs[] = {
+    {.name = "run",
+     .description = "run Read Write Buffer test on Corvan adapter port",
+     .worker = CmdRunCommon,
+     .document = {.structName = "RWBufferTestInfo",
+                  .listField = "RWBufferTestResult",
+                  .itemName = "RWBufferTestResultList"},
+     .twinDescription = "run Read Write Buffer Test on Corvan adapter port"},
+};
+
+constexpr CommandTable kTable{.className = "PhysicalPortRWBufferCmdsProcessor",
+                              .mode = "RWBuffer",
+                              .verbs = kVerbs,
+                              .failures = kDiagnosticFailures};
+
+}  // namespace
+
+PhysicalPortRWBufferCmdsProcessor::PhysicalPortRWBufferCmdsProcessor(const CmdIdentity& identity)
+    : CommandClass(identity, kTable) {}
+
+}  // namespace fcplugin
