@@ -6,6 +6,7 @@
 #include "mgapi/api_call.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
+#include "mgapi/common/src/flash/component_versions.hpp"
 #include "mgapi/common/src/fwconfig/board_config.hpp"
 #include "mgapi/common/src/fwconfig/mpi_config.hpp"
 #include "mgapi/common/src/fwconfig/pep_config.hpp"
@@ -24,10 +25,6 @@
 
 namespace mgapi {
 namespace {
-
-// Results of a PEP update that had nothing to do.
-constexpr int kPepFileHasSameVersion = 214;
-constexpr int kPepUpdateSkipped = 0x8001;
 
 // The calls that share kFileStatuses.
 constexpr unsigned kPreloadUpdate = 1U << 0;
@@ -160,7 +157,7 @@ MGAPI_STATUS FC_UpdateAdapterPEPCfgFromFile(MGAPISDMDevice* device, const MG_INT
     const auto update = [](SDMDevice* port, const std::string& path) {
         const uint32_t type = CoreGetHCPType(port) == kChipVesper ? adapter_type::kVesper : adapter_type::kAnvil;
         const int result = UpdateAdapterPEPBoardConfigFromFile(port, path, false, type);
-        return result == kPepFileHasSameVersion || result == kPepUpdateSkipped ? kSuccess : result;
+        return result == kUpToDate || result == kFileVersionSame ? kSuccess : result;
     };
     return CallWithFile(device, fileName, update,
                         {"UpdateAdapterPEPBoardConfigFromFile", "PEP configuration update",

@@ -110,7 +110,7 @@ typedef struct _MGAPI_HBAParamsStructErrorFlags {
 /* Which of the library's two images of a port's NVRAM a read goes through. */
 typedef enum { MGAPI_INITIAL_MODE = 0, MGAPI_CURRENT_MODE = 1 } MGAPI_NVRAMUPDATETYPE;
 
-/* Copies the adapter's description; an unknown handle leaves the buffer alone. Returns 0. */
+/* Copies the adapter's description; an unknown handle leaves the buffer alone and gives MGAPI_NO_SUCH_DEVICE. */
 MGAPI_STATUS MGAPI_GetFCAdapterDecription(MGAPISDMDevice* device, MG_INT8* Description, MG_UINT32 DescSize);
 
 /* HBA parameters and boot settings. Every failure is MGAPI_OPERATION_FAILED. */

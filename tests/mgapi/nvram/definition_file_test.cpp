@@ -1,0 +1,162 @@
+#include "mgapi/common/src/nvram/definition_file.hpp"
+
+#include <numeric>
+
+#include "mgapi/common/src/nvram/serial_number.hpp"
+#include "mgapi/common/src/nvram/serial_options.hpp"
+#include "support/checksum.hpp"
+#include "support/text.hpp"
+#include "tests/harness/paths.hpp"
+#include "tests/mgapi/nvram/fixture.hpp"
+
+namespace mgapi {
+namespace {
+
+using harness::FileContent;
+using harness::PutFile;
+
+std::string Template(const std::string& name = "nvram20fc.dat") {
+    return harness::BuiltPath("lib/nvramdefs/default/" + name);
+}
+
+TEST(DefinitionFile, PacksFieldsAndRefusesValuesThatDoNotFit) {
+    const struct {
+        const char* text;
+        int status;
+        Bytes image;
+    } cases[] = {
+        {"low [0-15] = 1\nhigh [0-15] = 2\nbyte [0-255] = 200\n", 0, {0x21, 200}},
+        {"; note\na[0-1]=1\na title line\nword [0 - 65535] = 4660 ; text\n", 0, {0x34, 0x12}},
+        {"bits [0-7] = 5\ntext [\"2\"] = \"AB\"\nrest [0-31] = 1\n", 0, {'A', 'B', 0x0D}},
+        {"text [\"3\"] = \"AB\"\nhex [0-255] = 0x10\n", 0, {0, 0, 0, 0}},
+        {"bits [0-15] = 0\nall [0-4294967295] = 4294967295\nrest [0-15] = 0\n", 0, {0xF0, 0xFF, 0xFF, 0xFF, 0x0F}},
+        {"negative [0-15] = -8\nnext [0-15] = 0\n", 0, {0x08}},
+        {"above its maximum [0-200] = 255\n", 0, {255}},
+        {"too small [0-15] = -9\nnext [0-15] = 0\n", 15, {0}},
+        {"too large [0-255] = 256\n", 15, {0}},
+        {"too large [0-4294967295] = 4294967296\n", 15, {0, 0, 0, 0}},
+        {"no value [0-255] =\n", 15, {0}},
+        {"no width [0-0] = 0\n", 15, {0}},
+        {"too much [0-65535] = 1\n", 13, {0}},
+        {"too little [0-255] = 1\n", 13, {0, 0}},
+        {";\n", 6, {0, 0, 0}},
+    };
+    for (const auto& [text, status, expected] : cases) {
+        Bytes image(expected.size(), 0xEE);
+        EXPECT_EQ(ReadPlainDefinitionFile(PutFile("/tmp/area.dat", text), image), status) << text;
+        if (status == 0) {
+            EXPECT_EQ(image, expected) << text;
+        }
+    }
+    Bytes image(1);
+    EXPECT_EQ(ReadPlainDefinitionFile("/tmp/missing", image), 1);
+    EXPECT_EQ(ReadPlainDefinitionFile("/tmp", image), 2);
+}
+
+TEST(DefinitionFile, WriterRendersWhatTheReaderPacks) {
+    Bytes image{0x21, 0x43, 'a', 0x01, 'b'};
+    image.resize(42, 'x');
+    image.push_back(7);
+    const std::string lines =
+        "; head\na [0-15] = 0\nbyte [0-255] = 0\nc [0-15] = 0\ns [\"40\"] = \"\"\nlast [0-255] = 0\n";
+    ASSERT_EQ(DumpNVRAMtoFile(image, PutFile("/tmp/t", lines), "/tmp/out", 0, 0, false), 0);
+    EXPECT_EQ(FileContent("/tmp/out"),
+              "; head\na [0-15] = 1\r\nbyte [0-255] = 50\r\nc [0-15] = 4\r\ns [\"40\"] = \"a b" + std::string(37, 'x') +
+                  "\"\r\nlast [0-255] = 7\r\n");
+
+    EXPECT_EQ(DumpNVRAMtoFile(image, "/tmp/t", "/dev/full", 0, 0, false), 1);
+    EXPECT_EQ(DumpNVRAMtoFile(image, PutFile("/tmp/t", "no width [0-0] = 0\n"), "/tmp/new", 0, 0, false), 15);
+    EXPECT_EQ(DumpNVRAMtoFile(image, PutFile("/tmp/t", "subsystem device ID [0-65535] = 9\n"), "/tmp/new", 8, 0, false),
+              5);
+    EXPECT_FALSE(harness::Exists("/tmp/new"));
+
+    Bytes buffer{1, 2, 3};
+    EXPECT_EQ(DumpToFile(buffer, "/dev/full"), 1);
+    EXPECT_EQ(DumpToFile(buffer, "/dev/null"), 2);
+    EXPECT_EQ(NVRAMFileCheck(buffer, "/dev/null"), 1);
+    EXPECT_EQ(buffer, (Bytes{1, 2, 3}));
+}
+
+TEST(DefinitionFile, EveryTemplateCarriesAnyImageThereAndBack) {
+    const Library library("single");
+    NvramImage image{'H', 'C', 'P', ' '};
+    std::iota(image.begin() + 4, image.end(), uint8_t{3});
+    support::SealSum32(image, 508);
+    for (const char* name : {"20fc", "83fc", "83fe", "84fe", "25", "80", "82", "84", "24a", "24b"}) {
+        ASSERT_EQ(DumpNVRAMtoFile(image, Template(std::string("nvram") + name + ".dat"), "/tmp/out", 0, 0, true), 0);
+        NvramImage read{};
+        EXPECT_EQ(updateNvramBuffer(library.port(), "/tmp/out", "", read, false, true), 0);
+        EXPECT_EQ(read, image) << name;
+    }
+
+    NvramImage global{};
+    EXPECT_EQ(updateGlobalNvramBuffer(library.port(), "/tmp/out", "", global, false, true), 0);
+    EXPECT_EQ(global, image) << "the file's own check word must stay out of the sum";
+
+    const std::string unmarked = PutFile("/tmp/unmarked", Replaced(FileContent("/tmp/out"), "(checksum)", ""));
+    EXPECT_EQ(updateNvramBuffer(library.port(), unmarked, "", global, false, true), 15);
+    EXPECT_EQ(updateGlobalNvramBuffer(library.port(), unmarked, "", global, false, true), 15);
+}
+
+TEST(DefinitionFile, EachVariableOfTheDeviceLibraryIsOneFieldOfTheTemplate) {
+    const Library library("single");
+    const auto render = [](const NvramImage& image) {
+        EXPECT_EQ(DumpNVRAMtoFile(image, Template(), "/tmp/out", 0, 0, true), 0);
+        return FileContent("/tmp/out");
+    };
+    const std::string blank = render({});
+    const auto blankLines = support::Split(blank, '\n');
+    for (int number = NVRAMVarVersion; number < NVRAMVarEnd; ++number) {
+        const auto variable = static_cast<EnumNVRAMVar>(number);
+        NvramImage image{};
+        SetNvramVariable(*library.port(), image, variable, UINT32_MAX);
+        const uint32_t maximum = GetNvramVariable(*library.port(), image, variable);
+        if (maximum == 0 || variable == NVRAMVarCheckSum) continue;
+
+        const std::string text = render(image);
+        std::vector<std::string> changed;
+        size_t index = 0;
+        for (const std::string_view line : support::Split(text, '\n')) {
+            if (line != blankLines.at(index++)) changed.emplace_back(line);
+        }
+        ASSERT_EQ(changed.size(), 1U) << number;
+        EXPECT_THAT(changed[0], testing::EndsWith(support::Format("[0-%u] = %u\r", maximum, maximum)));
+        EXPECT_THAT(changed[0], testing::Not(HasSubstr("Reserved")));
+    }
+}
+
+TEST(SerialNumber, IsValidatedAndProgrammedIntoThePortName) {
+    for (auto [text, result] : std::vector<std::pair<std::string, int>>{{"AFC0948B1234", 1},
+                                                                        {"AFC0948B123456", 2},
+                                                                        {"AFC0948v12345", 3},
+                                                                        {"AFC0948B1234x", 4},
+                                                                        {"AFC0948U97152", 5},
+                                                                        {"AFC0948U97151", 0}}) {
+        EXPECT_EQ(validateSerialNumber(text.data()), result) << text;
+    }
+    EXPECT_EQ(addOptionForProgrammingNOVRAM("XX", 1), 60);
+    EXPECT_EQ(addOptionForProgrammingNOVRAM("mp", 1), 0);
+
+    const Library library("single", {{"/adapters/0/serial", "CFD2001B00002"}});
+    NvramImage image{};
+    ASSERT_EQ(updateNvramBuffer(library.port(), Template(), ValidatedSerialNumber(), image, true, true), 0);
+    EXPECT_EQ(Slice(image, 20, 8), (Bytes{0, 1, 0, 0, 0, 0xBF, 0xFF, 0xFF}));
+    ASSERT_EQ(updateNvramBuffer(library.port(), Template(), "", image, true, true), 0);
+    EXPECT_EQ(Slice(image, 25, 3), (Bytes{0xA1, 0xA2, 0x86})) << "100002, from the VPD";
+    EXPECT_EQ(updateNvramBuffer(library.port(), Template(), "z00000", image, true, true), 80);
+    EXPECT_EQ(programAdapterNOVRAM(library.port(), false), 84);
+}
+
+TEST(NvramChecksum, FollowsTheImageSize) {
+    Bytes small(256), odd(300), large(1024);
+    small[0] = 0xF0;
+    support::MutableByteView(large).write(0, support::le32(0x12345678));
+    ComputeNVRAMDataChecksum(small);
+    EXPECT_EQ(small[255], 0x10);
+    EXPECT_EQ(ComputeNVRAMDataChecksum(odd), 0x20000072U);
+    EXPECT_EQ(ComputeNVRAMDataChecksum(large), 0xEDCBA988U);
+    EXPECT_EQ(Slice(large, 508, 4), (Bytes{0x88, 0xA9, 0xCB, 0xED}));
+}
+
+}  // namespace
+}  // namespace mgapi

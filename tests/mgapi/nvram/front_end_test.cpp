@@ -1,0 +1,213 @@
+// The NVRAM operations of the older front end and of manufacturing.
+#include "mgapi/common/src/cli/user_parameters.hpp"
+#include "mgapi/common/src/nvram/bulk_update.hpp"
+#include "mgapi/common/src/nvram/fcf_vlan.hpp"
+#include "mgapi/common/src/nvram/manufacturing.hpp"
+#include "mgapi/common/src/nvram/oem_templates.hpp"
+#include "mgapi/common/src/nvram/options.hpp"
+#include "mgapi/common/src/nvram/parameter_update.hpp"
+#include "mgapi/common/src/nvram/user_settings.hpp"
+#include "mgapi/common/src/util/app_paths.hpp"
+#include "support/checksum.hpp"
+#include "tests/mgapi/nvram/fixture.hpp"
+
+namespace mgapi {
+namespace {
+
+using harness::PutFile;
+using Settings = std::vector<std::pair<std::string, int>>;
+
+void Give(const Settings& settings) {
+    for (UserNVRamConfig& row : User_NVRam_Entry) {
+        row.Value = -1;
+        for (const auto& [alias, value] : settings) {
+            if (alias == row.NVRAM_Alias) row.Value = value;
+        }
+    }
+}
+
+TEST(UserSettings, AreJudgedByTheChip) {
+    const Library library("mixed");
+    const size_t vesper = 0, port8Gb = 3, port16Gb = 5, converged = 7;
+    const struct {
+        size_t port;
+        Settings settings;
+        int status;
+        const char* message;
+    } cases[] = {
+        {port16Gb, {{"ET", 16}}, 60, "(ExecutionThrottle=16)!"},
+        {vesper, {{"CO", 0}, {"DR", 7}}, 67, "Data Rate of 64Gbit/s"},
+        {port16Gb, {{"CO", 0}, {"DR", 5}}, 67, "Data Rate of 16Gbit/s"},
+        {port16Gb, {{"CO", 0}, {"DR", 4}}, 0, ""},
+        {port8Gb, {{"DR", 5}}, 60, "(DataRate=5)!"},
+        {port8Gb, {{"FR", 2112}}, 60, "(FrameSize=2112)!"},
+        {port8Gb, {{"HD", 5}}, 60, "Unable to modify Hard Loop ID settings"},
+        {port8Gb, {{"HD", 5}, {"HL", 1}}, 0, ""},
+        {port8Gb, {{"OM", 0}, {"ID", 3}}, 60, "Interrupt Delay setting to 3"},
+        {port8Gb, {{"EL", 1}}, 60, "only available with 2G HBAs!"},
+        {port8Gb, {{"FN", 1}}, 65, "Change is not permitted!"},
+        {port8Gb, {{"FN", 1}, {"PF", 1}}, 0, ""},
+        {converged, {{"DR", 2}, {"RD", 9}}, 65, "Change is not permitted!"},
+    };
+    for (const auto& [port, settings, status, message] : cases) {
+        Give(settings);
+        const harness::ConsoleCapture console;
+        HBAParameters record{};
+        record.ConnectionOptions = 2;
+        EXPECT_EQ(UpdateUserNVRAMConfig(library.port(port), record, 32), status) << settings[0].first << " " << port;
+        EXPECT_THAT(console.text(), HasSubstr(message));
+        EXPECT_EQ(console.text().empty(), status == 0);
+    }
+}
+
+TEST(UserSettings, ReachEveryPortOrSayWhyNot) {
+    const Library library(uint16_t{0x2532});
+    Give({{"FN", 1}});
+    EXPECT_EQ(SetAllAdapterNVRAM(CURRENT_MODE), 65);
+    EXPECT_EQ(harness::CallCount(Callback::WriteNvram), 0U);
+
+    Give({{"RD", 9}});
+    HBAParameters record{};
+    EXPECT_TRUE(IsConfigChanged(library.port(), record));
+    EXPECT_TRUE(CheckForRebootMsg(32));
+    ASSERT_EQ(SetAllAdapterNVRAM(CURRENT_MODE), 0);
+    EXPECT_EQ(ReadNvram(1)[0x148], 9);
+    GetHBAParamsInfo(library.port(), record, nullptr, CURRENT_MODE);
+    EXPECT_FALSE(IsConfigChanged(library.port(), record));
+}
+
+TEST(BulkUpdate, FailsOnlyWhenNoPortWasWritten) {
+    const Library library(uint16_t{0x2532});
+    const std::string text = ChangedDefinition(library.port());
+    EXPECT_EQ(DoRawNVRAMUpdateAll(PutFile("/tmp/f", Replaced(text, "= 4215", "= 1"))), 5);
+    PutFile("/tmp/f", text);
+    harness::FailChannel(Callback::WriteNvram);
+    EXPECT_NE(DoRawNVRAMUpdateAll("/tmp/f"), 0);
+    harness::ClearFaults();
+    harness::FailChannel(Callback::WriteNvram, {.times = 1});
+    EXPECT_EQ(DoRawNVRAMUpdateAll("/tmp/f"), 0);
+    EXPECT_EQ(WordAt(ReadNvram(1), kFrameSizeOffset), 1024U);
+
+    const Bytes ids = Slice(ReadNvram(1), 504, 4);
+    std::string path;
+    ASSERT_EQ(LoadNVRAMDefaultToSpecificHBA(library.port(1), path), 0);
+    EXPECT_THAT(path, testing::EndsWith("/nvramdefs/default/nvram25.dat"));
+    EXPECT_EQ(WordAt(ReadNvram(1), kFrameSizeOffset), 2048U);
+    EXPECT_EQ(Slice(ReadNvram(1), 504, 4), ids);
+}
+
+TEST(BulkUpdate, AnEarlierFailedSaveIsNotHidden) {
+    const Library library("single");
+    PutFile("/tmp/0_CFD2001S00001_all.dat/in-the-way", "");
+    std::string name = "all.dat";
+    EXPECT_EQ(SaveAllHBAsNVRAMToFile(name), 1);
+    EXPECT_TRUE(harness::Exists("/tmp/1_CFD2001S00001_all.dat"));
+}
+
+TEST(GlobalNvram, IsWrittenOverTheStartOfItsRegionAndHoldsTheEdcSetting) {
+    const Library library(uint16_t{0x2532});
+    sEDCSettings edc{};
+    EXPECT_EQ(GetAdapterEDCSettings(library.port(), &edc), 443);
+    harness::WriteRegion(0, 0x18, Bytes{0x5A}, 600);
+    PutFile("/tmp/f",
+            Replaced(ChangedDefinition(library.port()), "block version [0-65535] = 0", "block version [0-65535] = 33"));
+    harness::FailChannel(Callback::WriteFlash);
+    EXPECT_NE(DoGlobalNVRAMUpdateAll("/tmp/f"), 0);
+    harness::ClearFaults();
+    ASSERT_EQ(DoGlobalNVRAMUpdateAll("/tmp/f"), 0);
+    const Bytes region = harness::ReadRegion(0, 0x18);
+    EXPECT_EQ(support::Sum32(Slice(region, 0, 512)), 0U);
+    EXPECT_EQ(region[600], 0x5A);
+
+    ASSERT_EQ(GetAdapterEDCSettings(library.port(), &edc), 0);
+    EXPECT_EQ((Bytes{edc.FlashEDC1, edc.FlashEDC2, edc.StatusEDC1, edc.StatusEDC2}), (Bytes{1, 0, 0, 1}));
+    EXPECT_EQ(XML_DisplayEDCSettings(library.port(), edc, false, false), 446);
+    edc.StatusEDC2 = 0;
+    EXPECT_EQ(XML_DisplayEDCSettings(library.port(), edc, false, false), 445);
+}
+
+TEST(OemTemplate, PatchesOnlyItsParametersAndNothingAfterAFailure) {
+    const Library library(uint16_t{0x2532});
+    std::string text = Replaced(ChangedDefinition(library.port()), "ID search [0-1] = 0", "ID search [0-1] = 1");
+    text = Replaced(text, "throttle [0-65535] = 65535", "throttle [0-65535] = 16");
+    TCLISetInstallationDir("/tmp/home");
+    const std::string path = "/tmp/home/nvramdefs/templates/HCP2532/IBM2532.DAT";
+    EXPECT_EQ(LoadHBAParametersFromTemplateFile(library.port(), FindOEMType("hpq")), 86);
+    EXPECT_EQ(LoadHBAParametersFromTemplateFile(library.port(), FindOEMType("EMC")), 86);
+    EXPECT_EQ(LoadHBAParametersFromTemplateFile(library.port(), FindOEMType("ibm")), 84);
+
+    const NvramImage before = library.port()->DeviceCurrentNVRAM;
+    PutFile(path, text.substr(0, text.find("Reset delay")));
+    EXPECT_EQ(LoadHBAParametersFromTemplateFile(library.port(), kTemplateIbm), 13);
+    EXPECT_EQ(library.port()->DeviceCurrentNVRAM, before);
+
+    NvramImage expected = before;
+    expected[14] = 16;
+    expected[15] = 0;
+    expected[45] |= 0x04;
+    support::SealSum32(expected, 508);
+    NvramImage image = before;
+    ASSERT_EQ(updateRawNvramTemplateBufferFor4GbHBA(library.port(), PutFile(path, text), "", image, false, true), 0);
+    EXPECT_EQ(image, expected);
+
+    harness::FailChannel(Callback::WriteNvram, {.times = 1});
+    EXPECT_NE(LoadHBAParametersFromTemplateFileAllHBAs(kTemplateIbm), 0);
+    EXPECT_EQ(WordAt(ReadNvram(1), 14), 16U);
+}
+
+TEST(NvramOptions, ReachAllPhysicalPortsAndReportAnyFailedStore) {
+    const Library library("mixed");
+    EXPECT_EQ(ConfigureAdapterDPortSettings(library.port(0), 2, false), 60);
+    EXPECT_EQ(ConfigureAdapterSANCongMgmtOption(library.port(5), 1, false), 7);
+    ASSERT_EQ(ConfigureAdapterDPortSettings(library.port(0), 1, true), 0);
+    EXPECT_EQ(ReadNvram(0)[0x2C] & ReadNvram(2)[0x2C] & 0x80, 0x80);
+
+    ASSERT_EQ(ConfigureAdapterSANCongMgmtOption(library.port(0), 0, true), 201);
+    EXPECT_EQ(ReadNvram(2)[0x196] & 0x80, 0x80);
+
+    harness::FailChannel(Callback::WriteFlash, {.times = 1});
+    EXPECT_EQ(ConfigureAdapterDPortSettings(library.port(5), 1, true), 82);
+    EXPECT_EQ(ReadNvram(6)[0x2C] & 0x80, 0x80);
+}
+
+TEST(FcfVlan, IsKeptInTheNvramOfConvergedPorts) {
+    const Library library("mixed");
+    SDMDevice* port = library.port(7);
+    ASSERT_EQ(setFCoEVLANID(port, 5000), 0);
+    ASSERT_EQ(setVLANIDSelectableEnable(port, 1), 0);
+    ASSERT_EQ(setVLANIDSelectableEnable(port, 2), 0);
+    ASSERT_EQ(SetFCFPrimaryVLanIdSettings(port), 0);
+    EXPECT_EQ(Slice(ReadNvram(7), 130, 6), (Bytes{1, 0, 0, 0, 0x88, 0x13}));
+    EXPECT_TRUE(isVLANIDSelectableEnabled(port));
+    EXPECT_EQ(setFCoEVLANID(library.port(0), 1), 8);
+    EXPECT_EQ(SetFCFPrimaryVLanIdSettings(library.port(0)), 7);
+}
+
+TEST(Manufacturing, WritesEachPortsRegionAndKeepsItsIdentity) {
+    const Library library(uint16_t{0x8031});
+    const Bytes mac{0, 0x0E, 0x1E, 1, 2, 3};
+    harness::PatchNvram(1, 64, mac);
+    const Bytes names = Slice(ReadNvram(1), 20, 16);
+    PutFile("/tmp/f", ChangedDefinition(library.port(0)));
+
+    ASSERT_EQ(XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 3, 0x1234), 0);
+    EXPECT_EQ(XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 9, kAnySubsystem), 8);
+    EXPECT_EQ(XMFGUpdateNVRAMFromFileToK4KHBAPort(library.port(), "/tmp/f", 1, 2), 82);
+    EXPECT_EQ(harness::CallCount(Callback::WriteFlash), 0U);
+
+    ASSERT_EQ(XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 3, kAnySubsystem), 0);
+    const Bytes region = harness::ReadRegion(0, 0xAC);
+    EXPECT_EQ(WordAt(region, kFrameSizeOffset), 1024U);
+    EXPECT_EQ(Slice(region, 20, 16), names);
+    EXPECT_EQ(Slice(region, 64, 6), mac);
+    EXPECT_EQ(support::Sum32(region), 0U);
+
+    ASSERT_EQ(XMFGSaveAdapterNVRAMToFile(library.port(1), "/tmp/out", 1, 3), 0);
+    EXPECT_THAT(harness::FileContent("/tmp/out"), HasSubstr("Frame size [0-65535] = 1024\r\n"));
+    EXPECT_EQ(XMFGSaveAdapterNVRAMToFile(library.port(1), "/no/folder/out", 1, 3), 1);
+    harness::FailChannel(Callback::ReadFlash);
+    EXPECT_EQ(XMFGSaveAdapterNVRAMToFile(library.port(1), "/tmp/out", 1, 3), 36);
+}
+
+}  // namespace
+}  // namespace mgapi
