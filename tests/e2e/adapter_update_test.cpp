@@ -3,6 +3,7 @@
 #include "formats/pci_rom.hpp"
 #include "platform/sim/image/flash_image.hpp"
 #include "support/text.hpp"
+#include "tests/e2e/settings_commands.hpp"
 #include "tests/harness/host.hpp"
 #include "tests/harness/paths.hpp"
 #include "tests/harness/plugin.hpp"
@@ -103,6 +104,23 @@ TEST(AdapterUpdate, AlternatesBetweenTheSetsAndKeepsTheUsersSettings) {
         ASSERT_EQ(Update(), "Success");
         EXPECT_EQ(ActiveCopies(0).secondImageSet, second);
         EXPECT_EQ(fec(), chosen);
+    }
+}
+
+TEST(AdapterUpdate, KeepsErrorCorrectionAndCreditRecovery) {
+    for (const auto& [chip, onLinux] : {std::pair{kVesper, false}, {kAnvil, false}, {kAnvil, true}}) {
+        SCOPED_TRACE(testing::Message() << chip << (onLinux ? " offline" : " online"));
+        if (onLinux) UseLinuxIdentity();
+        CreateHostWithChip(chip, {{"/adapters/0/ports/0/speed", "16"}});
+        const PortNode fec{"fec"}, bbcr{"bbcr"};
+        fec("set", "-f true");
+        bbcr("setFile", "-b true -c 9");
+        bbcr("set");
+        PutNewerImage();
+        ASSERT_EQ(Update(), "Success");
+        RebootHost();
+        EXPECT_EQ(fec("get").item("FEC")["FEC_Status"], "true");
+        EXPECT_TRUE(bbcr("get").item("BBCR")["Data"].starts_with("BBCR Status: true\n      BBCR Configured: 9\n"));
     }
 }
 

@@ -62,6 +62,13 @@ TEST(Personality, OnlyATundraAdapterChanges) {
     EXPECT_EQ(Personality({"set", "CNA"}).message(), "Success");
     EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
     EXPECT_EQ(Personality({"get"})["Personality"], "CNA");
+
+    const std::string adapter = PluginList({"-t", "adapter", "list"}, "Adapters").at(0);
+    EXPECT_EQ(PluginText({"-t", "adapter", "-s", "personality", "setcli", adapter, "FC"}),
+              TextDocument("AdapterPersonality:\nReboot Required: true\nMessage: Success\nPersonality: FC\n"));
+    // The two feature bits are the top ones of this byte.
+    WriteRegion(0, 0x82, support::Bytes{static_cast<uint8_t>(ReadRegion(0, 0x82)[14] ^ 0xC0)}, 14);
+    EXPECT_EQ(Personality({"set", "CNA"}).message(), "Failed, Personality change not allowed for user");
 }
 
 }  // namespace

@@ -148,6 +148,13 @@ TEST(HbaParams, SetChangesOnlyUsableValuesAndSaveBringsTheOldImageBack) {
     EXPECT_EQ(kParams("save", "/no/such/folder").message(), "Failed, NVRAM read failed");
 }
 
+TEST(HbaParams, ADriverThatReportsNoSpeedsLeavesTheDataRateAlone) {
+    CreateHostWithChip(0x2261, {{"/driver/version", "2.1.50.0"}});
+    EXPECT_EQ(Parameters(kParams("setFile", "-z 512"))["Data Rate"], "Auto");
+    ASSERT_EQ(kParams("set").message(), "Success");
+    EXPECT_EQ(ReadNvram(0)[0x35] >> 5, 2);
+}
+
 TEST(StagedSettings, AFailedSetKeepsTheFileForTheNextOne) {
     const std::tuple<PortNode, const char*, std::string, const char*> cases[] = {
         {kParams, "-z 512", kParamsFile, "Failed, NVRAM update failed"},
