@@ -1,6 +1,4 @@
 // The calls for a port's NVRAM, HBA parameters and boot settings, and for the flash areas that travel as files.
-#include <algorithm>
-
 #include <functional>
 
 #include "mgapi/api_call.hpp"

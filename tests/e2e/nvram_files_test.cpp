@@ -20,9 +20,10 @@ Words UpdateWords(const std::string& port, const char* verb = "updatenvram") {
     return {"-t", "port", verb, port, kFile};
 }
 
-/// Gives every byte a value of its own, but for the header, the names, the boot settings and the subsystem ids.
+/// Gives every byte a value of its own, but for the header, the subsystem ids and what an update takes from the port:
+/// its names, its alternate names and its boot settings.
 void Scramble(size_t port) {
-    for (const auto& [first, end] : {std::pair<size_t, size_t>{46, 256}, {328, 504}}) {
+    for (const auto& [first, end] : {std::pair<size_t, size_t>{46, 256}, {328, 384}, {400, 412}, {413, 504}}) {
         Bytes noise;
         for (size_t offset = first; offset < end; ++offset) noise.push_back(static_cast<uint8_t>(offset * 37 + port));
         PatchNvram(port, first, noise);

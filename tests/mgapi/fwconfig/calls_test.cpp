@@ -54,7 +54,12 @@ TEST(ConvergedCalls, ServeEachConvergedFamilyAndNoOtherPort) {
 
 TEST(QosCalls, TellATableThatIsTooSmall) {
     const Library library("mixed");
-    MGAPI_SDM_QOS_CONFIG config{};
+    struct {
+        MGAPI_SDM_QOS_CONFIG config{.NumEntries = 2, .Entry = {{.Type = 1, .Val = 1, .WWPN = {0x28, 1}}}};
+        MGAPI_SDM_QOS_ENTRY second{.Type = 1, .Val = 3, .WWPN = {0x28, 2}};
+    } table;
+    ASSERT_EQ(MGAPI_SDSetQoS(library.apiPort(kFibreChannel), &table.config), 0U);
+    MGAPI_SDM_QOS_CONFIG config{.NumEntries = 1};
     EXPECT_EQ(MGAPI_SDGetQoS(library.apiPort(kFibreChannel), &config), 4U);
     EXPECT_EQ(MGAPI_SDGetQoS(library.apiPort(kVirtual), &config), 2U);
     EXPECT_EQ(MGAPI_SDSetQoS(library.apiPort(kVirtual), &config), 2U);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <new>
-#include "mgapi/common/src/cli/user_parameters.hpp"
 
+#include "mgapi/common/src/cli/user_parameters.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/nvram/boot_devices.hpp"
 #include "mgapi/common/src/nvram/hba_parameters.hpp"

@@ -258,7 +258,8 @@ int XMFGPreserveNvramData(const SDMDevice& port, NvramImage& image, const NvramI
     const bool hasMacAddresses = CoreGetHCP16GbType(&port) || CoreGetHCP80xxType(&port) != 0;
     if (type4Gb != 0) PreserveFirmwareNVRAMData(type4Gb, image, current);
     if (type4Gb != 0 || CoreGetHCP8GbType(&port) || hasMacAddresses) PreserveAltWWNNVRAMData(image, current);
-    if (hasMacAddresses) PreserveMACAddressNVRAMData(image, current);
+    // Steppe is in none of those groups, but its ports have addresses of their own too.
+    if (hasMacAddresses || CoreGetHCPType(&port) == kChipSteppe) PreserveMACAddressNVRAMData(image, current);
     return kSuccess;
 }
 

@@ -131,14 +131,12 @@ int CheckAcceptance(const SDMDevice& port, uint32_t oemType, uint32_t Acceptance
 
 std::string FailureText(const SDMDevice& port, int status, const std::string& path) {
     const NvramSubsystemIds ids = GetNvramSubsystemIds(port);
-    const std::string model = DisplayModel(port);
     switch (status) {
         case kFileOpenFailed:
         case kWrongDataFile:
         case kFileCorrupted: return FileErrorText(port, status, path);
         case kFileReadFailed: return Format("Unable to open file '%s' for reading!", path.c_str());
-        case kFeatureUnsupported:
-            return Format("Unsupported HBA (Instance %lu - %s)!", LongInstance(port), model.c_str());
+        case kFeatureUnsupported: return UnsupportedHbaText(port);
         case kAdapterNotFound: return "No compatible HBA(s) found in current system !";
         case kUnknownAdapter:
             return Format("Unknown HBA type (Instance %d SSVID=0x%04x SSDID=0x%04x)!", port.DeviceNumber, ids.vendor,
@@ -150,7 +148,7 @@ std::string FailureText(const SDMDevice& port, int status, const std::string& pa
         case kNvramTemplateMissing: return Format("Unable to open NVRAM template file (%s)!", path.c_str());
         case kWrongOemType:
             return Format("Incorrect OEM type. Option is unsupported with this HBA (Instance %lu - %s)",
-                          LongInstance(port), model.c_str());
+                          LongInstance(port), DisplayModel(port).c_str());
         case kOutOfMemory: return "Unable to allocate memory!";
         default: return ProgrammingFailedText(port);
     }

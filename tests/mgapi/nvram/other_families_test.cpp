@@ -1,0 +1,132 @@
+// The NVRAM paths that only some adapters take, and what the older front end prints of them.
+#include <pugixml.hpp>
+
+#include "formats/flash_layout.hpp"
+#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/cli/user_parameters.hpp"
+#include "mgapi/common/src/nvram/boot_requests.hpp"
+#include "mgapi/common/src/nvram/bulk_update.hpp"
+#include "mgapi/common/src/nvram/defaults.hpp"
+#include "mgapi/common/src/nvram/hba_parameters.hpp"
+#include "mgapi/common/src/nvram/manufacturing.hpp"
+#include "mgapi/common/src/nvram/options.hpp"
+#include "mgapi/common/src/nvram/parameter_update.hpp"
+#include "support/checksum.hpp"
+#include "tests/mgapi/nvram/fixture.hpp"
+
+namespace mgapi {
+namespace {
+
+using harness::PutFile;
+
+TEST(Manufacturing, GivesAnFcoePortWithoutAnAddressThatOfItsBoard) {
+    const struct {
+        uint16_t chip;
+        uint32_t type;
+        uint16_t region;
+    } cases[] = {{0x8021, 2, 0x15}, {0x8031, 3, 0xAA}, {0x8044, 6, 0xAA}};
+    for (const auto& [chip, type, region] : cases) {
+        SCOPED_TRACE(chip);
+        const Library library(chip);
+        PutFile("/tmp/f", ChangedDefinition(library.port()));
+        ASSERT_EQ(XMFGUpdateNVRAMFromFileToHBAPort(library.port(), "/tmp/f", 1, type), 0);
+        const Bytes image = harness::ReadRegion(0, region);
+        EXPECT_EQ(WordAt(image, kFrameSizeOffset), 1024U);
+        EXPECT_EQ(Slice(image, 64, 6), (Bytes{0x00, 0x0E, 0x1E, 0, 0, 7}));
+        EXPECT_EQ(support::Sum32(image), 0U);
+    }
+}
+
+TEST(NvramFile, A4GbPortKeepsItsFirmwareSettings) {
+    Library library(uint16_t{0x2432});
+    PutFile("/tmp/f", ChangedDefinition(library.port()));
+    harness::PatchNvram(0, 200, Bytes{0x5A});
+    library.refresh();
+    ASSERT_EQ(UpdateAdapterNVRAMFromFile(library.port(), "/tmp/f"), 0);
+    EXPECT_EQ(WordAt(ReadNvram(0), kFrameSizeOffset), 1024U);
+    EXPECT_EQ(ReadNvram(0)[200], 0x5A);
+}
+
+TEST(UserSettings, AStrandletAdapterTakesOnlyBootSettings) {
+    const Library library(uint16_t{0x5432});
+    AddUserNVRAMConfig("ResetDelay", 9);
+    EXPECT_EQ(SetAdapterNVRAM(library.port(), CURRENT_MODE), 65);
+    EXPECT_EQ(RestoreDefaultNVRAM(library.port()), 121);
+    AddUserNVRAMConfig("EnableSelectableBoot", 1);
+    ASSERT_EQ(SetSelectableBootOption(library.port()), 0);
+    EXPECT_EQ(ReadNvram(0)[0x100] & 0x08, 0x08);
+    EXPECT_EQ(ReadNvram(0)[0x148], 5);
+}
+
+TEST(NvramDefaults, ARegionListedWithoutASizeFails) {
+    harness::CreateHost("single");
+    auto rows = formats::ParseFlashLayout(harness::ReadRegion(0, 0x1C)).rows;
+    std::ranges::find(rows, 0x191U, &formats::FlashRegion::region)->size = 0;
+    harness::WriteRegion(0, 0x1C, formats::BuildFlashLayout(rows));
+    const Library library(harness::ExistingHost{});
+    EXPECT_EQ(RestoreDefaultNVRAM(library.port(0)), 63);
+    EXPECT_EQ(RestoreNVRAMDefaultFromFlash(library.port(0)), 63);
+    EXPECT_EQ(harness::CallCount(Callback::WriteFlash), 0U);
+    EXPECT_EQ(RestoreNVRAMDefaultAllHBAs(), 63) << "although the last port is restored";
+}
+
+TEST(NvramSettings, TravelThroughACallersImage) {
+    const Library library("single");
+    NvramImage image = library.port()->DeviceCurrentNVRAM;
+    HBAParameters parameters{};
+    ASSERT_EQ(GetAdapterNVRAMSettings(library.port(), image, parameters), 0);
+    Bytes expected = ReadNvram(0);
+    parameters.LoopResetDelay = expected[0x148] = 9;
+    parameters.PreferFCP = 1;  // later than this routine, so not written
+    ASSERT_EQ(SaveAdapterNVRAMSettings(library.port(), image, parameters, BootSettings::FromPort), 0);
+    support::SealSum32(expected, 508);
+    EXPECT_EQ(ReadNvram(0), expected);
+}
+
+TEST(GlobalNvram, TheEdcSettingIsSummarised) {
+    const Library library(uint16_t{0x2532}, {{"/adapters/0/subsystem_id", "0x0176"}});
+    EXPECT_EQ(DisplayAllAdapterEDCSettings(), 442);
+    const struct {
+        uint8_t flags;
+        int status;
+        const char* summary;
+    } cases[] = {{0x00, 446, "Undefined state."},
+                 {0x01, 445, "A reboot may be needed!"},
+                 {0x10, 0, "Corvan or Cisco IO Module is running."},
+                 {0x30, 444, "Invalid status"},
+                 {0x11, 446, "Invalid configuration."}};
+    for (const auto& [flags, status, summary] : cases) {
+        harness::WriteRegion(0, 0x18, Bytes{'H', 'C', 'P', ' ', 0, 0, 0, 0, flags});
+        const harness::ConsoleCapture console;
+        EXPECT_EQ(DisplayAdapterEDCSettings(library.port(), true, true), status);
+        EXPECT_THAT(console.lines().back(), HasSubstr(summary));
+    }
+}
+
+TEST(NvramReports, EachRunOverAllPortsIsOneXmlDocument) {
+    const Library library("mixed");
+    const std::string file = PutFile("/tmp/a&b.dat", ChangedDefinition(library.port(3)));
+    std::string name = "all.dat";
+    AddUserNVRAMConfig("ResetDelay", 9);
+    bXmlOutPut = 1;
+    const std::function<int()> runs[] = {
+        [&] { return SaveAllHBAsNVRAMToFile(name); },
+        [&] { return DoRawNVRAMUpdateAll(file); },
+        [&] { return DoRawNVRAMUpdateAll(file + "x"); },
+        [&] { return DoGlobalNVRAMUpdateAll(file); },
+        [] { return SetAllAdapterNVRAM(CURRENT_MODE); },
+        RestoreNVRAMDefaultAllHBAs,
+        DisplayAllAdapterEDCSettings,
+    };
+    for (const auto& run : runs) {
+        const harness::ConsoleCapture console;
+        run();
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(console.text().c_str())) << console.text();
+        EXPECT_EQ(document.select_nodes("/*").size(), 1U) << console.text();
+        EXPECT_FALSE(document.select_nodes("//Status").empty()) << console.text();
+    }
+}
+
+}  // namespace
+}  // namespace mgapi
