@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "cvsdm/driver/passthru.hpp"
 #include "tests/e2e/settings_commands.hpp"
 #include "tests/harness/host.hpp"
 
@@ -100,6 +101,22 @@ TEST(Diagnostics, RunsAreCountedAndStopEndsThem) {
     AnswerStatus(Callback::Loopback, 1);
     EXPECT_EQ(counts(loopback("run", "1 2 8 Ignore External CRPAT").item("LoopbackTestResult")), "2 0 2");
     EXPECT_EQ(counts(loopback("run", "1 2 8 Stop External CRPAT").item("LoopbackTestResult")), "0 0 1");
+}
+
+TEST(Diagnostics, ALaterTargetFailsTheBufferTestUnlessItWasSkipped) {
+    const auto lastTarget = [] {
+        const Structure item = PortNode{"rwbuffer"}("run", "1 2 16 Stop 10101010").items("RWBufferTestResult").at(1);
+        return item["Test Status"] + ": " + item["Success Count"] + " " + item["Failure Count"];
+    };
+    CreateHost("single", {{"/targets/1/data_buffer", "false"}});
+    EXPECT_EQ(lastTarget(), "R/W Buffer not supported: 2 0");
+
+    // Each target gets a write and a read.
+    CreateHost("single");
+    const uint32_t secondRead = CallsAtStartUp(Callback::ScsiPassthru) + 4;
+    PatchAnswer(Callback::ScsiPassthru, offsetof(cvsdm::cv_scsi_passthru_cb, data.data_buffer), support::Bytes{0xEE},
+                {.call = secondRead, .times = 1});
+    EXPECT_EQ(lastTarget(), "Data mis-compare: 0 1");
 }
 
 TEST(Diagnostics, RdpShowsTheSwitchsAnswer) {
