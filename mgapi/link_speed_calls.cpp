@@ -20,28 +20,11 @@ constexpr StatusRow kReadStatuses[] = {
     {SD_ERR_NO_MEMORY, MGAPI_OUT_OF_MEMORY},
 };
 
-struct SpeedLimit {
-    ChipType chip;
-    MG_UINT32 highest;
-};
-constexpr SpeedLimit kSpeedLimits[] = {
-    {kChip2422, SD_SPEED_4GBIT},    {kChip2432, SD_SPEED_4GBIT},       {kChip8432, SD_SPEED_4GBIT},
-    {kChip2532, SD_SPEED_8GBIT},    {kChip8001, SD_SPEED_10GBIT},      {kChipK4K, SD_SPEED_10GBIT},
-    {kChipSteppe, SD_SPEED_10GBIT}, {kChipTundraCna, SD_SPEED_16GBIT}, {kChipTundraFc, SD_SPEED_16GBIT},
-    {kChipAnvil, SD_SPEED_32GBIT},  {kChipVesper, SD_SPEED_64GBIT},
-};
-
-bool AllowsSpeed(const SpeedLimit& limit, MG_UINT32 speed) {
-    // 10 Gb/s is an Ethernet rate, which the faster chips do not have.
-    return speed == SD_SPEED_10GBIT ? limit.highest == speed : speed <= limit.highest;
-}
-
 bool SetSpeed(const char* name, SDMDevice& port, SDMTarget& target, MG_UINT32 speed) {
     const std::string wwpn = target.portWwn().text();
-    const auto* limit = std::ranges::find(kSpeedLimits, CoreGetHCPType(&port), &SpeedLimit::chip);
-    if (limit != std::end(kSpeedLimits) && !AllowsSpeed(*limit, speed)) {
+    if (!AcceptsTargetLinkSpeed(port, speed)) {
         MGAPI_LOG_ERROR("%s: Invalid Input. Max supported speed is %x GBPS for target having wwpn = %s ", name,
-                        limit->highest, wwpn.c_str());
+                        HighestTargetLinkSpeed(port), wwpn.c_str());
         return false;
     }
     const int result = SetFCTargetTSDMA(&port, &target, speed);

@@ -5,10 +5,12 @@
 #include "esx-cli-plugin/commands/port/beacon.hpp"
 #include "esx-cli-plugin/commands/port/boot_config.hpp"
 #include "esx-cli-plugin/commands/port/ctdiag.hpp"
+#include "esx-cli-plugin/commands/port/dmi.hpp"
 #include "esx-cli-plugin/commands/port/dportdiag.hpp"
 #include "esx-cli-plugin/commands/port/fcecho.hpp"
 #include "esx-cli-plugin/commands/port/fcping.hpp"
 #include "esx-cli-plugin/commands/port/fec.hpp"
+#include "esx-cli-plugin/commands/port/fw_dump.hpp"
 #include "esx-cli-plugin/commands/port/hba_params.hpp"
 #include "esx-cli-plugin/commands/port/info.hpp"
 #include "esx-cli-plugin/commands/port/loopback.hpp"
@@ -64,6 +66,8 @@ PhysicalPortCmdsProcessor::PhysicalPortCmdsProcessor(const CmdIdentity& identity
     addNode<PhysicalPortInfoCmdsProcessor>("-s", "info", "use this command to get Corvan Fibre Channel Port's info");
     addNode<PhysicalPortFCStatsCmdsProcessor>("-s", "stats",
                                               "use this command to get Corvan Fibre Chanel Port Statistics");
+    addNode<PhysicalPortDMICmdsProcessor>("-s", "dmi",
+                                          "use this command to get Corvan Fibre Channel Port's SFP DMI info");
     addNode<PhysicalPortVPDCmdsProcessor>("-s", "vpd", "use this command to get Corvan Fibre Channel Port's VPD info");
     addNode<PhysicalPortHBAParamsCmdsProcessor>(
         "-s", "hbaparams", "use this command to get/set Corvan Fibre Channel Port's HBA parameters");
@@ -73,6 +77,8 @@ PhysicalPortCmdsProcessor::PhysicalPortCmdsProcessor(const CmdIdentity& identity
                                           "use this command to get/set Corvan Fibre Channel Port's FEC info");
     addNode<PhysicalPortBootConfigCmdsProcessor>(
         "-s", "bootconfig", "use this command to get/set Corvan Fibre Channel Port's Boot Config info");
+    addNode<PhysicalPortFwDumpCmdsProcessor>("-s", "fwdump",
+                                             "use this command to get Corvan Fibre Channel Port's Firmware Dump info");
     addNode<PhysicalPortBeaconCmdsProcessor>("-s", "beacon",
                                              "use this command to get/set Corvan Fibre Channel Port's Beacon info");
     addNode<PhysicalPortSCMStatsCmdsProcessor>(

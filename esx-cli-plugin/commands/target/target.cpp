@@ -5,6 +5,7 @@
 #include "esx-cli-plugin/commands/target/info.hpp"
 #include "esx-cli-plugin/commands/target/scmchk.hpp"
 #include "esx-cli-plugin/commands/target/scmstats.hpp"
+#include "esx-cli-plugin/commands/target/tsdma.hpp"
 
 namespace fcplugin {
 namespace {
@@ -30,6 +31,8 @@ FCTargetCmdsProcessor::FCTargetCmdsProcessor(const CmdIdentity& identity) : Comm
     addNode<FCTargetInfoCmdsProcessor>("-v", "info", "use this command to get Corvan FC Target info");
     addNode<FCTargetSCMStatsCmdsProcessor>("-v", "scmstats", "use this command to get Corvan FC Target SCM Statistics");
     addNode<FCTargetSCMChkCmdsProcessor>("-v", "scmchk", "use this command to get Corvan FC Target SCM Status");
+    addNode<FCTargetTSDMACmdsProcessor>("-v", "tsdma",
+                                        "use this command to get/set Corvan FC Target's Maximum Link Speed");
 }
 
 }  // namespace fcplugin

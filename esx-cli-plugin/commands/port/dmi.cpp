@@ -1,0 +1,79 @@
+#include "esx-cli-plugin/commands/port/dmi.hpp"
+
+#include "esx-cli-plugin/commands/port/dmi_report.hpp"
+#include "esx-cli-plugin/commands/steps.hpp"
+#include "formats/sff_tables.hpp"
+#include "support/text.hpp"
+
+namespace fcplugin {
+namespace {
+
+using formats::sff::kPageSize;
+using support::ByteView;
+
+void DisplayDMIInfo(Request& request, ByteView pages) {
+    const std::string report = DmiReport(pages);
+    request.showItem([&] { request.block("Dmi Data", report); });
+}
+
+void DisplayRawDMIInfo(Request& request, ByteView pages) {
+    request.showItem([&] {
+        request.text("Dmi A0Data In Hex", support::HexText(pages.clamp(0, kPageSize), " ") + ' ');
+        request.text("Dmi A2Data In Hex", support::HexText(pages.clamp(kPageSize), " ") + ' ');
+    });
+}
+
+void ReadAndShow(Request& request, void (*display)(Request&, ByteView)) {
+    const PortRef port = ResolvePort(request);
+    MGAPI_SFP_DATA data{};
+    request.callOrFail(kCfgReadFailed, "Get SFP data", [&] { return MGAPI_GetSFPData(port.device(), &data); });
+    const ByteView pages = support::BytesOf(data);
+    if (support::AllBytesAre(pages, 0)) {
+        request.showFailure(kInvalidCmd);
+    } else {
+        display(request, pages);
+    }
+}
+
+void CmdGetCommon(Request& request) { ReadAndShow(request, DisplayDMIInfo); }
+
+void CmdGetRawCommon(Request& request) { ReadAndShow(request, DisplayRawDMIInfo); }
+
+constexpr ResultDocument kDocument{.structName = "DMIInformation", .listField = "Dmi Info", .itemName = "DMIInfoList"};
+
+constexpr Verb kVerbs[] = {
+    {.name = "get",
+     .description = "Get Corvan Physical Port SFP DMI information",
+     .worker = CmdGetCommon,
+     .document = kDocument,
+     .usage = "Usage: get [port identifier]\r\n"},
+    {.name = "getraw",
+     .description = "Get Corvan Physical Port SFP DMI information as raw hex data",
+     .worker = CmdGetRawCommon,
+     .document = kDocument,
+     .usage = "Usage: getraw [port identifier]\r\n",
+     .routine = "CmdGetRaw"},
+};
+
+constexpr FailureText kFailures[] = {
+    kInvalidParameter,
+    kInvalidCmd,
+    {kCfgReadFailed, "Failed, SFP DMI data read failed"},
+    kHostNotFound,
+    kFileError,
+    kAdapterNotFound,
+    {kFeatureNotSupported, "Failed, Feature not supported for adapter"},
+};
+
+constexpr CommandTable kTable{.className = "PhysicalPortDMICmdsProcessor",
+                              .mode = "port dmi",
+                              .verbs = kVerbs,
+                              .failures = kFailures,
+                              .helpDescription = "List of available commands"};
+
+}  // namespace
+
+PhysicalPortDMICmdsProcessor::PhysicalPortDMICmdsProcessor(const CmdIdentity& identity)
+    : CommandClass(identity, kTable) {}
+
+}  // namespace fcplugin
