@@ -5,6 +5,7 @@
 #include "mgapi/api_call.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/diag/beacon.hpp"
+#include "mgapi/common/src/monitor/edc_update.hpp"
 #include "mgapi/common/src/monitor/link_status.hpp"
 #include "mgapi/common/src/monitor/private_statistics.hpp"
 #include "mgapi/common/src/monitor/temperature.hpp"
@@ -30,14 +31,6 @@ constexpr uint16_t kUuidAddress = 0x9F;
 constexpr size_t kUuidSize = 16;
 constexpr MG_UINT32 kUuidTextSize = 128;
 
-// A register of the EDC chip, and the option word that selects its bank.
-struct EdcRegister {
-    uint16_t address;
-    uint16_t options;
-};
-constexpr EdcRegister kEdcVersionA{0x01, 0xC000};
-constexpr EdcRegister kEdcVersionB{0x37, 0xC000};
-constexpr EdcRegister kEdcStatus{0x00, 0x8000};
 constexpr MG_UINT32 kEdcVersionTextSize = 64;
 constexpr MG_UINT32 kEdcStatusBufferSize = 68;
 constexpr size_t kEdcStatusSize = 3;

@@ -4,4 +4,6 @@ namespace mgapi {
 
 void CoreInitializeTargets() {}
 
+int PrintTargetInformation(SDMDevice*, int) { return -1; }
+
 }  // namespace mgapi

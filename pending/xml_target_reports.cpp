@@ -9,4 +9,6 @@ void XML_EmitSelectiveSingleLunInfo(SDMDevice*, SDMTarget*, const FOEXTERNALLUND
 void XML_EmitUnSelectiveSingleLunInfo(SDMDevice*, SDMTarget*, const FOEXTERNALLUNDATAENTRY&, uint16_t, bool, bool, bool,
                                       bool) {}
 
+int XML_EmitDeviceTargetInfo(SDMDevice*, SDMTarget*, bool, bool, bool, bool, int) { return -1; }
+
 }  // namespace mgapi

@@ -9,11 +9,11 @@
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/device/vpd.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
-#include "mgapi/front_end_hooks.hpp"
 #include "mgapi/osd/os.hpp"
 #include "support/text.hpp"
 
@@ -182,10 +182,7 @@ int GetAllHBAsVPDData() {
         if (port.isFcoeFunction()) continue;
         const int status = GetHBAVPDData(&port);
         if (status != kSuccess && status != kVpdUnsupported) result = status;
-        if (bMenu) {
-            tcfxDiagnosticsPrint("\n\t\tPress <Enter> to continue: ");
-            TCFX_GetEnterKeystroke();
-        }
+        PauseInMenu();
         OSSSleep(1);
     }
     return result;

@@ -12,7 +12,6 @@
 #include "mgapi/common/src/xml/settings_reports.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/status.hpp"
-#include "mgapi/front_end_hooks.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -114,10 +113,7 @@ int ViewAllAdaptersAllBootDevices() {
         } else {
             ShowUnavailable(port, UnsupportedHbaText(port), Scope::OneOfMany);
         }
-        if (bMenu != 0) {
-            tcfxDiagnosticsPrint("\n\t\tPress <Enter> to continue: ");
-            TCFX_GetEnterKeystroke();
-        }
+        PauseInMenu();
     }
     if (bXmlOutPut != 0 && status != kSuccess) ReportNoCompatibleHba({.status = status, .head = false});
     if (bXmlOutPut != 0 && status == kSuccess) XML_EmitStatusMessage(kSuccess, nullptr, 0, false, true);

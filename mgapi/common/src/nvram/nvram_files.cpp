@@ -11,12 +11,12 @@
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/files.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/chip_set.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
-#include "mgapi/front_end_hooks.hpp"
 #include "support/file.hpp"
 #include "support/text.hpp"
 
@@ -150,10 +150,7 @@ int SaveAllHBAsNVRAMToFile(std::string& fileName) {
         const int status = SaveNVRAMToFile(&port, fileName);
         walk.add(status);
         if (bXmlOutPut == 0) tcfxPrint("%s", SavedOrFailedText(port, status, fileName).c_str());
-        if (bMenu != 0) {
-            tcfxDiagnosticsPrint("\n\t\tPress <Enter> to continue: ");
-            TCFX_GetEnterKeystroke();
-        }
+        PauseInMenu();
     }
     const bool failed = walk.result() != kSuccess;
     if (bXmlOutPut != 0) XML_EmitStatusMessage(failed ? 1 : 0, failed ? "Error" : nullptr, 0, false, true);

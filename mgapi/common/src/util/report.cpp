@@ -7,6 +7,7 @@
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/message_text.hpp"
 #include "mgapi/core/status.hpp"
+#include "mgapi/front_end_hooks.hpp"
 
 namespace mgapi {
 namespace {
@@ -41,6 +42,12 @@ int ReportFailure(int status, const char* format, ...) {
 void ReportSuccess(bool reboot, const char* format, ...) {
     MGAPI_FORMAT_MESSAGE(text, std::string::npos, format);
     Deliver({.status = kSuccess, .reboot = reboot, .withText = false}, text);
+}
+
+void PauseInMenu() {
+    if (!bMenu) return;
+    tcfxDiagnosticsPrint("\n\t\tPress <Enter> to continue: ");
+    TCFX_GetEnterKeystroke();
 }
 
 int ReportAdapterNotFound(const XmlStatus& xml) {

@@ -25,6 +25,9 @@ inline constexpr XmlStatus kInsideDocument{.head = false, .foot = false};
 /// A success: the text on the console, or a whole document with status 0, the reboot flag and no text.
 [[gnu::format(printf, 2, 3)]] void ReportSuccess(bool reboot, const char* format, ...);
 
+/// In the interactive menu, asks for Enter before the next report.
+void PauseInMenu();
+
 // The failures that most operations share. Each returns the status named.
 
 /// "Adapter not found!"; kAdapterNotFound.

@@ -45,7 +45,7 @@ const char* CreationFailureText(int error) {
 
 }  // namespace
 
-bool RunOnWorkerThread(const WorkerStarter& starter, const std::function<void()>& worker) {
+bool RunOnWorkerThread(const WorkerStarter& starter, const std::function<void()>& worker, int* creationError) {
     const std::string prefix = starter.namedOnEveryLine ? std::string(starter.name) + ": " : "";
     const int saved = get_terminfo();
     TcliDebug("%s: get_terminfo() returns %d", starter.name, saved);
@@ -53,6 +53,7 @@ bool RunOnWorkerThread(const WorkerStarter& starter, const std::function<void()>
 
     Job job{worker};
     const int error = pthread_create(&g_coreLoopThreadHandle, nullptr, RunJob, &job);
+    if (creationError) *creationError = error;
     if (error == 0) {
         TcliDebug("%spthread_create OK.", prefix.c_str());
         AwaitJob(job, g_coreLoopThreadHandle);

@@ -19,7 +19,7 @@ struct WorkerStarter {
 
 /// Runs `worker` on a thread and waits until it has returned, keeping the terminal's attributes across it. False,
 /// with a log line, when no thread can be made. What the worker throws is thrown again here.
-bool RunOnWorkerThread(const WorkerStarter& starter, const std::function<void()>& worker);
+bool RunOnWorkerThread(const WorkerStarter& starter, const std::function<void()>& worker, int* creationError = nullptr);
 
 /// Every worker routine holds one, on a thread or not. At the end of the scope it switches the terminal's line
 /// editing and echo on again and broadcasts g_mainWaitCondition.

@@ -24,4 +24,8 @@ void XML_EmitUnSelectiveSingleLunInfo(SDMDevice* device, SDMTarget* target, cons
                                       uint16_t lunId, bool withMainHeader, bool withHbaHeader, bool withTargetHeader,
                                       bool withStatus);
 
+/// The details of a target, or of every target for null. Returns as PrintTargetInformation.
+int XML_EmitDeviceTargetInfo(SDMDevice* device, SDMTarget* target, bool withMainHeader, bool withHbaHeader,
+                             bool withTargetHeader, bool withStatus, int option);
+
 }  // namespace mgapi

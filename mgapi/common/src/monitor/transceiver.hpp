@@ -1,0 +1,20 @@
+// The older front end's decoding of an SFP's two pages, as text or as XML. formats/sff_* does the reading.
+#pragma once
+
+#include "support/bytes.hpp"
+
+namespace mgapi {
+
+/// Prints every field that begins inside the image.
+void PrintSFP(support::ByteView image);
+
+/// The summary; with `checkSupportedModule` it says whether the module is one of Corvan's.
+void PrintMediaInformation(support::ByteView image, bool checkSupportedModule);
+void XML_PrintMediaInformation(support::ByteView image, bool checkSupportedModule);
+
+/// Fills the exported calibration arrays.
+void CalculateDMIData(support::ByteView image);
+/// Prints the summary and the diagnostics that CalculateDMIData took from the same image.
+void PrintSFPDMI(support::ByteView image, bool checkSupportedModule);
+
+}  // namespace mgapi

@@ -1,7 +1,0 @@
-#include "mgapi/common/src/san/target_selection.hpp"
-
-namespace mgapi {
-
-void FreeBeaconTargetList() {}
-
-}  // namespace mgapi

@@ -1,0 +1,41 @@
+#include <gtest/gtest.h>
+
+#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/monitor/dmi_display.hpp"
+#include "support/file.hpp"
+#include "support/text.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/mgapi/devices.hpp"
+
+namespace mgapi {
+namespace {
+
+TEST(DmiDisplay, ShowsTheModuleAsTextAndAsXml) {
+    const harness::Library library;
+    const harness::ConsoleCapture console;
+    for (const int xml : {0, 1}) {
+        bXmlOutPut = xml;
+        EXPECT_EQ(DisplayDMIGenHBA(library.port(), true, true), 0);
+        EXPECT_EQ(DisplayDMIDetailsAllHBAs(), 0);
+    }
+    for (const char* part : {"\nCorvan SFP Installed: No\n", "\n        Value      38.50         3.30        7.50",
+                             "\n           Identifier: SFP\n", "<Value>0.6310</Value>\n\t<Status>Normal</Status>",
+                             "<Identifier>SFP        </Identifier>", "<LOS> 0x0 </LOS>", "</Address_A2>"}) {
+        EXPECT_TRUE(support::Contains(console.text(), part)) << part;
+    }
+}
+
+TEST(DmiDisplay, ReportsWhatCannotBeShown) {
+    const harness::Library library("demo", {{"/adapters/0/ports/0/transceiver/present", "false"}});
+    EXPECT_EQ(DisplayDMIDetailsHBA(library.port(), true, true), 42);
+    const SDMDevice old = harness::DeviceWithIds(0x6322);
+    EXPECT_EQ(DisplayDMIGenHBA(&old, true, true), 8);
+    EXPECT_EQ(DisplayOpticalTransDiagCurrentHBA(library.port(), "pages", 1, true, true), 1);
+    for (const auto& [size, result] : {std::pair{511, 13}, {512, 0}, {600, 13}}) {
+        support::WriteFile("pages", support::Bytes(size));
+        EXPECT_EQ(DisplayOpticalTransDiagCurrentHBA(library.port(), "pages", 1, true, true), result);
+    }
+}
+
+}  // namespace
+}  // namespace mgapi

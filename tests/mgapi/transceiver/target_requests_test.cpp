@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "mgapi/common/src/san/link_speed.hpp"
+#include "mgapi/common/src/san/link_speed_requests.hpp"
+#include "mgapi/common/src/san/target_beacon.hpp"
+#include "mgapi/common/src/san/target_selection.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/mgapi/devices.hpp"
+
+namespace mgapi {
+namespace {
+
+struct TargetRequests : testing::Test {
+    harness::Library library;
+    SDMDevice* port = library.port(1);
+
+    void request(size_t target, const char* text) {
+        AddTargetToBeaconTargetList(port, port->TargetList[target].portWwn().bytes, text, 0, kAddByPortWwn);
+    }
+    uint32_t speed(size_t target) {
+        uint32_t code = 0;
+        EXPECT_EQ(GetFCTargetLinkSpeed(port, &port->TargetList[target], code), 0);
+        return code;
+    }
+};
+
+TEST_F(TargetRequests, ATargetWithoutARequestIsSetToFourGigabits) {
+    request(1, "16");
+    EXPECT_EQ(SetFCTargetLinkSpeedAllTargets(port), 0);
+    EXPECT_EQ(speed(0), 0x4U);
+    EXPECT_EQ(speed(1), 0x16U);
+    EXPECT_EQ(SetFCTargetLinkSpeedSelectedTargets(port), 234);
+    request(0, "10");
+    EXPECT_EQ(SetFCTargetLinkSpeedSelectedTargets(port), 233);
+}
+
+TEST_F(TargetRequests, ALaterSuccessDoesNotHideAFailure) {
+    for (const auto set : {SetFCTargetLinkSpeedSelectedTargets, SetFCTargetLinkSpeedAllTargets}) {
+        request(0, "5");
+        request(1, "8");
+        EXPECT_EQ(set(port), 231);
+        EXPECT_EQ(speed(1), 0x8U);
+    }
+    AddTargetToBeaconTargetList(nullptr, port->TargetList[0].portWwn().bytes, "5", 0, kAddByPortWwn);
+    EXPECT_EQ(SetFCTargetLinkSpeedAllTargetsAllHBAs(), 231);
+}
+
+TEST_F(TargetRequests, TheListActsOnTheFirstEntryOfAName) {
+    const support::Wwn name = port->TargetList[0].portWwn();
+    request(0, "123456789");
+    request(0, "8");
+    UpdateEntryInBeaconTargetList(library.port(0), name, "2");
+    EXPECT_EQ(FindTargetInBeaconList(nullptr, name)->tsDMA, 0x1234567);
+    DeleteBeaconEntryInBeaconTargetList(name);
+    EXPECT_EQ(FindTargetInBeaconList(nullptr, name)->tsDMA, 8);
+}
+
+TEST_F(TargetRequests, ThePresetBeaconFlashesTwelveTimesAndCleansUp) {
+    EXPECT_EQ(UpdateTargetBeaconControlFlag(port), 240);
+    request(0, "Preset");
+    ASSERT_EQ(UpdateTargetBeaconControlFlag(port), 0);
+    EXPECT_EQ(port->TargetList[0].BeaconControlFlags, 1U);
+    const harness::ConsoleCapture console;
+    EXPECT_EQ(CreateThreadForTargetBeacon(port), 0);
+    EXPECT_EQ(std::ranges::count(console.diagnostics(), '\b'), 12);
+    EXPECT_EQ(port->TargetList[0].BeaconControlFlags, 0U);
+    EXPECT_EQ(CountTargetInBeaconList(), 0);
+}
+
+}  // namespace
+}  // namespace mgapi
