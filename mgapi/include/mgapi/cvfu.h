@@ -82,7 +82,7 @@ typedef struct deviceUpdateFunctions {
     CVFU_STATUS (*cvfuGetFlashLayoutTable)(void* portID, CVFU_FLASH_LAYOUT_TABLE** pflt, int* size);
     CVFU_LOG_HANDLER cvfuLogMsg;
     /* May be null. */
-    CVFU_STATUS (*cvfuGetRunningFirmwareVersion)
+    CVFU_STATUS(*cvfuGetRunningFirmwareVersion)
     (void* portID, unsigned int* major_version, unsigned int* minor_version, unsigned int* sub_version);
 } DEVICE_UPDATE_FUNCTIONS;
 

@@ -21,6 +21,10 @@ uint32_t NvramSize(const SDMDevice& device);
 /// Reads the port's NVRAM into one of its cached images. Returns the SD status.
 SD_UINT32 ReadNvramImage(SDMDevice& device, NVRAMUPDATETYPE mode);
 
+/// A cached image stays blank when its read fails at start-up. This reads such images again; false when one still
+/// fails.
+bool ReadMissingNvramImages(SDMDevice& device);
+
 /// Reads the NVRAM afresh and fills the fields that the chip has; `errorFlags` is never written. Returns 0,
 /// kAdapterNotFound, kChipUnsupported or the SD status of the read.
 int GetHBAParamsInfo(SDMDevice* device, HBAParameters& parameters, HBAParamsStructErrorFlags* errorFlags,

@@ -1,4 +1,6 @@
 // The read side of a port's NVRAM parameters.
+#include <algorithm>
+
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/device/parameter_table.hpp"
@@ -97,6 +99,12 @@ uint32_t NvramSize(const SDMDevice& device) {
 SD_UINT32 ReadNvramImage(SDMDevice& device, NVRAMUPDATETYPE mode) {
     return SDGetNVRam(device.DeviceHandle, kOnlyPort, SD_NVRAM_MODE_CURRENT, device.nvram(mode).data(),
                       NvramSize(device));
+}
+
+bool ReadMissingNvramImages(SDMDevice& device) {
+    return std::ranges::all_of(std::array{INITIAL_MODE, CURRENT_MODE}, [&](NVRAMUPDATETYPE mode) {
+        return !support::AllBytesAre(device.nvram(mode), 0) || ReadNvramImage(device, mode) == SD_OK;
+    });
 }
 
 int GetHBAParamsInfo(SDMDevice* device, HBAParameters& parameters, HBAParamsStructErrorFlags* /*errorFlags*/,

@@ -120,13 +120,18 @@ void GetBootFields(const SDMDevice& port, const NvramImage& image, P& parameters
 
 /// The step at which a store ended, with the SD status where it has one.
 struct StoreResult {
-    enum Step { Done, Write, SwitchCopies, Reload } failedStep = Done;
+    enum Step { Done, Check, Write, SwitchCopies, Reload } failedStep = Done;
     SD_UINT32 status = SD_OK;
 };
 
 /// Writes the image, makes it the copy in use and starts it. Sets the reboot flag.
 StoreResult StoreAndReload(const char* caller, SDMDevice& port, support::MutableByteView image) {
     SetNoRebootRequired(0);
+    // A cached image is blank when its read failed at start-up. Storing that would wipe the port's names.
+    if (support::ByteView(image).read<support::le32>().value_or(0) != kNvramSignature) {
+        TcliDebug("%s: Not an NVRAM image!", caller);
+        return {StoreResult::Check};
+    }
     const SD_UINT32 written = SDUpdateNVRam(port.DeviceHandle, SD_RESET_DISABLED, SD_NVRAM_MODE_UPDATE, image.data(),
                                             static_cast<SD_UINT32>(image.size()));
     TcliDebug("%s: SDUpdateNVRam() return 0x%x (%s)", caller, written, SDGetErrorString(written));
@@ -189,7 +194,7 @@ int updateNVRam(SDMDevice* device, support::MutableByteView image, BootSettings 
               device->DeviceChipProperty.DeviceID);
 
     NvramImage preserved = ToNvramImage(image);
-    if (PreserveNvramData(*device, preserved, defaults) != kSuccess) {
+    if (!ReadMissingNvramImages(*device) || PreserveNvramData(*device, preserved, defaults) != kSuccess) {
         TcliDebug("updateNVRam: Unable to preserve NVRAM Data!");
         return kNvramNotPreserved;
     }

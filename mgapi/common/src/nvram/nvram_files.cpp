@@ -126,6 +126,7 @@ int SaveNVRAMToFile(SDMDevice* device, const std::string& fileName) {
                                              UsedPart(*device, scratch), false, fitsAll)) {
         return status;
     }
+    if (!ReadMissingNvramImages(*device)) return kNvramUnreadable;
     AnnounceSave(*device, fileName);
     return DumpNVRAMtoFile(UsedPart(*device, device->DeviceCurrentNVRAM), path, fileName, ids.device, ids.vendor,
                            fitsAll);
