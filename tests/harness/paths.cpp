@@ -6,4 +6,6 @@ std::string SourcePath(const std::string& relative) { return CVFC_SOURCE_DIR "/"
 
 std::string BuiltPath(const std::string& relative) { return CVFC_OUTPUT_DIR "/" + relative; }
 
+std::string CMakeBinaryDir() { return CVFC_BINARY_DIR; }
+
 }  // namespace harness
