@@ -42,11 +42,14 @@ bool CarrySubsystemId(ByteView current, MutableByteView image) {
 }
 
 /// `rest` runs from the image's start to the end of its buffer.
-CarryEnd CarryIntoImage(ByteView current, MutableByteView rest, size_t chainLength, const CarryOptions& options) {
+CarryEnd CarryIntoImage(ByteView current, MutableByteView rest, const Pci_Data_t& data, const CarryOptions& options) {
+    const size_t chainLength = data.imageBytes();
     const size_t biosLength = BiosImageLength(rest);
     if (std::min(biosLength, chainLength) == 0 || std::max(biosLength, chainLength) > rest.size()) {
         return CarryEnd::BadBiosLength;
     }
+    // Its checksum byte would lie in the next image.
+    if (biosLength > chainLength && !data.isLast()) return CarryEnd::BadBiosLength;
 
     // Only the image's own bytes are searched: a marker further on belongs to another image.
     const MutableByteView image = rest.clamp(0, chainLength);
@@ -138,7 +141,7 @@ CarryReport CarryBiosDefaults(ByteView current, MutableByteView update, const Ca
         if (image.data.codetype == kCodeTypeBios) {
             const MutableByteView rest = update.clamp(image.offset);
             report.biosImages.push_back({image.offset, BiosImageLength(rest)});
-            report.end = CarryIntoImage(current, rest, image.data.imageBytes(), options);
+            report.end = CarryIntoImage(current, rest, image.data, options);
             if (report.end != CarryEnd::Done) return report;
         }
         if (++seen == options.imageLimit || report.biosImages.size() == options.biosLimit) return report;

@@ -131,7 +131,7 @@ enum class CarryEnd {
     NoRomSignature,
     NoDataSignature,
     BadChain,       ///< an image that is not x86 code has a length that cannot be followed
-    BadBiosLength,  ///< an x86 image has a length of 0 or one beyond the buffer
+    BadBiosLength,  ///< an x86 image has a length of 0, or one that reaches past the buffer or into the next image
     CutDefaults,
 };
 

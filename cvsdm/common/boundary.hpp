@@ -3,10 +3,10 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <new>
 #include <optional>
 
+#include "cvsdm/driver/heap_record.hpp"
 #include "cvsdm/driver/ports.hpp"
 #include "cvsdm/driver/trace.hpp"
 #include "support/bytes.hpp"
@@ -30,12 +30,6 @@ inline void Clear(MutableByteView bytes) { std::ranges::fill(bytes, 0); }
 template <typename Entry>
 std::span<Entry> Entries(Entry* first, size_t count) {
     return {first, count};
-}
-
-/// A zeroed record that is too large for the stack; null when memory is exhausted.
-template <typename Record>
-std::unique_ptr<Record> TryAllocate() {
-    return std::unique_ptr<Record>(new (std::nothrow) Record());
 }
 
 /// A condition of an exported function, and how the function refuses when it does not hold.

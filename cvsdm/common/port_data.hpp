@@ -8,11 +8,6 @@
 
 namespace cvsdm {
 
-// cv_hba_port::port_state
-inline constexpr uint16_t kDriverPortOnline = 0;
-inline constexpr uint16_t kDriverPortOffline = 1;
-inline constexpr uint16_t kDriverPortLinkDown = 2;
-
 // EXT_ASYNC_EVENT::AsyncEventCode
 inline constexpr uint32_t kAenLip = 0x8010;
 inline constexpr uint32_t kAenLinkUp = 0x8011;

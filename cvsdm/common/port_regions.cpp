@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cvsdm/driver/flash.hpp"
 #include "cvsdm/driver/versions.hpp"
 
 namespace cvsdm {
@@ -28,7 +29,7 @@ constexpr auto kRegionsByFunction = std::to_array<FunctionRegions>({
 });
 
 constexpr ChipSet kChipsWithFcoeNvram{0x8031, 0x8044};
-constexpr std::array<uint32_t, 2> kFcoeNvramRegions{170, 172};
+constexpr std::array kFcoeNvramRegions{kRegionFcoeNvram0, kRegionFcoeNvram1};
 
 // Current chips have up to four ports. Older ones have two, on the even and the odd PCI functions.
 size_t PortIndex(const cv_priv_db& port) {

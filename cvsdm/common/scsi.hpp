@@ -1,4 +1,4 @@
-// The SCSI commands that the APIs build themselves.
+// The SCSI commands that this library builds or answers itself.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +16,7 @@ inline constexpr uint8_t kScsiServiceActionIn = 0x9E;
 inline constexpr uint8_t kScsiReportLuns = 0xA0;
 
 inline constexpr uint8_t kInquiryEvpd = 0x01;
+inline constexpr uint8_t kSerialNumberPage = 0x80;
 
 inline constexpr size_t kMaxCdbLength = 16;
 inline constexpr size_t kMaxSenseLength = 256;

@@ -14,8 +14,6 @@ constexpr std::uint32_t kRegionSecondaryNvram1 = 83;
 constexpr std::uint32_t kRegionOlderNicFirmware = 116;
 constexpr std::uint32_t kRegionNicFirmware = 151;
 constexpr std::uint32_t kRegionFcoeFirmware = 164;
-constexpr std::uint32_t kRegionFcoeNvram0 = 170;
-constexpr std::uint32_t kRegionFcoeNvram1 = 172;
 constexpr std::uint32_t kRegionSecondaryNvram2 = 217;
 constexpr std::uint32_t kRegionSecondaryNvram3 = 219;
 

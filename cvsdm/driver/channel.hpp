@@ -1,12 +1,10 @@
 // The one road to the driver, and the procedure that all wrappers share.
 #pragma once
 
-#include <cstdlib>
-#include <memory>
-#include <type_traits>
 #include <utility>
 
 #include "cvsdm/driver/callbacks.hpp"
+#include "cvsdm/driver/heap_record.hpp"
 #include "cvsdm/driver/ports.hpp"
 #include "cvsdm/driver/trace.hpp"
 
@@ -21,20 +19,6 @@ int Invoke(Callback callback, void* record);
 
 /// Runs a callback and returns the record's status, which becomes kDriverFailed when only the channel failed.
 DriverStatus InvokeForStatus(Callback callback, void* record);
-
-struct FreeDeleter {
-    void operator()(void* memory) const { std::free(memory); }
-};
-
-template <typename Record>
-using HeapRecord = std::unique_ptr<Record, FreeDeleter>;
-
-/// A zero-filled record, or null. Records reach 2 MiB, and calloc leaves untouched the pages that nobody uses.
-template <typename Record>
-HeapRecord<Record> NewRecord() {
-    static_assert(std::is_trivially_copyable_v<Record>);
-    return HeapRecord<Record>(static_cast<Record*>(std::calloc(1, sizeof(Record))));
-}
 
 /// With which statuses a wrapper reads the record that comes back.
 enum class ReadOn : std::uint8_t { Success, Answer /* also overrun and underrun */, AnyStatus };

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "cvsdm/common/scsi.hpp"
 #include "cvsdm/driver/channel.hpp"
 #include "cvsdm/driver/nvme.hpp"
 
@@ -49,17 +50,13 @@ constexpr std::size_t kRevisionOffset = 32;
 constexpr std::size_t kRevisionSize = 4;
 
 // The unit serial number page.
-constexpr std::uint8_t kSerialNumberPage = 0x80;
 constexpr std::size_t kPageCodeOffset = 1;
 constexpr std::size_t kPageLengthOffset = 3;
 constexpr std::size_t kPageDataOffset = 4;
 
 // REPORT LUNS data.
-constexpr std::size_t kLunListHeaderSize = 8;
-constexpr std::size_t kLunEntrySize = 8;
 constexpr std::uint32_t kLargestPeripheralLun = 0xFF;
 constexpr std::uint32_t kLargestFlatLun = 0x3FFF;
-constexpr std::uint32_t kFlatAddressing = 0x4000;
 
 struct Identified {
     DriverStatus status = kDriverOk;
@@ -130,7 +127,7 @@ void WriteLunEntry(OutBytes entry, std::uint32_t lun) {
     if (lun <= kLargestPeripheralLun) {
         entry.write(1, static_cast<std::uint8_t>(lun));
     } else {
-        entry.write(0, be16(static_cast<std::uint16_t>(kFlatAddressing | lun)));
+        entry.write(0, be16(static_cast<std::uint16_t>(kFlatAddressing << 8 | lun)));
     }
 }
 

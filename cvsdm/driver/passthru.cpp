@@ -12,10 +12,6 @@ namespace {
 using support::BytesOf;
 using support::CopyBytes;
 
-constexpr std::uint16_t kPortOnline = 0;
-constexpr std::uint16_t kTopologyFabricLoop = 4;
-constexpr std::uint16_t kTopologyFabric = 8;
-
 /// CT and ELS lengths travel in 16 bits.
 constexpr std::size_t kLongestFramePayload = std::numeric_limits<std::uint16_t>::max();
 constexpr const char* kFrameFailed = "): msiocb passthru failed, status=";
@@ -128,7 +124,9 @@ DriverStatus cvfcapi_send_ct_passthru(const cv_priv_db& record, InBytes request,
                                       std::uint32_t& responseLength) {
     const Trace trace(__func__, record);
     const bool inFabric = record.topology == kTopologyFabricLoop || record.topology == kTopologyFabric;
-    if (record.port_state != kPortOnline || !inFabric) return trace.fail(kDriverFailed, "): disallowing CT-Passthru");
+    if (record.port_state != kDriverPortOnline || !inFabric) {
+        return trace.fail(kDriverFailed, "): disallowing CT-Passthru");
+    }
     if (request.size() > kLongestFramePayload) {
         return trace.fail(kDriverInvalidParameter, kBadRequestSize, request.size());
     }

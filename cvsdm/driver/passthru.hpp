@@ -10,6 +10,10 @@
 
 namespace cvsdm {
 
+// Byte 0 of an ELS reply.
+inline constexpr std::uint8_t kElsReject = 0x01;
+inline constexpr std::uint8_t kElsAccept = 0x02;
+
 inline constexpr std::uint32_t kScsiCheckCondition = 0x02;
 inline constexpr std::uint32_t kUnsupportedLunAddress = 0xFFFFFFFF;
 

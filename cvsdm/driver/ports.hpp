@@ -28,6 +28,17 @@ using OutBytes = support::MutableByteView;
 using WwnView = std::span<const std::uint8_t, 8>;
 using VersionBytes = std::array<std::uint8_t, 8>;
 
+// port_state, in cv_priv_db and cv_hba_port
+inline constexpr std::uint16_t kDriverPortOnline = 0;
+inline constexpr std::uint16_t kDriverPortOffline = 1;
+inline constexpr std::uint16_t kDriverPortLinkDown = 2;
+
+// topology, in the same two
+inline constexpr std::uint16_t kTopologyLoop = 1;
+inline constexpr std::uint16_t kTopologyPointToPoint = 2;
+inline constexpr std::uint16_t kTopologyFabricLoop = 4;
+inline constexpr std::uint16_t kTopologyFabric = 8;
+
 // cv_priv_db::features
 inline constexpr std::uint32_t kFeatureEvents = 0x1;
 inline constexpr std::uint32_t kFeatureCongestion = 0x2;

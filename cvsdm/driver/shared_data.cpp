@@ -7,10 +7,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
-#include "cvsdm/driver/channel.hpp"
 #include "cvsdm/driver/event_thread.hpp"
+#include "cvsdm/driver/heap_record.hpp"
 #include "cvsdm/driver/semaphores.hpp"
+#include "cvsdm/driver/trace.hpp"
 #include "support/file.hpp"
 
 namespace cvsdm {

@@ -51,7 +51,7 @@ void ReportLoopback(const SdCall& call, const INT_LOOPBACK_RSP& response, LOOPBA
 
 SD_UINT32 RunLoopback(const SdCall& call, const INT_LOOPBACK_REQ& request, MutableByteView received,
                       LOOPBACKSTATUS& result) {
-    const auto response = TryAllocate<INT_LOOPBACK_RSP>();
+    const auto response = NewRecord<INT_LOOPBACK_RSP>();
     if (!response) return call.fail(SD_ERR_NO_MEMORY, "): response mem alloc failed.");
     const int attempts = call.port.isIn(kAllChips - kFixedLayoutChips) ? kLoopbackAttempts : 1;
 
@@ -79,7 +79,7 @@ SD_API SD_UINT32 SDRunDiagLoopbackEx(int Device, SD_UINT16, SD_UINT16 TestOption
     const bool valid =
         pLoopbackStatus && IsLoopbackBuffer(pTxBuffer, TxBufferSize) && IsLoopbackBuffer(pRxBuffer, RxBufferSize);
     return Serve(__func__, Device, {.badHandle = SD_ERR_INVALID_HANDLE, .after = {{valid}}}, [&](const SdCall& call) {
-        const auto request = TryAllocate<INT_LOOPBACK_REQ>();
+        const auto request = NewRecord<INT_LOOPBACK_REQ>();
         if (!request) return call.fail(SD_ERR_NO_MEMORY, "): reqest mem alloc failed.");
         request->Options = TestOptions;
         request->TransferCount = request->BufferLength = TxBufferSize;

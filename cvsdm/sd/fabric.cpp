@@ -5,8 +5,6 @@
 namespace cvsdm {
 namespace {
 
-constexpr uint8_t kElsReject = 0x01;
-constexpr uint8_t kElsAccept = 0x02;
 constexpr uint8_t kElsEcho = 0x10;
 
 constexpr size_t kElsCommandWordSize = 4;

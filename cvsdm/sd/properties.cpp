@@ -22,12 +22,11 @@ constexpr auto kPortStates = std::to_array<CodePair>({
     {kDriverPortLinkDown, SD_PORT_STATE_LINK_DOWN},
 });
 
-// By the driver's topology: private loop, direct link, public loop, fabric.
 constexpr auto kConnectionModes = std::to_array<CodePair>({
-    {1, SD_CONNECTION_LOOP},
-    {2, SD_CONNECTION_POINT_TO_POINT},
-    {4, SD_CONNECTION_LOOP},
-    {8, SD_CONNECTION_POINT_TO_POINT},
+    {kTopologyLoop, SD_CONNECTION_LOOP},
+    {kTopologyPointToPoint, SD_CONNECTION_POINT_TO_POINT},
+    {kTopologyFabricLoop, SD_CONNECTION_LOOP},
+    {kTopologyFabric, SD_CONNECTION_POINT_TO_POINT},
 });
 
 void CopyChip(const cv_hw_info& adapter, CHIPPROPERTY& chip) {

@@ -107,7 +107,7 @@ SD_API SD_UINT32 SDGetPortDatabase(int Device, SD_UINT16, PDEVICEINFO pDeviceInf
     constexpr const char* kTooSmall = "): buffer too small.";
     return Serve(__func__, Device, {.after = {{pDeviceInfo != nullptr}}}, [&](const SdCall& call) {
         if (DeviceInfoSize < kHeaderSize) return call.fail(SD_ERR_BUFFER_TOO_SMALL, kTooSmall);
-        const auto summary = TryAllocate<cv_get_port_summary_data>();
+        const auto summary = NewRecord<cv_get_port_summary_data>();
         if (!summary) return call.fail(SD_ERR_NO_MEMORY, "): port summary malloc failed.");
         if (const SD_UINT32 failure = call.translate(cvfcapi_get_port_summary(call.port, *summary))) return failure;
 

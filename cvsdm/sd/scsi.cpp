@@ -10,7 +10,6 @@ namespace {
 
 using Sense = std::array<uint8_t, kMaxSenseLength>;
 
-constexpr uint8_t kSerialNumberPage = 0x80;
 constexpr uint8_t kCurrentFixedSense = 0x70;
 constexpr uint8_t kSenseKeyMask = 0x0F;
 constexpr uint8_t kIllegalRequest = 5;

@@ -11,7 +11,6 @@ namespace cvsdm {
 namespace {
 
 constexpr uint8_t kRnidTopologyDiscovery = 0xDF;
-constexpr uint8_t kElsAccept = 0x02;
 
 /// The link error status block. Its byte order depends on whose it is.
 struct cv_lesb {

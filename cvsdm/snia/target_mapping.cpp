@@ -62,7 +62,7 @@ void FillEntry(const TGT_LUN_DATA_ENTRY& target, const FcpLun& lun, HBA_FCPSCSIE
 /// One pass over the targets: fills as much of `table` as there are enabled LUNs and returns their number.
 /// Empty when the driver does not give its list of targets.
 std::optional<uint32_t> cvfcapi_check_all_entries(const HbaCall& call, Table table) {
-    const auto targets = TryAllocate<TGT_LUN_DATA_LIST>();
+    const auto targets = NewRecord<TGT_LUN_DATA_LIST>();
     if (!targets) {
         call.error("): lun_data malloc failed.");
         return std::nullopt;

@@ -1,10 +1,13 @@
 #include "cvsdm/driver/shared_data.hpp"
 
+#include <sys/sem.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "cvsdm/driver/diagnostics.hpp"
+#include "cvsdm/driver/event_thread.hpp"
 #include "cvsdm/driver/flash_token.hpp"
 #include "cvsdm/driver/library.hpp"
 #include "cvsdm/driver/semaphores.hpp"
@@ -137,6 +140,22 @@ TEST_F(FlashToken, LastsFifteenMinutesAndOnlyItsHolderClearsIt) {
 
     EXPECT_EQ(cvfcapi_clear_fut(port, token), 0U);
     EXPECT_FALSE(Exists("/tmp/cvfu_S123"));
+}
+
+TEST_F(FlashToken, GoesToOneOfTwoProcessesThatAskTogether) {
+    const cv_priv_db& port = load();
+    StopEventThread();  // It would count among the waiters.
+    const auto ask = [&] {
+        int32_t token = 0;
+        return TakeFlashToken(port, token);
+    };
+    // Waiters are served in turn, so the second would come between a test and a creation under separate holds.
+    ASSERT_EQ(cvfcapi_sem_wait(api_dbupdate_sem_id), 0);
+    const pid_t first = Fork(ask);
+    const pid_t second = Fork(ask);
+    while (semctl(api_dbupdate_sem_id, 0, GETNCNT) < 2) std::this_thread::yield();
+    ASSERT_EQ(cvfcapi_sem_signal(api_dbupdate_sem_id), 0);
+    EXPECT_THAT((std::array{Join(first), Join(second)}), testing::UnorderedElementsAre(0, 2));
 }
 
 TEST_F(FlashToken, ASerialNumberCannotChooseTheFolder) {

@@ -153,6 +153,47 @@ TEST(SdBootCode, TrustsNoLengthOfTheCallersImage) {
     }
 }
 
+TEST(SdBootCode, PutsNoChecksumIntoTheNextImage) {
+    Bytes chain = Bios(0x22, kMarker, 2 * kBiosSize);
+    chain[2] += 1;
+    chain[0x40 + 21] = 0;
+    MutableByteView(chain).writeBytes(kBiosSize, Bios(0x33));
+    EXPECT_EQ(WriteBootCode(OpenChip(0x2031), chain), chain);
+}
+
+TEST(SdBootCode, NotesTheVersionInTheFruOfTheOneBladeThatHasIt) {
+    WriteBootCode(OpenChip(0x2532), Bios(0x22));
+    EXPECT_EQ(CallCount(Callback::I2c), 0U);
+
+    const int device = OpenChip(0x2532, 0, {{"/adapters/0/subsystem_id", "0x0175"}});
+    Bytes image = WriteBootCode(device, Bios(0x22));
+    EXPECT_EQ(CallCount(Callback::I2c), 1U) << "only firmware pulses the status register";
+    EXPECT_EQ(LastRequest(Callback::I2c, 12, 8), (Bytes{0xA0, 0, 0x72, 0x04, 0, 0x20, 36, 0}));
+    EXPECT_EQ(LastRequest(Callback::I2c, 20, 25), Slice(TextBytes("V:5.07,D:00000000,A:Y,T:B")));
+    AnswerStatus(Callback::I2c, 11);
+    EXPECT_EQ(SDUpdateOptionRomEx(device, 1, image.data(), image.size(), 7), 0x2000006FU);
+}
+
+TEST(SdFlash, BothWritersRereadTheConvergedVersionsUnlessTheResetIsDisabled) {
+    const int device = OpenChip(0x8001);
+    const auto flashMpiVersion = [&] {
+        Bytes list(8 + 7 * 24);
+        SD_UINT32 size = list.size();
+        EXPECT_EQ(SDGetCnaPortData(device, 0, 3, list.data(), &size), 0U);
+        return Slice(list, 8 + 2 * 24 + 8, 3);
+    };
+    const Bytes before = flashMpiVersion();
+    Bytes mpi = ReadRegion(0, 64);
+    MutableByteView(mpi).writeBytes(17, Bytes{9, 8, 7});
+    ASSERT_EQ(Write(device, 1, mpi, 64), 0U);
+    EXPECT_EQ(flashMpiVersion(), before);
+    ASSERT_EQ(Write(device, 0, mpi, 64), 0U);
+    EXPECT_EQ(flashMpiVersion(), (Bytes{9, 8, 7}));
+    mpi[19] = 6;
+    ASSERT_EQ(SDUpdateOptionRomEx(device, 0, mpi.data(), mpi.size(), 64), 0U);
+    EXPECT_EQ(flashMpiVersion(), (Bytes{9, 8, 6}));
+}
+
 TEST(SdBootCode, IsMirroredOn8GbChipsAndRefusedForOtherRegions) {
     const int device = OpenChip(0x2532);
     Bytes image = WriteBootCode(device, Bios(0x22));
