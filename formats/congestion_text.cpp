@@ -1,5 +1,6 @@
 #include "formats/congestion_text.hpp"
 
+#include <algorithm>
 #include <span>
 
 namespace formats {
@@ -39,7 +40,24 @@ const char* NameOf(std::span<const Name> names, uint32_t code, const char* other
     return otherwise;
 }
 
+constexpr Name kFabricConnections[] = {
+    {1, "RDF Completed"},
+    {2, "RDF Brocade Connected"},
+    {4, "RDF Cisco Connected"},
+};
+
 }  // namespace
+
+const char* FabricConnectionText(uint32_t flags) {
+    for (const Name& connection : kFabricConnections) {
+        if (connection.code == flags) return connection.text;
+    }
+    return flags == kFabricRejected ? "RDF Reject" : "RDF Error";
+}
+
+bool IsFabricConnected(uint32_t flags) {
+    return std::ranges::any_of(kFabricConnections, [&](const Name& connection) { return connection.code == flags; });
+}
 
 const char* CongestionStateText(uint32_t state) { return NameOf(kStates, state, "Unknown"); }
 const char* CongestionSeverityText(uint32_t severity) { return NameOf(kSeverities, severity); }

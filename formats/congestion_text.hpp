@@ -16,6 +16,13 @@ inline constexpr uint8_t kFabricManagesCongestion = 0x01;
 /// "Healthy", "Congested" or "Unknown".
 const char* CongestionStateText(uint32_t state);
 
+/// ScmFabricConnectionFlags when the fabric has refused the registration.
+inline constexpr uint8_t kFabricRejected = 0;
+/// "RDF Reject", "RDF Completed", the name of a switch family's connection, or "RDF Error".
+const char* FabricConnectionText(uint32_t flags);
+/// Whether the flags name one of the three kinds of connection.
+bool IsFabricConnected(uint32_t flags);
+
 // These give "Reserved" for a code without a name.
 const char* CongestionSeverityText(uint32_t severity);
 const char* LinkEventText(uint32_t type);

@@ -41,8 +41,12 @@
 #define SD_SPEED_8GBIT 0x08u
 #define SD_SPEED_10GBIT 0x10u
 #define SD_SPEED_16GBIT 0x16u
+#define SD_SPEED_20GBIT 0x20u
 #define SD_SPEED_32GBIT 0x32u
 #define SD_SPEED_64GBIT 0x64u
+#define SD_SPEED_128GBIT 0x128u
+#define SD_SPEED_256GBIT 0x256u
+#define SD_SPEED_AUTO 0x03u
 
 /* Mode of SDSetTargetTSDMALinkSpeed */
 #define SD_LINK_SPEED_MODE_SET 1u

@@ -6,6 +6,7 @@
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
+#include "mgapi/common/src/device/report_values.hpp"
 #include "mgapi/common/src/util/aliases.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/report.hpp"
@@ -51,27 +52,24 @@ int ReportNoSmartSanCandidate() {
     return ReportFailure(kSmartSanUnsupported, "No compatible FC HBA(s) found in current system !");
 }
 
-void PrintLine(const char* label, const std::string& value) { tcfxPrint("%-31s: %s", label, value.c_str()); }
-
 void PrintPortIdentity(const SDMDevice& port) {
-    const std::string serialNumber = GetAdapterSerialNo(&port);
     const CHIPPROPERTY& chip = port.DeviceChipProperty;
-    PrintLine("HBA Model", port.model());
-    PrintLine("Serial Number", serialNumber.empty() ? GetAdapterSerialNoFromAPIs(&port) : serialNumber);
-    PrintLine("Number Of Ports", std::to_string(GetNumberOfPortsOnThisHBA(&port)));
-    PrintLine("HBA Port", std::to_string(GetPortIndex(&port)));
-    PrintLine("HBA Instance", std::to_string(port.DeviceNumber));
-    PrintLine("Node Name", port.nodeWwn().text());
-    PrintLine("Port Name", port.portWwn().text());
+    PrintField("HBA Model", port.model());
+    PrintField("Serial Number", ReportedSerialNumber(port));
+    PrintField("Number Of Ports", std::to_string(GetNumberOfPortsOnThisHBA(&port)));
+    PrintField("HBA Port", std::to_string(GetPortIndex(&port)));
+    PrintField("HBA Instance", std::to_string(port.DeviceNumber));
+    PrintField("Node Name", port.nodeWwn().text());
+    PrintField("Port Name", port.portWwn().text());
     if (support::IsAmong(CoreGetHCPType(&port), {kChip8001, kChipK4K, kChipSteppe})) {
         MacAddressBytes address{};
         GetDeviceMacAddress(&port, address);
-        PrintLine("ENode MAC Address", MacText(address));
+        PrintField("ENode MAC Address", MacText(address));
     }
-    PrintLine("Port ID", WwnText(port.portId()));
-    PrintLine("PCI Device ID", Format("0x%04x", chip.DeviceID));
-    PrintLine("Subsystem Device ID", Format("0x%04x", chip.SubSystemID));
-    PrintLine("Subsystem Vendor ID", Format("0x%04x", chip.SubVendorID));
+    PrintField("Port ID", WwnText(port.portId()));
+    PrintField("PCI Device ID", Format("0x%04x", chip.DeviceID));
+    PrintField("Subsystem Device ID", Format("0x%04x", chip.SubSystemID));
+    PrintField("Subsystem Vendor ID", Format("0x%04x", chip.SubVendorID));
 }
 
 SfpVerdict JudgeSfpFault(uint16_t fault) {
@@ -175,11 +173,11 @@ int CheckAdapterSFPModule(SDMDevice* device, bool withMainHeader, bool withHbaHe
     if (ReadPortProperty(*device, port) != SD_OK) return kAdapterNotFound;
 
     const SfpVerdict verdict = JudgeSfpModule(port);
-    if (verdict.text != nullptr) PrintLine("Optics SFP Transceiver Status", verdict.text);
+    if (verdict.text != nullptr) PrintField("Optics SFP Transceiver Status", verdict.text);
 
     const bool online = device->DeviceStatus == 0 && port.PortState == SD_PORT_STATE_ONLINE;
     const char* onlineText = RunsWithFec(*device, port) ? "Online (FEC)" : "Online";
-    PrintLine("HBA Status", online ? onlineText : "Link Down");
+    PrintField("HBA Status", online ? onlineText : "Link Down");
     return verdict.result;
 }
 

@@ -211,7 +211,7 @@ int DisplayAllFCTargetLinkSpeedsAllHBAs() {
     if (bXmlOutPut) XML_EmitMainHeader();
     for (SDMDevice& device : GetMyDeviceList()) {
         if (bXmlOutPut) {
-            result = XML_EmitDeviceTargetInfo(&device, nullptr, false, true, true, false, 0);
+            result = XML_EmitDeviceTargetInfo(&device, false, true, true, false, 0);
         } else {
             result = PrintTargetInformation(&device, 0);
             PauseInMenu();

@@ -15,6 +15,7 @@
 namespace mgapi {
 namespace {
 
+constexpr int kFailedStatus = 1;
 constexpr char kWideIndent[] = "        ";
 
 void StatusBlock(XmlSchema schema, int status, const char* message, std::optional<int> reboot, bool head, bool foot) {
@@ -93,9 +94,26 @@ void XmlReportFrame::begin(const SDMDevice* device) const {
     if (withHbaHeader) XmlHbaGroup(schema, device, true, false);
 }
 
-void XmlReportFrame::end() const {
+void XmlReportFrame::end(const char* failure) const { endWithOptionalStatus(withMainHeader, failure); }
+
+void XmlReportFrame::endWithOptionalStatus(bool withStatus, const char* failure) const {
     if (withHbaHeader) XmlHbaGroup(schema, nullptr, false, true);
+    if (withStatus) StatusBlock(schema, failure != nullptr ? kFailedStatus : kSuccess, failure, 0, false, false);
+    if (withMainHeader) XML_EmitMainFooter();
+}
+
+void XmlReportFrame::beginWide(const SDMDevice* device) const {
+    if (withMainHeader) XmlHead(schema);
+    if (withHbaHeader) XmlWideHbaHeader(schema, device);
+}
+
+void XmlReportFrame::endWide() const {
+    if (withHbaHeader) XML_EmitHBAFooter();
     if (withMainHeader) StatusBlock(schema, kSuccess, nullptr, 0, false, true);
+}
+
+void XmlFailure(XmlSchema schema, const char* message, bool head, bool foot) {
+    StatusBlock(schema, kFailedStatus, message, 0, head, foot);
 }
 
 void XML_EmitMainHeader() { XmlHead(CurrentXmlSchema()); }

@@ -31,9 +31,21 @@ struct XmlReportFrame {
 
     /// The head and the opening of the HBA group, with the device's line unless it is null.
     void begin(const SDMDevice* device) const;
-    /// The closing of the group, and status 0 with the foot.
-    void end() const;
+    /// The closing of the group, and the status with the foot: 0, or 1 with the text of a failure.
+    void end(const char* failure = nullptr) const;
+    /// The closing of the group and the foot; between them a status only if `withStatus`.
+    void endWithOptionalStatus(bool withStatus, const char* failure = nullptr) const;
+
+    /// `begin` and `end` with the HBA group in its wide form.
+    void beginWide(const SDMDevice* device) const;
+    void endWide() const;
 };
+
+/// Status 1 with a text, in the given schema.
+void XmlFailure(XmlSchema schema, const char* message, bool head, bool foot);
+
+inline constexpr char kNoCompatibleHbaText[] = "No compatible HBA(s) found in current system !";
+inline constexpr char kAdapterNotFoundText[] = "Adapter not found!";
 
 // Each XML_Emit routine writes the current schema, its XML_2_Emit twin schema 2. Messages, devices and targets may be
 // null, which leaves their lines out.

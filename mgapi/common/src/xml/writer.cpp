@@ -67,10 +67,7 @@ XmlElement::XmlElement(std::string_view name, std::string_view indent) : indent_
 }
 
 XmlElement& XmlElement::add(std::string_view attribute, std::string_view value) {
-    if (hasAttribute_) {
-        tcfxPrint("%s", line_.c_str());
-        line_ = indent_;
-    }
+    if (hasAttribute_) endLine();
     hasAttribute_ = true;
     line_.append(attribute).append("=\"").append(Escaped(value, XmlPlace::Attribute)).append("\"");
     return *this;
@@ -81,6 +78,18 @@ XmlElement& XmlElement::add(std::string_view attribute, int64_t value) { return 
 XmlElement& XmlElement::addFormatted(std::string_view attribute, const char* format, ...) {
     MGAPI_FORMAT_MESSAGE(value, std::string::npos, format);
     return add(attribute, value);
+}
+
+XmlElement& XmlElement::endLine() {
+    tcfxPrint("%s", line_.c_str());
+    line_ = indent_;
+    hasAttribute_ = false;
+    return *this;
+}
+
+XmlElement& XmlElement::indent(std::string_view indent) {
+    indent_ = indent;
+    return *this;
 }
 
 void XmlElement::close(std::string_view end) { tcfxPrint("%s", line_.append(end).c_str()); }

@@ -24,6 +24,11 @@ public:
     XmlElement& add(std::string_view attribute, int64_t value);
     [[gnu::format(printf, 3, 4)]] XmlElement& addFormatted(std::string_view attribute, const char* format, ...);
 
+    /// Prints the current line, so that what follows has a line of its own.
+    XmlElement& endLine();
+    /// Sets the indentation of the lines after the current one.
+    XmlElement& indent(std::string_view indent);
+
     /// Prints the last line; some reports end it with " />".
     void close(std::string_view end = "/>");
 
