@@ -1,7 +1,9 @@
-// How the parsers of the command line refuse a word.
+// How the parsers of the command line recognise and refuse a word.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "mgapi/common/src/cli/option_state.hpp"
 
@@ -15,5 +17,30 @@ inline int ParseError(int status) {
     bParseErr = 1;
     return status;
 }
+
+/// The same, with the reason, which is cut at 255 characters.
+[[gnu::format(printf, 2, 3)]] int ParseError(int status, const char* format, ...);
+
+/// Whether a parser has printed its refusal itself, so that the dispatcher must not.
+inline int32_t bRefusalPrinted = 0;
+
+// The reasons that several parsers give.
+inline constexpr char kMissingInputText[] = "Option requires additional input(s)!";
+inline constexpr char kUnsupportedOptionText[] = "Unsupported command line option!";
+inline constexpr char kUnsupportedWordText[] = "Unsupported command line option '%s'!";
+inline constexpr char kUnsupportedInputText[] = "Invalid/unsupported input!";
+inline constexpr char kInvalidPortNameText[] = "Invalid World Wide Port Name!";
+inline constexpr char kInvalidNodeNameText[] = "Invalid World Wide Node Name!";
+inline constexpr char kInvalidPortIdText[] = "Invalid Port ID!";
+inline constexpr char kInvalidVirtualPortText[] = "Invalid virtual port WWPN!";
+inline constexpr char kInvalidFabricText[] = "Invalid Virtual Fabric number!";
+inline constexpr char kCannotReadFileText[] = "Unable to open file '%s' for reading!";
+inline constexpr char kCorruptedFileText[] = "Selected file (%s) appears to be corrupted!";
+inline constexpr char kNoMemoryText[] = "Unable to allocate memory!";
+
+/// Whether `word` is `spelling` in any case, or that with '/' in place of its leading hyphens.
+bool IsSwitch(std::string_view word, std::string_view spelling);
+/// Whether `word` is one of the spellings, in any case.
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> spellings);
 
 }  // namespace mgapi

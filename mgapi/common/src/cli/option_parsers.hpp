@@ -1,0 +1,94 @@
+// Checks the name and value pairs of the diagnostics, monitor, QoS, EDC and port options.
+// A refusal sets bParseErr and leaves its reason in `message`, or in g_statusMsg where there is none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/wwn.hpp"
+
+namespace mgapi {
+
+// ---- Diagnostics
+
+inline constexpr int kPatternUnrecognized = 3;
+inline constexpr int kPatternNotHexadecimal = 4;
+/// A pattern's name, or at most eight bytes for CustomizedDataPattern. Returns 0 or one of those two.
+int ParseDataPattern(std::string_view pattern, std::string& message);
+
+/// The pair named a target to leave out, or the destination; either is in the option state.
+inline constexpr int kPairExcludesTarget = 1;
+inline constexpr int kPairNamesDestination = 2;
+/// Return 0 for a pair that the caller is to store, one of those two, or the status of the refusal.
+int ParseDiagnosticsParameters(const std::string& name, const std::string& value, std::string& message);
+int ParseDiagnosticsElsEchoPingParameters(const std::string& name, const std::string& value, std::string& message);
+int AddDiagnosticsElsEchoPingDestination(std::string_view wwn, std::string_view portId, uint32_t size,
+                                         uint32_t interval, uint32_t count);
+
+// ---- Monitors and the cable beacon. These store nothing, and return 0 or the status of the refusal.
+
+int ParseHBAStatisticsParameters(const std::string& name, const std::string& value, std::string& message);
+int ParseCNAStatisticsParameters(const std::string& name, const std::string& value, std::string& message);
+int ParseHBAGetBoardTempParameters(const std::string& name, const std::string& value, std::string& message);
+int ParseSwPortBeaconParameters(const std::string& name, const std::string& value, std::string& message);
+
+// ---- Credit recovery
+
+/// Stores 1 to 15 in g_BBCRSCN. Returns 0 or -1.
+int CheckBBCRCmdInputs(std::string_view enable, std::string_view units);
+uint8_t GetBBCRSCNSetting();
+
+// ---- QoS of virtual ports and virtual fabrics (qos_parsers.cpp)
+
+struct sUserQoSvPortOptions {
+    static constexpr int16_t kNotGiven = -1;
+    static constexpr int16_t kPriority = 0, kBandwidth = 1;  // QoSType
+    static constexpr int16_t kPercentage = 1, kSpeed = 2;    // QoSSubType
+    static constexpr int16_t kGbps = 0, kMbps = 1;           // QoSValType
+
+    uint16_t vPortId = 0;
+    support::Wwn WWPN;
+    int16_t QoSSettingLock = kNotGiven;
+    int16_t QoSSettingEnable = kNotGiven;
+    int16_t QoSType = kNotGiven;
+    int16_t QoSSubType = kNotGiven;
+    float QoSVal = 0;  ///< the priority (1, 3 or 5), the percentage or the speed
+    int16_t QoSValType = kGbps;
+};
+/// In the order of the command line.
+inline std::vector<sUserQoSvPortOptions> g_ParsingQoSvPortList;
+
+/// Parses the group of argumentList that begins with the "--vp" at `start`, and queues it.
+int ParsevPortQoSParameters(size_t start);
+/// One command line sets priorities (0), percentages (1) or speeds (2): the first kind asked about is remembered.
+bool isAnotherQoSTypeAlreadyUsed(int16_t kind);
+void BuildUservPortQoSParameters(const sUserQoSvPortOptions& item);
+std::vector<sUserQoSvPortOptions>& GetUserQoSvPortList();
+void FreeParsingvPortList();
+
+/// Queues a fabric's priority, from the words "--vf", its number, "--pri" and the priority.
+int ParseVSANQoSParameters(const std::string& fabricOption, const std::string& fabric,
+                           const std::string& priorityOption, const std::string& priority);
+
+// ---- EDC firmware (edc_parser.cpp)
+
+enum EdcOption : uint16_t { kEdcLoad = 14, kEdcSave = 15, kEdcVersion = 16, kEdcStatus = 17, kEdcConfig = 118 };
+inline constexpr uint16_t kEdcDefaultAddress = 0xA0;
+inline constexpr uint16_t kEdcAlternateAddress = 0xA2;
+
+struct UserEdcOptions {
+    uint16_t DevAddr = kEdcDefaultAddress;
+    uint16_t Option = 0;
+    uint32_t iFileSize = 0;
+    std::string EdcFirmwareFile;
+};
+
+/// Adds a pair to the process's one request, which the first pair creates.
+int parseUserEdcInputs(const std::string& option, const std::string& value);
+/// The request, or null.
+UserEdcOptions* GetUserEdcInputs();
+void FreeUserEdcInputs();
+
+}  // namespace mgapi
