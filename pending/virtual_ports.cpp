@@ -15,4 +15,6 @@ int DeleteVirtualPortHBA(SDMDevice*) { return kFeatureUnsupported; }
 void SetMaxSupportedVPortsByDriver(const SDMDevice*, std::string_view) {}
 void FreeUserVportOptions() {}
 
+int ParseVportParametersEx(int, std::string_view, std::string_view) { return kFailure; }
+
 }  // namespace mgapi

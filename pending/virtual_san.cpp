@@ -5,4 +5,6 @@ namespace mgapi {
 void CreateUservSANs() {}
 void FreeUservSANList() {}
 
+int ParseVSANParameters(int, std::string_view) { return -1; }
+
 }  // namespace mgapi

@@ -9,6 +9,7 @@
 #ifndef MGAPI_MGAPI_H
 #define MGAPI_MGAPI_H
 
+#include <mgapi/command_line.h>
 #include <mgapi/configuration.h>
 #include <mgapi/congestion.h>
 #include <mgapi/diagnostics.h>

@@ -1,8 +1,7 @@
-#include <optional>
-
 #include "mgapi/common/src/cli/option_parsers.hpp"
 #include "mgapi/common/src/cli/parse_error.hpp"
-#include "mgapi/common/src/monitor/edc_update.hpp"
+#include "mgapi/common/src/monitor/edc_options.hpp"
+#include "mgapi/common/src/monitor/edc_records.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
@@ -11,12 +10,12 @@
 namespace mgapi {
 namespace {
 
+constexpr uint32_t kEdcDefaultAddress = 0xA0;
+constexpr uint32_t kEdcAlternateAddress = 0xA2;
 constexpr size_t kAddressCharacters = 8;
 constexpr size_t kLongestEdcFileName = 255;
 
-std::optional<UserEdcOptions> g_ptrUserEdcOptions;
-
-int SetAddress(UserEdcOptions& request, const std::string& text) {
+int SetAddress(_UserEdcOptions& request, const std::string& text) {
     std::string digits = text.substr(0, kAddressCharacters);
     std::erase(digits, 'x');
     const auto address = static_cast<uint32_t>(support::ParseUnsigned(digits, 16).value_or(0));
@@ -28,25 +27,25 @@ int SetAddress(UserEdcOptions& request, const std::string& text) {
     return kSuccess;
 }
 
-int SetFile(UserEdcOptions& request, EdcOption option, const std::string& path, int32_t size) {
+int SetFile(_UserEdcOptions& request, EdcOption option, const std::string& path, int32_t size) {
     request.Option = option;
     request.iFileSize = static_cast<uint32_t>(size);
     request.EdcFirmwareFile = path.substr(0, kLongestEdcFileName);
     return kSuccess;
 }
 
-int SetFileToLoad(UserEdcOptions& request, const std::string& path) {
+int SetFileToLoad(_UserEdcOptions& request, const std::string& path) {
     int32_t size = 0;
     const int status = getFileSize(path, size);
     if (status == kFileOpenFailed) return ParseError(status, kCannotReadFileText, path.c_str());
     if (status != kSuccess) return ParseError(status, kCorruptedFileText, path.c_str());
-    if (checkVitessEdcHexFile(path.c_str()) == kEdcAddressZero) {
+    if (checkVitessEdcHexFile(path) == kEdcAddressZero) {
         return ParseError(kEdcAddressZero, "Incorrect file, please use non-BAV edc firmware file!");
     }
     return SetFile(request, kEdcLoad, path, size);
 }
 
-int SetQuery(UserEdcOptions& request, const std::string& subject) {
+int SetQuery(_UserEdcOptions& request, const std::string& subject) {
     constexpr std::pair<std::string_view, EdcOption> kQueries[] = {
         {"version", kEdcVersion}, {"status", kEdcStatus}, {"config", kEdcConfig}};
     bOptionEnable = 1;
@@ -58,7 +57,7 @@ int SetQuery(UserEdcOptions& request, const std::string& subject) {
     return ParseError(kUnknownOption, kUnsupportedOptionText);
 }
 
-int ApplyPair(UserEdcOptions& request, const std::string& option, const std::string& value) {
+int ApplyPair(_UserEdcOptions& request, const std::string& option, const std::string& value) {
     if (IsSwitch(option, "--devaddr")) return SetAddress(request, value);
     if (IsSwitch(option, "--load")) return SetFileToLoad(request, value);
     if (IsSwitch(option, "--save")) return SetFile(request, kEdcSave, value, 0);
@@ -76,8 +75,6 @@ int parseUserEdcInputs(const std::string& option, const std::string& value) {
     TcliDebug("addUserEdcInputs: Adding op=%s value=%s", option.c_str(), value.c_str());
     return kSuccess;
 }
-
-UserEdcOptions* GetUserEdcInputs() { return g_ptrUserEdcOptions ? &*g_ptrUserEdcOptions : nullptr; }
 
 void FreeUserEdcInputs() { g_ptrUserEdcOptions.reset(); }
 

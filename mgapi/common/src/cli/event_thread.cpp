@@ -85,7 +85,7 @@ void RecordStatus(SDMDevice& port, const char* model, int32_t flags) {
 
 // Returns whether the configuration has changed.
 bool ReportEvents(SDMDevice& port) {
-    const std::string model = MODELOF(port);
+    const std::string model = port.model();
     if ((port.DeviceAbilityFlags & device_ability::kAenEnabled) == 0) {
         TcliDebug("handleAEN: Skipping Device [%d-%s] (AEN Unsupported)", port.DeviceNumber, model.c_str());
         return false;

@@ -8,7 +8,7 @@
 #include "mgapi/core/device_database.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
-#include "support/files.hpp"
+#include "support/file.hpp"
 
 namespace mgapi {
 namespace {

@@ -93,7 +93,7 @@ int Queue(Add add) {
 
 int QueueTargetOnce(const support::Wwn& wwpn, std::string_view request, int index) {
     if (FindTargetInBeaconList(nullptr, wwpn)) return kSuccess;
-    return AddTargetToBeaconTargetList(nullptr, wwpn, std::string(request).c_str(), static_cast<uint16_t>(index), 0);
+    return AddTargetToBeaconTargetList(nullptr, wwpn.bytes, request, static_cast<uint16_t>(index), 0);
 }
 
 int CheckUdevName(std::string_view name) {
@@ -322,7 +322,7 @@ int ParseUDevParameters(std::string_view targetId, std::string_view lun, std::st
     const std::string lunName(name);
     TcliDebug("ParseUDevParameters: Adding TID=%d LID=%d UDevLunName=%s Type=%d", target, lunNumber, lunName.c_str(),
               operation);
-    if (CreateUDevTargetLunList(target, lunNumber, lunName.c_str()) != kSuccess) {
+    if (CreateUDevTargetLunList(target, lunNumber, lunName) != kSuccess) {
         return ParseError(kInvalidArgument, kNotQueuedText);
     }
     UdevName = lunName;

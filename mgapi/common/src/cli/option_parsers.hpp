@@ -75,20 +75,9 @@ int ParseVSANQoSParameters(const std::string& fabricOption, const std::string& f
 // ---- EDC firmware (edc_parser.cpp)
 
 enum EdcOption : uint16_t { kEdcLoad = 14, kEdcSave = 15, kEdcVersion = 16, kEdcStatus = 17, kEdcConfig = 118 };
-inline constexpr uint16_t kEdcDefaultAddress = 0xA0;
-inline constexpr uint16_t kEdcAlternateAddress = 0xA2;
 
-struct UserEdcOptions {
-    uint16_t DevAddr = kEdcDefaultAddress;
-    uint16_t Option = 0;
-    uint32_t iFileSize = 0;
-    std::string EdcFirmwareFile;
-};
-
-/// Adds a pair to the process's one request, which the first pair creates.
+/// Adds a pair to the request of monitor/edc_options.hpp, which the first pair creates.
 int parseUserEdcInputs(const std::string& option, const std::string& value);
-/// The request, or null.
-UserEdcOptions* GetUserEdcInputs();
 void FreeUserEdcInputs();
 
 }  // namespace mgapi

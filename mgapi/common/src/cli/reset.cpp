@@ -78,7 +78,7 @@ void InitializeParameters() {
     InitializeUserConfigTable();
     InitializeCobaltParamTable();
     InitializUserSwPortBeaconTable();
-    InitHBAEntryList();
+    RemoveAllAdaptersFromAdapterList();
 }
 
 }  // namespace mgapi

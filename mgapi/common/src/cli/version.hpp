@@ -13,6 +13,7 @@ uint32_t GetAppVersion(char* buffer, uint32_t length);
 /// Prints the exit-code file. Returns 0 or kFileOpenFailed.
 int DisplayAppExitCodes();
 
+inline constexpr int kLinesPerPage = 25;
 /// Prompts for the Enter key and waits for it.
 void PauseForEnter();
 

@@ -19,4 +19,10 @@ struct CnaCounter {
 /// One sample of DCE_64BitStatTable, decoded and sorted. Returns the status of GetCnaStatisticsInfo.
 int SampleCnaStatistics(SDMDevice* device, std::vector<CnaCounter>& counters);
 
+/// The option's row, or -1.
+int ValidateCNAStatisticsParamName(const char* key);
+/// Returns 0, or kMonitorInvalidOption with the reason in `message`.
+int ValidateCNAStatisticsParamValue(uint32_t row, uint32_t value, std::string& message);
+void AddUserDataForCNAStatistics(const char* key, const char* value);
+
 }  // namespace mgapi

@@ -36,4 +36,6 @@ void SetMaxSupportedVPortsByDriver(const SDMDevice* device, std::string_view dri
 /// Forgets what ParseVportParameters stored.
 void FreeUserVportOptions();
 
+int ParseVportParametersEx(int commandType, std::string_view first, std::string_view second);
+
 }  // namespace mgapi

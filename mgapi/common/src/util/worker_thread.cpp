@@ -38,12 +38,12 @@ void AwaitJob(const Job& job, pthread_t thread) {
     pthread_join(thread, nullptr);
 }
 
-const char* CreationFailureText(int error) {
+}  // namespace
+
+const char* ThreadFailureText(int error) {
     if (error == EAGAIN) return "insufficient resources";
     return error == EINVAL ? "invalid arguments" : "unknown error";
 }
-
-}  // namespace
 
 bool RunOnWorkerThread(const WorkerStarter& starter, const std::function<void()>& worker, int* creationError) {
     const std::string prefix = starter.namedOnEveryLine ? std::string(starter.name) + ": " : "";
@@ -58,7 +58,7 @@ bool RunOnWorkerThread(const WorkerStarter& starter, const std::function<void()>
         TcliDebug("%spthread_create OK.", prefix.c_str());
         AwaitJob(job, g_coreLoopThreadHandle);
     } else {
-        TcliDebug("%spthread_create failed (%d) (%s)", prefix.c_str(), error, CreationFailureText(error));
+        TcliDebug("%spthread_create failed (%d) (%s)", prefix.c_str(), error, ThreadFailureText(error));
     }
     if (starter.logsTeardown) {
         for (const char* step : {"mutex_unlock!", "cond_destroy!", "mutex destroyed!"}) TcliDebug("%s", step);

@@ -10,6 +10,9 @@ namespace mgapi {
 /// The worker that was started last.
 inline pthread_t g_coreLoopThreadHandle{};
 
+/// What an error of pthread_create means.
+const char* ThreadFailureText(int error);
+
 /// How a starter words its log.
 struct WorkerStarter {
     const char* name;

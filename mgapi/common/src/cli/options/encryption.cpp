@@ -9,7 +9,7 @@ namespace mgapi::options {
 namespace {
 
 // A line that lacks a word, or has one too many, must not give a secret away either: whatever follows a word that
-// speaks of one is masked, unless it is itself such a word's switch.
+// speaks of one is masked, but for the switch "-secretkey" itself.
 void LogWords() {
     std::string_view secretWord;
     for (size_t at = 0; at < Count(); ++at) {

@@ -47,11 +47,11 @@ void ReadOperands(const Step& step) {
         case kFileAndId: ReadSubsystemId(4); [[fallthrough]];
         case kFile: return SetFileName(Word(3));
         case kId: return ReadSubsystemId(3);
-        case kRegionAndId: ReadSubsystemId(4); return RequestFlashRegion(Word(3), nullptr);
+        case kRegionAndId: ReadSubsystemId(4); return RequestFlashRegion("region", Word(3).c_str());
         case kRegionAndFile:
             RequireInput(Count() > 4);
             SetFileName(Word(4));
-            return RequestFlashRegion(Word(3), nullptr);
+            return RequestFlashRegion("region", Word(3).c_str());
     }
 }
 
@@ -73,8 +73,11 @@ void Manufacturing() {
     if (step == std::end(kSteps)) RefuseWord(2, kInvalidArgument);
     g_CmdOperation = step->operation;
     ReadOperands(*step);
-    if (step->region.empty()) return;
-    RequestFlashRegion(std::string(step->region), step->region == kWholeImage ? FileName.c_str() : nullptr);
+    if (step->region == kWholeImage) {
+        RequestFlashRegion("all", FileName.c_str());
+    } else if (!step->region.empty()) {
+        RequestFlashRegion("region", std::string(step->region).c_str());
+    }
 }
 
 }  // namespace mgapi::options

@@ -86,7 +86,7 @@ void SetFileName(std::string_view name);
 void SetDataFileName(std::string_view name);
 /// Refuses a file whose size cannot be read.
 void RequireImageFile(const std::string& path);
-/// Queues a flash request, with a file or without, and refuses what that refuses.
+/// Queues a flash request, whose argument is a file for most keywords, and refuses what that refuses.
 void RequestFlashRegion(const std::string& keyword, const char* file);
 
 }  // namespace mgapi::options

@@ -1,0 +1,274 @@
+#include "mgapi/common/src/cli/command_line.hpp"
+
+#include <gtest/gtest.h>
+#include <mgapi/command_line.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+
+#include "mgapi/common/src/cli/event_thread.hpp"
+#include "mgapi/common/src/cli/option_parsers.hpp"
+#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/cli/usage.hpp"
+#include "mgapi/common/src/cli/user_parameters.hpp"
+#include "mgapi/common/src/cli/version.hpp"
+#include "mgapi/common/src/device/device_list.hpp"
+#include "mgapi/common/src/diag/exclusions.hpp"
+#include "mgapi/common/src/diag/parameters.hpp"
+#include "mgapi/common/src/flash/update_request.hpp"
+#include "mgapi/common/src/monitor/edc_options.hpp"
+#include "mgapi/common/src/nvram/boot_requests.hpp"
+#include "mgapi/common/src/san/target_selection.hpp"
+#include "mgapi/common/src/util/app_paths.hpp"
+#include "mgapi/common/src/util/menu_config.hpp"
+#include "mgapi/osd/os.hpp"
+#include "support/text.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/mgapi/devices.hpp"
+
+namespace {
+std::vector<SD_UINT32> g_events;
+}
+
+// Delivers the queued events to the port that asks first.
+extern "C" SD_UINT32 SDGetAen(int, ASYNCEVENT* events, SD_UINT32 size, SD_UINT32* count) {
+    for (size_t i = 0; i < g_events.size() && i < size / sizeof *events; ++i) events[i].EventCode = g_events[i];
+    *count = g_events.size();
+    g_events.clear();
+    return 0;
+}
+
+namespace mgapi {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class CommandLine : public testing::Test {
+protected:
+    CommandLine() {
+        SetAppPath("/tmp/");
+        std::ofstream("image.bin") << "image";
+    }
+
+    static void openGates() {
+        std::ofstream file(TCLIGetConfigFileName());
+        for (const char* key : {"hba.nvram.program", "host.monitor.temperature", "hba.utility.fwtable", "hba.virtual.qos",
+                                "hba.diagnostics.fcping", "hba.utility.edc", "hba.diagnostics.lcb"}) {
+            file << "node." << key << ".enable=1\n";
+        }
+        ParserConfig[1] = {.CL_Name = "Enable_Adapter_Statistics", .CL_UserValue = 1};
+    }
+
+    // The word W stands for a world wide name.
+    int call(int (*entry)(int, char**), const std::string& line) {
+        Lines words{"vexcli"};
+        for (const auto word : support::Tokens(line)) words.emplace_back(word == "W" ? "2100002400000001" : word);
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        console.clear();
+        return entry(static_cast<int>(argv.size()), argv.data());
+    }
+
+    int run(const std::string& line) { return call(RunFCCommandLine, line); }
+
+    int parse(const std::string& line) {
+        InitializeParameters();
+        return call(ParseArg, line);
+    }
+
+    harness::ConsoleCapture console;
+};
+
+TEST_F(CommandLine, ValidLinesSetTheOptionState) {
+    struct Case {
+        const char* line;
+        int operation;
+        bool (*holds)();
+        int status = 0;
+    };
+    const Case cases[] = {
+        {"/G", -1, [] { return bHostInfo == 1; }},
+        {"-s -pr fc --28xx -c /force", -1, [] { return bSilent && bAllHBA && g_AdapterFamilyType == 9 && g_ForceUpdate; }},
+        {"-i vpd", 111, [] { return bAllHBA == 1; }},
+        {"-i 128 /flash", 162, [] { return deviceNumber == 128 && bSearchByDevNumber; }},
+        {"-l W 01:02:03 65534", -1, [] { return bSearchByDevWWPN && targetPortID[2] == 3 && lunID == -2; }},
+        {"-l -h", -1, [] { return bHBALunInfo && bHelp; }},
+        {"-n 0 EB Enable FR 2112", -1,
+         [] { return RetrieveValueFromUserNVRAMConfig("EB") == 0 && RetrieveValueFromUserNVRAMConfig("FR") == 2112; }},
+        {"-n 0 IBM", -1, [] { return bLoadNVRAMTemplate && !bUpdateHBAParam; }},
+        {"-p 0 W W 010203 255", -1, [] { return g_cmdtargetitemlist.at(0).targetid == 255; }},
+        {"-m 0 unselect W W", -1, [] { return bUnSelectiveTargetLUN == 1; }},
+        {"-b all --activate 1 image.bin", -1, [] { return bUpdateOptionROM && getUserOptionROMReq()->activateFw; }},
+        {"-b 0 -op 2 -src image.bin", -1, [] { return g_iFlashMode == 3 && !bSaveFlashToFile; }},
+        {"-r 0 save nv.bin", -1, [] { return FileName == "nv.dat"; }},
+        {"-u 0 save ../table", 6, [] { return FileName == "../table.dat"; }},
+        {"-r 0 nv.dat --force", -1, [] { return bLoadHBANVRAMForce && !bUpdateRawNVRAM; }},
+        {"-e 0 Disable all", 37, [] { return g_SDMBootDeviceList.size() == 4; }},
+        {"-e 0 W W 300 ALT3", 36, [] { return g_SDMBootDeviceList.at(0).Entry == 3; }},
+        {"-kr 0 -ex W tc 20 DP 0102030405060708", -1,
+         [] { return CountDisableDiagDeviceList() == 1 && GetUserDiagParamValue("tc") == 20 && bCustomPattern; }},
+        {"-ctp 0 tc 5", -1, [] { return bCTPingTest == 1; }},
+        {"-fcep 0 -wwn W -c 3", -1, [] { return bEchoPingTest == 1; }},
+        {"-fs 0 PO Enable", -1, [] { return bSetFeatures == 1; }},
+        {"-ls 0 --reset", -1, [] { return bResetLinkStatus && !bViewLinkStatus; }},
+        {"-tm all SetRate 300", 160, [] { return bMonitorHbaTemperature == 1; }},
+        {"-tb 0 W W on", -1, [] { return g_BeaconTargetList.size() == 1; }, 132},
+        {"-q 0 -targets", -1, [] { return bGetTargetLinkSpeed && bAllTarget; }, 137},
+        {"-q 0 W 128", -1, [] { return g_BeaconTargetList.size() == 1; }},
+        {"-sfp 0 --devaddr 0xa2 --info status", -1,
+         [] { return GetUserEdcInputs()->DevAddr == 0xA2 && GetUserEdcInputs()->Option == 17; }},
+        {"-qos 0 --vp W --bwspd 2.5 Mbps --vp W --bwspd 4 --lock 1", -1,
+         [] { return GetUserQoSvPortList().at(0).QoSValType == 1 && GetUserQoSvPortList().at(1).QoSSettingLock == 1; }},
+        {"-fcoe 0 --mon --fc --lif1", -1, [] { return g_CobaltOperation == 15; }},
+        {"-fcoe 0 --setparam --port1 PT 2", -1, [] { return GetUserInputForCobaltParams("PT") == 2; }},
+        {"-cna 0 --fcf --set VI 7", 117, [] { return RetrieveValueFromUserFcFParamConfig("VI") == 7; }},
+        {"-fwdump 0 dump", 43, [] { return FileName == "dump.gz"; }},
+        {"-bbcr 0 --enable 15", 128, [] { return GetBBCRSCNSetting() == 15; }},
+        {"-lcb 0 -BC ON", -1, [] { return bLCB == 1; }},
+        {"-pc 0 --type cna", 35, [] { return bPersonalityChange == 1; }},
+        {"-xmfgoem 0 --bse 1A2B", 155, [] { return g_SubSysDeviceId == 0x1A2B; }},
+        {"-xmfgoem 0 --fcs out", 98, [] { return RequestedRegion() == 0xA6 && FileName == "out"; }},
+    };
+    openGates();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(parse(c.line), c.status);
+        EXPECT_EQ(console.text(), "");
+        EXPECT_TRUE(!bParseErr && bOptionEnable && c.holds());
+        EXPECT_EQ(g_CmdOperation, c.operation);
+    }
+}
+
+TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
+    const std::string unsupported = "Unsupported command line option!";
+    const std::string missing = "Option requires additional input(s)!";
+    const std::string named = "Unsupported command line option 'odd'!";
+    const std::tuple<std::string, int, std::string> cases[] = {
+        {"-odd", 137, unsupported},
+        {"/topology", 137, unsupported},
+        {"-g -o", 134, missing},
+        {"-f none", 1, "Unable to open file 'none' for reading!"},
+        {"-tp", 136, "Topology support is currently disabled!"},
+        {"-l 129", 135, "HBA instance number must be from 0 to 128!"},
+        {"-t 0 zz00002400000001", 135, "Invalid World Wide Port Name!"},
+        {"-l 0 W 70000", 135, "Invalid LUN ID!"},
+        {"-e 0 W W 70000", 133, "Invalid LUN ID!"},
+        {"-p 0 W W 010203 256", 111, "Target ID value must be 0-254!"},
+        {"-p 0 W W 010203 1 2200002400000002 2200002400000002 010204 1", 110, "Error: Dupplicate target ID!"},
+        {"-pl 0 --set 256 0 disk", 111, "Target ID value must be 0-254!"},
+        {"-n 0 HD 126", -1, "HardLoop ID value must be 0-125!"},
+        {"-ha 0 " + std::string(101, 'a'), 135, "HBA/Port alias name exceeds max length (100 characters)!"},
+        {"-b 0 none", 1, "Unable to open boot/multi-boot image file (none)!"},
+        {"-b 0 -rg boot image.bin", 137, "Unsupported command line option 'boot'!"},
+        {"-kl 0 tc 2 ti 5", 48, "Diagnostics Test Increment value (5) must be less than Test Count value (2)!"},
+        {"-kl 0 tc", 134, missing},
+        {"-gs 0 SetRate 4", 52, "Invalid/unsupported input!"},
+        {"-qos 0 --vp W --pri low --vp W --bwper 5", 135, "Detected more than one QoS type in the command line!"},
+        {"-rdp 0 --info odd", 135, unsupported},
+        {"-tb all W on", 130, "Please specify the HBA instance or WWPN number!"},
+        {"-mpidump 0 --save", 134, missing},
+        {"-fcoe 0 odd", 137, named},
+        {"-fcoe 0 --info --port2", 134, "Specified FCoE engine port is invalid!"},
+        {"-fcoe 0 --diag --read SZ 40000", 1126, "Invalid/unsupported diagnostics inputs (SZ = 40000)!"},
+        {"-mbiv 0 odd file", 137, named},
+        {"-vp 0 create odd 3", 137, named},
+        {"-lunqos 0 --configure", 134, missing},
+    };
+    EXPECT_EQ(run("-u 0 /version"), 136);
+    EXPECT_EQ(console.lines(), Lines{"Option is currently disabled!"});
+    openGates();
+    for (const auto& [line, status, message] : cases) {
+        EXPECT_EQ(run(line), status) << line;
+        EXPECT_EQ(console.lines(), Lines{message}) << line;
+    }
+    for (const char* line : {"-x -h", "-h -x"}) {
+        EXPECT_EQ(run(line), 0);
+        EXPECT_EQ(console.lines(), Lines{"Online help is not available with XML output!"});
+    }
+}
+
+TEST_F(CommandLine, OptionFilesHaveLimits) {
+    std::string words;
+    for (int i = 0; i < 253; ++i) words += " -s";
+    const std::pair<std::string, int> cases[] = {
+        {"-ha 0\r\nmy\tport\n", 0},
+        {"-g -f other", 134},
+        {"-trace 0 " + std::string(255, 'a'), 0},
+        {"-trace 0 " + std::string(256, 'a'), 15},
+        {"-g" + std::string(4092, ' '), 0},
+        {"-g" + std::string(4093, ' '), 15},
+        {"-g" + words, 0},
+        {"-g -s" + words, 135},
+    };
+    for (const auto& [content, status] : cases) {
+        std::ofstream("options") << content;
+        EXPECT_EQ(parse("-odd -f options"), status) << content.substr(0, 12) << content.size();
+    }
+}
+
+TEST_F(CommandLine, SecretsStayOutOfTheLog) {
+    harness::StartLibraryLog();
+    for (const char* line : {"--set /secretkey hush", "--add shared_secret_2 hush", "--set shared_secret -secretkey hush",
+                             "--set sharedsecret key hush", "-secretkey hush"}) {
+        parse(std::string("-ec ") + line);
+    }
+    EXPECT_TRUE(support::Contains(harness::LibraryLog(), "argumentList[1]=--add"));
+    EXPECT_FALSE(support::Contains(harness::LibraryLog(), "hush"));
+}
+
+TEST_F(CommandLine, AValidLineStartsTheCoreAndASignalEndsTheProcess) {
+    { const harness::Library host; }
+    SetAppPath("/tmp/");
+    std::signal(SIGINT, SIG_IGN);
+    EXPECT_EQ(run("-kl 0"), 0);
+    EXPECT_FALSE(GetMyDeviceList().empty());
+    std::raise(SIGINT);
+    // No test is running, so the handler must not wait for one.
+    EXPECT_EXIT(std::raise(SIGTERM), testing::KilledBySignal(SIGTERM), "");
+}
+
+TEST_F(CommandLine, EventsArePrintedAndRecorded) {
+    const harness::Library library;
+    SDMDevice& port = *library.port();
+    port.DeviceAbilityFlags |= 0x80000000;
+    g_events = {3, 2, 8};
+    EXPECT_EQ(handleAEN(), -2);
+    EXPECT_EQ(port.DeviceStatus, 0x8);
+    EXPECT_TRUE(console.lines().back().ends_with(": Event[2] (FEC Active)"));
+
+    console.clear();
+    g_events.assign(70, 1);
+    EXPECT_EQ(handleAEN(), 0);
+    EXPECT_EQ(console.lines().size(), 65U);
+
+    OSSStopCorePollingLoop();
+    EXPECT_EQ(CreateGetAenThread(), 0);
+}
+
+TEST_F(CommandLine, VersionExitCodesAndHelp) {
+    EXPECT_EQ(run("-v"), 0);
+    EXPECT_EQ(console.lines().at(1), "Version 2.4.1 (Build 4)");
+    char text[9];
+    EXPECT_EQ(GetAppVersion(text, sizeof text), 33816836U);
+    EXPECT_STREQ(text, "2.4.1.4 ");
+
+    EXPECT_EQ(DisplayAppExitCodes(), 1);
+    std::ofstream(TCLIGetExitCodesFileName()) << "135= NAME ,first, second\r\n# comment\n-\n\n";
+    EXPECT_EQ(DisplayAppExitCodes(), 0);
+    EXPECT_EQ(console.lines().back(), "135\tNAME" + std::string(36, ' ') + "second");
+
+    HelpOpionParser();
+    EXPECT_FALSE(support::Contains(console.text(), "vexcli -g"));
+    openGates();
+    HelpOpionParser();
+    EXPECT_TRUE(support::Contains(console.text(), "Link speeds"));
+    EXPECT_FALSE(support::Contains(console.text(), "FrameSize"));
+
+    std::ofstream("fc_contents.dat") << std::string(60, '\n');
+    DisplayUsage(true);
+    EXPECT_EQ(console.diagnostics(), "\n\t\tPress <Enter> to continue: \n\t\tPress <Enter> to continue: ");
+}
+
+}  // namespace
+}  // namespace mgapi
