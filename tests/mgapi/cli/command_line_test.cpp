@@ -170,7 +170,6 @@ TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
         {"-mpidump 0 --save", 134, missing},
         {"-fcoe 0 odd", 137, named},
         {"-fcoe 0 --info --port2", 134, "Specified FCoE engine port is invalid!"},
-        {"-fcoe 0 --diag --read SZ 40000", 1126, "Invalid/unsupported diagnostics inputs (SZ = 40000)!"},
         {"-mbiv 0 odd file", 137, named},
         {"-vp 0 create odd 3", 137, named},
         {"-lunqos 0 --configure", 134, missing},

@@ -390,7 +390,18 @@ USAGE:
       vexcli -ec --set [<section>] {<key> <value>}
       vexcli -ec (--add | --del) [<section>] <key> <value>
           Sections: auth, remotes, rekey, shared_secret, encryption.
-@KEYS
+          -load        whether the plug-in is loaded
+          -separator   the separator within port names
+          -wwpn        a remote port that is not authenticated
+          -secretkey   a shared secret
+          -keysize     128 or 256
+          -reauthtime  seconds; default and least 86400, and at least twice the rekey time
+          -rekeytime   seconds; default and least 28800
+          -jittertime  seconds; default and least 1800
+          -ikeauth     whether the child association is made directly
+          -gmac        whether frames are only authenticated
+          -esp         aes128gmac, aes256gmac, aes128gcm16, aes256gcm16, joined by '-'
+          -ike         those, aes256, sha256, prfsha256, prfaesxcbc, curve25519, modp4096, joined by '-'
 )";
 
 inline constexpr char GetAdapterMpiFwDumpUsage[] = R"(MPI firmware dump
