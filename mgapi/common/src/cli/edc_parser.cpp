@@ -39,7 +39,7 @@ int SetFileToLoad(_UserEdcOptions& request, const std::string& path) {
     const int status = getFileSize(path, size);
     if (status == kFileOpenFailed) return ParseError(status, kCannotReadFileText, path.c_str());
     if (status != kSuccess) return ParseError(status, kCorruptedFileText, path.c_str());
-    if (checkVitessEdcHexFile(path) == kEdcAddressZero) {
+    if (edc::checkVitessEdcHexFile(path) == kEdcAddressZero) {
         return ParseError(kEdcAddressZero, "Incorrect file, please use non-BAV edc firmware file!");
     }
     return SetFile(request, kEdcLoad, path, size);

@@ -44,7 +44,6 @@ inline int32_t bParseErr = 0;
 inline int32_t bOptionEnable = 0;
 inline std::vector<std::string> argumentList;
 inline std::string FileName;
-inline constexpr size_t kLongestFileName = 259;
 
 // The operation that was chosen.
 inline int32_t g_CmdOperation = 0;

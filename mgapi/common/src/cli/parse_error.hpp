@@ -24,6 +24,9 @@ inline int ParseError(int status) {
 /// Whether a parser has printed its refusal itself, so that the dispatcher must not.
 inline int32_t bRefusalPrinted = 0;
 
+/// What FileName holds at most.
+inline constexpr size_t kLongestFileName = 259;
+
 // The reasons that several parsers give.
 inline constexpr char kMissingInputText[] = "Option requires additional input(s)!";
 inline constexpr char kUnsupportedOptionText[] = "Unsupported command line option!";
