@@ -47,14 +47,16 @@ using Lines = std::vector<std::string>;
 class CommandLine : public testing::Test {
 protected:
     CommandLine() {
+        std::ofstream("adapters_adapter_provider.properties") << "\n";
         SetAppPath("/tmp/");
         std::ofstream("image.bin") << "image";
     }
 
     static void openGates() {
         std::ofstream file(TCLIGetConfigFileName());
-        for (const char* key : {"hba.nvram.program", "host.monitor.temperature", "hba.utility.fwtable", "hba.virtual.qos",
-                                "hba.diagnostics.fcping", "hba.utility.edc", "hba.diagnostics.lcb"}) {
+        for (const char* key :
+             {"hba.nvram.program", "host.monitor.temperature", "hba.utility.fwtable", "hba.virtual.qos",
+              "hba.diagnostics.fcping", "hba.utility.edc", "hba.diagnostics.lcb"}) {
             file << "node." << key << ".enable=1\n";
         }
         ParserConfig[1] = {.CL_Name = "Enable_Adapter_Statistics", .CL_UserValue = 1};
@@ -89,7 +91,8 @@ TEST_F(CommandLine, ValidLinesSetTheOptionState) {
     };
     const Case cases[] = {
         {"/G", -1, [] { return bHostInfo == 1; }},
-        {"-s -pr fc --28xx -c /force", -1, [] { return bSilent && bAllHBA && g_AdapterFamilyType == 9 && g_ForceUpdate; }},
+        {"-s -pr fc --28xx -c /force", -1,
+         [] { return bSilent && bAllHBA && g_AdapterFamilyType == 9 && g_ForceUpdate; }},
         {"-i vpd", 111, [] { return bAllHBA == 1; }},
         {"-i 128 /flash", 162, [] { return deviceNumber == 128 && bSearchByDevNumber; }},
         {"-l W 01:02:03 65534", -1, [] { return bSearchByDevWWPN && targetPortID[2] == 3 && lunID == -2; }},
@@ -208,8 +211,8 @@ TEST_F(CommandLine, OptionFilesHaveLimits) {
 
 TEST_F(CommandLine, SecretsStayOutOfTheLog) {
     harness::StartLibraryLog();
-    for (const char* line : {"--set /secretkey hush", "--add shared_secret_2 hush", "--set shared_secret -secretkey hush",
-                             "--set sharedsecret key hush", "-secretkey hush"}) {
+    for (const char* line : {"--set /secretkey hush", "--add shared_secret_2 hush",
+                             "--set shared_secret -secretkey hush", "--set sharedsecret key hush", "-secretkey hush"}) {
         parse(std::string("-ec ") + line);
     }
     EXPECT_TRUE(support::Contains(harness::LibraryLog(), "argumentList[1]=--add"));
@@ -229,7 +232,7 @@ TEST_F(CommandLine, AValidLineStartsTheCoreAndASignalEndsTheProcess) {
 
 TEST_F(CommandLine, EventsArePrintedAndRecorded) {
     const harness::Library library;
-    SDMDevice& port = *library.port();
+    SDMDevice& port = GetMyDeviceList().front();
     port.DeviceAbilityFlags |= 0x80000000;
     g_events = {3, 2, 8};
     EXPECT_EQ(handleAEN(), -2);

@@ -37,7 +37,9 @@ constexpr char kNotQueuedText[] = "Unable to update new configuration!";
 constexpr char kInvalidPairText[] = "Invalid command option (%s=%s)!";
 
 // Bare digits, or pairs of them with separators.
-bool HasLengthOf(std::string_view text, size_t bytes) { return text.size() == 2 * bytes || text.size() == 3 * bytes - 1; }
+bool HasLengthOf(std::string_view text, size_t bytes) {
+    return text.size() == 2 * bytes || text.size() == 3 * bytes - 1;
+}
 
 std::optional<uint16_t> ReadShortId(std::string_view text) {
     const int32_t number = CheckNumber(text);
@@ -220,7 +222,8 @@ int ParseTargetWWNAndLunId(std::string_view wwnn, std::string_view wwpn, std::st
     return StoreLunId(lun);
 }
 
-int ParsePBParameters(std::string_view wwnn, std::string_view wwpn, std::string_view portId, std::string_view targetId) {
+int ParsePBParameters(std::string_view wwnn, std::string_view wwpn, std::string_view portId,
+                      std::string_view targetId) {
     if (AnyEmpty({wwnn, wwpn, portId, targetId})) return ParseError(kInvalidWwn, kInvalidPortNameText);
     sTargetItem item;
     if (const int status = ReadNames(wwnn, wwpn, item.WWNN, item.WWPN, kInvalidWwn)) return status;

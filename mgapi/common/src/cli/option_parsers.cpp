@@ -134,7 +134,8 @@ int AddDiagnosticsElsEchoPingDestination(std::string_view wwn, std::string_view 
     if (wwn.empty() || portId.empty()) return ParseError(kInvalidWwn, kInvalidPortNameText);
     if (WWNatoi(wwn, targetWWNodeName.bytes) != kSuccess) return ParseError(kInvalidWwn, kInvalidNodeNameText);
     if (PortIDatoi(portId, targetPortID) != kSuccess) return ParseError(kInvalidPortId, kInvalidPortIdText);
-    return AddDiagnosticsElsEchoPingDestList(targetWWNodeName, targetPortID, static_cast<uint8_t>(interval), size, count);
+    return AddDiagnosticsElsEchoPingDestList(targetWWNodeName, targetPortID, static_cast<uint8_t>(interval), size,
+                                             count);
 }
 
 int ParseHBAStatisticsParameters(const std::string& name, const std::string& value, std::string& message) {

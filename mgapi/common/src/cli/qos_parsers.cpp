@@ -107,7 +107,8 @@ int ParsevPortQoSParameters(size_t start) {
     if (group.size() < kShortestGroup) return ParseError(kMissingArgument, kMissingInputText);
 
     Item item;
-    if (WWNatoi(group[1], item.WWPN.bytes) != kSuccess) return ParseError(kVportInvalidArgument, kInvalidVirtualPortText);
+    if (WWNatoi(group[1], item.WWPN.bytes) != kSuccess)
+        return ParseError(kVportInvalidArgument, kInvalidVirtualPortText);
     if (const int status = ApplyPairs(item, group.subspan(2))) return status;
     BuildUservPortQoSParameters(item);
     return kSuccess;
@@ -136,7 +137,8 @@ int ParseVSANQoSParameters(const std::string& fabricOption, const std::string& f
     sUservSANOptions item;
     item.iVSANNumber = CheckNumber(fabric);
     item.iPriorityQoS = CheckNumber(priority);
-    if (item.iVSANNumber < 0 || item.iVSANNumber > kLargestFabricNumber) return ParseError(kFailure, kInvalidFabricText);
+    if (item.iVSANNumber < 0 || item.iVSANNumber > kLargestFabricNumber)
+        return ParseError(kFailure, kInvalidFabricText);
     if (item.iPriorityQoS < 0 || item.iPriorityQoS > kLargestFabricPriority) {
         return ParseError(kFailure, "Invalid QoS priority value!");
     }

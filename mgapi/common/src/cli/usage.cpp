@@ -58,7 +58,8 @@ int HelpOpionParser() {
     if (anyEnabled) {
         Print({SysInfoUsage, HBAInfoUsage, TargetInfoUsage, LunInfoUsage, HBANVRAMInfoUsage, NVRAMConfigUsage,
                PersistentBindingUsage, SelLunUsage, TargetLinkSpeedUsage, BootDevUsage, DrvFeatureUsage, FlashUsage,
-               NvramFileUsage, HBABeaconUsage, TargetBeaconUsage, DiagUsage, StatUsage, LinkStatUsage, VirtualPortUsage});
+               NvramFileUsage, HBABeaconUsage, TargetBeaconUsage, DiagUsage, StatUsage, LinkStatUsage,
+               VirtualPortUsage});
     }
     Print({GetExitCodesUsage, DMIUsage, TopologyUsage, SetHBAAliasUsage, SetHBAPortAliasUsage,
            GetThermalTemperatureUsage, AllInfoUsage, MiscCmdUsage, LegendUsage});

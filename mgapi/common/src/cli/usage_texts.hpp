@@ -444,7 +444,8 @@ inline constexpr char TargetLinkSpeedUsage2[] = R"(Link speeds: 1, 2, 3, 4, 8, 1
 inline constexpr char NVRAMUsage2[] = R"(HBA parameters are given by name or by alias.
 )";
 
-inline constexpr char NVRAMTable[] = R"(      ConnectionOption              CO  0 loop, 1 point-to-point, 2 loop preferred, 3 point-to-point preferred
+inline constexpr char NVRAMTable[] =
+    R"(      ConnectionOption              CO  0 loop, 1 point-to-point, 2 loop preferred, 3 point-to-point preferred
       DataRate                      DR  0 1Gb, 1 2Gb, 2 automatic, 3 4Gb, 4 8Gb, 5 16Gb, 6 32Gb, 7 64Gb
       FrameSize                     FR  512, 1024, 2048, 2112
       OperationMode                 OM  interrupt 0 on each I/O, 5 by the timer, 6 by the timer or when idle
@@ -479,7 +480,8 @@ inline constexpr char NVRAMTable[] = R"(      ConnectionOption              CO  
 inline constexpr char DiagUsage2[] = R"(Diagnostics parameters are given by name or by alias.
 )";
 
-inline constexpr char DiagnosticsTable[] = R"(      DataPattern    DP  random, CRPAT, CJTPAT, CSPAT, 00, 55, 5A, A5, AA, FF, or eight bytes in hexadecimal
+inline constexpr char DiagnosticsTable[] =
+    R"(      DataPattern    DP  random, CRPAT, CJTPAT, CSPAT, 00, 55, 5A, A5, AA, FF, or eight bytes in hexadecimal
       DataSize       DS  bytes per frame; at most 128 for the buffer test
       TestCount      TC  the number of tests; 0 runs until interrupted
       TestIncrement  TI  tests per round, at most the test count
@@ -492,7 +494,8 @@ inline constexpr char PingTable[] = R"(      TestCount      TC  the number of te
       OnError        OE  0 ignore, 1 stop, 2 loop on the error
 )";
 
-inline constexpr char DrvFeatureUsage2[] = R"(Driver settings are given by name or by alias, as 1 or Enable, 0 or Disable.
+inline constexpr char DrvFeatureUsage2[] =
+    R"(Driver settings are given by name or by alias, as 1 or Enable, 0 or Disable.
 )";
 
 inline constexpr char DriverFeatureTable[] = R"(      PersistentOnly     PO  present only bound targets

@@ -46,7 +46,8 @@ void DisplayVersion() {
 
 uint32_t GetAppVersion(char* buffer, uint32_t length) {
     if (buffer && length > 0) {
-        std::snprintf(buffer, length, "%d.%d.%d.%d %s %s", kAppMajor, kAppMinor, kAppPatch, kAppBuild, __DATE__, __TIME__);
+        std::snprintf(buffer, length, "%d.%d.%d.%d %s %s", kAppMajor, kAppMinor, kAppPatch, kAppBuild, __DATE__,
+                      __TIME__);
     }
     return kAppMajor << 24 | kAppMinor << 16 | kAppPatch << 8 | kAppBuild;
 }

@@ -1,7 +1,7 @@
-#include "mgapi/common/src/cli/options/handlers.hpp"
-#include "mgapi/common/src/cli/options/words.hpp"
 #include <algorithm>
 #include "mgapi/common/src/cli/option_parsers.hpp"
+#include "mgapi/common/src/cli/options/handlers.hpp"
+#include "mgapi/common/src/cli/options/words.hpp"
 #include "mgapi/common/src/cli/user_parameters.hpp"
 #include "mgapi/common/src/cna/cobalt_diagnostics.hpp"
 #include "mgapi/common/src/cna/dce_statistics.hpp"
@@ -114,7 +114,8 @@ void SetEngineParameters() {
     g_CobaltOperation = kOpCobaltSetParameters;
     RequireInput(CountIsEven());
     // The port may stand before the pairs or after them.
-    std::erase_if(argumentList, [](const std::string& word) { return NumberOfSelector(word, "--port", kCobaltPorts) != kNone; });
+    std::erase_if(argumentList,
+                  [](const std::string& word) { return NumberOfSelector(word, "--port", kCobaltPorts) != kNone; });
     ForEachPair(3, [](const std::string& name, const std::string& value) {
         if (const int status = ParseCobaltParameterInputs(name, value)) RefuseSetting(status, name, value);
     });

@@ -1,7 +1,7 @@
-#include "mgapi/common/src/cli/options/handlers.hpp"
-#include "mgapi/common/src/cli/options/words.hpp"
 #include "mgapi/common/src/cli/identifiers.hpp"
 #include "mgapi/common/src/cli/option_parsers.hpp"
+#include "mgapi/common/src/cli/options/handlers.hpp"
+#include "mgapi/common/src/cli/options/words.hpp"
 #include "mgapi/common/src/diag/cable_beacon.hpp"
 #include "mgapi/common/src/diag/els_echo.hpp"
 #include "mgapi/common/src/diag/exclusions.hpp"
@@ -13,8 +13,7 @@ namespace {
 void CheckTestCount() {
     const int comparison = CompareUserDiagParamValue("tc", "ti");
     if (comparison != kCompareInvalid && comparison != kCompareCountTooSmall) return;
-    End(ParseError(kDiagInvalidOption,
-                   "Diagnostics Test Increment value (%d) must be less than Test Count value (%d)!",
+    End(ParseError(kDiagInvalidOption, "Diagnostics Test Increment value (%d) must be less than Test Count value (%d)!",
                    GetUserDiagParamValue("ti"), GetUserDiagParamValue("tc")));
 }
 
@@ -24,7 +23,8 @@ void ReadTestSettings() {
         const int answer = ParseDiagnosticsParameters(name, value, g_statusMsg);
         if (bParseErr) End(answer);
         if (answer == kSuccess) AddUserDiagnosticsData(name.c_str(), value);
-        if (answer == kPairExcludesTarget && !bLoopBackTest) Check(AddDeviceToDisableList(targetWWPortName, excluded++));
+        if (answer == kPairExcludesTarget && !bLoopBackTest)
+            Check(AddDeviceToDisableList(targetWWPortName, excluded++));
     });
     CheckTestCount();
 }

@@ -1,6 +1,6 @@
+#include "mgapi/common/src/cli/option_parsers.hpp"
 #include "mgapi/common/src/cli/options/handlers.hpp"
 #include "mgapi/common/src/cli/options/words.hpp"
-#include "mgapi/common/src/cli/option_parsers.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/numbers.hpp"

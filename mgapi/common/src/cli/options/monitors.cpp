@@ -1,6 +1,6 @@
+#include "mgapi/common/src/cli/option_parsers.hpp"
 #include "mgapi/common/src/cli/options/handlers.hpp"
 #include "mgapi/common/src/cli/options/words.hpp"
-#include "mgapi/common/src/cli/option_parsers.hpp"
 #include "mgapi/common/src/monitor/link_status_monitor.hpp"
 #include "mgapi/common/src/monitor/options.hpp"
 #include "mgapi/common/src/util/files.hpp"
@@ -98,8 +98,12 @@ void CreditRecovery() {
 }
 
 void Congestion() {
-    constexpr SubOption kRequests[] = {{"--hba", 177},     {"--chk", 163},   {"--config", 164},
-                                       {"--enable", 165},  {"--disable", 166}, {"--clear", 178},
+    constexpr SubOption kRequests[] = {{"--hba", 177},
+                                       {"--chk", 163},
+                                       {"--config", 164},
+                                       {"--enable", 165},
+                                       {"--disable", 166},
+                                       {"--clear", 178},
                                        {"--stats", kOpCongestionStatistics}};
     RequestDiscovery();
     RequireSupported(Count() >= 2, kUnknownOption);

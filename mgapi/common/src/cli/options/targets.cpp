@@ -1,6 +1,6 @@
+#include "mgapi/common/src/cli/identifiers.hpp"
 #include "mgapi/common/src/cli/options/handlers.hpp"
 #include "mgapi/common/src/cli/options/words.hpp"
-#include "mgapi/common/src/cli/identifiers.hpp"
 #include "mgapi/common/src/cli/user_parameters.hpp"
 #include "mgapi/common/src/nvram/boot_requests.hpp"
 #include "mgapi/core/log.hpp"
@@ -28,7 +28,8 @@ void SetBindings() {
     bSetPersistentBinding = 1;
     if (bAllHBA) RefuseAdapter(kInvalidWwn);
     RequireInput(FormsGroups(2, 4));
-    for (size_t at = 2; at < Count(); at += 4) Check(ParsePBParameters(Word(at), Word(at + 1), Word(at + 2), Word(at + 3)));
+    for (size_t at = 2; at < Count(); at += 4)
+        Check(ParsePBParameters(Word(at), Word(at + 1), Word(at + 2), Word(at + 3)));
 }
 
 void ChooseSelection(int32_t& selectFlag, int32_t& unselectFlag) {
@@ -109,12 +110,14 @@ void SetLinkSpeeds() {
     bSetTargetLinkSpeed = 1;
     if (Count() == 4 && NamesAllTargets()) {
         bAllTarget = 1;
-        if (AddTargetToTargetCmdList("00-00-00-00-00-00-00-00", Word(3), 2, 1) != kSuccess) RefuseWord(3, kInvalidArgument);
+        if (AddTargetToTargetCmdList("00-00-00-00-00-00-00-00", Word(3), 2, 1) != kSuccess)
+            RefuseWord(3, kInvalidArgument);
         return;
     }
     if (bAllHBA) RefuseAdapter(kInvalidWwn);
     for (size_t at = 2; at < Count(); at += 2) {
-        const int status = AddTargetToTargetCmdList(Word(at), Word(at + 1), static_cast<int>(Count()), static_cast<int>(at));
+        const int status =
+            AddTargetToTargetCmdList(Word(at), Word(at + 1), static_cast<int>(Count()), static_cast<int>(at));
         if (status != kSuccess) RefuseWord(status == kInvalidWwn ? at : at + 1, kInvalidArgument);
     }
 }

@@ -1,9 +1,9 @@
-#include "mgapi/common/src/cli/options/handlers.hpp"
-#include "mgapi/common/src/cli/options/words.hpp"
+#include "mgapi/common/src/san/virtual_ports.hpp"
 #include "mgapi/common/src/cli/identifiers.hpp"
 #include "mgapi/common/src/cli/option_parsers.hpp"
+#include "mgapi/common/src/cli/options/handlers.hpp"
+#include "mgapi/common/src/cli/options/words.hpp"
 #include "mgapi/common/src/san/lun_qos.hpp"
-#include "mgapi/common/src/san/virtual_ports.hpp"
 #include "mgapi/common/src/san/virtual_san.hpp"
 #include "mgapi/core/log.hpp"
 
@@ -42,8 +42,9 @@ struct VportCommand {
     ParserMode mode;
 };
 constexpr VportCommand kVportCommands[] = {
-    {"list", 4, kOpVportList, kList},       {"create", 4, kOpVportCreate, kCreate}, {"delete", 4, kOpVportDelete, kDelete},
-    {"create", 5, kOpVportCreate, kCreate}, {"bind", 5, kOpVportBind, kBind},       {"unbind", 5, kOpVportUnbind, kUnbind},
+    {"list", 4, kOpVportList, kList},       {"create", 4, kOpVportCreate, kCreate},
+    {"delete", 4, kOpVportDelete, kDelete}, {"create", 5, kOpVportCreate, kCreate},
+    {"bind", 5, kOpVportBind, kBind},       {"unbind", 5, kOpVportUnbind, kUnbind},
 };
 
 void ParseVportCommand(const VportCommand& command) {
