@@ -12,6 +12,13 @@ using namespace harness;
 
 constexpr size_t kLoginRetryCountOffset = 36;
 
+// Under the sanitizers a process takes a second to start, so that build fails only a sample of the calls.
+#ifdef __SANITIZE_ADDRESS__
+constexpr uint32_t kStride = 16;
+#else
+constexpr uint32_t kStride = 1;
+#endif
+
 struct Change {
     const char* node;
     const char* staged;  ///< the options of setFile, or null for a command of one step
@@ -49,7 +56,7 @@ TEST_P(DriverFailure, SuccessMeansThatTheChangeIsThereAndTheNextTryWorks) {
     ASSERT_NE(wanted, before);
 
     for (size_t index = 0; index < counts.size(); ++index) {
-        for (uint32_t call = 1; call <= counts[index]; ++call) {
+        for (uint32_t call = kStride; call <= counts[index]; call += kStride) {
             SCOPED_TRACE(std::string(cvsdm::kCallbacks[index].name) + " call " + std::to_string(call));
             prepare();
             FailChannel(cvsdm::kCallbacks[index].callback, {.call = call, .times = 1});
