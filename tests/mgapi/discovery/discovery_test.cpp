@@ -43,6 +43,9 @@ std::map<uint16_t, std::vector<DEVICEINFOENTRY>> g_portDatabase;
 std::function<SD_UINT32(uint32_t)> g_open;
 std::vector<uint32_t> g_opened;
 std::vector<Bytes> g_ctRequests;
+std::vector<SECUREPORTENTRY> g_securePorts;
+std::vector<DEVICEINFOENTRY> g_swapped;
+bool g_securePortsNeverFit = false;
 bool g_bindByPortId = false;
 
 void Always(uint8_t command, const Answer& answer) {
@@ -95,6 +98,18 @@ SD_UINT32 SDGetPortDatabase(int, SD_UINT16 mode, DEVICEINFO* info, SD_UINT32 siz
     info->ReturnListEntryCount = entries.size();
     std::ranges::copy(entries, &info->EntryList[0]);
     return 0;
+}
+
+SD_UINT32 SDGetSecurePortInfo(int, SECUREPORTINFO* info, SD_UINT32 size) {
+    info->PortCount = static_cast<uint8_t>(g_securePorts.size());
+    if (g_securePortsNeverFit || size < 40 + 72 * g_securePorts.size()) return 0x20000072;
+    std::ranges::copy(g_securePorts, &info->Ports[0]);
+    return 0;
+}
+
+SD_UINT32 SDSwapTargetDevice(int, const DEVICEINFOENTRY* oldEntry, const DEVICEINFOENTRY* newEntry) {
+    g_swapped = {*oldEntry, *newEntry};
+    return 0x20000075;
 }
 
 SD_UINT32 SDOpenDevice(SD_UINT32 instance, int* handle) {
@@ -271,6 +286,42 @@ TEST_F(Discovery, FailoverDataReachesTargetsAndLuns) {
     EXPECT_THAT(luns, ElementsAre(std::pair(0x80, 0), std::pair(0xC0, 1), std::pair(0, 0)));
     EXPECT_EQ(device.TargetList[1].portId()[0], 7);
     EXPECT_FALSE(device.TargetList[1].isOnline());
+}
+
+TEST_F(Discovery, ASecurePortEntryNeedsTheTargetsNameAndPortId) {
+    g_portDatabase = {{8, {entry(1), entry(2)}}};
+    RetrievePortSummaryForDevice(device);
+    ASSERT_EQ(device.TargetList.size(), 2U);
+    g_securePorts = {{.RemotePID = {1, 0, 0, 0xFF}, .RemoteWWPN = {1}, .RekeyCount = 5},
+                     {.RemotePID = {1}, .RemoteWWPN = {2}, .RekeyCount = 6},
+                     {.RemotePID = {2}, .RemoteWWPN = {3}, .RekeyCount = 7}};
+    EXPECT_EQ(RetrieveSecureInfoForTargets(device), 0);
+    EXPECT_EQ(device.TargetList[0].TargetSecurePortInfo.RekeyCount, 5);
+    EXPECT_EQ(device.TargetList[1].TargetSecurePortInfo.RekeyCount, 0);
+
+    g_securePortsNeverFit = true;
+    EXPECT_EQ(RetrieveSecureInfoForTargets(device), -1);
+}
+
+TEST_F(Discovery, AReplacementNeedsBothTargetsAndReportsTheDriversRefusal) {
+    g_portDatabase = {{16, {entry(1), entry(2, 0x800)}}};
+    RetrievePortSummaryForDevice(device);
+    const auto replace = [&](uint8_t from, uint8_t to) {
+        const DEVICEINFOENTRY a = entry(from);
+        const DEVICEINFOENTRY b = entry(to);
+        return CoreTargetDeviceReplacement(device, a.NodeWWN, a.PortWWN, {from}, b.NodeWWN, b.PortWWN, {to});
+    };
+    EXPECT_EQ(replace(3, 2), -1);
+    EXPECT_EQ(replace(1, 3), -1);
+    EXPECT_TRUE(g_swapped.empty());
+
+    EXPECT_EQ(replace(1, 2), -1);
+    ASSERT_EQ(g_swapped.size(), 2U);
+    EXPECT_EQ(g_swapped[0].PortWWN[0], 1);
+    EXPECT_EQ(g_swapped[1].PortID[0], 2);
+    EXPECT_EQ(g_swapped[1].DeviceFlags, 0x801U);
+    EXPECT_EQ(g_swapped[1].ControlFlags, 0x40);
+    EXPECT_EQ(g_swapped[1].LoopID, 5);
 }
 
 TEST(InstanceScan, WaitsOnceForUnsupportedInstancesAndStopsAtTheEnd) {
