@@ -10,7 +10,7 @@
 #include "mgapi/common/src/nvram/driver_parameters.hpp"
 #include "mgapi/common/src/nvram/serial_options.hpp"
 #include "mgapi/common/src/san/binding_list.hpp"
-#include "mgapi/common/src/san/lun_list.hpp"
+#include "mgapi/common/src/san/lun_names.hpp"
 #include "mgapi/common/src/san/selective_luns.hpp"
 #include "mgapi/common/src/san/target_selection.hpp"
 #include "mgapi/common/src/util/numbers.hpp"

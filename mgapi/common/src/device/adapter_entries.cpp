@@ -34,7 +34,7 @@ void FillEntry(SDMDevice& device, const std::string& model, AdapterEntry& entry)
     entry.Handle = device.DeviceHandle;
     entry.ConfigStatus = 0;
     entry.BeaconStatus = device.BeaconControlFlags;
-    entry.NVRAMType = CoreGetHCPType(&device) < kChip5422 ? kSmallNvram : kLargeNvram;
+    entry.NVRAMType = NvramTypeOf(device);
     entry.InterfaceType = device.DeviceNodeProperty.InterfaceType;
     entry.Model = WithSunSuffix(device, model);
 
@@ -240,6 +240,10 @@ int GetDeviceMacAddress(const SDMDevice* device, MacAddressBytes& address) {
     if (device == nullptr) return kAdapterNotFound;
     support::CopyBytes(address, support::ByteView(device->DeviceCurrentNVRAM).clamp(kNvramMacOffset));
     return kSuccess;
+}
+
+uint16_t NvramTypeOf(const SDMDevice& device) {
+    return CoreGetHCPType(&device) < kChip5422 ? kSmallNvram : kLargeNvram;
 }
 
 uint16_t GetVirtualPortID(const SDMDevice& device) { return device.DeviceNodeProperty.NumberOfPorts; }

@@ -50,6 +50,9 @@ std::string WithSunSuffix(const SDMDevice& device, std::string model);
 /// The ENode MAC address of a converged port, from its NVRAM. Returns 0; 8 for null.
 int GetDeviceMacAddress(const SDMDevice* device, MacAddressBytes& address);
 
+/// An entry's NVRAMType: 1 on the 2 Gb chips, else 2.
+uint16_t NvramTypeOf(const SDMDevice& device);
+
 uint16_t GetVirtualPortID(const SDMDevice& device);
 
 // ---- State

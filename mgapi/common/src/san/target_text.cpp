@@ -2,6 +2,8 @@
 
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
+#include "mgapi/common/src/device/report_values.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/console.hpp"
 #include "support/text.hpp"
@@ -22,6 +24,10 @@ constexpr TypeName kTypeNames[] = {
 
 std::string Trimmed(const std::string& text) { return std::string(support::Trimmed(text)); }
 
+int ReportNotFound(support::ByteView name) {
+    return ReportFailure(kTargetNotFound, "Specified device not found (%s)!", WwnText(name).c_str());
+}
+
 }  // namespace
 
 std::string GetDeviceTypeStr(const SDMTarget& target) {
@@ -36,10 +42,9 @@ void PrintTargetHeader(const SDMDevice* device, const SDMTarget* target) {
     if (bXmlOutPut) return;
     if (device != nullptr) PrintHBAHeader(device);
     if (target != nullptr) {
-        const auto serial = support::ByteView(target->SerialNumber).clamp(0, target->SerialSize);
         tcfxPrint("   Device Vendor ID : %s", Trimmed(target->vendor()).c_str());
         tcfxPrint("   Device Product ID: %s", Trimmed(target->product()).c_str());
-        tcfxPrint("   Serial Number    : %s", Trimmed(support::FieldText(serial)).c_str());
+        tcfxPrint("   Serial Number    : %s", Trimmed(TargetSerialNumber(*target)).c_str());
         tcfxPrint("   Device Port Name : %s ", target->portWwn().text().c_str());
         tcfxPrint("   Device Port ID   : %s", WwnText(target->portId()).c_str());
     }
@@ -47,5 +52,26 @@ void PrintTargetHeader(const SDMDevice* device, const SDMTarget* target) {
 }
 
 void PrintTargetRule() { tcfxPrint("%s", std::string(80, '-').c_str()); }
+
+void PrintBlockRule() {
+    constexpr size_t kLength = 60;
+    PrintReportRule(kLength);
+}
+
+void PauseAfterPage(size_t shown, size_t total) {
+    constexpr size_t kBlocksPerPage = 5;
+    if (shown % kBlocksPerPage == 0 && shown != total) PauseInMenu();
+}
+
+std::string TargetSerialNumber(const SDMTarget& target) {
+    return support::FieldText(support::ByteView(target.SerialNumber).clamp(0, target.SerialSize));
+}
+
+int ReportNoAttachedDevices(const SDMDevice& device, int status) {
+    return ReportFailure(status, "No fabric attached devices on selected HBA (Instance %u)!", device.DeviceNumber);
+}
+
+int ReportTargetNotFound(const support::Wwn& wwpn) { return ReportNotFound(wwpn.bytes); }
+int ReportTargetNotFound(const PortId& portId) { return ReportNotFound(portId); }
 
 }  // namespace mgapi

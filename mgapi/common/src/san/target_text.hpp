@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mgapi/core/device.hpp"
+#include "mgapi/core/status.hpp"
 
 namespace mgapi {
 
@@ -18,5 +19,17 @@ void PrintTargetHeader(const SDMDevice* device, const SDMTarget* target);
 
 /// The line of 80 hyphens that ends a header or a row.
 void PrintTargetRule();
+/// The line of 60 that ends the block of a target or a LUN.
+void PrintBlockRule();
+/// In the interactive menu, waits after every fifth of `total` blocks but the last.
+void PauseAfterPage(size_t shown, size_t total);
+
+std::string TargetSerialNumber(const SDMTarget& target);
+
+/// "No fabric attached devices ..."; returns `status`.
+int ReportNoAttachedDevices(const SDMDevice& device, int status = kTargetNotFound);
+/// "Specified device not found ..."; kTargetNotFound.
+int ReportTargetNotFound(const support::Wwn& wwpn);
+int ReportTargetNotFound(const PortId& portId);
 
 }  // namespace mgapi

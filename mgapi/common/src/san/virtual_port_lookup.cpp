@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mgapi/common/src/device/adapter_entries.hpp"
+#include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/core/device_database.hpp"
 #include "support/id_set.hpp"
 #include "support/text.hpp"
@@ -27,6 +28,16 @@ int PhysicalPortNumber(const SDMDevice& port) {
     return std::max(port.DeviceFlashSequenceNumber, 1);
 }
 
+bool CanHaveVirtualPorts(const SDMDevice* port) {
+    return port != nullptr && !port->isVirtual() && port->portId() != PortId{};
+}
+
+bool DifferInSecondByteAlone(support::Wwn a, const support::Wwn& b) {
+    const bool differ = a.bytes[1] != b.bytes[1];
+    a.bytes[1] = b.bytes[1];
+    return differ && a == b;
+}
+
 }  // namespace
 
 bool IsWwpnValid(const support::Wwn& wwpn) {
@@ -37,12 +48,21 @@ bool IsWwpnValid(const support::Wwn& wwpn) {
 int GetDeviceMaxVportsSupportQOS(const SDMDevice* /*device*/) { return kVirtualPortsWithQoS; }
 
 SDMDevice* FindVMwareVirtualPort(const SDMDevice* physicalPort, std::string_view serialNumber, uint32_t index) {
-    if (physicalPort == nullptr || physicalPort->isVirtual() || physicalPort->portId() == PortId{}) return nullptr;
+    if (!CanHaveVirtualPorts(physicalPort)) return nullptr;
     // The serial number comes last, because it may cost a VPD read.
     return FindFirst(GetDeviceList(), [&](const SDMDevice& other) {
         return other.isVirtual() && GetVirtualPortID(other) == index &&
                other.DeviceNumber != physicalPort->DeviceNumber && SharesAddressPrefix(*physicalPort, other) &&
                other.DeviceChipProperty.PortNumber == PhysicalPortNumber(*physicalPort) &&
+               support::EqualsIgnoringCase(GetAdapterSerialNo(&other), serialNumber);
+    });
+}
+
+SDMDevice* FindSolarisVirtualPort(const SDMDevice* physicalPort, std::string_view serialNumber, uint32_t index) {
+    if (!CanHaveVirtualPorts(physicalPort) || isCVCDriver(physicalPort)) return nullptr;
+    return FindFirst(GetDeviceList(), [&](const SDMDevice& other) {
+        return other.isVirtual() && GetVirtualPortID(other) == index &&
+               DifferInSecondByteAlone(other.portWwn(), physicalPort->portWwn()) &&
                support::EqualsIgnoringCase(GetAdapterSerialNo(&other), serialNumber);
     });
 }

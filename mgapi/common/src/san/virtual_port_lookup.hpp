@@ -22,6 +22,10 @@ int GetDeviceMaxVportsSupportQOS(const SDMDevice* device);
 /// the given index that belongs to the physical port; null when there is none or the port has no address.
 SDMDevice* FindVMwareVirtualPort(const SDMDevice* physicalPort, std::string_view serialNumber, uint32_t index);
 
+/// The same where a virtual port differs from its physical port in the WWPN's second byte alone; never found with
+/// the newer driver.
+SDMDevice* FindSolarisVirtualPort(const SDMDevice* physicalPort, std::string_view serialNumber, uint32_t index);
+
 /// Other drivers are asked slot by slot for the virtual port with the given id.
 std::optional<VPORT_INFO> FindVPortByVPortID(uint32_t deviceNumber, uint32_t id);
 

@@ -1,0 +1,152 @@
+#include <gmock/gmock.h>
+
+#include "mgapi/common/src/san/lun_list.hpp"
+#include "mgapi/common/src/san/lun_names.hpp"
+#include "mgapi/common/src/san/lun_qos.hpp"
+#include "mgapi/common/src/san/target_info.hpp"
+#include "mgapi/common/src/san/topology.hpp"
+#include "mgapi/core/lun_qos.hpp"
+#include "support/checksum.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/mgapi/devices.hpp"
+
+namespace {
+
+// A driver with LUN QoS, and with a flash area for it.
+SD_LUN_QOS driverTable;
+SD_UINT32 readStatus = SD_OK;
+support::Bytes savedArea;
+SD_UINT32 savedAt = 0;
+
+}  // namespace
+
+SD_UINT32 SDGetLunQosEnable(int, SD_UINT16, SD_PUINT8 enabled) {
+    *enabled = 1;
+    return SD_OK;
+}
+
+SD_UINT32 SDGetLunQos(int, SD_UINT16, PSD_LUN_QOS table) {
+    *table = driverTable;
+    return readStatus;
+}
+
+SD_UINT32 SDSetLunQos(int, SD_UINT16, const SD_LUN_QOS* table) {
+    driverTable = *table;
+    return SD_OK;
+}
+
+SD_UINT32 SDGetOptionRomOffset(int, SD_UINT16, SD_PVOID, SD_UINT32, SD_UINT32) { return SD_OK; }
+
+SD_UINT32 SDUpdateOptionRomOffset(int, SD_UINT16, const void* data, SD_UINT32 size, SD_UINT32 offset) {
+    savedArea.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+    savedAt = offset;
+    return SD_OK;
+}
+
+namespace mgapi {
+namespace {
+
+using testing::Contains;
+using testing::IsSupersetOf;
+
+class SanTargets : public testing::Test {
+protected:
+    harness::Library library;
+    harness::ConsoleCapture console;
+    SDMDevice* port = library.port(0);
+    SDMTarget& target = port->TargetList[0];
+    const support::Wwn wwpn = target.portWwn();
+};
+
+TEST(LunQosArgument, TakesOnlyLabelledRangesWithALevel) {
+    int low = 0;
+    int high = 0;
+    uint8_t level = 0;
+    ASSERT_EQ(ParseQoSCommandLineInput(" lunid[2 - 255] = 3", low, high, level), 0);
+    EXPECT_EQ(std::tuple(low, high, level), std::tuple(2, 255, 3));
+    ASSERT_EQ(ParseQoSCommandLineInput("lunid[5]", low, high, level), 0);
+    EXPECT_EQ(std::tuple(low, high, level), std::tuple(5, 5, 0));
+    for (const char* text : {"l[0-256]=1", "l[3]=4", "l[3]=256", "l[3]=", "l[3]", "[5]=2", ";l[5]=2", "lunid=2"}) {
+        EXPECT_EQ(ParseQoSCommandLineInput(text, low, high, level), 135) << text;
+    }
+}
+
+TEST_F(SanTargets, LunLevelsChangeOnlyOverATableThatWasRead) {
+    driverTable.LunQosData[0] = 2;
+    BuildQoSLunList(wwpn, 1, 2, 3);
+    EXPECT_EQ(SetTargetLunQoSConfig(port, &wwpn), 106);  // the answer names another target
+    wwpn.copyTo(driverTable.WWPN);
+    readStatus = SD_ERR_NOT_SUPPORTED;
+    EXPECT_EQ(SetTargetLunQoSConfig(port, &wwpn), 106);
+    EXPECT_EQ(CoreSetTargetLunQoSConfig(port, driverTable), -1);
+    EXPECT_EQ(driverTable.LunQosData[1], 0);
+
+    readStatus = SD_OK;
+    const support::Wwn unknown;
+    EXPECT_EQ(SetTargetLunQoSConfig(port, &unknown), 107);
+    EXPECT_EQ(DisplayTargetLunQoSConfig(port, &unknown), 106);
+    EXPECT_EQ(SetTargetLunQoSConfig(port, &wwpn), 0);
+    EXPECT_THAT(std::span(driverTable.LunQosData).first(4), testing::ElementsAre(2, 3, 3, 0));
+}
+
+TEST_F(SanTargets, TheSavedAreaHasASlotForEachTarget) {
+    wwpn.copyTo(driverTable.WWPN);
+    port->TargetList[1].LunList.clear();
+    port->DeviceChipProperty.DeviceID = 0x2261;
+    ASSERT_EQ(CoreSaveTargetLunQoSConfig(port, 3), 0);
+    EXPECT_EQ(savedAt, 0x480000U);
+    const support::ByteView area(savedArea);
+    EXPECT_EQ(area.read<uint32_t>(4), 832U);
+    EXPECT_EQ(support::Sum16(area.clamp(0, 832)), 0);
+    EXPECT_EQ(support::Wwn::fromBytes(area.clamp(16)), wwpn);
+    EXPECT_TRUE(support::AllBytesAre(area.clamp(288, 272), 0));
+}
+
+TEST_F(SanTargets, ReportsShowTheTargetOrSayWhatIsMissing) {
+    SDMLun& lun = target.LunList[0];
+    lun.LunMaxLogicalBlockAddress = 4194304;
+    lun.LunBytesPerBlock = 512;
+    EXPECT_EQ(
+        DisplaySingleHBASingleTargetSingleLunsByDevWWPNAndTargetPortID(port->portWwn(), target.portId(), lun.LunID), 0);
+    EXPECT_EQ(DisplaySingleHBASingleTargetSingleLunsByDevNumAndTargetWWPN(port->DeviceNumber, wwpn, 99), 118);
+    EXPECT_EQ(DisplaySingleTargetInformationByDevNumAndTargetWWPN(port->DeviceNumber, wwpn), 0);
+    EXPECT_EQ(DisplaySingleTargetInformationByDevNumAndTargetPortID(port->DeviceNumber, {1, 2, 0xEE}), 119);
+    EXPECT_THAT(console.lines(),
+                IsSupersetOf({"Size                           : 2.00 GB", "Unable to find the specified LUN (ID=99)!",
+                              "Product Type                   : FCP Disk ", "Status                         : Online",
+                              "Specified device not found (01-02-EE)!"}));
+
+    target.DiscTargetProperty.ScmLinkEventType = 2;
+    EXPECT_EQ(SANCongestionTargetInfo(port, &target), 0);
+    EXPECT_THAT(console.lines(), Contains("Link Integrity Event Type      : Loss-of-Synchronization"));
+}
+
+TEST_F(SanTargets, PersistentNamesAreRefusedWithThisDriver) {
+    EXPECT_EQ(SetUDevPersistentLunName(port), 120);
+    EXPECT_EQ(DeleteUDevPersistentLunName(port, "a"), 120);
+    EXPECT_EQ(DisplayUDevPersistentLunName(port), 120);
+    EXPECT_EQ(DisplayLinuxUDevLunNamePerHBA(port), 120);
+
+    EXPECT_EQ(BuildUDevNameList(0, 0, "one; two; three"), 0);
+    EXPECT_EQ(GetUdevNameList().size(), 3U);
+    EXPECT_EQ(CheckDuplicateExistingUdevNames("TWO"), 348);
+}
+
+TEST_F(SanTargets, TheTopologyShowsASwitchOnceAndKnowsItsTargets) {
+    const CT_PORT_DESCRIPTOR switchPort{.PortType = 0x81,
+                                        .AttachedPorts = {{.PortName = wwpn, .NodeName = target.nodeWwn(), .Type = 0}}};
+    const CT_INTERCONNECT_ELEMENT_LIST scan{
+        {{.Type = 1, .DomainID = 16, .ManagementAddressNames = {{16, "http://10.0.0.1/"}}, .Ports = {switchPort}}}};
+    g_topoArray[0] = g_topoArray[1] = scan;
+    g_topoArray[32] = CT_INTERCONNECT_ELEMENT_LIST{{{.Type = 99}}};
+    CopyHostTopology();
+    EXPECT_EQ(g_ptrIEList.size(), 1U);
+    PrintInterConnectElementList(0);
+    EXPECT_THAT(console.lines(), IsSupersetOf(std::vector<std::string>{
+                                     "= InterConnect Element          =", "Domain ID                : 16 (0x10)",
+                                     "IP Address               : 10.0.0.1", "  Port Type              : F_Port",
+                                     "\tVendor Id              : " + target.vendor()}));
+}
+
+}  // namespace
+}  // namespace mgapi

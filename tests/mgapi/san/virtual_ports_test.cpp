@@ -1,0 +1,205 @@
+#include "mgapi/common/src/san/virtual_ports.hpp"
+
+#include <gmock/gmock.h>
+
+#include <map>
+
+#include "mgapi/common/src/cli/option_parsers.hpp"
+#include "mgapi/common/src/san/qos_list.hpp"
+#include "mgapi/common/src/san/qos_requests.hpp"
+#include "mgapi/common/src/san/virtual_san.hpp"
+#include "mgapi/common/src/san/vport_qos.hpp"
+#include "mgapi/common/src/util/app_paths.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/mgapi/devices.hpp"
+#include "tests/harness/system.hpp"
+
+namespace {
+
+/// The virtual ports of a driver that has them, by id; the real one refuses all three calls.
+std::map<SD_UINT32, support::Wwn> driverPorts;
+int refusedByte = -1;
+
+}  // namespace
+
+SD_UINT32 SDCreateVport(int, const SD_UINT8*, const SD_UINT8* wwpn, SD_UINT32, SD_PUINT32 id) {
+    if (wwpn[1] == refusedByte) return SD_ERR_NOT_SUPPORTED;
+    *id = 10 + driverPorts.size();
+    driverPorts[*id] = support::Wwn::fromBytes({wwpn, 8});
+    return SD_OK;
+}
+
+SD_UINT32 SDDeleteVport(int, SD_UINT32 id) { return driverPorts.erase(id) != 0 ? SD_OK : SD_ERR_NOT_SUPPORTED; }
+
+SD_UINT32 SDVportGetinfo(int, SD_UINT32 id, PVPORT_INFO info) {
+    if (!driverPorts.contains(id)) return SD_ERR_NOT_SUPPORTED;
+    info->id = id;
+    driverPorts[id].copyTo(info->wwpn);
+    return SD_OK;
+}
+
+namespace mgapi {
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class VirtualPorts : public testing::Test {
+protected:
+    harness::Library library{"mixed"};
+    harness::ConsoleCapture console;
+    SDMDevice* port = library.port(0);
+    SDMDevice* vport = library.port(1);
+    AdapterEntry* entry = FindAdapterInAdapterListBySDMDevice(vport);
+
+    support::Wwn nameWith(uint8_t byte) const {
+        support::Wwn name = port->portWwn();
+        name.bytes[1] = byte;
+        return name;
+    }
+
+    /// Leaves the port with these enabled, unlocked shares alone.
+    void share(std::initializer_list<int16_t> shares) {
+        auto& slots = FindAdapterInAdapterListBySDMDevice(port)->WindowsVPortArray;
+        slots.assign(slots.size(), {});
+        uint8_t id = 0;
+        for (const int16_t value : shares) {
+            AdapterEntry added = *entry;
+            added.vPortId = ++id;
+            slots[id] = added.WWPN = nameWith(0x80 + id);
+            added.QoSType = kQoSTypeBandwidth;
+            added.QoSVal = value;
+            added.QoSSettingEnable = 1;
+            AddNewAdapterToAdapterList(added);
+        }
+    }
+
+    std::vector<int> shares() const {
+        std::vector<int> values;
+        for (const auto* listed : VirtualPortEntriesOf(*FindAdapterInAdapterListBySDMDevice(port)))
+            values.push_back(listed->QoSVal);
+        return values;
+    }
+
+    int ask(uint8_t id, int16_t value) const {
+        bool needUpdate = false;
+        return ValidateQoSTypeAndValue(nameWith(0x80 + id), kQoSTypeBandwidth, value, needUpdate);
+    }
+};
+
+TEST_F(VirtualPorts, ParsesOptionsAndGeneratesNames) {
+    EXPECT_EQ(ParseVportParameters(1, "3"), 287);
+    EXPECT_EQ(ParseVportParameters(1, "12345"), 282);
+    EXPECT_EQ(ParseVportParametersEx(1, "auto", "64"), -1);
+    support::Wwn name;
+    ASSERT_EQ(ParseVportParameters(1, "0300"), 0);
+    EXPECT_EQ(GenerateVPortWWN(port, name), 293);
+    ASSERT_EQ(ParseVportParameters(1, "0A"), 0);
+    EXPECT_EQ(GenerateVPortWWN(port, name), 0);
+    EXPECT_EQ(name, nameWith(0x0A));
+    EXPECT_EQ(populateVPortWWNArray(port->portWwn(), 5, 4, 0), -1);
+    EXPECT_EQ(populateVPortWWNArray(port->portWwn(), 127, 200, 1), -1);
+}
+
+TEST_F(VirtualPorts, CreatesEveryPortAndReturnsTheFirstFailure) {
+    const int available = GetNumberOfAvailableVports(port);
+    refusedByte = 4;
+    ASSERT_EQ(ParseVportParametersEx(1, "auto", "3"), 0);
+    EXPECT_EQ(CmdLineCreateVirtualPortsHBA(port), 280);
+    EXPECT_THAT(driverPorts, ElementsAre(std::pair(10U, nameWith(5)), std::pair(11U, nameWith(6))));
+    EXPECT_EQ(GetNumberOfAvailableVports(port), available - 2);
+
+    console.clear();
+    ParseVportParameters(0, nameWith(6).text());
+    EXPECT_EQ(CmdLineListVirtualPortsHBA(port), 0);
+    EXPECT_THAT(console.lines(), Contains("Virtual Port                   : 11"));
+    ParseVportParameters(0, nameWith(9).text());
+    EXPECT_EQ(ListVirtualPortsHBA(port), 284);
+    EXPECT_EQ(CmdLineListVirtualPortsHBA(port), 284);
+    EXPECT_EQ(CmdLineDeleteVirtualPortHBA(port), 283);
+}
+
+TEST_F(VirtualPorts, DeletesOnlyWhatWasNamedOrSelected) {
+    driverPorts[entry->vPortId] = nameWith(9);
+    ParseVportParameters(2, entry->WWPN.text());
+    EXPECT_EQ(DeleteVirtualPortHBA(port), 283);
+
+    driverPorts.at(entry->vPortId) = entry->WWPN;
+    ParseVportParameters(2, "ALL");
+    EXPECT_EQ(DeleteVirtualPortHBA(port), 8);
+    EXPECT_EQ(CmdLineDeleteVirtualPortHBA(port), 0);
+    EXPECT_TRUE(driverPorts.empty());
+    EXPECT_EQ(GetNumberOfAvailableVports(port), 63);
+}
+
+TEST_F(VirtualPorts, OthersGiveUpBandwidthPointByPoint) {
+    share({30, 30, 30});
+    EXPECT_EQ(ask(1, 50), 0);
+    EXPECT_THAT(shares(), ElementsAre(50, 25, 25));
+
+    QoSvPortList& list = *GetPhysicalPortList(port->portWwn());
+    EXPECT_EQ(LockVirtualPort(&list.ports[0], &list), 0);
+    EXPECT_EQ(ask(2, 51), 378);
+    EXPECT_EQ(StealPercentFromOthers(list.ports[1], list, 60, 0), 378);
+    EXPECT_EQ(list.ports[2].QoSVal, 25);
+}
+
+TEST_F(VirtualPorts, OthersGiveUpEverythingToALargeRequest) {
+    share({10, 10});
+    EXPECT_EQ(ask(1, 95), 0);
+    EXPECT_THAT(shares(), ElementsAre(95, 0));
+}
+
+TEST_F(VirtualPorts, TheBuildBringsSharesWithinTheLineRate) {
+    share({60, 30, 20});
+    EXPECT_EQ(AddjustVirtualPortsQoS(port), 0);
+    EXPECT_THAT(shares(), ElementsAre(55, 25, 20));
+    EXPECT_NEAR(PercentageToSpeed(5, 16), 0.718, 0.001);
+}
+
+TEST_F(VirtualPorts, RequestsStoreStatesAndKeepTheFirstFailure) {
+    EXPECT_EQ(SetQoSEnableState(entry, "true", QoSPortKind::Virtual), 370);
+    harness::PutFile("/tmp/app/adapters_adapter_provider.properties", "");
+    SetAppPath("/tmp/app");
+    harness::PutFile(TCLIGetAliasFileName(), "");
+    ASSERT_EQ(SetQoSEnableState(entry, "true", QoSPortKind::Virtual), 0);
+    ASSERT_EQ(SetQoSLockState(entry, "true", QoSPortKind::Virtual), 0);
+    EXPECT_THAT(
+        harness::FileContent(TCLIGetAliasFileName()),
+        HasSubstr(".wwpn." + port->portWwn().text() + ".vp" + std::to_string(entry->vPortId) + ".lock.enable=true"));
+
+    vport->DevicePortProperty.PortSpeed = 8;
+    g_ParsingQoSvPortList = {
+        {.WWPN = entry->WWPN, .QoSType = 0, .QoSVal = 5},
+        {.WWPN = entry->WWPN, .QoSSettingLock = 0, .QoSType = 1, .QoSSubType = 2, .QoSVal = 2176, .QoSValType = 1},
+        {.WWPN = entry->WWPN, .QoSType = 1, .QoSSubType = 2, .QoSVal = 9},
+        {.WWPN = entry->WWPN, .QoSType = 0, .QoSVal = 5}};
+    console.clear();
+    EXPECT_EQ(UpdateVirtualPorts(port), 291);
+    EXPECT_THAT(console.lines(), ElementsAre(HasSubstr("currently locked!"), HasSubstr("Successfully updated"),
+                                             HasSubstr("(9.00 Gbps) is out of range!")));
+    EXPECT_EQ(entry->QoSVal, 25);
+    EXPECT_EQ(g_bQoSConfigChanged, 1);
+}
+
+TEST_F(VirtualPorts, FabricsBindUnbindAndTakePriorities) {
+    CreateUservSANs();
+    EXPECT_EQ(AddUserVSANParameters(2, 0, std::array{-1, -1, 7, 8}, 4), 0);
+    EXPECT_EQ(AddUserVSANParameters(2, 0, std::array{-1, -1, 7}, 4), 290);
+    EXPECT_EQ(AddUserVSANParameters(2, 0, std::array{8}, 5), 0);
+    EXPECT_EQ(AddUserVSANParameters(2, 0, std::array{8}, 5), 289);
+    PrintVSANInfo(&GetUserVSANList()[2]);
+    EXPECT_THAT(console.lines(), ElementsAre("VF (2), QoS 1", "Bound to vPort 7"));
+
+    g_ParsingVSANList = {{1, 8}, {2, 7}};
+    EXPECT_EQ(UpdateVirtualFabrics(port), -1);
+    EXPECT_EQ(GetUserVSANList()[2].iPriorityQoS, 7);
+
+    const sHBAVSANVPort request{.iAdapterNumber = static_cast<int32_t>(port->DeviceNumber)};
+    EXPECT_EQ(CreateVirtualSAN(request).iStatus, 0x20000066);
+    EXPECT_THAT(GetVirtualSANInfo(request).fabrics, ElementsAre(testing::Field(&sVirtualSANInfo::iVirtualSAN, 999)));
+}
+
+}  // namespace
+}  // namespace mgapi
