@@ -1,0 +1,22 @@
+// XML reports of the Cobalt management processor.
+#pragma once
+
+#include <cstdint>
+
+#include "support/bytes.hpp"
+
+namespace mgapi {
+
+struct COBALT_PARAMS;
+struct SDMDevice;
+
+// These return 0 or kAdapterNotFound.
+int XML_EmitCobaltParametersSettingInfo(const SDMDevice* device, const COBALT_PARAMS& parameters, bool withMainHeader,
+                                        bool withHbaHeader);
+int XML_EmitCobaltGenInfo(SDMDevice* device, bool withMainHeader, bool withHbaHeader);
+
+/// The entries of one log, as far as `data` holds them. Returns 0, kCobaltNoLogData or kCobaltLogIdNotFound.
+int XML_EmitPrintSpecificLogData(const SDMDevice* device, support::ByteView data, int32_t logId, bool withMainHeader,
+                                 bool withHbaHeader);
+
+}  // namespace mgapi
