@@ -27,6 +27,8 @@ constexpr Name kLinkEvents[] = {
     kDeviceSpecific,
 };
 constexpr Name kDeliveryReasons[] = {{0, "Unknown"}, {1, "Timeout"}, {2, "Unable To Route"}, kDeviceSpecific};
+constexpr Name kReportLinkEvents[] = {{2, "Loss-of-Synchronization"}, {3, "Loss-of-Signal"}};
+constexpr Name kReportDeliveryReasons[] = {{2, "Unable to Route"}};
 constexpr Name kCongestionEvents[] = {
     {0, "Clear"}, {1, "Lost Credit"}, {2, "Credit Stall"}, {3, "Oversubscription"}, kDeviceSpecific};
 
@@ -67,6 +69,12 @@ const char* CongestionEventText(uint32_t type) { return NameOf(kCongestionEvents
 const char* DeliveryReasonText(uint32_t reason, CongestionSubject subject) {
     if (subject == CongestionSubject::Target && reason == kDeviceSpecific.code) return kReserved;
     return NameOf(kDeliveryReasons, reason);
+}
+
+const char* ReportLinkEventText(uint32_t type) { return NameOf(kReportLinkEvents, type, LinkEventText(type)); }
+
+const char* ReportDeliveryReasonText(uint32_t reason, CongestionSubject subject) {
+    return NameOf(kReportDeliveryReasons, reason, DeliveryReasonText(reason, subject));
 }
 
 std::vector<const char*> CurrentEventNames(uint32_t events, CongestionSubject subject) {

@@ -30,6 +30,10 @@ const char* DeliveryReasonText(uint32_t reason, CongestionSubject subject);
 /// Serves peer congestion too.
 const char* CongestionEventText(uint32_t type);
 
+// The same in the wording of the library's own reports, which differs from the plug-in's for three codes.
+const char* ReportLinkEventText(uint32_t type);
+const char* ReportDeliveryReasonText(uint32_t reason, CongestionSubject subject);
+
 /// The names of the bits of ScmCurrentEvents that the subject knows, lowest first.
 std::vector<const char*> CurrentEventNames(uint32_t events, CongestionSubject subject);
 

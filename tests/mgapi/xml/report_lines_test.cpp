@@ -164,6 +164,9 @@ TEST(XmlReports, CongestionOfATargetAndOfAPort) {
     ExpectInOrder(Printed([&] { XML_EmitSANCongestionTargetInfo(nullptr, &target); }),
                   {">Slow<", ">Delivery<", ">Link Integrity<", "<DeliveryReasonCode>Reserved<"});
     const auto details = PortCongestionDetails({.ScmLinkEventThreshold = 7, .ScmDeliveryReason = 15});
+    const auto worded = PortCongestionDetails({.ScmLinkEventType = 2, .ScmDeliveryReason = 2});
+    EXPECT_EQ(worded[0].value, "Loss-of-Synchronization");
+    EXPECT_EQ(worded[2].value, "Unable to Route");
     EXPECT_EQ(details[1].value, "7");
     EXPECT_EQ(details[2].value, "Device Specific");
 }

@@ -226,10 +226,10 @@ void PrintCongestion(const SDMDevice& port, uint8_t connection) {
     } else {
         for (const char* event : PortEventNames(state, "None")) PrintField("Last Event Notification", event);
         PrintSecondsSinceLastEvent(state);
-        PrintField("Link Integrity Event Type", formats::LinkEventText(state.ScmLinkEventType));
+        PrintField("Link Integrity Event Type", formats::ReportLinkEventText(state.ScmLinkEventType));
         PrintField("Link Integrity Event Threshold", Format("%u (ms)", state.ScmLinkEventThreshold));
         PrintField("Delivery Reason Code",
-                   formats::DeliveryReasonText(state.ScmDeliveryReason, formats::CongestionSubject::Port));
+                   formats::ReportDeliveryReasonText(state.ScmDeliveryReason, formats::CongestionSubject::Port));
         PrintField("Congestion Event Type", formats::CongestionEventText(state.ScmCongestionEventType));
         PrintField("Congestion Event Period", Format("%u (ms)", state.ScmCongestionEventPeriod));
         PrintField("Congestion Severity", severity);

@@ -34,13 +34,13 @@ Fields TargetFields(const DISCTARGETPROPERTY& target, bool secondVersion, const 
         fields.push_back({"LastEvent", std::string(event)});
     }
     TcliDebug("SANCongestionTargetInfo: Peer Congestion Event Type 0x%x", target.ScmPeerCongestionEventType);
-    Append(fields,
-           {{"SecondsSinceLastEvent", std::to_string(target.ScmSecsSinceLastEvent)},
-            {"LinkIntegrityEventType", formats::LinkEventText(target.ScmLinkEventType)},
-            {"LinkIntegrityThreshold", std::to_string(target.ScmLinkEventThreshold)},
-            {"DeliveryReasonCode", formats::DeliveryReasonText(target.ScmDeliveryReason, CongestionSubject::Target)},
-            {"PeerCongestionEventType", formats::CongestionEventText(target.ScmPeerCongestionEventType)},
-            {"PeerCongestionEventPeriod", std::to_string(target.ScmPeerCongestionEventPeriod)}});
+    Append(fields, {{"SecondsSinceLastEvent", std::to_string(target.ScmSecsSinceLastEvent)},
+                    {"LinkIntegrityEventType", formats::ReportLinkEventText(target.ScmLinkEventType)},
+                    {"LinkIntegrityThreshold", std::to_string(target.ScmLinkEventThreshold)},
+                    {"DeliveryReasonCode",
+                     formats::ReportDeliveryReasonText(target.ScmDeliveryReason, CongestionSubject::Target)},
+                    {"PeerCongestionEventType", formats::CongestionEventText(target.ScmPeerCongestionEventType)},
+                    {"PeerCongestionEventPeriod", std::to_string(target.ScmPeerCongestionEventPeriod)}});
     return fields;
 }
 
@@ -106,9 +106,9 @@ std::vector<const char*> PortEventNames(const DEVICEPORTPROPERTY& port, const ch
 }
 
 std::vector<CongestionField> PortCongestionDetails(const DEVICEPORTPROPERTY& port) {
-    return {{"LinkIntegrityEventType", formats::LinkEventText(port.ScmLinkEventType)},
+    return {{"LinkIntegrityEventType", formats::ReportLinkEventText(port.ScmLinkEventType)},
             {"LinkIntegrityThreshold", std::to_string(port.ScmLinkEventThreshold)},
-            {"DeliveryReasonCode", formats::DeliveryReasonText(port.ScmDeliveryReason, CongestionSubject::Port)},
+            {"DeliveryReasonCode", formats::ReportDeliveryReasonText(port.ScmDeliveryReason, CongestionSubject::Port)},
             {"CongestionEventType", formats::CongestionEventText(port.ScmCongestionEventType)},
             {"CongestionEventPeriod", std::to_string(port.ScmCongestionEventPeriod)},
             {"CongestionSeverity", formats::CongestionSeverityText(port.ScmCongestionSeverity)}};
