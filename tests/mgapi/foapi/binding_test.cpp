@@ -28,6 +28,8 @@ protected:
         }
         harness::PutFile("/etc/modules.conf", "");
         for (const int n : {1, 2, 3}) port->TargetList.append(target(n));
+        // A refresh by position would put the host's real targets in their place.
+        harness::FailChannel(harness::Callback::DiscTarget);
     }
 
     static SDMTarget target(int n) {
