@@ -68,10 +68,12 @@ constexpr Verb kVerbs[] = {
      .twinDescription = "run Read Write Buffer Test on Corvan adapter port"},
 };
 
-constexpr CommandTable kTable{.className = "PhysicalPortRWBufferCmdsProcessor",
-                              .mode = "RWBuffer",
-                              .verbs = kVerbs,
-                              .failures = kDiagnosticFailures};
+// The command offers no test types, but its table words code 4 for them.
+constexpr auto kFailures =
+    Reworded(kDiagnosticFailures, kParamError, "Failed, RWBuffer type not supported for this adapter");
+
+constexpr CommandTable kTable{
+    .className = "PhysicalPortRWBufferCmdsProcessor", .mode = "RWBuffer", .verbs = kVerbs, .failures = kFailures};
 
 }  // namespace
 

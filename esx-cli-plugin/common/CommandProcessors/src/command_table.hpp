@@ -1,6 +1,8 @@
 // The data that describes a command class. CONTRIBUTING.md, "Adding a command", shows it in use.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 #include "esx-cli-plugin/common/result.hpp"
@@ -15,6 +17,16 @@ struct FailureText {
     Result code;
     const char* text;
 };
+
+/// A shared table with one code worded the class's own way.
+template <std::size_t N>
+constexpr std::array<FailureText, N> Reworded(const FailureText (&table)[N], Result code, const char* text) {
+    std::array<FailureText, N> copy = std::to_array(table);
+    for (FailureText& row : copy) {
+        if (row.code == code) row.text = text;
+    }
+    return copy;
+}
 
 /// Where a document holds "Reboot Required", which is true on success and false on failure.
 enum class RebootField {
