@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <ctime>
+#include <new>
 
 #include "mgapi/core/log_file.hpp"
 #include "mgapi/core/message_text.hpp"
@@ -35,7 +36,15 @@ std::string mgapiReFormat(const char* filename, int line, const std::string& mes
 }
 
 void LogWithPrefix(int type, const char* filename, int line, const std::string& message) {
-    LogMessage(type, "%s", mgapiReFormat(filename, line, message).c_str());
+    std::string text;
+    try {
+        text = mgapiReFormat(filename, line, message);
+    } catch (const std::bad_alloc&) {
+        // Without room for the prefix the message is dropped, but the line still says that something was logged.
+        OSSLogMessage2(type, "mgapiReFormat Failed");
+        return;
+    }
+    LogMessage(type, "%s", text.c_str());
 }
 
 // Without a log file, which is the usual case, a message is not worth formatting.
