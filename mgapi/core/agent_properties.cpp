@@ -13,6 +13,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/preferences.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/file.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -63,14 +64,9 @@ std::string Edited(const PropertyLines& lines, const Setting& change) {
     return content;
 }
 
+/// The new content takes the place of the file in one step, so a write that fails loses no setting.
 bool WriteAgentFile(const std::string& content, const std::string& setting) {
-    PreferenceFile file = PrefOpenPreferenceFileWriteMode(CoreGetConfigFileName().c_str());
-    if (!file) {
-        CoreError(
-            "CoreGetStringValueFromPropertiesFile:Unable to open agent.properties file for writing, returning...");
-        return false;
-    }
-    if (std::fputs(content.c_str(), file.get()) < 0 || PrefClosePreferenceFile(std::move(file)) != kSuccess) {
+    if (!support::ReplaceSystemFile(CoreGetConfigFileName(), content)) {
         CoreError("CoreGetStringValueFromPropertiesFile:Unable to write line (%s) in agent.properties file...",
                   setting.c_str());
         return false;

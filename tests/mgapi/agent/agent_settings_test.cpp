@@ -1,6 +1,9 @@
 // The routines behind the agent's preference file, reached by replacing the opener that never opens it.
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "mgapi/core/agent_properties.hpp"
 #include "mgapi/core/config.hpp"
@@ -62,6 +65,19 @@ TEST(AgentProperties, SettingsAreReplacedAddedAndRemoved) {
     std::string value;
     EXPECT_EQ(CoreGetStringValueFromPropertiesFile("a", value), 0);
     EXPECT_EQ(value, "x=y");
+}
+
+TEST(AgentProperties, AFailedWriteKeepsTheSettings) {
+    const std::string settings = "node.agent.polling.interval=5\nadapter.wwpn.21-00-00-11-22-33-44-ab.name=x\n";
+    StartWith(settings);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{.rlim_cur = 10, .rlim_max = RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    const int status = CoreSetStringIntoPropertiesFile("c=4", "");
+    limit.rlim_cur = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_EQ(status, -1);
+    EXPECT_EQ(FileContent(kAgentFile), settings);
 }
 
 TEST(AgentProperties, AnAliasKeyNamesItsAdapter) {
