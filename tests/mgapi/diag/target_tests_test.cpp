@@ -90,6 +90,27 @@ TEST_F(TargetTests, SkippedTargetsGetNoEntry) {
     EXPECT_EQ(RunFCPingTest(port()), 45);
 }
 
+TEST(BusyTargets, AreNeverCountedAsPassed) {
+    // Busy from the start, a target is never found ready; busy later, its commands fail.
+    constexpr const char* kBusy = "8";
+    for (const bool fromTheStart : {true, false}) {
+        harness::Library library("demo", fromTheStart ? std::vector<harness::Setting>{{"/targets/0/scsi_status", kBusy}}
+                                                      : std::vector<harness::Setting>{});
+        if (!fromTheStart) harness::ChangeHost({{"/targets/0/scsi_status", kBusy}});
+        MGAPI_DiagnosticsParameter test{.iNumberOfTest = 1, .iReserved = 8};
+        g_bDiagErr = 0;
+        sReadWriteBufferTestResult* list = MGAPI_DiagnosticsReadWriteBufferTest(library.apiPort(1), &test);
+        ASSERT_NE(list, nullptr);
+        const sReadWriteBufferTestResult& busy = *list;
+        EXPECT_THAT(busy.acPortID, ElementsAre(0x02, 0x10, 0x00));
+        EXPECT_EQ(
+            support::Format("%d %d %s", TestStatusOf(busy), busy.status.iStatus, busy.acReadWriteBufferTestMessage),
+            fromTheStart ? "-16 44 Unknown/Device not present" : "-14 42 Write buffer failed");
+        EXPECT_TRUE(g_bDiagErr);
+        MGAPI_FreeRWBufferTestResultList(list);
+    }
+}
+
 TEST_F(TargetTests, AnAbortFromAnotherThreadEndsWithTheTargetInProgress) {
     test.iNumberOfTest = INT32_MAX;
     auto running = std::async(std::launch::async, [&] { return outcomes(bufferTest()); });
