@@ -154,6 +154,23 @@ TEST_F(TargetTests, EachRunStopsOnErrorAndTheNextStartsClean) {
     }
 }
 
+TEST_F(TargetTests, EachRunHasItsOwnResultAlsoInXmlMode) {
+    // The XML report gives a failed run -1, where the console gives 42.
+    bXmlOutPut = 1;
+    for (const auto run :
+         {RunDiagnosticsReadWriteBufferTest, RunFCPingTest, RunCTPingTest, RunCTFabricTraceRouteTest}) {
+        SetOptions(1, {{"TC", "1"}});
+        harness::AnswerStatus(Callback::ScsiPassthru, kDriverError);
+        harness::RejectCt(9);
+        EXPECT_EQ(run(port()), 0);
+        EXPECT_EQ(g_iDiagResult, -1);
+
+        harness::ClearFaults();
+        EXPECT_EQ(run(port()), 0);
+        EXPECT_EQ(g_iDiagResult, 0);
+    }
+}
+
 TEST_F(TargetTests, AStarterIsNotLeftWaitingByAWorkerThatEndsAtOnce) {
     for (int i = 0; i < 50; ++i) EXPECT_EQ(CreateFCPingThreadTest(nullptr), 1);
     EXPECT_EQ(g_iDiagResult, 8);
