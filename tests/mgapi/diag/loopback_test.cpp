@@ -26,6 +26,14 @@ SD_UINT32 SDRunDiagLoopbackEx(int, SD_UINT16, SD_UINT16 options, const void* dat
     return driver.status;
 }
 
+// The device library refuses the maximum I/O test on every adapter that it knows.
+SD_UINT32 SDDiagIO(int, const void*, SD_UINT32 size, SD_PVOID, SD_UINT32, SD_UINT32 threads, SD_UINT32 iterations,
+                   SD_UINT32 dataCheck) {
+    ++driver.calls;
+    driver.data = support::Format("%u bytes %u threads %u iterations check %u", size, threads, iterations, dataCheck);
+    return driver.status;
+}
+
 namespace mgapi {
 namespace {
 
@@ -94,6 +102,18 @@ TEST_F(Loopback, NoFailureReadsAsSuccess) {
         EXPECT_THAT(result.acLoopbackTestMessage, testing::StartsWith(c.message));
         EXPECT_EQ(std::tuple(driver.calls, result.iLoopbackTestStatus, result.status.iStatus, g_iDiagResult),
                   std::tuple(c.calls, c.testStatus, c.result, c.result));
+    }
+}
+
+TEST_F(Loopback, MaximumIoIsCutToTheRequestAndRetriedOnlyWhenBusy) {
+    for (const auto& [status, calls, message] : {std::tuple{SD_OK, 1, "Success"},
+                                                 {SD_ERR_BUSY, 30, "Failure"},
+                                                 {SD_ERR_INVALID_PARAMETER, 1, "Error=0x20000064 ("}}) {
+        driver = {.status = status};
+        MGAPI_DiagnosticsParameter test{.iSeconds = 0x10003, .iLoopBackType = 5, .iReserved = 100000, .iReserved2 = 1};
+        EXPECT_THAT(MGAPI_DiagnosticsLoopBackTest(api(), &test).acLoopbackTestMessage, testing::StartsWith(message));
+        EXPECT_EQ(driver.data, "65536 bytes 10 threads 3 iterations check 1");
+        EXPECT_EQ(driver.calls, calls);
     }
 }
 

@@ -40,6 +40,19 @@ TEST_F(DPort, AFailedTestIsNotHiddenByItsPassedSteps) {
     EXPECT_THAT(console.text(), HasSubstr("\nDetails: Dynamic mode not supported by attached switch (0x5)"));
 }
 
+TEST_F(DPort, TheCheckedFormRunsOnlyOnAPortThatBootsFromNoTarget) {
+    EXPECT_EQ(MGAPI_DiagnosticDPortTestEX(api(), &result), 0U);
+    EXPECT_EQ(std::tuple(result.HBAOveralTestResult, CallCount(Callback::DportDiag) > 0), std::tuple(1, true));
+
+    constexpr size_t kBootTargetName = 0x114;
+    harness::PatchNvram(0, kBootTargetName, Bytes{0x50});
+    library.refresh();
+    harness::ResetCallCounts();
+    result.HBAOveralTestResult = 1;
+    EXPECT_EQ(MGAPI_DiagnosticDPortTestEX(api(), &result), 132U);
+    EXPECT_EQ(std::tuple(result.HBAOveralTestResult, CallCount(Callback::DportDiag)), std::tuple(0, 0U));
+}
+
 TEST(DPortRefusals, NothingDisruptiveIsSent) {
     harness::Library library("mixed", {{"/adapters/2/ports/1/speed", "8"}});
     for (const size_t port : {0, 2, 6}) EnableDPortMode(library, port);

@@ -90,6 +90,27 @@ TEST_F(TargetTests, SkippedTargetsGetNoEntry) {
     EXPECT_EQ(RunFCPingTest(port()), 45);
 }
 
+TEST(BusyTargets, AreNeverCountedAsPassed) {
+    // Busy from the start, a target is never found ready; busy later, its commands fail.
+    constexpr const char* kBusy = "8";
+    for (const bool fromTheStart : {true, false}) {
+        harness::Library library("demo", fromTheStart ? std::vector<harness::Setting>{{"/targets/0/scsi_status", kBusy}}
+                                                      : std::vector<harness::Setting>{});
+        if (!fromTheStart) harness::ChangeHost({{"/targets/0/scsi_status", kBusy}});
+        MGAPI_DiagnosticsParameter test{.iNumberOfTest = 1, .iReserved = 8};
+        g_bDiagErr = 0;
+        sReadWriteBufferTestResult* list = MGAPI_DiagnosticsReadWriteBufferTest(library.apiPort(1), &test);
+        ASSERT_NE(list, nullptr);
+        const sReadWriteBufferTestResult& busy = *list;
+        EXPECT_THAT(busy.acPortID, ElementsAre(0x02, 0x10, 0x00));
+        EXPECT_EQ(
+            support::Format("%d %d %s", TestStatusOf(busy), busy.status.iStatus, busy.acReadWriteBufferTestMessage),
+            fromTheStart ? "-16 44 Unknown/Device not present" : "-14 42 Write buffer failed");
+        EXPECT_TRUE(g_bDiagErr);
+        MGAPI_FreeRWBufferTestResultList(list);
+    }
+}
+
 TEST_F(TargetTests, AnAbortFromAnotherThreadEndsWithTheTargetInProgress) {
     test.iNumberOfTest = INT32_MAX;
     auto running = std::async(std::launch::async, [&] { return outcomes(bufferTest()); });
@@ -130,6 +151,23 @@ TEST_F(TargetTests, EachRunStopsOnErrorAndTheNextStartsClean) {
         AddUserDiagnosticsData("TI", "0");
         EXPECT_EQ(run(port()), 48);
         EXPECT_EQ(console.lines().back(), "Test increment value must be from 1 to 10000!");
+    }
+}
+
+TEST_F(TargetTests, EachRunHasItsOwnResultAlsoInXmlMode) {
+    // The XML report gives a failed run -1, where the console gives 42.
+    bXmlOutPut = 1;
+    for (const auto run :
+         {RunDiagnosticsReadWriteBufferTest, RunFCPingTest, RunCTPingTest, RunCTFabricTraceRouteTest}) {
+        SetOptions(1, {{"TC", "1"}});
+        harness::AnswerStatus(Callback::ScsiPassthru, kDriverError);
+        harness::RejectCt(9);
+        EXPECT_EQ(run(port()), 0);
+        EXPECT_EQ(g_iDiagResult, -1);
+
+        harness::ClearFaults();
+        EXPECT_EQ(run(port()), 0);
+        EXPECT_EQ(g_iDiagResult, 0);
     }
 }
 

@@ -48,9 +48,11 @@ const char* TestGroupName(int diagType) {
     }
 }
 
+// The two failures of a CT request count too, or a run whose every ping was rejected would end as a success.
 bool CountsAsError(const sReadWriteBufferTestResult& entry) {
     static constexpr int kErrors[] = {kCoreTargetNotPresent, kCoreWriteBufferFailed,    kCoreReadBufferFailed,
-                                      kCoreLinkErrors,       kCoreStatisticsUnreadable, kCoreDataMiscompare};
+                                      kCoreLinkErrors,       kCoreStatisticsUnreadable, kCoreDataMiscompare,
+                                      kCoreAdapterNotOpened, kCoreCtRequestFailed};
     return std::ranges::count(kErrors, TestStatusOf(entry)) != 0;
 }
 
