@@ -148,6 +148,9 @@ TEST(EngineUpdate, RefusesWithTheFlashUntouched) {
 
     card.flash[0x97].resize(16);
     EXPECT_EQ(card.update(), 24);
+    // Boot code needs room for the layout table behind it; the first misfit in writing order gives the status.
+    card.flash[0x4F].resize(card.image.component(0x4F).bytes.size());
+    EXPECT_EQ(card.update(), 22);
     card.adapter.chipRevision = 3;
     EXPECT_EQ(card.update(), 3);
     card.deviceId = 0x2031;
