@@ -185,11 +185,18 @@ TEST(EngineUpdate, AnEmptyLayoutAndFirmwareThatRefusesCrbInit) {
         card.flash.clear();
         EXPECT_EQ(card.update(), status);
     }
-    for (const uint8_t sub : {2, 3}) {
+    // Releases 5.2.x and 5.6.2 cannot take a new CRBinit; a firmware region that cannot be read counts as 0.0.0.
+    const struct {
+        uint8_t major, minor, sub;
+        bool written;
+    } releases[] = {{5, 6, 2, false}, {5, 2, 7, false}, {5, 6, 3, true}, {5, 3, 0, true}, {0, 0, 0, true}};
+    for (const auto& [major, minor, sub, written] : releases) {
+        SCOPED_TRACE(testing::Message() << +major << "." << +minor << "." << +sub);
         MemoryAdapter card(0x8031, 1, 0x8032);
-        card.flash[0x97] = Patched(card.flash[0x97], 4, {5, 6, sub, 0});
+        card.flash[0x97] = Patched(card.flash[0x97], 4, {major, minor, sub, 0});
+        if (major == 0) card.unreadable = {0x97};
         EXPECT_EQ(card.update(), 0);
-        EXPECT_EQ(std::ranges::count(card.written, 0x70), sub == 2 ? 0 : 1);
+        EXPECT_EQ(std::ranges::count(card.written, 0x70), written ? 1 : 0);
     }
 }
 
