@@ -7,6 +7,7 @@
 #include "mgapi/cvfu/fc_binding.hpp"
 #include "mgapi/cvfu/registry.hpp"
 #include "support/checksum.hpp"
+#include "support/text.hpp"
 #include "tests/harness/images.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 
@@ -312,6 +313,22 @@ TEST(EngineBinding, UpdatesASimulatedAdapter) {
     EXPECT_EQ(update(), 29);
     for (const auto& [engine, api] : {std::pair{8, 37U}, {10, 52U}, {15, 47U}, {26, 59U}, {35, 61U}, {-1, 37U}})
         EXPECT_EQ(fcCVFUStatusToCNAStatus(engine), api);
+}
+
+TEST(EngineBinding, ReadsTheRunningFirmwareVersionFromTheDriversText) {
+    const struct {
+        const char* text;
+        unsigned major, minor, sub;
+        CVFU_STATUS status;
+    } cases[] = {{"8.1.5", 8, 1, 5, 0}, {"8.1", 8, 1, 0, 1}, {"", 0, 0, 0, 1}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.text);
+        MGAPISDMDevice port{};
+        support::SetFieldText(port.DeviceNodeProperty.FirmwareVersion, each.text);
+        unsigned major = 9, minor = 9, sub = 9;
+        EXPECT_EQ(fcCVFUGetRunningFirmwareVersion(&port, &major, &minor, &sub), each.status);
+        EXPECT_EQ(std::tuple(major, minor, sub), std::tuple(each.major, each.minor, each.sub));
+    }
 }
 
 }  // namespace
