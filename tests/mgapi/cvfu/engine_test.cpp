@@ -131,6 +131,23 @@ TEST(EngineUpdate, WritesEachFamilysRegionsInOrder) {
     }
 }
 
+TEST(EngineUpdate, WritesEveryRowForTheAdapterInTableOrder) {
+    MemoryAdapter card(0x8021, 0x58);
+    const auto variant = [&](uint16_t cardTypes, uint16_t revision, uint8_t mark) {
+        cvsim::ImageComponent nic = card.image.component(0x2E);
+        nic.cardTypes = cardTypes;
+        nic.chipRevision = revision;
+        nic.bytes.at(0x60) = mark;
+        return nic;
+    };
+    card.image.components.push_back(variant(0, 0x58, 0x5A));
+    card.image.components.push_back(variant(0, 0x54, 0x54));
+    card.image.components.push_back(variant(2, 0, 0x02));
+    ASSERT_EQ(card.update(), 0);
+    EXPECT_EQ(std::ranges::count(card.written, 0x2E), 2);
+    EXPECT_EQ(card.flash[0x2E].at(0x60), 0x5A);
+}
+
 TEST(EngineUpdate, RefusesWithTheFlashUntouched) {
     MemoryAdapter card(0x8031, 2);
     Bytes whole = card.image.assemble();
