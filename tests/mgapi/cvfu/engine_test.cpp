@@ -153,6 +153,11 @@ TEST(EngineUpdate, RefusesWithTheFlashUntouched) {
     Bytes whole = card.image.assemble();
     EXPECT_EQ(cvfuValidateFirmwareImage(0x8031, kImageSubsystemId, 0x1077, 2, 100, whole.data()), 25);
     EXPECT_EQ(card.update(Bytes(whole.begin(), whole.begin() + 390)), 25);
+    // Written as far as its own length says, the table would lose its rows and card lists.
+    EXPECT_EQ(card.update(Patched(whole, 6, {32, 0})), 25);
+    EXPECT_EQ(cvfuValidateFirmwareImage(0x8031, kImageSubsystemId, 0x1077, 2, static_cast<int>(whole.size()),
+                                        Patched(whole, 6, {0x97, 0x01}).data()),
+              25);
     EXPECT_EQ(card.update(Bytes(whole.begin(), whole.end() - 1)), 9);
     EXPECT_EQ(card.update(Patched(whole, 0, {'X'})), 6);
     EXPECT_EQ(card.update(cvsim::BuildUpdateImage(ImageAdapter(0x8044))), 5);
