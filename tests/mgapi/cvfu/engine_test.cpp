@@ -15,6 +15,7 @@ namespace mgapi {
 namespace {
 
 using namespace harness;
+using namespace std::string_literals;
 using support::Bytes;
 using support::ByteView;
 using testing::ElementsAre;
@@ -220,6 +221,34 @@ TEST(EngineUpdate, AnEmptyLayoutAndFirmwareThatRefusesCrbInit) {
         if (major == 0) card.unreadable = {0x97};
         EXPECT_EQ(card.update(), 0);
         EXPECT_EQ(std::ranges::count(card.written, 0x70), written ? 1 : 0);
+    }
+}
+
+TEST(EngineUpdate, FindsTheKeywordForTheImageVersion) {
+    // Without "RM", K4K writes the image version into the keyword that holds "FFV", Tundra into "V9" first;
+    // a VPD with neither is left as it was.
+    const std::string keywords = "V9\006000000VA\013FFV00.00.00RV\001\000"s;
+    const struct {
+        uint16_t chip, revision;
+        std::string keywords, after;
+    } cases[] = {
+        {0x8021, 0x58, keywords, "V9\006000000VA\013FFV05.12.03"},
+        {0x8031, 2, keywords, "V9\006051203VA\013FFV00.00.00"},
+        {0x8021, 0x58, "YA\003abcRV\001\000"s, ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.chip);
+        MemoryAdapter card(each.chip, each.revision);
+        const std::string vpd = "\x82\x02\0ID\x90"s + char(each.keywords.size()) + '\0' + each.keywords + "\x78";
+        Bytes& region = card.flash[0x81];
+        const size_t size = region.size();
+        region.assign(vpd.begin(), vpd.end());
+        region.resize(size, 0xFF);
+        ASSERT_EQ(card.update(), 0);
+        EXPECT_EQ(std::ranges::count(card.written, 0x81), each.after.empty() ? 0 : 1);
+        if (!each.after.empty()) {
+            EXPECT_EQ(TextAt(region, 8, each.after.size()), each.after);
+        }
     }
 }
 
