@@ -93,16 +93,24 @@ uint16_t ImageLayout::cardListCount() const {
     return section ? section->noCardTypeList.value() : uint16_t{0};
 }
 
-std::vector<CardList> ImageLayout::cardLists() const {
+std::vector<CardList> ImageLayout::cardLists(size_t* end) const {
     std::vector<CardList> lists;
-    for (size_t offset = firstListOffset(); lists.size() < cardListCount();) {
+    size_t offset = firstListOffset();
+    while (lists.size() < cardListCount()) {
         const auto* list = RecordAt<ILT_CardTypeList_t>(image_, offset);
         if (!list) break;
         offset += sizeof(*list);
         lists.push_back({list, RecordsAt<ILT_CardTypeList_Entry_t>(image_, offset, list->noEntriesInList)});
         offset += list->noEntriesInList * sizeof(ILT_CardTypeList_Entry_t);
     }
+    if (end) *end = offset;
     return lists;
+}
+
+size_t ImageLayout::tableEnd() const {
+    size_t end = 0;
+    cardLists(&end);
+    return end;
 }
 
 const ILT_CardTypeList_t* ImageLayout::cardListHeader(size_t index) const {

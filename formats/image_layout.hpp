@@ -194,7 +194,10 @@ public:
 
     const ILT_CardType_Header_t* cardHeader() const;
     uint16_t cardListCount() const;
-    std::vector<CardList> cardLists() const;
+    /// With `end`, where the last of them ends.
+    std::vector<CardList> cardLists(size_t* end = nullptr) const;
+    /// Where the table's last card list ends, which its `tableLength` must reach.
+    size_t tableEnd() const;
     /// Index 0 gives the place of the first list even when there is none; any other index needs its list.
     const ILT_CardTypeList_t* cardListHeader(size_t index) const;
 

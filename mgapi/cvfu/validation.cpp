@@ -12,14 +12,19 @@ namespace {
 
 using support::ByteView;
 
+/// The update writes the table as far as its `tableLength` reaches: a shorter one would lose rows and card lists.
+bool LengthCoversTable(ByteView image) {
+    const size_t length = cvfuILT_Header_GetTableLength(image);
+    return length >= formats::ImageLayout(image).tableEnd() && length <= image.size();
+}
+
 CVFU_STATUS CheckTable(const CardIdentity& card, ByteView image) {
     cvfuDebug("cvfuValidateFlash: call cvfuValidateILTImageHeader");
     const CVFU_STATUS status = cvfuValidateILTImageHeader(card, image);
     cvfuDebug("cvfuValidateFlash: cvfuValidateILTImageHeader returns %d", status);
     // Card lists that are cut off name no adapter, but such an image is damaged rather than foreign.
     const bool hasTable = status == CVFU_OK || (status == CVFU_WRONG_IMAGE && image.size() >= formats::kLayoutRowSize);
-    if (hasTable && (!cvfuILT_ValidateILTHeader(image) || cvfuILT_Header_GetTableLength(image) > image.size()))
-        return CVFU_LAYOUT_INVALID;
+    if (hasTable && (!cvfuILT_ValidateILTHeader(image) || !LengthCoversTable(image))) return CVFU_LAYOUT_INVALID;
     return status;
 }
 

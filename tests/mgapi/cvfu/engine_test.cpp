@@ -7,6 +7,7 @@
 #include "mgapi/cvfu/fc_binding.hpp"
 #include "mgapi/cvfu/registry.hpp"
 #include "support/checksum.hpp"
+#include "support/text.hpp"
 #include "tests/harness/images.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 
@@ -14,6 +15,7 @@ namespace mgapi {
 namespace {
 
 using namespace harness;
+using namespace std::string_literals;
 using support::Bytes;
 using support::ByteView;
 using testing::ElementsAre;
@@ -130,11 +132,33 @@ TEST(EngineUpdate, WritesEachFamilysRegionsInOrder) {
     }
 }
 
+TEST(EngineUpdate, WritesEveryRowForTheAdapterInTableOrder) {
+    MemoryAdapter card(0x8021, 0x58);
+    const auto variant = [&](uint16_t cardTypes, uint16_t revision, uint8_t mark) {
+        cvsim::ImageComponent nic = card.image.component(0x2E);
+        nic.cardTypes = cardTypes;
+        nic.chipRevision = revision;
+        nic.bytes.at(0x60) = mark;
+        return nic;
+    };
+    card.image.components.push_back(variant(0, 0x58, 0x5A));
+    card.image.components.push_back(variant(0, 0x54, 0x54));
+    card.image.components.push_back(variant(2, 0, 0x02));
+    ASSERT_EQ(card.update(), 0);
+    EXPECT_EQ(std::ranges::count(card.written, 0x2E), 2);
+    EXPECT_EQ(card.flash[0x2E].at(0x60), 0x5A);
+}
+
 TEST(EngineUpdate, RefusesWithTheFlashUntouched) {
     MemoryAdapter card(0x8031, 2);
     Bytes whole = card.image.assemble();
     EXPECT_EQ(cvfuValidateFirmwareImage(0x8031, kImageSubsystemId, 0x1077, 2, 100, whole.data()), 25);
     EXPECT_EQ(card.update(Bytes(whole.begin(), whole.begin() + 390)), 25);
+    // Written as far as its own length says, the table would lose its rows and card lists.
+    EXPECT_EQ(card.update(Patched(whole, 6, {32, 0})), 25);
+    EXPECT_EQ(cvfuValidateFirmwareImage(0x8031, kImageSubsystemId, 0x1077, 2, static_cast<int>(whole.size()),
+                                        Patched(whole, 6, {0x97, 0x01}).data()),
+              25);
     EXPECT_EQ(card.update(Bytes(whole.begin(), whole.end() - 1)), 9);
     EXPECT_EQ(card.update(Patched(whole, 0, {'X'})), 6);
     EXPECT_EQ(card.update(cvsim::BuildUpdateImage(ImageAdapter(0x8044))), 5);
@@ -148,6 +172,9 @@ TEST(EngineUpdate, RefusesWithTheFlashUntouched) {
 
     card.flash[0x97].resize(16);
     EXPECT_EQ(card.update(), 24);
+    // Boot code needs room for the layout table behind it; the first misfit in writing order gives the status.
+    card.flash[0x4F].resize(card.image.component(0x4F).bytes.size());
+    EXPECT_EQ(card.update(), 22);
     card.adapter.chipRevision = 3;
     EXPECT_EQ(card.update(), 3);
     card.deviceId = 0x2031;
@@ -182,11 +209,46 @@ TEST(EngineUpdate, AnEmptyLayoutAndFirmwareThatRefusesCrbInit) {
         card.flash.clear();
         EXPECT_EQ(card.update(), status);
     }
-    for (const uint8_t sub : {2, 3}) {
+    // Releases 5.2.x and 5.6.2 cannot take a new CRBinit; a firmware region that cannot be read counts as 0.0.0.
+    const struct {
+        uint8_t major, minor, sub;
+        bool written;
+    } releases[] = {{5, 6, 2, false}, {5, 2, 7, false}, {5, 6, 3, true}, {5, 3, 0, true}, {0, 0, 0, true}};
+    for (const auto& [major, minor, sub, written] : releases) {
+        SCOPED_TRACE(testing::Message() << +major << "." << +minor << "." << +sub);
         MemoryAdapter card(0x8031, 1, 0x8032);
-        card.flash[0x97] = Patched(card.flash[0x97], 4, {5, 6, sub, 0});
+        card.flash[0x97] = Patched(card.flash[0x97], 4, {major, minor, sub, 0});
+        if (major == 0) card.unreadable = {0x97};
         EXPECT_EQ(card.update(), 0);
-        EXPECT_EQ(std::ranges::count(card.written, 0x70), sub == 2 ? 0 : 1);
+        EXPECT_EQ(std::ranges::count(card.written, 0x70), written ? 1 : 0);
+    }
+}
+
+TEST(EngineUpdate, FindsTheKeywordForTheImageVersion) {
+    // Without "RM", K4K writes the image version into the keyword that holds "FFV", Tundra into "V9" first;
+    // a VPD with neither is left as it was.
+    const std::string keywords = "V9\006000000VA\013FFV00.00.00RV\001\000"s;
+    const struct {
+        uint16_t chip, revision;
+        std::string keywords, after;
+    } cases[] = {
+        {0x8021, 0x58, keywords, "V9\006000000VA\013FFV05.12.03"},
+        {0x8031, 2, keywords, "V9\006051203VA\013FFV00.00.00"},
+        {0x8021, 0x58, "YA\003abcRV\001\000"s, ""},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.chip);
+        MemoryAdapter card(each.chip, each.revision);
+        const std::string vpd = "\x82\x02\0ID\x90"s + char(each.keywords.size()) + '\0' + each.keywords + "\x78";
+        Bytes& region = card.flash[0x81];
+        const size_t size = region.size();
+        region.assign(vpd.begin(), vpd.end());
+        region.resize(size, 0xFF);
+        ASSERT_EQ(card.update(), 0);
+        EXPECT_EQ(std::ranges::count(card.written, 0x81), each.after.empty() ? 0 : 1);
+        if (!each.after.empty()) {
+            EXPECT_EQ(TextAt(region, 8, each.after.size()), each.after);
+        }
     }
 }
 
@@ -302,6 +364,22 @@ TEST(EngineBinding, UpdatesASimulatedAdapter) {
     EXPECT_EQ(update(), 29);
     for (const auto& [engine, api] : {std::pair{8, 37U}, {10, 52U}, {15, 47U}, {26, 59U}, {35, 61U}, {-1, 37U}})
         EXPECT_EQ(fcCVFUStatusToCNAStatus(engine), api);
+}
+
+TEST(EngineBinding, ReadsTheRunningFirmwareVersionFromTheDriversText) {
+    const struct {
+        const char* text;
+        unsigned major, minor, sub;
+        CVFU_STATUS status;
+    } cases[] = {{"8.1.5", 8, 1, 5, 0}, {"8.1", 8, 1, 0, 1}, {"", 0, 0, 0, 1}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.text);
+        MGAPISDMDevice port{};
+        support::SetFieldText(port.DeviceNodeProperty.FirmwareVersion, each.text);
+        unsigned major = 9, minor = 9, sub = 9;
+        EXPECT_EQ(fcCVFUGetRunningFirmwareVersion(&port, &major, &minor, &sub), each.status);
+        EXPECT_EQ(std::tuple(major, minor, sub), std::tuple(each.major, each.minor, each.sub));
+    }
 }
 
 }  // namespace
