@@ -1,5 +1,7 @@
 #include "mgapi/linux/fsw/ct_queries.hpp"
 
+#include <ctime>
+
 #include "mgapi/osd/os.hpp"
 #include "tests/harness/system.hpp"
 #include "tests/mgapi/diag/fixture.hpp"
@@ -7,6 +9,7 @@
 namespace mgapi {
 namespace {
 
+using support::be32;
 using support::Wwn;
 
 class CtQueries : public Diagnostics {
@@ -62,6 +65,26 @@ TEST_F(CtQueries, ATraceRouteTakesOnlyThePathsThatFit) {
     harness::PatchAnswer(Callback::MsiocbPassthru, kFrameOffset + 44, Bytes(4, 0));
     EXPECT_EQ(CTGetTraceRoutePath(adapter, target, route), 0xFFFFFFFFU);
     EXPECT_FALSE(route);
+}
+
+TEST_F(CtQueries, TheDriversOfOneSecondShareATokenThatTheTraceRouteRaisesByOne) {
+    const auto tokenAt = [](size_t offset) {
+        return support::ByteView(Sent(Callback::MsiocbPassthru, kFrameOffset + offset, 4)).read<be32>(0)->value();
+    };
+    std::optional<CORE_CT_RESP_FCP> reply;
+    for (int attempt = 0; attempt < 3; ++attempt) {  // until both fall within one second
+        const std::time_t start = std::time(nullptr);
+        ASSERT_EQ(CTDoFCPing(adapter, target, reply), 0U);
+        const uint32_t pinged = tokenAt(32);
+        ASSERT_EQ(CTGetTraceRoutePath(adapter, target, route), 0U);
+        const uint32_t traced = tokenAt(44);
+        if (std::time(nullptr) != start) continue;
+        EXPECT_LT(pinged, 65536U);
+        EXPECT_EQ(traced, pinged + 1);
+        EXPECT_EQ(reply->Token.value(), pinged);
+        return;
+    }
+    FAIL() << "no two calls within one second";
 }
 
 TEST_F(CtQueries, OnlyABusyFabricIsAskedAgain) {
