@@ -165,6 +165,9 @@ TEST(Diagnostics, RunsAreCountedAndStopEndsThem) {
     const PortNode buffer{"rwbuffer"};
     EXPECT_EQ(counts(loopback("run", "2 3 64 Stop internal Custom -d 1-2-3-4-5-6-7-8").item("LoopbackTestResult")),
               "3 3 0");
+    // Custom data is sent as its characters.
+    const support::Bytes sent = Requests(Callback::Loopback).back();
+    EXPECT_THAT(std::string(sent.begin(), sent.end()), HasSubstr("12345678"));
     const auto targets = buffer("run", "2 2 128 Stop 01010101").items("RWBufferTestResult");
     ASSERT_EQ(targets.size(), 2U);
     EXPECT_EQ(targets[0]["Port ID"], "02-10-00");
