@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "mgapi/linux/fsw/ct_print.hpp"
+
 #include "mgapi/osd/os.hpp"
 #include "tests/harness/system.hpp"
 #include "tests/mgapi/diag/fixture.hpp"
@@ -109,6 +111,32 @@ TEST_F(CtQueries, ANameIsChosenOnlyFromAnAcceptedList) {
     EXPECT_EQ(choose("0\n", 0), 7U);
     harness::RejectCt(9);
     EXPECT_EQ(choose("1\n", 1), 7U);
+}
+
+TEST_F(CtQueries, ThePrintersNameTheListedCodesAndCallTheRestReserved) {
+    console.clear();
+    printInterconnectElementType(3);
+    printInterconnectElementType(4);
+    printInterconnectElementPortType(0x7F);
+    printInterconnectElementPortType(0x83);
+    printInterconnectElementPortModuleType(0);
+    printInterconnectElementPortModuleType(9);
+    printInterconnectElementTXPortType(4);
+    printInterconnectElementTXPortType(0);
+    printInterconnectElementPortState(4);
+    printInterconnectElementPortState(5);
+    printInterconnectElementPortOpSpeed(8);
+    printInterconnectElementPortSpeedCap(8);
+    PrintBuffer(Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0xA9});
+    EXPECT_THAT(
+        console.coreMessages(),
+        ElementsAre("Debug: Bridge Type.", "Debug: Reserved.", "Debug: NX_Port Type.",
+                    "Debug: Vendor Specific/Reserved Port Type.", "Debug: Reserved Module Type.",
+                    "Debug: SFP Without Serial Number Module Type.",
+                    "Debug: Long wave laser Cost reduced - LC (1310nm).", "Debug: Reserved TX Port Type.",
+                    "Debug: Fault - the port is not operational.", "Debug: Vendor Specific/Reserved Port State.",
+                    "Debug: Vendor Specific/Reserved Port Operational Speed.", "Debug:  Buffer Size 9 0x9",
+                    "Debug: \n\t01 02 03 04\t05 06 07 08", "Debug: \n\tA9 00 00 00\t00 00 00 00"));
 }
 
 }  // namespace
