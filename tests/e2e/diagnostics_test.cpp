@@ -210,6 +210,9 @@ TEST(Diagnostics, TheBeaconAndDPortModeOutliveTheProcess) {
     EXPECT_EQ(beacon("get")["Beacon State"], "OFF");
     EXPECT_EQ(beacon("set", "on").message(), "Success");
     EXPECT_EQ(beacon("get")["Beacon State"], "ON");
+    EXPECT_EQ(beacon("set", "ON")["Beacon State"], "ON");
+    EXPECT_EQ(beacon("set", "Off")["Beacon State"], "OFF");
+    EXPECT_EQ(beacon("get")["Beacon State"], "OFF");
 
     EXPECT_EQ(dport("set", "TRUE").values(),
               (NamedValues{{"Message", "Success"}, {"Reboot Required", "true"}, {"Diagnostics Port Status", "true"}}));
