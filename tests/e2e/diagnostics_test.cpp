@@ -192,6 +192,12 @@ TEST(Diagnostics, ALaterTargetFailsTheBufferTestUnlessItWasSkipped) {
     PatchAnswer(Callback::ScsiPassthru, offsetof(cvsdm::cv_scsi_passthru_cb, data.data_buffer), support::Bytes{0xEE},
                 {.call = secondRead, .times = 1});
     EXPECT_EQ(lastTarget(), "Data mis-compare: 0 1");
+
+    constexpr uint32_t kScsiStatusFollows = 15;
+    constexpr uint32_t kBusy = 8;
+    ClearFaults();
+    AnswerStatus(Callback::ScsiPassthru, kScsiStatusFollows, {.call = secondRead - 1, .times = 1}, kBusy);
+    EXPECT_EQ(lastTarget(), "Write buffer failed: 0 1");
 }
 
 TEST(Diagnostics, RdpShowsTheSwitchsAnswer) {
