@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "cvsdm/driver/passthru.hpp"
 #include "tests/e2e/settings_commands.hpp"
 #include "tests/harness/host.hpp"
@@ -50,9 +52,11 @@ TEST(Diagnostics, BadWordsAndUnfitPortsAreRefused) {
          "Failed, Custom Data should be of 8 chars separated by '-' (hifen)"},
         {"rwbuffer", "run", "10001 1 8 Stop Random", kInvalid},
         {"rwbuffer", "run", "1 1 24 Stop Random", kInvalid},
+        {"rwbuffer", "run", "1 1 8", kInvalid},
         {"dportdiag", "set", "", kInvalid},
         {"dportdiag", "run", "", "Failed, Port not in diagnostics mode"},
         {"beacon", "set", "blink", kInvalid},
+        {"beacon", "set", "", kInvalid},
     };
     for (const auto& [node, verb, words, message] : cases) EXPECT_EQ(Outcome(node, verb, words), message) << words;
 
@@ -63,7 +67,75 @@ TEST(Diagnostics, BadWordsAndUnfitPortsAreRefused) {
 
     CreateHost("single", {{"/adapters/0/ports/0/link", "down"}});
     for (const char* node : {"fcping", "fcecho"}) EXPECT_EQ(Outcome(node, "run"), "Failed, Feature requires link up");
+    EXPECT_EQ(Outcome("ctdiag", "run", "CTFCTraceRoute"), "Failed, Feature requires link up");
+    EXPECT_EQ(Outcome("rdp", "get"), "Failed, Feature requires link up");
     EXPECT_EQ(Outcome("rwbuffer", "run", "1 1 8 Stop Random"), "Failed, Target not found");
+}
+
+// What a test sends to the port's link or its LED, beyond what discovery does.
+constexpr Callback kTraffic[] = {Callback::ScsiPassthru, Callback::MsiocbPassthru, Callback::Loopback,
+                                 Callback::DportDiag, Callback::Beacon};
+
+std::vector<uint32_t> TrafficAtStartUp() {
+    std::vector<uint32_t> counts;
+    for (const Callback callback : kTraffic) counts.push_back(CallsAtStartUp(callback));
+    return counts;
+}
+
+std::vector<uint32_t> TrafficOf(const std::function<void()>& command) {
+    ResetCallCounts();
+    command();
+    std::vector<uint32_t> counts;
+    for (const Callback callback : kTraffic) counts.push_back(CallCount(callback));
+    return counts;
+}
+
+TEST(Diagnostics, AVirtualPortIsRefusedBeforeAnythingIsSent) {
+    CreateHost("mixed");
+    const std::string virtualPort = "FC_28-01-02-C0-4A-70-01-10";
+    const std::string refused = "Failed, Feature not supported for virtual port";
+    const std::tuple<const char*, const char*, std::string, std::string> cases[] = {
+        {"fcping", "run", kTarget + " 1 true", refused},
+        {"ctdiag", "run", "CTPing " + kTarget + " 1 true", refused},
+        {"fcecho", "run", kTarget + " 1 true", refused},
+        {"loopback", "run", "1 1 8 Stop Internal Random", refused},
+        {"rwbuffer", "run", "1 1 8 Stop Random", refused},
+        {"rdp", "get", "", refused},
+        {"dportdiag", "run", "", refused},
+        {"beacon", "set", "on", "Failed, feature not supported for virtual port"},
+    };
+    const auto quiet = TrafficAtStartUp();
+    for (const auto& [node, verb, words, message] : cases) {
+        const auto traffic = TrafficOf([&] {
+            const Structure result = PortNode{node, virtualPort}(verb, words);
+            EXPECT_EQ(result.fields.front().name == "Message" ? result.message() : result["Test Result"], message)
+                << node;
+        });
+        EXPECT_EQ(traffic, quiet) << node;
+    }
+}
+
+TEST(Diagnostics, TheDPortTestNeedsTheModeThenTheLinkThenSpeedAndNoBootTarget) {
+    const auto run = [] { return Outcome("dportdiag", "run"); };
+    CreateHost("single", {{"/adapters/0/ports/0/link", "down"}});
+    EXPECT_EQ(run(), "Failed, Port not in diagnostics mode");
+    EXPECT_EQ(Outcome("dportdiag", "set", "true"), "Success");
+    EXPECT_EQ(run(), "Failed, Feature requires link up");
+
+    CreateHost("single", {{"/adapters/0/ports/0/speed", "8"}});
+    EXPECT_EQ(Outcome("dportdiag", "set", "true"), "Success");
+    EXPECT_EQ(run(), "Failed, Feature supported for speeds 16 Gbps and above");
+
+    CreateHost("single");
+    EXPECT_EQ(Outcome("dportdiag", "set", "true"), "Success");
+    PatchNvram(0, 0x114, support::Bytes{0x50});  // the first byte of the boot target's name
+    const auto quiet = TrafficAtStartUp();
+    for (const auto& [node, words] : {std::pair{"dportdiag", ""}, {"rwbuffer", "1 1 8 Stop Random"}}) {
+        const auto traffic = TrafficOf([&] {
+            EXPECT_EQ(Outcome(node, "run", words), "Failed, Feature not supported in Boot-From-SAN mode") << node;
+        });
+        EXPECT_EQ(traffic, quiet) << node;
+    }
 }
 
 TEST(Diagnostics, EveryEchoIsListedAndTheLastDecides) {
@@ -93,6 +165,9 @@ TEST(Diagnostics, RunsAreCountedAndStopEndsThem) {
     const PortNode buffer{"rwbuffer"};
     EXPECT_EQ(counts(loopback("run", "2 3 64 Stop internal Custom -d 1-2-3-4-5-6-7-8").item("LoopbackTestResult")),
               "3 3 0");
+    // Custom data is sent as its characters.
+    const support::Bytes sent = Requests(Callback::Loopback).back();
+    EXPECT_THAT(std::string(sent.begin(), sent.end()), HasSubstr("12345678"));
     const auto targets = buffer("run", "2 2 128 Stop 01010101").items("RWBufferTestResult");
     ASSERT_EQ(targets.size(), 2U);
     EXPECT_EQ(targets[0]["Port ID"], "02-10-00");
@@ -117,13 +192,20 @@ TEST(Diagnostics, ALaterTargetFailsTheBufferTestUnlessItWasSkipped) {
     PatchAnswer(Callback::ScsiPassthru, offsetof(cvsdm::cv_scsi_passthru_cb, data.data_buffer), support::Bytes{0xEE},
                 {.call = secondRead, .times = 1});
     EXPECT_EQ(lastTarget(), "Data mis-compare: 0 1");
+
+    constexpr uint32_t kScsiStatusFollows = 15;
+    constexpr uint32_t kBusy = 8;
+    ClearFaults();
+    AnswerStatus(Callback::ScsiPassthru, kScsiStatusFollows, {.call = secondRead - 1, .times = 1}, kBusy);
+    EXPECT_EQ(lastTarget(), "Write buffer failed: 0 1");
 }
 
 TEST(Diagnostics, RdpShowsTheSwitchsAnswer) {
-    CreateHost("single");
+    CreateHost("single", {{"/adapters/0/ports/0/transceiver/vendor", "LM%s%n"}});
     const std::string text = PortNode{"rdp"}("get").item("Read Diagnostics Parameters Data")["RDPInfo"];
     EXPECT_THAT(text, HasSubstr("Descriptor Tag: Link Service Request Information\n"));
     EXPECT_THAT(text, HasSubstr("Port WWN: 21:00:02:C0:4A:55:66:70\n"));
+    EXPECT_THAT(text, HasSubstr("Vendor Name: LM%s%n"));
     EXPECT_THAT(PluginText(PortNode{"rdp"}.words("runcli")), HasSubstr(text));
 }
 
@@ -134,6 +216,9 @@ TEST(Diagnostics, TheBeaconAndDPortModeOutliveTheProcess) {
     EXPECT_EQ(beacon("get")["Beacon State"], "OFF");
     EXPECT_EQ(beacon("set", "on").message(), "Success");
     EXPECT_EQ(beacon("get")["Beacon State"], "ON");
+    EXPECT_EQ(beacon("set", "ON")["Beacon State"], "ON");
+    EXPECT_EQ(beacon("set", "Off")["Beacon State"], "OFF");
+    EXPECT_EQ(beacon("get")["Beacon State"], "OFF");
 
     EXPECT_EQ(dport("set", "TRUE").values(),
               (NamedValues{{"Message", "Success"}, {"Reboot Required", "true"}, {"Diagnostics Port Status", "true"}}));

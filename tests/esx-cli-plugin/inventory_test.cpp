@@ -1,4 +1,4 @@
-// The inventory commands over a hand-made model, for records that no simulated adapter yields.
+// The inventory commands, and answers of the library that no simulated adapter yields, over a hand-made model.
 #include <gmock/gmock.h>
 
 #include "esx-cli-plugin/commands/chip_family.hpp"
@@ -41,6 +41,7 @@ struct Model {
     MGAPI_LOCKDOWNINFO lockdown{};
     std::string vpd;
     std::string nvramFile;
+    MG_INT32 dportMode = 0;
 
     Model() {
         support::SetFieldText(adapter.AdapterModel, "QX");
@@ -243,6 +244,21 @@ TEST(LunInfo, ShowsTheWholeUniqueIdAndARoundedDownSize) {
                 testing::MatchesRegex("00-AB(-00){30}"));
 }
 
+TEST(PortDPortDiag, OnlyModeOneIsOnAndAFailedReadIsNoMode) {
+    const auto dport = [](const char* verb, const char* value = "true") {
+        return PortCommand({"-s", "dportdiag", verb, kPort, value});
+    };
+    model.dportMode = 2;
+    EXPECT_EQ(dport("get").values(), (NamedValues{{"Message", "Success"}, {"Diagnostics Port Status", "false"}}));
+    EXPECT_EQ(dport("run").message(), "Failed, Port not in diagnostics mode");
+
+    model.dportMode = static_cast<MG_INT32>(MGAPI_FAILURE);
+    for (const char* verb : {"get", "set", "run"}) {
+        EXPECT_EQ(dport(verb).message(), "Failed, DPortDiag read failed") << verb;
+    }
+    EXPECT_EQ(dport("get")["Diagnostics Port Status"], "false");
+}
+
 }  // namespace
 }  // namespace fcplugin
 
@@ -271,3 +287,12 @@ MGAPI_STATUS MGAPI_UpdateAdapterNVRAMFromFile(MGAPISDMDevice*, const MG_INT8* fi
     model.nvramFile = fileName;
     return model.status;
 }
+
+MGAPI_STATUS MGAPI_IsMezzAdapter(MGAPISDMDevice*, MG_BOOLEAN* isMezzanine) {
+    *isMezzanine = 0;
+    return 0;
+}
+
+MG_INT32 MGAPI_CheckAdapterDPortOption(MGAPISDMDevice*) { return model.dportMode; }
+
+MG_INT32 MGAPI_ConfigureAdapterDPortSettings(MGAPISDMDevice*, MG_UINT8, MG_BOOLEAN) { return 0; }

@@ -1,5 +1,9 @@
 #include "mgapi/linux/fsw/ct_queries.hpp"
 
+#include <ctime>
+
+#include "mgapi/linux/fsw/ct_print.hpp"
+
 #include "mgapi/osd/os.hpp"
 #include "tests/harness/system.hpp"
 #include "tests/mgapi/diag/fixture.hpp"
@@ -7,6 +11,7 @@
 namespace mgapi {
 namespace {
 
+using support::be32;
 using support::Wwn;
 
 class CtQueries : public Diagnostics {
@@ -64,6 +69,26 @@ TEST_F(CtQueries, ATraceRouteTakesOnlyThePathsThatFit) {
     EXPECT_FALSE(route);
 }
 
+TEST_F(CtQueries, TheDriversOfOneSecondShareATokenThatTheTraceRouteRaisesByOne) {
+    const auto tokenAt = [](size_t offset) {
+        return support::ByteView(Sent(Callback::MsiocbPassthru, kFrameOffset + offset, 4)).read<be32>(0)->value();
+    };
+    std::optional<CORE_CT_RESP_FCP> reply;
+    for (int attempt = 0; attempt < 3; ++attempt) {  // until both fall within one second
+        const std::time_t start = std::time(nullptr);
+        ASSERT_EQ(CTDoFCPing(adapter, target, reply), 0U);
+        const uint32_t pinged = tokenAt(32);
+        ASSERT_EQ(CTGetTraceRoutePath(adapter, target, route), 0U);
+        const uint32_t traced = tokenAt(44);
+        if (std::time(nullptr) != start) continue;
+        EXPECT_LT(pinged, 65536U);
+        EXPECT_EQ(traced, pinged + 1);
+        EXPECT_EQ(reply->Token.value(), pinged);
+        return;
+    }
+    FAIL() << "no two calls within one second";
+}
+
 TEST_F(CtQueries, OnlyABusyFabricIsAskedAgain) {
     for (const auto& [reason, requests] : {std::pair{3, 6U}, {5, 6U}, {9, 1U}}) {
         harness::ClearFaults();
@@ -86,6 +111,32 @@ TEST_F(CtQueries, ANameIsChosenOnlyFromAnAcceptedList) {
     EXPECT_EQ(choose("0\n", 0), 7U);
     harness::RejectCt(9);
     EXPECT_EQ(choose("1\n", 1), 7U);
+}
+
+TEST_F(CtQueries, ThePrintersNameTheListedCodesAndCallTheRestReserved) {
+    console.clear();
+    printInterconnectElementType(3);
+    printInterconnectElementType(4);
+    printInterconnectElementPortType(0x7F);
+    printInterconnectElementPortType(0x83);
+    printInterconnectElementPortModuleType(0);
+    printInterconnectElementPortModuleType(9);
+    printInterconnectElementTXPortType(4);
+    printInterconnectElementTXPortType(0);
+    printInterconnectElementPortState(4);
+    printInterconnectElementPortState(5);
+    printInterconnectElementPortOpSpeed(8);
+    printInterconnectElementPortSpeedCap(8);
+    PrintBuffer(Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0xA9});
+    EXPECT_THAT(
+        console.coreMessages(),
+        ElementsAre("Debug: Bridge Type.", "Debug: Reserved.", "Debug: NX_Port Type.",
+                    "Debug: Vendor Specific/Reserved Port Type.", "Debug: Reserved Module Type.",
+                    "Debug: SFP Without Serial Number Module Type.",
+                    "Debug: Long wave laser Cost reduced - LC (1310nm).", "Debug: Reserved TX Port Type.",
+                    "Debug: Fault - the port is not operational.", "Debug: Vendor Specific/Reserved Port State.",
+                    "Debug: Vendor Specific/Reserved Port Operational Speed.", "Debug:  Buffer Size 9 0x9",
+                    "Debug: \n\t01 02 03 04\t05 06 07 08", "Debug: \n\tA9 00 00 00\t00 00 00 00"));
 }
 
 }  // namespace
