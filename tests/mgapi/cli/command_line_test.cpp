@@ -244,8 +244,12 @@ TEST_F(CommandLine, EventsArePrintedAndRecorded) {
     EXPECT_EQ(handleAEN(), 0);
     EXPECT_EQ(console.lines().size(), 65U);
 
+    harness::StartLibraryLog();
     OSSStopCorePollingLoop();
     EXPECT_EQ(CreateGetAenThread(), 0);
+    for (const char* step : {"mutex_unlock!", "cond_destroy!", "mutex destroyed!", "exit"}) {
+        EXPECT_TRUE(support::Contains(harness::LibraryLog(), std::string("CreateGetAenThread: ") + step)) << step;
+    }
 }
 
 TEST_F(CommandLine, VersionExitCodesAndHelp) {

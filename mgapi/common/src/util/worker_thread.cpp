@@ -61,7 +61,9 @@ bool RunOnWorkerThread(const WorkerStarter& starter, const std::function<void()>
         TcliDebug("%spthread_create failed (%d) (%s)", prefix.c_str(), error, ThreadFailureText(error));
     }
     if (starter.logsTeardown) {
-        for (const char* step : {"mutex_unlock!", "cond_destroy!", "mutex destroyed!"}) TcliDebug("%s", step);
+        for (const char* step : {"mutex_unlock!", "cond_destroy!", "mutex destroyed!"}) {
+            TcliDebug("%s%s", prefix.c_str(), step);
+        }
     }
 
     if (restore_terminfo() != 0) {
