@@ -263,6 +263,18 @@ TEST_F(CommandLine, VersionExitCodesAndHelp) {
     std::ofstream(TCLIGetExitCodesFileName()) << "135= NAME ,first, second\r\n# comment\n-\n\n";
     EXPECT_EQ(DisplayAppExitCodes(), 0);
     EXPECT_EQ(console.lines().back(), "135\tNAME" + std::string(36, ' ') + "second");
+    {
+        std::ofstream codes(TCLIGetExitCodesFileName());
+        for (int code = 0; code < 30; ++code) codes << code << "=NAME,text\n";
+    }
+    console.clear();
+    EXPECT_EQ(DisplayAppExitCodes(), 0);
+    EXPECT_EQ(console.diagnostics(), "");
+    bMenu = 1;
+    EXPECT_EQ(DisplayAppExitCodes(), 0);
+    bMenu = 0;
+    EXPECT_EQ(console.diagnostics(), "\n\t\tPress <Enter> to continue: ");
+    console.clear();
 
     HelpOpionParser();
     EXPECT_FALSE(support::Contains(console.text(), "vexcli -g"));

@@ -9,6 +9,7 @@
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/menu_config.hpp"
 #include "mgapi/common/src/util/properties.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"

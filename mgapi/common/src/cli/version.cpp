@@ -7,6 +7,7 @@
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/common/src/util/properties.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/adapter_reports.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
@@ -66,16 +67,11 @@ int DisplayAppExitCodes() {
     for (char line[kLineSize]; std::fgets(line, sizeof line, file.get()) != nullptr;) {
         const auto fields = support::Tokens(line, "=,\r\n");
         if (fields.empty() || line[0] == '#' || line[0] == '-') continue;
-        if (bMenu && printed > 0 && printed % kLinesPerPage == 0) PauseForEnter();
+        if (printed > 0 && printed % kLinesPerPage == 0) PauseInMenu();
         PrintExitCode(fields);
         ++printed;
     }
     return kSuccess;
-}
-
-void PauseForEnter() {
-    tcfxDiagnosticsPrint("\n\t\tPress <Enter> to continue: ");
-    TCFX_GetEnterKeystroke();
 }
 
 }  // namespace mgapi

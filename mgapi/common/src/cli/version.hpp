@@ -14,7 +14,5 @@ uint32_t GetAppVersion(char* buffer, uint32_t length);
 int DisplayAppExitCodes();
 
 inline constexpr int kLinesPerPage = 25;
-/// Prompts for the Enter key and waits for it.
-void PauseForEnter();
 
 }  // namespace mgapi

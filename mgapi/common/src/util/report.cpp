@@ -44,10 +44,13 @@ void ReportSuccess(bool reboot, const char* format, ...) {
     Deliver({.status = kSuccess, .reboot = reboot, .withText = false}, text);
 }
 
-void PauseInMenu() {
-    if (!bMenu) return;
+void PauseForEnter() {
     tcfxDiagnosticsPrint("\n\t\tPress <Enter> to continue: ");
     TCFX_GetEnterKeystroke();
+}
+
+void PauseInMenu() {
+    if (bMenu) PauseForEnter();
 }
 
 int ReportAdapterNotFound(const XmlStatus& xml) {

@@ -25,6 +25,8 @@ inline constexpr XmlStatus kInsideDocument{.head = false, .foot = false};
 /// A success: the text on the console, or a whole document with status 0, the reboot flag and no text.
 [[gnu::format(printf, 2, 3)]] void ReportSuccess(bool reboot, const char* format, ...);
 
+/// Prompts for the Enter key and waits for it.
+void PauseForEnter();
 /// In the interactive menu, asks for Enter before the next report.
 void PauseInMenu();
 
