@@ -126,6 +126,9 @@ TEST_F(CommandLine, ValidLinesSetTheOptionState) {
         {"-fcoe 0 --mon --fc --lif1", -1, [] { return g_CobaltOperation == 15; }},
         {"-fcoe 0 --setparam --port1 PT 2", -1, [] { return GetUserInputForCobaltParams("PT") == 2; }},
         {"-cna 0 --fcf --set VI 7", 117, [] { return RetrieveValueFromUserFcFParamConfig("VI") == 7; }},
+        {"-cna 0 --fcf --set VI 65535", 117, [] { return RetrieveValueFromUserFcFParamConfig("VI") == 65535; }},
+        {"-fcoe 0 --setparam --port0 FN 1 FX 0", -1,
+         [] { return GetUserInputForCobaltParams("FI") == 1 && GetUserInputForCobaltParams("FCoEConfigMax") == 0; }},
         {"-fwdump 0 dump", 43, [] { return FileName == "dump.gz"; }},
         {"-bbcr 0 --enable 15", 128, [] { return GetBBCRSCNSetting() == 15; }},
         {"-lcb 0 -BC ON", -1, [] { return bLCB == 1; }},
@@ -176,6 +179,8 @@ TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
         {"-mbiv 0 odd file", 137, named},
         {"-vp 0 create odd 3", 137, named},
         {"-lunqos 0 --configure", 134, missing},
+        {"-cna 0 --fcf --set VI 65536", -1, "Invalid VLAN id value!"},
+        {"-fcoe 0 --setparam FI 1 --port0", -1, "Invalid FCoE parameter setting (FI=1)!"},
     };
     EXPECT_EQ(run("-u 0 /version"), 136);
     EXPECT_EQ(console.lines(), Lines{"Option is currently disabled!"});
