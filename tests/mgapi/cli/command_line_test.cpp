@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <mgapi/command_line.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "support/text.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
+#include "tests/harness/paths.hpp"
 
 namespace {
 std::vector<SD_UINT32> g_events;
@@ -291,6 +293,20 @@ TEST_F(CommandLine, VersionExitCodesAndHelp) {
     std::ofstream("fc_contents.dat") << std::string(60, '\n');
     DisplayUsage(true);
     EXPECT_EQ(console.diagnostics(), "\n\t\tPress <Enter> to continue: \n\t\tPress <Enter> to continue: ");
+}
+
+// Every status that a refused command line can end with has its line in the list that is shipped.
+TEST_F(CommandLine, TheShippedExitCodeListNamesEveryStatus) {
+    std::ofstream(TCLIGetExitCodesFileName())
+        << std::ifstream(harness::SourcePath("data/fctcli-exitcodes.txt")).rdbuf();
+    EXPECT_EQ(DisplayAppExitCodes(), 0);
+    const Lines lines = console.lines();
+    for (const int code : {0,   1,   13,  15,  30,  31,  32,  33,  48,  52,  95,  110, 111,
+                           115, 130, 131, 132, 133, 134, 135, 136, 137, 282, 287, 344, 1126}) {
+        const std::string start = std::to_string(code) + "\t";
+        EXPECT_EQ(std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(start); }), 1)
+            << code;
+    }
 }
 
 }  // namespace
