@@ -14,6 +14,7 @@
 #include "mgapi/common/src/cli/usage.hpp"
 #include "mgapi/common/src/cli/user_parameters.hpp"
 #include "mgapi/common/src/cli/version.hpp"
+#include "mgapi/common/src/cna/cobalt_diagnostics.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/diag/exclusions.hpp"
 #include "mgapi/common/src/diag/parameters.hpp"
@@ -42,6 +43,20 @@ extern "C" SD_UINT32 SDGetAen(int, ASYNCEVENT* events, SD_UINT32 size, SD_UINT32
 }
 
 namespace mgapi {
+namespace {
+std::vector<std::pair<std::string, uint32_t>> g_memoryOptions;
+}  // namespace
+
+// The engine's own check of a memory option answers with the number that the value names.
+int ParseCobaltDiagnosticsUserInputs(std::string_view, std::string_view value) {
+    for (const int answer : {-1, 1122, 1123, 1125}) {
+        if (value == std::to_string(answer)) return answer;
+    }
+    return 0;
+}
+
+void AddUserConfig(std::string_view name, uint32_t value) { g_memoryOptions.emplace_back(name, value); }
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -293,6 +308,24 @@ TEST_F(CommandLine, VersionExitCodesAndHelp) {
     std::ofstream("fc_contents.dat") << std::string(60, '\n');
     DisplayUsage(true);
     EXPECT_EQ(console.diagnostics(), "\n\t\tPress <Enter> to continue: \n\t\tPress <Enter> to continue: ");
+}
+
+// Only a value that the engine takes is stored; a byte below 0x10 is taken too.
+TEST_F(CommandLine, EngineMemoryOptionsAreStoredOnlyWhenTaken) {
+    const std::tuple<const char*, int, const char*> cases[] = {
+        {"SZ 0x20 OF 1122", 1126, "Invalid/unsupported diagnostics inputs (OF = 1122)!"},
+        {"SZ 0x20 SZ 1125", 1126, "Invalid/unsupported diagnostics inputs (SZ = 1125)!"},
+        {"SZ 0x20 AD -1", 1126, "Invalid/unsupported diagnostics inputs (AD = -1)!"},
+        {"SZ 0x20 BY 1123", 0, ""},
+    };
+    for (const auto& [pairs, status, message] : cases) {
+        g_memoryOptions.clear();
+        EXPECT_EQ(parse(std::string("-fcoe 0 --diag --write ") + pairs), status) << pairs;
+        EXPECT_EQ(console.text(), *message ? std::string(message) + "\n" : "") << pairs;
+        EXPECT_EQ(g_memoryOptions.size(), status == 0 ? 2U : 1U) << pairs;
+    }
+    EXPECT_EQ(g_memoryOptions.back(), std::make_pair(std::string("BY"), 1123U));
+    EXPECT_EQ(g_CobaltOperation, 22);
 }
 
 // Every status that a refused command line can end with has its line in the list that is shipped.
