@@ -206,6 +206,8 @@ TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
         EXPECT_EQ(run(line), status) << line;
         EXPECT_EQ(console.lines(), Lines{message}) << line;
     }
+    EXPECT_EQ(run("-f -h"), 0);
+    EXPECT_EQ(console.text(), "");
     for (const char* line : {"-x -h", "-h -x"}) {
         EXPECT_EQ(run(line), 0);
         EXPECT_EQ(console.lines(), Lines{"Online help is not available with XML output!"});

@@ -69,7 +69,8 @@ int ParseArg(int argc, char** argv) {
     }
     int status = FirstPassParseArg(argc, argv, false);
     if (status == kSuccess) {
-        if (bCmdFile) {
+        // "-f -h" asks for help on option files, and names none.
+        if (bCmdFile && !bParseErr) {
             CleanUpArgumentList();
             status = ParseArgumentsFromFile();
         }

@@ -217,7 +217,7 @@ int FirstPassParseArg(int argc, char** argv, bool nested) {
     CleanUpArgumentList();
     const size_t count = argv && argc > 0 ? static_cast<size_t>(argc) : 0;
     const int status = FirstPass({argv, count}, nested).run();
-    if (bParseErr) ReportError("%s", g_statusMsg.c_str());
+    if (bParseErr && !g_statusMsg.empty()) ReportError("%s", g_statusMsg.c_str());
     TcliDebug("FirstPassParseArg: Exit %d", status);
     return status;
 }
