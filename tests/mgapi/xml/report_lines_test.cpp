@@ -171,6 +171,22 @@ TEST(XmlReports, CongestionOfATargetAndOfAPort) {
     EXPECT_EQ(details[2].value, "Device Specific");
 }
 
+TEST(XmlReports, APortOfTheFirstCongestionInterfaceShowsItsThreshold) {
+    constexpr uint32_t kDriverManagesCongestion = 1U << 23;  // of the driver's attributes
+    constexpr uint16_t kCongestionAwareChip = 0x2081;
+    SDMDevice port = harness::DeviceWithIds(kCongestionAwareChip);
+    port.DeviceDriverProperty.Attributes = kDriverManagesCongestion;
+    port.DevicePortProperty.ScmLinkEventThreshold = 7;
+    EXPECT_THAT(Printed([&] { XML_2_EmitHBAGenInfo(&port, false, false); }),
+                HasSubstr("\t\tLinkIntegrityThreshold=\"7\"\n"));
+
+    std::string text = Printed([&] { EXPECT_EQ(XML_EmitSANCongestionHbaPortInfo(&port, true, true, true), 0); });
+    EXPECT_THAT(text, AllOf(HasSubstr("<LinkIntegrityThreshold>7<"), HasSubstr("<Status> 0 </Status>")));
+    SDMDevice unsupported = harness::DeviceWithIds(0x2532);
+    text = Printed([&] { EXPECT_EQ(XML_EmitSANCongestionHbaPortInfo(&unsupported, true, true, true), 8); });
+    EXPECT_THAT(text, HasSubstr("Command not supported with current HBA"));
+}
+
 TEST(XmlReports, AFailedTargetFailsTheBufferTest) {
     SDMDevice port = harness::DeviceWithIds(0x2532);
     MGAPI_ReadWriteBufferTestResult entry{};
