@@ -1,5 +1,8 @@
 // The lines of single reports, and the documents that are put together from them.
 #include <gmock/gmock.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <functional>
 #include <pugixml.hpp>
@@ -12,6 +15,7 @@
 #include "mgapi/common/src/diag/state.hpp"
 #include "mgapi/common/src/nvram/driver_parameters.hpp"
 #include "mgapi/common/src/xml/adapter_reports.hpp"
+#include "mgapi/common/src/xml/all_information.hpp"
 #include "mgapi/common/src/xml/cobalt_reports.hpp"
 #include "mgapi/common/src/xml/congestion_reports.hpp"
 #include "mgapi/common/src/xml/settings_reports.hpp"
@@ -124,6 +128,22 @@ TEST_P(EachSchema, AllInformationIsOneDocumentOnEveryFamily) {
         ExpectInOrder(text, {"</Host>", "<GeneralInfo", "<Flash>", "<VPD>", "<Param ", "<Target>", "<LUN ",
                              "<BootParam", "<DMI>", "<CNAInfo>", "<MPI>"});
     }
+}
+
+TEST(XmlReports, AllInformationTurnsOnlyTheEchoBackOn) {
+    const harness::Library library;
+    int keyboard = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&keyboard, &terminal, nullptr, nullptr, nullptr), 0);
+    dup2(terminal, STDIN_FILENO);
+    termios attributes{};
+    tcgetattr(STDIN_FILENO, &attributes);
+    attributes.c_lflag &= ~(ECHO | ICANON);
+    tcsetattr(STDIN_FILENO, TCSANOW, &attributes);
+    bXmlOutPut = 1;
+    Printed([&] { XML_EmitAllInfoForThisOneDevice(library.port(0)); });
+    tcgetattr(STDIN_FILENO, &attributes);
+    EXPECT_EQ(attributes.c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO));
 }
 
 TEST_P(EachSchema, SettingsKeepTheirValuesInsideAnElement) {
