@@ -207,6 +207,16 @@ TEST(XmlReports, APortOfTheFirstCongestionInterfaceShowsItsThreshold) {
     EXPECT_THAT(text, HasSubstr("Command not supported with current HBA"));
 }
 
+TEST(XmlReports, AnUnreadableStoreOfBindingsStillClosesTheHbaGroup) {
+    const harness::Library library;
+    SDMDevice* port = library.port(0);
+    const int handle = std::exchange(port->DeviceHandle, -1);
+    const std::string text = Printed([&] { XML_3_EmitJustOneHBATargetPersistBinding(port, true); });
+    port->DeviceHandle = handle;
+    EXPECT_THAT(text, AllOf(HasSubstr("<HBA "), Not(HasSubstr("<TargetBinding"))));
+    EXPECT_TRUE(text.ends_with("     </HBA> \n")) << text;
+}
+
 TEST(XmlReports, AFailedTargetFailsTheBufferTest) {
     SDMDevice port = harness::DeviceWithIds(0x2532);
     MGAPI_ReadWriteBufferTestResult entry{};
