@@ -14,6 +14,7 @@
 #include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/diag/state.hpp"
 #include "mgapi/common/src/nvram/driver_parameters.hpp"
+#include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/xml/adapter_reports.hpp"
 #include "mgapi/common/src/xml/all_information.hpp"
 #include "mgapi/common/src/xml/cobalt_reports.hpp"
@@ -27,6 +28,7 @@
 #include "mgapi/foapi/records.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
+#include "tests/harness/system.hpp"
 
 namespace mgapi {
 namespace {
@@ -215,6 +217,20 @@ TEST(XmlReports, AnUnreadableStoreOfBindingsStillClosesTheHbaGroup) {
     port->DeviceHandle = handle;
     EXPECT_THAT(text, AllOf(HasSubstr("<HBA "), Not(HasSubstr("<TargetBinding"))));
     EXPECT_TRUE(text.ends_with("     </HBA> \n")) << text;
+}
+
+TEST(XmlReports, ExitCodesAreReadFromTheirFile) {
+    harness::PutFile("/tmp/app/adapters_adapter_provider.properties", "");
+    SetAppPath("/tmp/app");
+    harness::PutFile(TCLIGetExitCodesFileName(),
+                     "# number=name,description\n-\n 7 = SEVEN , old text , Seven\r\n12=TWELVE\n");
+    bXmlOutPut = 1;
+    const std::string text = Printed([] { EXPECT_EQ(XML_DisplayAppExitCodes(), 0); });
+    EXPECT_TRUE(IsOneDocument(text));
+    ExpectInOrder(text,
+                  {"\t<AppReturnCodes>\n", "\t\t<ReturnCode Number=\"7\" Name=\"SEVEN\"  Description=\"Seven\"/>\n",
+                   "\t\t<ReturnCode Number=\"12\" Name=\"TWELVE\"  Description=\"\"/>\n\t</AppReturnCodes>"});
+    EXPECT_THAT(text, Not(HasSubstr("Number=\"0\"")));
 }
 
 TEST(XmlReports, AFailedTargetFailsTheBufferTest) {
