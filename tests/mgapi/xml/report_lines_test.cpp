@@ -148,6 +148,28 @@ TEST(XmlReports, AllInformationTurnsOnlyTheEchoBackOn) {
     EXPECT_EQ(attributes.c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO));
 }
 
+TEST_P(EachSchema, AnInboxDriverOfTheHostLeavesOutTheOptionalSections) {
+    const harness::Library library;
+    SDMDevice* port = library.port(0);
+    const std::pair<const char*, bool> cases[] = {{"10.02.07.1-k-ioctl", false},
+                                                  {"10.02.07.1.k ioctl vmw", false},
+                                                  {"10.02.07.1-k", true},
+                                                  {"10.02.07.1-ioctl", true}};
+    for (const auto& [version, shown] : cases) {
+        SCOPED_TRACE(version);
+        auto& field = port->DeviceNodeProperty.DriverVersion;
+        std::ranges::fill(field, 0);
+        std::ranges::copy(std::string_view(version), std::begin(field));
+        const std::string text = Printed([&] { XML_EmitAllInfo(port, true); });
+        EXPECT_TRUE(IsOneDocument(text));
+        EXPECT_EQ(text.find("<DriverSettings>") != std::string::npos, shown);
+        if (GetParam()) {
+            EXPECT_EQ(text.find("<PersistentBinding>") != std::string::npos, shown);
+            EXPECT_EQ(text.find("<SelectiveLUN>") != std::string::npos, shown);
+        }
+    }
+}
+
 TEST_P(EachSchema, SettingsKeepTheirValuesInsideAnElement) {
     const SDMDevice port = harness::DeviceWithIds(0x2031);
     const FeatureGetResult features{.entries = {{.Feature = 8, .Current = 1}, {.Feature = 1}}};
