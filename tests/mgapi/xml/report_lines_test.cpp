@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <pugixml.hpp>
 
@@ -79,6 +80,8 @@ TEST_P(EachSchema, EveryReportIsOneDocument) {
     const MGAPI_SANCONGMGMTV2 counters{.LoopID = 128};
     const uint8_t mac[6]{};
     const uint16_t version[3]{};
+    MGAPI_LinkStat ethernet{};
+    std::memcpy(ethernet.acDevType, "port", 4);
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"<HBAGeneralInfo>", [&] { XML_EmitHBAInformation(port, true, true); }},
         {"<PortAlias>", [&] { XML_EmitAliasInfo(port, true, 1); }},
@@ -101,6 +104,15 @@ TEST_P(EachSchema, EveryReportIsOneDocument) {
         {"<Status> 0 </Status>", [&] { XML_EmitSelectiveLuns(port, target, true, true, true); }},
         {"ID=\"3\"", [&] { XML_EmitSelectiveSingleLunInfo(port, target, *entry, 3, true, true, true, true); }},
         {"     </HBA> ", [] { XML_EmitTargetPersistBinding(nullptr, true, true); }},
+        {"DeviceStatus=\"Online\" />", [&] { XML_EmitSingleTargetInfo(port, target, true, true, true, 1); }},
+        {"Type=", [&] { XML_EmitSpecificLunInfo(port, target, lun, true, true, true); }},
+        {"<Status> 0 </Status>",
+         [&] { XML_EmitUnSelectiveSingleLunInfo(port, target, *entry, 3, true, true, true, true); }},
+        {"Unable to read serdes parameter!", [&] { EXPECT_EQ(XML_EmitReadAdaptersSerdesParams(port), 700); }},
+        {"FCoEConfig=\"Pre-T11 Frame Format\"", [&] { XML_EmitCobaltParametersSettingInfo(port, {}, true, true); }},
+        {"<SmartSAN>Enabled</SmartSAN>", [&] { XML_EmitGetSmartSANFCStatus(port, 1, true, true); }},
+        {"<FFV>1.2.3</FFV>", [&] { XML_EmitDisplayHbaFFVVersion(port, "1.2.3", true, true); }},
+        {"VirtLinkFailure=", [&] { XML_EmitFCoELinkStatusResult(port, &ethernet, true, true); }},
         {"<Port ID=", [&] { XML_EmitHBALoopbackTestResult(port, {}, true, true); }},
         {"<HBAOveralTestResult>0x0<", [&] { XML_EmitDiagnosticsDPortTestResult(port, &dport, true, true); }},
         {"SyncLoss=\"0\"", [&] { XML_EmitLinkStatusResult(port, &link, true, true); }},
