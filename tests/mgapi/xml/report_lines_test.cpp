@@ -11,6 +11,7 @@
 #include "mgapi/common/src/cli/all_information.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cna/cobalt_parameters.hpp"
+#include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/diag/state.hpp"
@@ -180,6 +181,23 @@ TEST_P(EachSchema, AnInboxDriverOfTheHostLeavesOutTheOptionalSections) {
             EXPECT_EQ(text.find("<SelectiveLUN>") != std::string::npos, shown);
         }
     }
+}
+
+TEST_P(EachSchema, AVirtualPortIsReportedFromItsEntry) {
+    const harness::Library library;
+    AdapterEntry entry;
+    entry.Number = library.port(0)->DeviceNumber;
+    entry.vPortId = 3;
+    entry.Model = "Model & Co";
+    entry.vSANBound = 2;
+    std::string text = Printed([&] { EXPECT_EQ(XML_EmitVirtualPortInfo(&entry, true, true), 0); });
+    EXPECT_TRUE(IsOneDocument(text));
+    ExpectInOrder(text, {GetParam() ? "<GeneralInfo Instance=" : "<GeneralInfo Port=", "Model=\"Model &amp; Co\"",
+                         "VirtualPort=\"3\"", "BoundVF=\"2\"/>", "<Status> 0 </Status>"});
+    entry.Number = 99;
+    text = Printed([&] { EXPECT_EQ(XML_EmitVirtualPortInfo(&entry, true, true), 8); });
+    EXPECT_TRUE(IsOneDocument(text));
+    EXPECT_THAT(text, HasSubstr("No compatible HBA(s) found in current system !"));
 }
 
 TEST_P(EachSchema, SettingsKeepTheirValuesInsideAnElement) {
