@@ -1,17 +1,24 @@
 // The lines of single reports, and the documents that are put together from them.
 #include <gmock/gmock.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <functional>
 #include <pugixml.hpp>
 
 #include "mgapi/common/src/cli/all_information.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cna/cobalt_parameters.hpp"
+#include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/diag/state.hpp"
 #include "mgapi/common/src/nvram/driver_parameters.hpp"
+#include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/xml/adapter_reports.hpp"
+#include "mgapi/common/src/xml/all_information.hpp"
 #include "mgapi/common/src/xml/cobalt_reports.hpp"
 #include "mgapi/common/src/xml/congestion_reports.hpp"
 #include "mgapi/common/src/xml/settings_reports.hpp"
@@ -23,6 +30,7 @@
 #include "mgapi/foapi/records.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
+#include "tests/harness/system.hpp"
 
 namespace mgapi {
 namespace {
@@ -73,6 +81,8 @@ TEST_P(EachSchema, EveryReportIsOneDocument) {
     const MGAPI_SANCONGMGMTV2 counters{.LoopID = 128};
     const uint8_t mac[6]{};
     const uint16_t version[3]{};
+    MGAPI_LinkStat ethernet{};
+    std::memcpy(ethernet.acDevType, "port", 4);
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"<HBAGeneralInfo>", [&] { XML_EmitHBAInformation(port, true, true); }},
         {"<PortAlias>", [&] { XML_EmitAliasInfo(port, true, 1); }},
@@ -95,6 +105,15 @@ TEST_P(EachSchema, EveryReportIsOneDocument) {
         {"<Status> 0 </Status>", [&] { XML_EmitSelectiveLuns(port, target, true, true, true); }},
         {"ID=\"3\"", [&] { XML_EmitSelectiveSingleLunInfo(port, target, *entry, 3, true, true, true, true); }},
         {"     </HBA> ", [] { XML_EmitTargetPersistBinding(nullptr, true, true); }},
+        {"DeviceStatus=\"Online\" />", [&] { XML_EmitSingleTargetInfo(port, target, true, true, true, 1); }},
+        {"Type=", [&] { XML_EmitSpecificLunInfo(port, target, lun, true, true, true); }},
+        {"<Status> 0 </Status>",
+         [&] { XML_EmitUnSelectiveSingleLunInfo(port, target, *entry, 3, true, true, true, true); }},
+        {"Unable to read serdes parameter!", [&] { EXPECT_EQ(XML_EmitReadAdaptersSerdesParams(port), 700); }},
+        {"FCoEConfig=\"Pre-T11 Frame Format\"", [&] { XML_EmitCobaltParametersSettingInfo(port, {}, true, true); }},
+        {"<SmartSAN>Enabled</SmartSAN>", [&] { XML_EmitGetSmartSANFCStatus(port, 1, true, true); }},
+        {"<FFV>1.2.3</FFV>", [&] { XML_EmitDisplayHbaFFVVersion(port, "1.2.3", true, true); }},
+        {"VirtLinkFailure=", [&] { XML_EmitFCoELinkStatusResult(port, &ethernet, true, true); }},
         {"<Port ID=", [&] { XML_EmitHBALoopbackTestResult(port, {}, true, true); }},
         {"<HBAOveralTestResult>0x0<", [&] { XML_EmitDiagnosticsDPortTestResult(port, &dport, true, true); }},
         {"SyncLoss=\"0\"", [&] { XML_EmitLinkStatusResult(port, &link, true, true); }},
@@ -124,6 +143,61 @@ TEST_P(EachSchema, AllInformationIsOneDocumentOnEveryFamily) {
         ExpectInOrder(text, {"</Host>", "<GeneralInfo", "<Flash>", "<VPD>", "<Param ", "<Target>", "<LUN ",
                              "<BootParam", "<DMI>", "<CNAInfo>", "<MPI>"});
     }
+}
+
+TEST(XmlReports, AllInformationTurnsOnlyTheEchoBackOn) {
+    const harness::Library library;
+    int keyboard = -1;
+    int terminal = -1;
+    ASSERT_EQ(openpty(&keyboard, &terminal, nullptr, nullptr, nullptr), 0);
+    dup2(terminal, STDIN_FILENO);
+    termios attributes{};
+    tcgetattr(STDIN_FILENO, &attributes);
+    attributes.c_lflag &= ~(ECHO | ICANON);
+    tcsetattr(STDIN_FILENO, TCSANOW, &attributes);
+    bXmlOutPut = 1;
+    Printed([&] { XML_EmitAllInfoForThisOneDevice(library.port(0)); });
+    tcgetattr(STDIN_FILENO, &attributes);
+    EXPECT_EQ(attributes.c_lflag & (ECHO | ICANON), static_cast<tcflag_t>(ECHO));
+}
+
+TEST_P(EachSchema, AnInboxDriverOfTheHostLeavesOutTheOptionalSections) {
+    const harness::Library library;
+    SDMDevice* port = library.port(0);
+    const std::pair<const char*, bool> cases[] = {{"10.02.07.1-k-ioctl", false},
+                                                  {"10.02.07.1.k ioctl vmw", false},
+                                                  {"10.02.07.1-k", true},
+                                                  {"10.02.07.1-ioctl", true}};
+    for (const auto& [version, shown] : cases) {
+        SCOPED_TRACE(version);
+        auto& field = port->DeviceNodeProperty.DriverVersion;
+        std::ranges::fill(field, 0);
+        std::ranges::copy(std::string_view(version), std::begin(field));
+        const std::string text = Printed([&] { XML_EmitAllInfo(port, true); });
+        EXPECT_TRUE(IsOneDocument(text));
+        EXPECT_EQ(text.find("<DriverSettings>") != std::string::npos, shown);
+        if (GetParam()) {
+            EXPECT_EQ(text.find("<PersistentBinding>") != std::string::npos, shown);
+            EXPECT_EQ(text.find("<SelectiveLUN>") != std::string::npos, shown);
+        }
+    }
+}
+
+TEST_P(EachSchema, AVirtualPortIsReportedFromItsEntry) {
+    const harness::Library library;
+    AdapterEntry entry;
+    entry.Number = library.port(0)->DeviceNumber;
+    entry.vPortId = 3;
+    entry.Model = "Model & Co";
+    entry.vSANBound = 2;
+    std::string text = Printed([&] { EXPECT_EQ(XML_EmitVirtualPortInfo(&entry, true, true), 0); });
+    EXPECT_TRUE(IsOneDocument(text));
+    ExpectInOrder(text, {GetParam() ? "<GeneralInfo Instance=" : "<GeneralInfo Port=", "Model=\"Model &amp; Co\"",
+                         "VirtualPort=\"3\"", "BoundVF=\"2\"/>", "<Status> 0 </Status>"});
+    entry.Number = 99;
+    text = Printed([&] { EXPECT_EQ(XML_EmitVirtualPortInfo(&entry, true, true), 8); });
+    EXPECT_TRUE(IsOneDocument(text));
+    EXPECT_THAT(text, HasSubstr("No compatible HBA(s) found in current system !"));
 }
 
 TEST_P(EachSchema, SettingsKeepTheirValuesInsideAnElement) {
@@ -169,6 +243,46 @@ TEST(XmlReports, CongestionOfATargetAndOfAPort) {
     EXPECT_EQ(worded[2].value, "Unable to Route");
     EXPECT_EQ(details[1].value, "7");
     EXPECT_EQ(details[2].value, "Device Specific");
+}
+
+TEST(XmlReports, APortOfTheFirstCongestionInterfaceShowsItsThreshold) {
+    constexpr uint32_t kDriverManagesCongestion = 1U << 23;  // of the driver's attributes
+    constexpr uint16_t kCongestionAwareChip = 0x2081;
+    SDMDevice port = harness::DeviceWithIds(kCongestionAwareChip);
+    port.DeviceDriverProperty.Attributes = kDriverManagesCongestion;
+    port.DevicePortProperty.ScmLinkEventThreshold = 7;
+    EXPECT_THAT(Printed([&] { XML_2_EmitHBAGenInfo(&port, false, false); }),
+                HasSubstr("\t\tLinkIntegrityThreshold=\"7\"\n"));
+
+    std::string text = Printed([&] { EXPECT_EQ(XML_EmitSANCongestionHbaPortInfo(&port, true, true, true), 0); });
+    EXPECT_THAT(text, AllOf(HasSubstr("<LinkIntegrityThreshold>7<"), HasSubstr("<Status> 0 </Status>")));
+    SDMDevice unsupported = harness::DeviceWithIds(0x2532);
+    text = Printed([&] { EXPECT_EQ(XML_EmitSANCongestionHbaPortInfo(&unsupported, true, true, true), 8); });
+    EXPECT_THAT(text, HasSubstr("Command not supported with current HBA"));
+}
+
+TEST(XmlReports, AnUnreadableStoreOfBindingsStillClosesTheHbaGroup) {
+    const harness::Library library;
+    SDMDevice* port = library.port(0);
+    const int handle = std::exchange(port->DeviceHandle, -1);
+    const std::string text = Printed([&] { XML_3_EmitJustOneHBATargetPersistBinding(port, true); });
+    port->DeviceHandle = handle;
+    EXPECT_THAT(text, AllOf(HasSubstr("<HBA "), Not(HasSubstr("<TargetBinding"))));
+    EXPECT_TRUE(text.ends_with("     </HBA> \n")) << text;
+}
+
+TEST(XmlReports, ExitCodesAreReadFromTheirFile) {
+    harness::PutFile("/tmp/app/adapters_adapter_provider.properties", "");
+    SetAppPath("/tmp/app");
+    harness::PutFile(TCLIGetExitCodesFileName(),
+                     "# number=name,description\n-\n 7 = SEVEN , old text , Seven\r\n12=TWELVE\n");
+    bXmlOutPut = 1;
+    const std::string text = Printed([] { EXPECT_EQ(XML_DisplayAppExitCodes(), 0); });
+    EXPECT_TRUE(IsOneDocument(text));
+    ExpectInOrder(text,
+                  {"\t<AppReturnCodes>\n", "\t\t<ReturnCode Number=\"7\" Name=\"SEVEN\"  Description=\"Seven\"/>\n",
+                   "\t\t<ReturnCode Number=\"12\" Name=\"TWELVE\"  Description=\"\"/>\n\t</AppReturnCodes>"});
+    EXPECT_THAT(text, Not(HasSubstr("Number=\"0\"")));
 }
 
 TEST(XmlReports, AFailedTargetFailsTheBufferTest) {

@@ -26,6 +26,7 @@
 #include "mgapi/common/src/san/selective_lun_report.hpp"
 #include "mgapi/common/src/san/target_info.hpp"
 #include "mgapi/common/src/san/target_lookup.hpp"
+#include "mgapi/common/src/san/target_text.hpp"
 #include "mgapi/common/src/util/host_info.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/all_information.hpp"
@@ -73,8 +74,7 @@ void PrintAdapterSections(SDMDevice& port) {
 void PrintTargets(SDMDevice& port, bool bindings) {
     constexpr size_t kLunRuleLength = 39;
     PrintHeading("Devices/LUNs Information ");
-    if (port.TargetList.empty())
-        tcfxPrint("No fabric attached devices on selected HBA (Instance %u)!", port.DeviceNumber);
+    if (port.TargetList.empty()) tcfxPrint("%s", NoAttachedDevicesText(port).c_str());
     for (size_t position = 0; position < port.TargetList.size(); ++position) {
         SDMTarget& target = port.TargetList[position];
         PrintHBAHeader(&port);
@@ -82,7 +82,7 @@ void PrintTargets(SDMDevice& port, bool bindings) {
             const bool bound = SearchPersistentDeviceInPersistentDeviceListByPortId(target.portId()) != nullptr;
             target.TargetBindFlags = bound ? 0 : kTargetUnbound;
         }
-        PrintSingleTargetInformation(&port, &RefreshedTarget(port, position), kTargetFullBlock);
+        PrintSingleTargetInformation(&port, &RefreshedTarget(port, position), kTargetLongForm);
         for (const SDMLun& lun : target.LunList) {
             PrintReportRule(kLunRuleLength);
             tcfxPrint("LUN %d", lun.LunID);
@@ -190,7 +190,7 @@ void AllInfoForThisOneDevice(SDMDevice* device) {
     if (isFCoECNA(device)) PrintConvergedSection(*device);
     FreePersistentDeviceList();
     DisplayAdapterSanCongMgmtStatus(device);
-    ListAdapterSanCongMgmtSlowDevices(device, kTargetFullBlock);
+    ListAdapterSanCongMgmtSlowDevices(device, kTargetLongForm);
     PrintFinish(start);
 }
 

@@ -6,6 +6,7 @@
 #include "mgapi/common/src/diag/exclusions.hpp"
 #include "mgapi/common/src/diag/fc_ping.hpp"
 #include "mgapi/common/src/diag/state.hpp"
+#include "mgapi/common/src/san/target_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/worker_thread.hpp"
 #include "mgapi/common/src/xml/test_reports.hpp"
@@ -68,10 +69,7 @@ int Work(const TargetRun& run, SDMDevice* device) {
     g_bDiagErr = 0;
     g_iDiagTotalErrors = 0;
     if (!device) return SetDiagResult(ReportAdapterNotFound());
-    if (device->TargetList.empty()) {
-        return ReportFailure(kTargetNotFound, "No fabric attached devices on selected HBA (Instance %u)!",
-                             device->DeviceNumber);
-    }
+    if (device->TargetList.empty()) return ReportNoAttachedDevices(*device);
 
     sDiagnosticsParameter parameters{};
     PrintUserDiagnosticsData();

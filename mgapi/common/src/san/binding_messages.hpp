@@ -2,6 +2,7 @@
 #pragma once
 
 #include "mgapi/common/src/san/binding_list.hpp"
+#include "mgapi/common/src/san/target_text.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/console.hpp"
@@ -34,10 +35,7 @@ inline int ReportNoBindingData(const SDMDevice& device, const XmlStatus& xml = {
     return kNoBindingData;
 }
 
-inline int ReportNoTargets(const SDMDevice& device) {
-    return ReportFailure(kInvalidTarget, "No fabric attached devices on selected HBA (Instance %u)!",
-                         device.DeviceNumber);
-}
+inline int ReportNoTargets(const SDMDevice& device) { return ReportNoAttachedDevices(device, kInvalidTarget); }
 
 inline int ReportNotBound(int status, const support::Wwn& target) {
     return ReportFailure(status, "Configuration aborted. Target %s is not persistently bound!", target.text().c_str());

@@ -6,6 +6,7 @@
 #include "mgapi/common/src/san/link_speed.hpp"
 #include "mgapi/common/src/san/target_info.hpp"
 #include "mgapi/common/src/san/target_selection.hpp"
+#include "mgapi/common/src/san/target_text.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
@@ -131,8 +132,7 @@ Run SetSelected(SDMDevice& device) {
 
 Run SetAll(SDMDevice& device) {
     if (device.TargetList.empty()) {
-        return {kAdapterNotFound,
-                Format("No fabric attached devices on selected HBA (Instance %u)!", device.DeviceNumber)};
+        return {kAdapterNotFound, NoAttachedDevicesText(device)};
     }
     Run run;
     for (SDMTarget& target : device.TargetList) {
@@ -213,7 +213,7 @@ int DisplayAllFCTargetLinkSpeedsAllHBAs() {
         if (bXmlOutPut) {
             result = XML_EmitDeviceTargetInfo(&device, false, true, true, false, 0);
         } else {
-            result = PrintTargetInformation(&device, 0);
+            result = PrintTargetInformation(&device, kTargetShortForm);
             PauseInMenu();
         }
     }

@@ -39,9 +39,7 @@ bool g_bFlashBeaconDone = false;
 bool AsksEndless(std::string_view request) { return request == "0" || EqualsIgnoringCase(request, "on"); }
 bool AsksPreset(std::string_view request) { return request == "1" || EqualsIgnoringCase(request, "preset"); }
 
-void ReportNoTargets(const SDMDevice& device) {
-    ReportError("No fabric attached devices on selected HBA (Instance %u)!", device.DeviceNumber);
-}
+void ReportNoTargets(const SDMDevice& device) { ReportNoAttachedDevices(device); }
 
 /// Whether the target is among the chosen.
 bool ApplyRequest(SDMTarget& target) {

@@ -124,13 +124,6 @@ void PrintSecurity(const SDMTarget& target) {
 
 // ---- Congestion
 
-/// This report spells a few of the shared names its own way.
-std::string_view Respelled(std::string_view name) {
-    if (name == "Loss Of Sync") return "Loss-of-Synchronization";
-    if (name == "Loss Of Signal") return "Loss-of-Signal";
-    return name == "Unable To Route" ? "Unable to Route" : name;
-}
-
 void PrintCurrentEvents(const DISCTARGETPROPERTY& state, bool secondVersion) {
     if (secondVersion) {
         PrintField(kCongestionState, formats::CongestionStateText(state.ScmCurrentState));
@@ -150,11 +143,11 @@ void PrintEventDetails(const DISCTARGETPROPERTY& state, bool known) {
     TcliDebug("SANCongestionTargetInfo: Current Event 0x%x", state.ScmCurrentEvents);
     TcliDebug("SANCongestionTargetInfo: Link Event Type 0x%x, Delivery Reason 0x%x, Peer Congestion Event Type 0x%x",
               state.ScmLinkEventType, state.ScmDeliveryReason, state.ScmPeerCongestionEventType);
-    const auto name = [&](const char* text) { return known ? Respelled(text) : "Unknown"; };
-    PrintField("Link Integrity Event Type", name(formats::LinkEventText(state.ScmLinkEventType)));
+    const auto name = [&](const char* text) { return known ? text : "Unknown"; };
+    PrintField("Link Integrity Event Type", name(formats::ReportLinkEventText(state.ScmLinkEventType)));
     PrintField("Link Integrity Event Threshold", Format("%d (ms)", state.ScmLinkEventThreshold));
     PrintField("Delivery Reason Code",
-               name(formats::DeliveryReasonText(state.ScmDeliveryReason, formats::CongestionSubject::Target)));
+               name(formats::ReportDeliveryReasonText(state.ScmDeliveryReason, formats::CongestionSubject::Target)));
     PrintField("Peer Congestion Event Type", name(formats::CongestionEventText(state.ScmPeerCongestionEventType)));
     PrintField("Peer Congestion Event Period", Format("%d (ms)", state.ScmPeerCongestionEventPeriod));
 }
@@ -235,7 +228,7 @@ int DisplayRefreshedTarget(SDMDevice* device, const Key& key, ResultOf resultOf)
         const SD_UINT32 refreshed = RefreshTarget(*device, position);
         SDMTarget& target = device->TargetList[position];
         if (!IsNamed(target, key)) continue;
-        const int shown = PrintATarget(device, &target, kTargetFullBlock);
+        const int shown = PrintATarget(device, &target, kTargetLongForm);
         return resultOf == ResultOf::Display ? shown : static_cast<int>(refreshed);
     }
     return ReportTargetNotFound(key);
@@ -254,10 +247,10 @@ void CoreInitializeTargets() {
 int PrintSingleTargetInformation(SDMDevice* device, SDMTarget* target, int option) {
     if (target == nullptr) return kSuccess;
     int result = kSuccess;
-    if (option == kTargetFullBlock) PrintAddress(*target, true);
+    if (option == kTargetLongForm) PrintAddress(*target, true);
     PrintIdentity(*target);
-    if (option == kTargetFullBlock) PrintKind(*target);
-    if (option == kTargetLinkSpeedBlock && device != nullptr) result = PrintLinkSpeed(*device, *target);
+    if (option == kTargetLongForm) PrintKind(*target);
+    if (option == kTargetShortForm && device != nullptr) result = PrintLinkSpeed(*device, *target);
     PrintSecurity(*target);
     const bool monitored = target->isOnline() && CoreIsDriverWithSanCongMgmtV2Support(device) &&
                            CoreGetSanCongMgmtFabricConnectionMode(device) != 0;
@@ -272,7 +265,7 @@ int PrintTargetInformation(SDMDevice* device, int option) {
     if (device == nullptr) return kAdapterNotFound;
     PrintHBAHeader(device);
     const ChipType chip = CoreGetHCPType(device);
-    if (option == kTargetLinkSpeedBlock && (chip < kChip2422 || chip == kChipK4K || chip == kChipSteppe)) {
+    if (option == kTargetShortForm && (chip < kChip2422 || chip == kChipK4K || chip == kChipSteppe)) {
         ReportFeatureUnsupported(*device);
         return kAdapterUnsupported;
     }
@@ -371,7 +364,7 @@ int ListAdapterSanCongMgmtSlowDevices(SDMDevice* device, int option) {
     if (result == kCongestionUnavailable || result == kTargetNotFound) return result;
     if (result == kSuccess) {
         std::vector<SDMTarget*> congested = CongestedTargets(*device);
-        if (option != kTargetFullBlock) congested.clear();
+        if (option != kTargetLongForm) congested.clear();
         result = ListCongested(*device, congested);
     }
     TcliDebug("ListAdapterSanCongMgmtSlowDevices: return %d", result);

@@ -4,16 +4,13 @@
 
 #include <cstdint>
 
+#include "mgapi/common/src/xml/target_reports.hpp"
 #include "mgapi/core/device.hpp"
 
 namespace mgapi {
 
 /// Makes the pending configuration byte of every LUN of the local list its current one.
 void CoreInitializeTargets();
-
-// The options of a report.
-inline constexpr int kTargetLinkSpeedBlock = 0;
-inline constexpr int kTargetFullBlock = 1;
 
 /// Text only; the device may be null. Gives kTargetNotFound for a target that is offline, and for the link-speed
 /// block the result of the query.
@@ -38,7 +35,7 @@ int DisplaySingleTargetInformationByDevWWPNAndTargetWWPN(const support::Wwn& por
 
 /// Text only: a target's congestion state and last events; kTargetNotFound for one that is offline.
 int SANCongestionTargetInfo(const SDMDevice* device, const SDMTarget* target);
-/// The same for each congested target of the port; only kTargetFullBlock lists any.
+/// The same for each congested target of the port; only kTargetLongForm lists any.
 int ListAdapterSanCongMgmtSlowDevices(SDMDevice* device, int option);
 
 /// Does nothing; returns 0.

@@ -67,8 +67,12 @@ std::string TargetSerialNumber(const SDMTarget& target) {
     return support::FieldText(support::ByteView(target.SerialNumber).clamp(0, target.SerialSize));
 }
 
+std::string NoAttachedDevicesText(const SDMDevice& device) {
+    return support::Format("No fabric attached devices on selected HBA (Instance %u)!", device.DeviceNumber);
+}
+
 int ReportNoAttachedDevices(const SDMDevice& device, int status) {
-    return ReportFailure(status, "No fabric attached devices on selected HBA (Instance %u)!", device.DeviceNumber);
+    return ReportFailure(status, "%s", NoAttachedDevicesText(device).c_str());
 }
 
 int ReportTargetNotFound(const support::Wwn& wwpn) { return ReportNotFound(wwpn.bytes); }

@@ -26,7 +26,9 @@ void PauseAfterPage(size_t shown, size_t total);
 
 std::string TargetSerialNumber(const SDMTarget& target);
 
-/// "No fabric attached devices ..."; returns `status`.
+/// "No fabric attached devices on selected HBA (Instance N)!"
+std::string NoAttachedDevicesText(const SDMDevice& device);
+/// That text as a failure; returns `status`.
 int ReportNoAttachedDevices(const SDMDevice& device, int status = kTargetNotFound);
 /// "Specified device not found ..."; kTargetNotFound.
 int ReportTargetNotFound(const support::Wwn& wwpn);

@@ -168,11 +168,18 @@ std::optional<unsigned char> PollKey() {
     return key;
 }
 
-void RestoreLineInput() noexcept {
+namespace {
+
+void SwitchOn(tcflag_t localModes) noexcept {
     termios attributes{};
     if (tcgetattr(STDIN_FILENO, &attributes) != 0) return;
-    attributes.c_lflag |= ICANON | ECHO;
+    attributes.c_lflag |= localModes;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &attributes);
 }
+
+}  // namespace
+
+void RestoreLineInput() noexcept { SwitchOn(ICANON | ECHO); }
+void RestoreEcho() noexcept { SwitchOn(ECHO); }
 
 }  // namespace mgapi

@@ -36,6 +36,8 @@ void DiscardInput();
 std::optional<unsigned char> PollKey();
 /// Does to a terminal what "stty icanon echo" does.
 void RestoreLineInput() noexcept;
+/// Does to a terminal what "stty echo" does.
+void RestoreEcho() noexcept;
 void OSD_ClearScreen();
 
 // These read at most `size` - 1 characters, echoing '*', and give nothing for a size of 0.

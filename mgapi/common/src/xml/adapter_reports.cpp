@@ -121,10 +121,7 @@ int XML_EmitHBAInformation(const SDMDevice* device, bool withMainHeader, bool wi
 int XML_EmitVirtualPortInfo(const AdapterEntry* adapter, bool withMainHeader, bool withHbaHeader) {
     const XmlReportFrame frame{CurrentXmlSchema(), withMainHeader, withHbaHeader};
     SDMDevice* device = adapter != nullptr ? FindDeviceInDeviceListByDeviceNumber(adapter->Number) : nullptr;
-    if (device == nullptr) {
-        XmlFailure(frame.schema, kNoCompatibleHbaText, withMainHeader, withMainHeader);
-        return kAdapterNotFound;
-    }
+    if (device == nullptr) return XmlDeviceMissing(frame.schema, kNoCompatibleHbaText, withMainHeader, withMainHeader);
     frame.begin(nullptr);
     GetHBADevicePortStatus(*device);
     XmlElement("GeneralInfo")
@@ -148,10 +145,7 @@ int XML_EmitPrintFCoEGenInfo(SDMDevice* device, int vlanId, int addressMode, std
     constexpr int kFabricProvidedAddress = 0x8000;
     constexpr int kMaxFrameSize = 2500;
     const XmlReportFrame frame{CurrentXmlSchema(), withMainHeader, withHbaHeader};
-    if (device == nullptr) {
-        XmlFailure(frame.schema, kNoCompatibleHbaText, withMainHeader, withHbaHeader);
-        return kAdapterNotFound;
-    }
+    if (device == nullptr) return XmlDeviceMissing(frame.schema, kNoCompatibleHbaText, withMainHeader, withHbaHeader);
     if (device->DeviceStatus == 0) GetHBADevicePortStatus(*device);
     frame.begin(device);
     XmlLine("<FCoE>");

@@ -107,7 +107,7 @@ void FirstSchemaPort(SDMDevice& port) {
     DriverAndTransceiverSections(XmlSchema::One, port);
     if (isFCoECNA(&port)) ConvergedSection(port);
     XML_EmitHBAFooter();
-    RestoreLineInput();
+    RestoreEcho();
 }
 
 void SecondSchemaTargets(SDMDevice& port) {

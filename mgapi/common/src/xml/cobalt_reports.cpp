@@ -60,10 +60,7 @@ void LogEntries(const sCobaltLog& log, std::span<const uint8_t> data) {
 int XML_EmitCobaltParametersSettingInfo(const SDMDevice* device, const COBALT_PARAMS& parameters, bool withMainHeader,
                                         bool withHbaHeader) {
     const XmlReportFrame frame{CurrentXmlSchema(), withMainHeader, withHbaHeader};
-    if (device == nullptr) {
-        XmlFailure(frame.schema, kNoCompatibleHbaText, withMainHeader, withHbaHeader);
-        return kAdapterNotFound;
-    }
+    if (device == nullptr) return XmlDeviceMissing(frame.schema, kNoCompatibleHbaText, withMainHeader, withHbaHeader);
     frame.begin(device);
     XmlLine("<Cobalt>");
     XmlElement element("Parameters", "");
@@ -87,10 +84,7 @@ int XML_EmitCobaltParametersSettingInfo(const SDMDevice* device, const COBALT_PA
 
 int XML_EmitCobaltGenInfo(SDMDevice* device, bool withMainHeader, bool withHbaHeader) {
     const XmlReportFrame frame{CurrentXmlSchema(), withMainHeader, withHbaHeader};
-    if (device == nullptr) {
-        XmlFailure(frame.schema, kNoCompatibleHbaText, withHbaHeader, withHbaHeader);
-        return kAdapterNotFound;
-    }
+    if (device == nullptr) return XmlDeviceMissing(frame.schema, kNoCompatibleHbaText, withHbaHeader, withHbaHeader);
     frame.begin(nullptr);
     XmlLine("<Cobalt>");
     XmlElement("GeneralInfo")

@@ -116,6 +116,11 @@ void XmlFailure(XmlSchema schema, const char* message, bool head, bool foot) {
     StatusBlock(schema, kFailedStatus, message, 0, head, foot);
 }
 
+int XmlDeviceMissing(XmlSchema schema, const char* message, bool head, bool foot) {
+    XmlFailure(schema, message, head, foot);
+    return kAdapterNotFound;
+}
+
 void XML_EmitMainHeader() { XmlHead(CurrentXmlSchema()); }
 void XML_2_EmitMainHeader() { XmlHead(XmlSchema::Two); }
 

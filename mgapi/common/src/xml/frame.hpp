@@ -43,6 +43,8 @@ struct XmlReportFrame {
 
 /// Status 1 with a text, in the given schema.
 void XmlFailure(XmlSchema schema, const char* message, bool head, bool foot);
+/// The same for a device, or a list of them, that is not there; returns kAdapterNotFound.
+int XmlDeviceMissing(XmlSchema schema, const char* message, bool head, bool foot);
 
 inline constexpr char kNoCompatibleHbaText[] = "No compatible HBA(s) found in current system !";
 inline constexpr char kAdapterNotFoundText[] = "Adapter not found!";

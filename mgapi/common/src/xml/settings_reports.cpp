@@ -88,10 +88,7 @@ void AddFabricParameters(XmlElement& element, const SDMDevice& port, const HBAPa
 }
 
 int ParametersReport(const XmlReportFrame& frame, const SDMDevice* device, const HBAParameters& parameters) {
-    if (device == nullptr) {
-        XmlFailure(frame.schema, kNoCompatibleHbaText, false, false);
-        return kAdapterNotFound;
-    }
+    if (device == nullptr) return XmlDeviceMissing(frame.schema, kNoCompatibleHbaText, false, false);
     if (device->isVirtual()) {
         XmlFailure(frame.schema, support::Format("Ignored virtual HBA (%s)!", device->portWwn().text().c_str()).c_str(),
                    false, false);
@@ -233,8 +230,7 @@ void EtsGroup(ChipType chip, const MGAPI_DataCenterBridgingParams& params) {
 }
 
 int NoCompatibleHba(bool head, bool foot) {
-    XmlFailure(CurrentXmlSchema(), kNoCompatibleHbaText, head, foot);
-    return kAdapterNotFound;
+    return XmlDeviceMissing(CurrentXmlSchema(), kNoCompatibleHbaText, head, foot);
 }
 
 }  // namespace
@@ -342,10 +338,7 @@ int XML_EmitHBAThermalTempInfo(const SDMDevice* device, const MGAPI_BoardThermal
 
 int XML_EmitHbaPCIFunction(const SDMDevice* device, bool withMainHeader, bool withHbaHeader) {
     const XmlReportFrame frame{CurrentXmlSchema(), withMainHeader, withHbaHeader};
-    if (device == nullptr) {
-        XmlFailure(frame.schema, kAdapterNotFoundText, true, true);
-        return kAdapterNotFound;
-    }
+    if (device == nullptr) return XmlDeviceMissing(frame.schema, kAdapterNotFoundText, true, true);
     frame.begin(device);
     SDMDevice fresh;
     const SD_UINT32 status = SDGetHbaDeviceChipProperty(device->DeviceHandle, &fresh.DeviceChipProperty);

@@ -101,10 +101,8 @@ int SingleTargetReport(const XmlReportFrame& frame, SDMDevice* device, SDMTarget
 }
 
 int KnownTargetsReport(const XmlReportFrame& frame, SDMDevice* device, int option) {
-    if (device == nullptr) {
-        XmlFailure(frame.schema, kNoCompatibleHbaText, frame.withMainHeader, frame.withMainHeader);
-        return kAdapterNotFound;
-    }
+    if (device == nullptr)
+        return XmlDeviceMissing(frame.schema, kNoCompatibleHbaText, frame.withMainHeader, frame.withMainHeader);
     frame.begin(nullptr);
     XmlHbaLine(frame.schema, "\t", *device);
     for (SDMTarget& target : device->TargetList) TargetElement(frame.schema, device, &target, option);

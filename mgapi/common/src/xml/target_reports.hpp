@@ -12,7 +12,8 @@ struct SDMTarget;
 
 // ---- Targets
 
-/// Values of `option`; every other is the long form too.
+/// Values of the `option` of a target report, in text and in XML. The short text form is the link-speed block; in
+/// XML every other value is the long form too.
 inline constexpr int kTargetShortForm = 0;
 inline constexpr int kTargetLongForm = 1;
 

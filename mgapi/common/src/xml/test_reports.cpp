@@ -169,10 +169,7 @@ int XML_EmitDiagnosticsDPortTestResult(SDMDevice* device, const MGAPI_Diagnostic
 
 int XML_EmitCheckAdapterSFPModule(SDMDevice* device, bool withMainHeader, bool withHbaHeader) {
     const XmlReportFrame frame{CurrentXmlSchema(), withMainHeader, withHbaHeader};
-    if (device == nullptr) {
-        XmlFailure(frame.schema, kNoCompatibleHbaText, true, true);
-        return kAdapterNotFound;
-    }
+    if (device == nullptr) return XmlDeviceMissing(frame.schema, kNoCompatibleHbaText, true, true);
     frame.begin(device);
     GetHBADevicePortStatus(*device);
     const CHIPPROPERTY& chip = device->DeviceChipProperty;

@@ -58,10 +58,7 @@ int XML_EmitDisplayImageMultibootVersion(const char* imageFile, const char* vers
 
 int XML_EmitHbaFlashComponentsVersion(SDMDevice* device, bool withMainHeader, bool withHbaHeader) {
     const XmlReportFrame frame{CurrentXmlSchema(), withMainHeader, withHbaHeader};
-    if (device == nullptr) {
-        XmlFailure(frame.schema, kAdapterNotFoundText, true, true);
-        return kAdapterNotFound;
-    }
+    if (device == nullptr) return XmlDeviceMissing(frame.schema, kAdapterNotFoundText, true, true);
     frame.begin(device);
     XmlLine("<Flash>");
     XmlElement info("Info", "");

@@ -74,10 +74,7 @@ Outcome VpdElement(XmlSchema schema, const SDMDevice& device) {
 }
 
 int VpdReport(const XmlReportFrame& frame, const SDMDevice* device) {
-    if (device == nullptr) {
-        XmlFailure(frame.schema, kAdapterNotFoundText, true, true);
-        return kAdapterNotFound;
-    }
+    if (device == nullptr) return XmlDeviceMissing(frame.schema, kAdapterNotFoundText, true, true);
     frame.begin(device);
     XmlLine("<VPD>");
     const auto [result, message] = VpdElement(frame.schema, *device);

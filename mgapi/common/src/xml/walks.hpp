@@ -36,10 +36,8 @@ void XmlPortOrHost(XmlReportFrame frame, SDMDevice* device, Body body) {
 /// or kAdapterNotFound on a host without ports.
 template <typename Report>
 int XmlEveryPort(XmlSchema schema, const char* failure, Report report, bool withMainHeader = true) {
-    if (GetMyDeviceList().empty()) {
-        XmlFailure(schema, kNoCompatibleHbaText, withMainHeader, withMainHeader);
-        return kAdapterNotFound;
-    }
+    if (GetMyDeviceList().empty())
+        return XmlDeviceMissing(schema, kNoCompatibleHbaText, withMainHeader, withMainHeader);
     const XmlReportFrame frame{schema, withMainHeader, false};
     frame.begin(nullptr);
     int result = kSuccess;
