@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <cvsdm/sd_api.h>
+
 #include "mgapi/common/src/flash/component_versions.hpp"
 #include "mgapi/common/src/flash/manufacturing_regions.hpp"
 #include "mgapi/common/src/flash/manufacturing_update.hpp"
@@ -183,6 +185,18 @@ TEST(Manufacturing, WritesOnlyFirmwareThatFits) {
     EXPECT_EQ(XMFGUpdateFlashFromFileToAllHBAs("/tmp/fcoe.bin", 4, 0xFFFF), 19);
     EXPECT_EQ(Writes(), 0U);
     EXPECT_EQ(XMFGFlashRegionUpdate(library.port(), "/tmp/fcoe.bin", 0xA4), 0);
+    EXPECT_GT(Writes(), 0U);
+}
+
+TEST(Manufacturing, LeavesTheFirmwareAloneWhileAnUpdateHoldsTheToken) {
+    const Library library(kAnvil);
+    support::WriteFile("/tmp/fw.bin", ReadRegion(0, 0x01));
+    SD_INT32 token = 0;
+    ASSERT_EQ(SDStartFlashUpdate(library.port()->DeviceHandle, 0, &token), 0U);
+    EXPECT_EQ(XMFGFlashRegionUpdate(library.port(), "/tmp/fw.bin", 1), 525);
+    EXPECT_EQ(Writes(), 0U);
+    ASSERT_EQ(SDEndFlashUpdate(library.port()->DeviceHandle, 0, token), 0U);
+    EXPECT_EQ(XMFGFlashRegionUpdate(library.port(), "/tmp/fw.bin", 1), 0);
     EXPECT_GT(Writes(), 0U);
 }
 
