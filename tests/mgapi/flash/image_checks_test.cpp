@@ -7,7 +7,9 @@
 #include "mgapi/common/src/flash/component_headers.hpp"
 #include "mgapi/common/src/flash/image_layout.hpp"
 #include "mgapi/common/src/flash/status_record.hpp"
+#include "mgapi/common/src/flash/vesper_image.hpp"
 #include "support/checksum.hpp"
+#include "support/text.hpp"
 #include "tests/harness/images.hpp"
 
 namespace mgapi {
@@ -179,6 +181,44 @@ TEST(ImageHeader, RefusalsHaveTheirStatus) {
     EXPECT_EQ(ValidateVesperILTImageRegionsToUpdate(Patched(k4k, 4, {5}), sequence), 506);
     EXPECT_EQ(ValidateILTRegionLen(k4k, 0x70, 0x4000), 0);
     EXPECT_EQ(ValidateILTRegionLen(k4k, 0x70, 0x3FFF), -4);
+}
+
+TEST(VesperCombining, TakesTheAdaptersRowsAndStampsItsConfiguration) {
+    FlashImage plan = Plan(0x2281);
+    plan.components.push_back({.code = 0x01, .bytes = Bytes(64, 0xAB), .cardTypes = 4});
+    plan.components.push_back({.code = 0x200, .bytes = Bytes(64, 0xCD)});
+    plan.components.push_back({.code = 0xE1, .bytes = Bytes(64, 0xEF)});
+    const size_t rows = plan.components.size();
+    // The last row's component is said to reach past the image, so that its copy fails.
+    const Bytes image = Patched(plan.assemble(), 32 * rows + 12, {0xFF, 0x7F});
+    const formats::ImageLayout layout(image);
+    const sHbaIdentifiers adapter{.vendorId = 0x1122, .deviceId = 0x3344, .deviceHCP = 0x2281};
+
+    Bytes combined(image.size());
+    const CombineTally tally = CombineVesperImageComponentsInBuffer(combined, image, 1, adapter, 0x58);
+    EXPECT_TRUE(tally.allCombined(int(rows) - 1)) << tally.combined << ' ' << +tally.fault;
+    const ILT_Region_t& foreign = *layout.row(rows - 3);
+    const ByteView left = ByteView(combined).clamp(foreign.offset(), foreign.size());
+    EXPECT_EQ(Bytes(left.begin(), left.end()), Bytes(64)) << "a row for another card type";
+    EXPECT_EQ(support::Sum16(ByteView(combined).first(layout.header().tableLength)), 0);
+    for (const uint16_t code : {0x13, 0xBA, 0xCF}) {
+        const ILT_Region_t& row = *layout.firstRowOf(code);
+        const ByteView area = ByteView(combined).clamp(row.offset(), row.size());
+        EXPECT_EQ(support::HexText(area.clamp(16, 4)), "22114433") << code;
+        EXPECT_EQ(support::Sum32(area.first(harness::WordAt(combined, row.offset() + 12) * 4)), 0U) << code;
+    }
+
+    const struct {
+        uint16_t code;
+        uint8_t fault;
+    } broken[] = {{0x13, 0xDA}, {0xBA, 0xD2}, {0xCF, 0xD8}, {0x07, 0xE5}};
+    for (const auto& [code, fault] : broken) {
+        FlashImage damaged = Plan(0x2281);
+        damaged.component(code).bytes.at(0) ^= 1;
+        const Bytes bytes = damaged.assemble();
+        Bytes into(bytes.size());
+        EXPECT_EQ(CombineVesperImageComponentsInBuffer(into, bytes, 1, adapter, 0x58).fault, fault) << code;
+    }
 }
 
 TEST(CardTypes, WildcardsCountOnlyForTheOlderConvergedEntries) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+
+#include <cvsdm/sd_api.h>
 
 #include "mgapi/common/src/flash/component_versions.hpp"
 #include "mgapi/common/src/flash/manufacturing_regions.hpp"
@@ -12,6 +15,7 @@
 #include "mgapi/common/src/fwconfig/board_config.hpp"
 #include "mgapi/common/src/fwconfig/converged_board.hpp"
 #include "mgapi/common/src/fwconfig/preload.hpp"
+#include "platform/sim/image/flash_image.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 
 namespace {
@@ -184,10 +188,44 @@ TEST(Manufacturing, WritesOnlyFirmwareThatFits) {
     EXPECT_GT(Writes(), 0U);
 }
 
+TEST(Manufacturing, LeavesTheFirmwareAloneWhileAnUpdateHoldsTheToken) {
+    const Library library(kAnvil);
+    support::WriteFile("/tmp/fw.bin", ReadRegion(0, 0x01));
+    SD_INT32 token = 0;
+    ASSERT_EQ(SDStartFlashUpdate(library.port()->DeviceHandle, 0, &token), 0U);
+    EXPECT_EQ(XMFGFlashRegionUpdate(library.port(), "/tmp/fw.bin", 1), 525);
+    EXPECT_EQ(Writes(), 0U);
+    ASSERT_EQ(SDEndFlashUpdate(library.port()->DeviceHandle, 0, token), 0U);
+    EXPECT_EQ(XMFGFlashRegionUpdate(library.port(), "/tmp/fw.bin", 1), 0);
+    EXPECT_GT(Writes(), 0U);
+}
+
 TEST(Manufacturing, SavesOncePerAdapterIntoTheCurrentFolder) {
     const Library library(kTundra, {{"/adapters/0/model", "A/B"}, {"/adapters/0/serial", "S/1"}});
     EXPECT_EQ(XMFGSaveAllAdaptersFlashRegionToFile(0x13, "r.bin"), 0);
     EXPECT_TRUE(support::ReadFile("A_B_S_1_r.bin") == ReadRegion(0, 0x13));
+}
+
+TEST(Manufacturing, AnAdapterThatFailsIsNotHiddenByTheNextOne) {
+    const Library library("demo", {{"/adapters/1/omit_regions", "[19]"}});
+    EXPECT_EQ(XMFGSaveAllAdaptersFlashRegionToFile(0x13, "r.bin"), 37);
+    const auto saved = std::ranges::count_if(std::filesystem::directory_iterator("."), [](const auto& entry) {
+        return entry.path().filename().string().ends_with("_r.bin");
+    });
+    EXPECT_EQ(saved, 1) << "the second adapter is still saved";
+    EXPECT_EQ(XMFGEraseAdapterFlashRegion(library.port(2), 0x13), 38);
+    EXPECT_EQ(Writes(), 0U);
+}
+
+TEST(Manufacturing, AFamilyUpdateCountsAWriteThatAwaitsAReboot) {
+    // Every family's summary takes the same view of a port; only Vesper's update leaves activation to a reboot here.
+    const Library library(kVesper);
+    cvsim::Adapter adapter = DescribedHost().adapters.at(0);
+    adapter.versions.firmware = {9, 12, 3};
+    adapter.versions.image = {2, 7, 1};
+    support::WriteFile("/tmp/image.bin", cvsim::BuildUpdateImage(adapter));
+    EXPECT_EQ(XMFGUpdateFlashFromFileToAllHBAs("/tmp/image.bin", 9, 0xFFFF), 201);
+    EXPECT_GT(Writes(), 0U);
 }
 
 TEST(Manufacturing, AppliesANewerPayloadOnceAndReportsAFailedFlash) {
