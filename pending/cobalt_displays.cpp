@@ -1,18 +1,12 @@
-#include "mgapi/common/src/cna/cobalt_firmware.hpp"
 #include "mgapi/common/src/cna/cobalt_logs.hpp"
-#include "mgapi/common/src/cna/cobalt_parameters.hpp"
 #include "mgapi/common/src/cna/cobalt_statistics.hpp"
 #include "mgapi/common/src/cna/dcbx.hpp"
 #include "mgapi/core/status.hpp"
 
 namespace mgapi {
 
-std::optional<CobaltRunningVersion> ReadCobaltRunningVersion(SDMDevice&) { return std::nullopt; }
-int DisplayCobaltGeneralInfo(SDMDevice*) { return kFailure; }
 sCobaltLog* FindLogEntryInCobaltLogTableList(int32_t) { return nullptr; }
 int DisplayCobaltLogDataPerLogID(SDMDevice*, int32_t) { return kFailure; }
-int GetCobaltParams(SDMDevice*, COBALT_PARAMS&, int32_t) { return kFailure; }
-int DisplayCobaltParameters(SDMDevice*, int32_t) { return kFailure; }
 int GetCobaltStatisticsNSL(SDMDevice*, int32_t) { return kFailure; }
 int DisplayCNAGeneralInfo(SDMDevice*, bool, bool) { return kFailure; }
 int GetCnaDcbxParametersInfo(SDMDevice*, int, bool, bool) { return kFailure; }

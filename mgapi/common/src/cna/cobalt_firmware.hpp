@@ -1,12 +1,16 @@
-// The firmware of the Cobalt management processor.
+// The firmware of the Cobalt management processor: its update, its reset and the general information.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace mgapi {
 
 struct SDMDevice;
+
+/// The largest image that the processor takes.
+inline constexpr int32_t kCobaltLargestImage = 0x60000;
 
 struct CobaltRunningVersion {
     uint8_t major, minor, subminor;
@@ -16,6 +20,14 @@ struct CobaltRunningVersion {
 /// Asks the processor through GetCobaltFWVersion; nothing when that fails.
 std::optional<CobaltRunningVersion> ReadCobaltRunningVersion(SDMDevice& device);
 
-int DisplayCobaltGeneralInfo(SDMDevice* device);
+/// Updates the processor from an image file. Returns 0, kFileOpenFailed, kWrongFileSize, kAdapterNotFound,
+/// kImageFileCorrupted, kOutOfMemory, the image check's status or the channel's.
+int32_t CobaltFirmwareUpdate(SDMDevice* pDevice, const std::string& pCobaltFwFile);
+/// Returns 0, kAdapterNotFound, kOutOfMemory or the channel's status.
+int32_t ResetCobaltChip(SDMDevice* pDevice);
+/// Host, model, description and running version, as text or XML. Returns 0, kAdapterNotFound or the print's status.
+int32_t DisplayCobaltGeneralInfo(SDMDevice* pDevice);
+/// The text form. Returns 0, or kOutOfMemory.
+int32_t PrintCobaltGenInfo(SDMDevice* pDevice);
 
 }  // namespace mgapi

@@ -1,12 +1,40 @@
-// The counters of the Cobalt management processor.
+// The counters of the Cobalt management processor: its ASIC, its CPU, and the Ethernet, FC and network interface
+// (NSL) sides of its two ports.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace mgapi {
 
 struct SDMDevice;
+struct CobaltFieldTable;
 
-int GetCobaltStatisticsNSL(SDMDevice* device, int32_t cobaltPort);
+// The monitors fetch one block and print it. Each returns 0, kAdapterNotFound (also for port 1 without a partner
+// port), kOutOfMemory, or its own failure: kCobaltAsicStatisticsFailed (ASIC and CPU),
+// kCobaltEthernetStatisticsFailed, kCobaltFcStatisticsFailed or kCobaltNslStatisticsFailed.
+int32_t GetCobaltStatisticsASIC(SDMDevice* pDevice);
+int32_t GetCobaltStatisticsCPU(SDMDevice* pDevice);
+/// A non-zero `iStatType` asks for the LIF counters, 0 for the port counters.
+int32_t GetCobaltStatisticsEthernet(SDMDevice* pDevice, int32_t iStatType, int32_t cobaltPort);
+int32_t GetCobaltStatisticsFC(SDMDevice* pDevice, int32_t iStatType, int32_t cobaltPort);
+int32_t GetCobaltStatisticsNSL(SDMDevice* pDevice, int32_t cobaltPort);
+/// Copies as much of the 10-gigabit MAC counters as fits. Returns 0, kAdapterNotFound, kOutOfMemory or
+/// kXgmacStatisticsFailed.
+int32_t GetLinuxXGMACStats(SDMDevice* pDevice, std::span<uint8_t> pStatsBuffer);
+
+// Printers of a block in hand, such as the snapshots of a panic log.
+void CobaltPrintASICStats(std::span<const uint8_t> Buf);
+void CobaltPrintCPULIFStats(std::span<const uint8_t> Buf);
+void CobaltPrintEthernetStats(std::span<const uint8_t> pCobaltBuf, int32_t cobaltPort, int32_t iStatType);
+void CobaltPrintFCStats(std::span<const uint8_t> pCobaltBuf, int32_t iPortNo, int32_t iStatType);
+void CobaltPrintNSLLIFStats(std::span<const uint8_t> Buf, int32_t iPortNo);
+
+// The walks of a field table over a block. All but the NSL walk are one routine; that one also knows the time stamp.
+void PrintASICLIFStats(std::span<const uint8_t> Buf, uint16_t BufSize, const CobaltFieldTable* table);
+void PrintLIFStatisticsCPU(std::span<const uint8_t> Buf, uint16_t BufSize, const CobaltFieldTable* table);
+void PrintEthernetLIFStats(std::span<const uint8_t> Buf, uint16_t BufSize, const CobaltFieldTable* table);
+void PrintFCStatistics(std::span<const uint8_t> Buf, uint16_t BufSize, const CobaltFieldTable* table);
+void PrintNSLLIFStats(std::span<const uint8_t> Buf, uint16_t BufSize, const CobaltFieldTable* table);
 
 }  // namespace mgapi

@@ -171,7 +171,7 @@ void XML_EmitAllInfoForThisFCoEDevice(SDMDevice* device) {
     Group("FCoE_Parameters", [&] {
         for (const int32_t cobaltPort : kCobaltPorts) {
             COBALT_PARAMS parameters{};
-            if (GetCobaltParams(device, parameters, cobaltPort) != kSuccess) continue;
+            if (GetCobaltParams(device, &parameters, cobaltPort) != kSuccess) continue;
             XML_EmitCobaltParametersSettingInfo(device, parameters, false, false);
         }
     });

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 
+#include "mgapi/common/src/cna/cobalt_parameters.hpp"
 #include "support/bytes.hpp"
 
 namespace mgapi {
 
-struct COBALT_PARAMS;
 struct SDMDevice;
 
 // These return 0 or kAdapterNotFound.
