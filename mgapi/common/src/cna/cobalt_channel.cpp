@@ -117,9 +117,8 @@ void FailRefused(const Operation& operation, const Outcome& outcome, SD_UINT32 s
 }
 
 SD_UINT32 CallDriver(const SDMDevice& device, const S_COBALT_MGT& request, SD_COBALT_MGT& record) {
-    return SDCobaltMgt(device.DeviceHandle, static_cast<SD_UINT16>(static_cast<uint32_t>(request.iParam) &
-                                                                    kOperationMask),
-                       &record);
+    return SDCobaltMgt(device.DeviceHandle,
+                       static_cast<SD_UINT16>(static_cast<uint32_t>(request.iParam) & kOperationMask), &record);
 }
 
 /// LinkState3 of the port, or nothing when it cannot be read.
@@ -283,7 +282,8 @@ void Manage(const Operation& operation, const ConfigValues* configValues, SDMDev
     }
     if (info.Operation == kCobaltWriteConfig) {
         if (!manage) return;
-        const ConfigValues values = configValues != nullptr ? *configValues : PackedValues(info.Parameters.config_param);
+        const ConfigValues values =
+            configValues != nullptr ? *configValues : PackedValues(info.Parameters.config_param);
         if (WriteConfiguration(device, *request, record, values)) {
             outcome.code = kSuccess;
         } else {
@@ -355,7 +355,9 @@ void WaitForFcLogin(const SDMDevice& device) {
 
 }  // namespace
 
-std::unique_ptr<S_COBALT_MGT> NewCobaltRequest() { return std::unique_ptr<S_COBALT_MGT>{new (std::nothrow) S_COBALT_MGT{}}; }
+std::unique_ptr<S_COBALT_MGT> NewCobaltRequest() {
+    return std::unique_ptr<S_COBALT_MGT>{new (std::nothrow) S_COBALT_MGT{}};
+}
 
 PStatus ResetCobaltASIC(SDMDevice* pDevice, P_S_COBALT_MGT cobaltMgtInput) {
     return Run(kReset, g_ptrCobaltReset, pDevice,
@@ -445,9 +447,10 @@ int FetchCobaltInformation(SDMDevice& device, int32_t type, int32_t context, std
     request->CobaltManageInfo.Parameters.info_param.InfoContext = context;
     CobaltManage(&device, request.get());
     const S_COBALT_MGT* answer = GetCobaltMgtStatus();
-    if (answer == nullptr || answer->iReserved != kSuccess) return kCobaltRequestFailed;
-    const auto count = static_cast<size_t>(std::clamp<int32_t>(answer->CobaltManageInfo.TotalByteCount, 0,
-                                                               kCobaltDataSize));
+    if (answer == nullptr) return kFailure;
+    if (answer->iReserved != kSuccess) return kCobaltRequestFailed;
+    const auto count =
+        static_cast<size_t>(std::clamp<int32_t>(answer->CobaltManageInfo.TotalByteCount, 0, kCobaltDataSize));
     const auto* bytes = reinterpret_cast<const uint8_t*>(answer->CobaltManageInfo.DataBytes);
     block.assign(bytes, bytes + count);
     return kSuccess;

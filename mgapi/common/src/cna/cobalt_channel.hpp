@@ -42,9 +42,9 @@ inline constexpr int16_t kCobaltReadInfo = 3;
 
 // The information blocks, info_param.InfoDataType, and what their InfoContext selects.
 inline constexpr int32_t kCobaltInfoLogLayout = 1;
-inline constexpr int32_t kCobaltInfoLogData = 2;     ///< context: the log id
-inline constexpr int32_t kCobaltInfoPortStats = 3;   ///< 0, 1 Ethernet; 2, 3 NSL; 4, 5 FC
-inline constexpr int32_t kCobaltInfoLifStats = 4;    ///< 0, 1 Ethernet; 2, 3 FC; 6 CPU
+inline constexpr int32_t kCobaltInfoLogData = 2;    ///< context: the log id
+inline constexpr int32_t kCobaltInfoPortStats = 3;  ///< 0, 1 Ethernet; 2, 3 NSL; 4, 5 FC
+inline constexpr int32_t kCobaltInfoLifStats = 4;   ///< 0, 1 Ethernet; 2, 3 FC; 6 CPU
 inline constexpr int32_t kCobaltInfoAsicStats = 5;
 inline constexpr int32_t kCobaltInfoParameters = 6;
 inline constexpr int32_t kCobaltInfoPanicLog = 7;
@@ -199,8 +199,9 @@ int32_t FillBuffer(const std::string& fileName, std::span<char> buffer);
 /// The value with its four bytes reversed.
 uint32_t cobaltSwap(uint32_t value);
 
-/// Asks the processor for one information block through CobaltManage. Returns 0 with the block (at most kCobaltDataSize bytes), kOutOfMemory when the request cannot be had,
-/// or kCobaltRequestFailed when the processor refused or the channel has no record.
+/// Asks the processor for one information block through CobaltManage. Returns 0 with the block (at most
+/// kCobaltDataSize bytes), kOutOfMemory when the request cannot be had, kCobaltRequestFailed when the processor
+/// refused, or kFailure when the channel has no record.
 int FetchCobaltInformation(SDMDevice& device, int32_t type, int32_t context, std::vector<uint8_t>& block);
 
 }  // namespace mgapi

@@ -44,8 +44,8 @@ int Answer(SDMDevice& device, int failure, const char* what, std::vector<uint8_t
                              answer->iReserved, support::FieldText(answer->acReserved).c_str(), device.DeviceNumber,
                              model.c_str());
     }
-    const auto count = static_cast<size_t>(std::clamp<int32_t>(answer->CobaltManageInfo.TotalByteCount, 0,
-                                                               kCobaltDataSize));
+    const auto count =
+        static_cast<size_t>(std::clamp<int32_t>(answer->CobaltManageInfo.TotalByteCount, 0, kCobaltDataSize));
     const auto* data = reinterpret_cast<const uint8_t*>(answer->CobaltManageInfo.DataBytes);
     bytes.assign(data, data + count);
     return kSuccess;
@@ -66,7 +66,8 @@ int32_t g_iRetBufSize = kInitialBufferSize;
 void InitializeUserConfigTable() { std::ranges::copy(kDefaults, UserConfig); }
 
 int32_t ValidateCobaltDiagnosticsParamName(std::string_view inParamName) {
-    const auto row = std::ranges::find_if(UserConfig, [&](const sUserConfig& entry) { return Names(entry, inParamName); });
+    const auto row =
+        std::ranges::find_if(UserConfig, [&](const sUserConfig& entry) { return Names(entry, inParamName); });
     return row == std::end(UserConfig) ? kFailure : static_cast<int32_t>(row - std::begin(UserConfig));
 }
 
@@ -74,16 +75,11 @@ int32_t ValidateCobaltDiagParamValue(uint32_t pAlias, const char* pStrValue) {
     if (pStrValue == nullptr) return kFailure;
     const uint32_t value = TrimHexString(pStrValue);
     switch (pAlias) {
-    case kCobaltAddressOption:
-        return kSuccess;
-    case kCobaltSizeOption:
-        return value <= kCobaltDataSize ? kSuccess : kCobaltSizeTooLarge;
-    case kCobaltByteOption:
-        return value >= kSmallestByteValue ? kSuccess : kCobaltByteInvalid;
-    case kCobaltOffsetOption:
-        return value <= kCobaltDataSize ? kSuccess : kCobaltOffsetOutOfRange;
-    default:
-        return kFailure;
+        case kCobaltAddressOption: return kSuccess;
+        case kCobaltSizeOption: return value <= kCobaltDataSize ? kSuccess : kCobaltSizeTooLarge;
+        case kCobaltByteOption: return value >= kSmallestByteValue ? kSuccess : kCobaltByteInvalid;
+        case kCobaltOffsetOption: return value <= kCobaltDataSize ? kSuccess : kCobaltOffsetOutOfRange;
+        default: return kFailure;
     }
 }
 
@@ -140,7 +136,8 @@ int32_t CobaltDiagnosticsWriteMemory(SDMDevice* pDevice, const uint8_t* pCobaltB
     }
     CobaltManage(pDevice, request.get());
     std::vector<uint8_t> bytes;
-    if (const int status = Answer(*pDevice, kCobaltMemoryWriteFailed, "write", bytes); status != kSuccess) return status;
+    if (const int status = Answer(*pDevice, kCobaltMemoryWriteFailed, "write", bytes); status != kSuccess)
+        return status;
     ReportDone("write", *pDevice, bytes);
     return kSuccess;
 }

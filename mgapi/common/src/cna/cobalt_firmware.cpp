@@ -217,11 +217,11 @@ int32_t PrintCobaltGenInfo(SDMDevice* pDevice) {
         tcfxPrint("Running Firmware Version       : %s", "N/A");
     } else if (status->iStatus == kSuccess) {
         const auto word = static_cast<uint32_t>(status->iReserved);
-        tcfxPrint("Running Firmware Version       : %s",
-                  support::Format(status->acReserved[0] != 0 ? "%d.%d.%d (Golden)" : "%d.%d.%d (Operational)",
-                                  word >> (2 * kVersionByte) & kByteMask, word >> kVersionByte & kByteMask,
-                                  word & kByteMask)
-                      .c_str());
+        tcfxPrint(
+            "Running Firmware Version       : %s",
+            support::Format(status->acReserved[0] != 0 ? "%d.%d.%d (Golden)" : "%d.%d.%d (Operational)",
+                            word >> (2 * kVersionByte) & kByteMask, word >> kVersionByte & kByteMask, word & kByteMask)
+                .c_str());
     }
     return kSuccess;
 }

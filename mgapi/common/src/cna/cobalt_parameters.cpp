@@ -96,15 +96,15 @@ void PackConfiguration(const COBALT_PARAMS& parameters, S_COBALT_MGT& request) {
     S_COBALT_CONFIG& config = request.CobaltManageInfo.Parameters.config_param;
     config.ConfigParamID = static_cast<int32_t>(kCobaltConfigPortType);
     const uint32_t low = 0xFF;
-    config.ConfigParamData0 = static_cast<int32_t>((parameters.PortType & low) | (parameters.PauseType & low) << kByte |
-                                                   (parameters.FCoECOS & low) << (2 * kByte) |
-                                                   (parameters.RetryCount & low) << (3 * kByte));
+    config.ConfigParamData0 =
+        static_cast<int32_t>((parameters.PortType & low) | (parameters.PauseType & low) << kByte |
+                             (parameters.FCoECOS & low) << (2 * kByte) | (parameters.RetryCount & low) << (3 * kByte));
     config.ConfigParamData1 =
         static_cast<int32_t>((parameters.FirmwareUpdateTimeOut & 0xFFFF) | parameters.CobaltTimeOut << (2 * kByte));
     uint32_t packed = parameters.PrioriryPauseMask;
     if (parameters.FCoEConfigEnable != 0) {
-        packed = (parameters.PrioriryPauseMask & low) | (parameters.FCoEConfig & low) << kFcoeConfigShift |
-                 kFcoeConfigWrite;
+        packed =
+            (parameters.PrioriryPauseMask & low) | (parameters.FCoEConfig & low) << kFcoeConfigShift | kFcoeConfigWrite;
     }
     config.iReserved = static_cast<int32_t>(packed);
     std::memcpy(config.acReserved, parameters.FC_Map, sizeof(parameters.FC_Map));
@@ -156,7 +156,8 @@ int UpdateCobaltLocalParams(std::span<const uint8_t> bytes, PCOBALT_PARAMS pCoba
     for (size_t index = 0; index < sizeof(parameters.FC_Map); ++index) {
         parameters.FC_Map[index] = ByteAt(block, kFcMapAt + sizeof(parameters.FC_Map) - 1 - index);
     }
-    if (support::AllBytesAre(parameters.FC_Map, 0)) std::memcpy(parameters.FC_Map, kDefaultFcMap, sizeof(kDefaultFcMap));
+    if (support::AllBytesAre(parameters.FC_Map, 0))
+        std::memcpy(parameters.FC_Map, kDefaultFcMap, sizeof(kDefaultFcMap));
     parameters.FCoEConfig = ByteAt(block, kFcoeConfigAt);
     parameters.FCoEConfigMax = ByteAt(block, kFcoeConfigMaxAt);
     parameters.FCoEConfigMin = ByteAt(block, kFcoeConfigMinAt);
@@ -218,10 +219,9 @@ int PrintCobaltParams(SDMDevice* pDevice, const COBALT_PARAMS* pCobaltParams, in
     tcfxPrint("Host Name                      : %s", host.c_str());
     tcfxPrint("HBA Instance                   : %u", pDevice->DeviceNumber);
     PrintCobaltAdapterLines(*pDevice);
-    tcfxPrint("Port Type                      : %s",
-              parameters.PortType == kPortTypeAccess  ? "Access"
-              : parameters.PortType == kPortTypeTrunk ? "Trunk"
-                                                      : "Unknown");
+    tcfxPrint("Port Type                      : %s", parameters.PortType == kPortTypeAccess  ? "Access"
+                                                     : parameters.PortType == kPortTypeTrunk ? "Trunk"
+                                                                                             : "Unknown");
     if (parameters.PauseType == kStandardPause) {
         tcfxPrint("Pause Type                     : Standard Pause");
     } else if (parameters.PauseType == kPriorityFlowControl) {
@@ -231,8 +231,8 @@ int PrintCobaltParams(SDMDevice* pDevice, const COBALT_PARAMS* pCobaltParams, in
     } else {
         tcfxPrint("Pause Type                     : Unknown");
     }
-    const bool preT11 = (parameters.FCoEConfigMin == 0 && parameters.FCoEConfigMax == 0) ||
-                        parameters.FCoEConfig == kPreT11FrameFormat;
+    const bool preT11 =
+        (parameters.FCoEConfigMin == 0 && parameters.FCoEConfigMax == 0) || parameters.FCoEConfig == kPreT11FrameFormat;
     tcfxPrint("FCoE Config                    : %s", preT11 ? "Pre-T11 Frame Format" : "T11 Rev 0 Frame Format");
     if (IsShown(kFcMapShown)) {
         tcfxPrint("FC MAP                         : %02X-%02X-%02X", parameters.FC_Map[0], parameters.FC_Map[1],
