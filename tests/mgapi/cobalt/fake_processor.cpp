@@ -68,9 +68,9 @@ mgapi::SDMDevice& AddEngine(uint32_t instance, const char* serialNumber) {
 
 using cobalt_test::TheProcessor;
 
-SD_UINT32 SDCobaltMgt(int, SD_UINT16 operation, PSD_COBALT_MGT record) {
+SD_UINT32 SDCobaltMgt(int handle, SD_UINT16 operation, PSD_COBALT_MGT record) {
     cobalt_test::Processor& processor = TheProcessor();
-    cobalt_test::Call call{operation, *record, {}};
+    cobalt_test::Call call{handle, operation, *record, {}};
     const COBALT_MANAGE_INFO& manage = record->sp.CobaltManageInfo;
     if (operation == cobalt_test::kManage && manage.pDataBytes != nullptr) {
         call.data.assign(manage.pDataBytes, manage.pDataBytes + manage.TotalByteCount);

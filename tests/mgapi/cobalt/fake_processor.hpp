@@ -17,6 +17,7 @@ namespace cobalt_test {
 
 /// One call of SDCobaltMgt: the record as it was sent and the bytes that it carried.
 struct Call {
+    int handle;
     uint16_t operation;
     SD_COBALT_MGT record;
     std::vector<uint8_t> data;
