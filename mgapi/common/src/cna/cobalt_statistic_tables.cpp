@@ -1,17 +1,34 @@
 // The field tables of the Cobalt management processor's counter blocks. Every counter is 8 bytes, little-endian.
 #include "mgapi/common/src/cna/cobalt_statistic_tables.hpp"
 
+#include <array>
+#include <cstddef>
+
 namespace mgapi {
 namespace {
 
 constexpr uint16_t kEndRowSize = 99;
 constexpr CobaltFieldTable kTableEnd{kFieldTableEnd, "", "", "", nullptr, kEndRowSize, 0};
 
-}  // namespace
+constexpr CobaltFieldTable Title(const char* label, const char* section) {
+    return {kSectionTitleRow, label, section, section, nullptr, 0, kFieldSectionTitle};
+}
 
-// The CPU's interface. "(Ingress" lacks its parenthesis on the processor's own consoles too.
-const CobaltFieldTable CPU_LIF_StatTable[] = {
-    {kSectionTitleRow, "\nNumber of Packets", "NumberOfPackets", "NumberOfPackets", nullptr, 0, kFieldSectionTitle},
+/// The title, the rows picked from `counters` and the end row.
+template <typename Counter, size_t N, typename Pick>
+constexpr std::array<CobaltFieldTable, N + 2> Table(const CobaltFieldTable& title, const Counter (&counters)[N],
+                                                    Pick pick) {
+    std::array<CobaltFieldTable, N + 2> table{};
+    table[0] = title;
+    for (size_t index = 0; index < N; ++index) table[index + 1] = pick(counters[index]);
+    table[N + 1] = kTableEnd;
+    return table;
+}
+
+constexpr CobaltFieldTable Itself(const CobaltFieldTable& row) { return row; }
+
+// The CPU's interface. Users know the label "Number of Errors (Ingress" as it stands.
+constexpr CobaltFieldTable kCpuRows[] = {
     {0, "Number of Packets (Egress)", "<NumberOfPackets_Egress>", "</NumberOfPackets_Egress>", nullptr, 0,
      kFieldCounter64},
     {8, "Number of Packets (Ingress)", "<NumberOfPackets_Ingress>", "</NumberOfPackets_Ingress>", nullptr, 0,
@@ -28,13 +45,11 @@ const CobaltFieldTable CPU_LIF_StatTable[] = {
      nullptr, 0, kFieldCounter64},
     {56, "Number of Dropped Packets (Ingress)", "<NumberOfDroppedPackets_Ingress>", "</NumberOfDroppedPackets_Ingress>",
      nullptr, 0, kFieldCounter64},
-    kTableEnd,
 };
+constexpr auto kCpu = Table(Title("\nNumber of Packets", "NumberOfPackets"), kCpuRows, Itself);
 
-// The logical interfaces of the Ethernet side.
-const CobaltFieldTable EthernetLIFStatTable[] = {
-    {kSectionTitleRow, "\nEthernet LIF Port Statistics", "EthernetLIFPortStatistics", "EthernetLIFPortStatistics",
-     nullptr, 0, kFieldSectionTitle},
+// The logical interfaces of the Ethernet and of the FC side count the same.
+constexpr CobaltFieldTable kLifRows[] = {
     {0, "\nNumber of Packets (Egress)", "<NumberOfPackets_Egress>", "</NumberOfPackets_Egress>", nullptr, 0,
      kFieldCounter64},
     {8, "Number of Packets (Ingress)", "<NumberOfPackets_Ingress>", "</NumberOfPackets_Ingress>", nullptr, 0,
@@ -50,33 +65,13 @@ const CobaltFieldTable EthernetLIFStatTable[] = {
      nullptr, 0, kFieldCounter64},
     {56, "Number of Dropped Packets (Ingress)", "<NumberOfDroppedPackets_Ingress>", "</NumberOfDroppedPackets_Ingress>",
      nullptr, 0, kFieldCounter64},
-    kTableEnd,
 };
-
-// The logical interfaces of the FC side.
-const CobaltFieldTable FCLIFStatTable[] = {
-    {kSectionTitleRow, "\nFC LIF Statistics", "FCLIFStatistics", "FCLIFStatistics", nullptr, 0, kFieldSectionTitle},
-    {0, "\nNumber of Packets (Egress)", "<NumberOfPackets_Egress>", "</NumberOfPackets_Egress>", nullptr, 0,
-     kFieldCounter64},
-    {8, "Number of Packets (Ingress)", "<NumberOfPackets_Ingress>", "</NumberOfPackets_Ingress>", nullptr, 0,
-     kFieldCounter64},
-    {16, "Number of Bytes (Egress)", "<NumberOfBytes_Egress>", "</NumberOfBytes_Egress>", nullptr, 0, kFieldCounter64},
-    {24, "Number of Bytes (Ingress)", "<NumberOfBytes_Ingress>", "</NumberOfBytes_Ingress>", nullptr, 0,
-     kFieldCounter64},
-    {32, "\nNumber of Errors (Egress)", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>", nullptr, 0,
-     kFieldCounter64},
-    {40, "Number of Errors (Ingress)", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>", nullptr, 0,
-     kFieldCounter64},
-    {48, "Number of Dropped Packets (Egress)", "<NumberOfDroppedPackets_Egress>", "</NumberOfDroppedPackets_Egress>",
-     nullptr, 0, kFieldCounter64},
-    {56, "Number of Dropped Packets (Ingress)", "<NumberOfDroppedPackets_Ingress>", "</NumberOfDroppedPackets_Ingress>",
-     nullptr, 0, kFieldCounter64},
-    kTableEnd,
-};
+constexpr auto kEthernetLif =
+    Table(Title("\nEthernet LIF Port Statistics", "EthernetLIFPortStatistics"), kLifRows, Itself);
+constexpr auto kFcLif = Table(Title("\nFC LIF Statistics", "FCLIFStatistics"), kLifRows, Itself);
 
 // The FC side of a port.
-const CobaltFieldTable FCPortStatTable[] = {
-    {kSectionTitleRow, "\nFC Port Statistics", "FCPortStatistics", "FCPortStatistics", nullptr, 0, kFieldSectionTitle},
+constexpr CobaltFieldTable kFcPortRows[] = {
     {0, "\nNumber of Frames Received, Class 2", "<NumberOfPackets_Egress>", "</NumberOfPackets_Egress>", nullptr, 0,
      kFieldCounter64},
     {8, "Number of Frames Received, Class 3", "<NumberOfPackets_Ingress>", "</NumberOfPackets_Ingress>", nullptr, 0,
@@ -125,233 +120,157 @@ const CobaltFieldTable FCPortStatTable[] = {
      0, kFieldCounter64},
     {184, "Number of Bad Frames Transmitted, Other", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>", nullptr,
      0, kFieldCounter64},
-    kTableEnd,
+};
+constexpr auto kFcPort = Table(Title("\nFC Port Statistics", "FCPortStatistics"), kFcPortRows, Itself);
+
+/// A counter of the Ethernet port and of the network interface, which name their elements differently.
+struct PortCounter {
+    int16_t offset;
+    const char* label;
+    const char* nslStart;
+    const char* nslEnd;
+    const char* ethernetStart;
+    const char* ethernetEnd;
 };
 
-// The Ethernet side of a port. Its section name is spelled so by every reader of these documents.
-const CobaltFieldTable EthernetPortStatTable[] = {
-    {kSectionTitleRow, "\nEthernet Port Statistics", "EthernePortStatistics", "EthernePortStatistics", nullptr, 0,
-     kFieldSectionTitle},
-    {0, "Number of Transmitted Packets < 64 bytes", "<NumberOfPackets_Egress>", "</NumberOfPackets_Egress>", nullptr, 0,
-     kFieldCounter64},
-    {8, "Number of Transmitted Packets = 64 bytes", "<NumberOfPackets_Ingress>", "</NumberOfPackets_Ingress>", nullptr,
-     0, kFieldCounter64},
-    {16, "Number of Transmitted Packets <= 127 bytes", "<NumberOfBytes_Egress>", "</NumberOfBytes_Egress>", nullptr, 0,
-     kFieldCounter64},
-    {24, "Number of Transmitted Packets <= 255 bytes", "<NumberOfBytes_Ingress>", "</NumberOfBytes_Ingress>", nullptr,
-     0, kFieldCounter64},
-    {32, "Number of Transmitted Packets <= 511 bytes", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>", nullptr,
-     0, kFieldCounter64},
-    {40, "Number of Transmitted Packets <= 1023 bytes", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>",
-     nullptr, 0, kFieldCounter64},
-    {48, "Number of Transmitted Packets <= 1518 bytes", "<NumberOfDroppedPackets_Egress>",
-     "</NumberOfDroppedPackets_Egress>", nullptr, 0, kFieldCounter64},
-    {56, "Number of Transmitted Packets <= 2047 bytes", "<NumberOfDroppedPackets_Ingress>",
-     "</NumberOfDroppedPackets_Ingress>", nullptr, 0, kFieldCounter64},
-    {64, "Number of Transmitted Packets <= 4095 bytes", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>", nullptr,
-     0, kFieldCounter64},
-    {72, "Number of Transmitted Packets <= 8191 bytes", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>",
-     nullptr, 0, kFieldCounter64},
-    {80, "Number of Transmitted Packets <= 9215 bytes", "<NumberOfDroppedPackets_Egress>",
-     "</NumberOfDroppedPackets_Egress>", nullptr, 0, kFieldCounter64},
-    {88, "Number of Transmitted Packets >= 9216 bytes", "<NumberOfDroppedPackets_Ingress>",
-     "</NumberOfDroppedPackets_Ingress>", nullptr, 0, kFieldCounter64},
-    {96, "Total Number of Transmitted Packets (including those with error)", "<NumberOfErrors_Egress>",
-     "</NumberOfErrors_Egress>", nullptr, 0, kFieldCounter64},
-    {104, "Number of Transmitted Bytes for Good Packets", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>",
-     nullptr, 0, kFieldCounter64},
-    {112, "Number of Transmitted Good Packets", "<NumberOfDroppedPackets_Egress>", "</NumberOfDroppedPackets_Egress>",
-     nullptr, 0, kFieldCounter64},
-    {120, "Number of Transmitted Unicast Packets", "<NumberOfDroppedPackets_Ingress>",
-     "</NumberOfDroppedPackets_Ingress>", nullptr, 0, kFieldCounter64},
-    {128, "Number of Transmitted Multicast Packets", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>", nullptr, 0,
-     kFieldCounter64},
-    {136, "Number of Transmitted Broadcast Packets", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>", nullptr,
-     0, kFieldCounter64},
-    {144, "Number of Transmitted Packets with VLAN tag", "<NumberOfDroppedPackets_Egress>",
-     "</NumberOfDroppedPackets_Egress>", nullptr, 0, kFieldCounter64},
-    {152, "Number of Transmitted 802.3x Pause Control Packets", "<NumberOfDroppedPackets_Ingress>",
-     "</NumberOfDroppedPackets_Ingress>", nullptr, 0, kFieldCounter64},
-    {160, "Number of Transmitted Per-Priority Pause Packets", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>",
-     nullptr, 0, kFieldCounter64},
-    {168, "Number of Transmitted Packets with Error", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>", nullptr,
-     0, kFieldCounter64},
-    {176, "Number of Received Packets < 64 bytes", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>", nullptr, 0,
-     kFieldCounter64},
-    {184, "Number of Received Packets = 64 bytes", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>", nullptr, 0,
-     kFieldCounter64},
-    {192, "Number of Received Packets <= 127 bytes", "<NumberOfDroppedPackets_Egress>",
-     "</NumberOfDroppedPackets_Egress>", nullptr, 0, kFieldCounter64},
-    {200, "Number of Received Packets <= 255 bytes", "<NumberOfDroppedPackets_Ingress>",
-     "</NumberOfDroppedPackets_Ingress>", nullptr, 0, kFieldCounter64},
-    {208, "Number of Received Packets <= 511 bytes", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>", nullptr, 0,
-     kFieldCounter64},
-    {216, "Number of Received Packets <= 1023 bytes", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>", nullptr,
-     0, kFieldCounter64},
-    {224, "Number of Received Packets <= 1518 bytes", "<NumberOfDroppedPackets_Egress>",
-     "</NumberOfDroppedPackets_Egress>", nullptr, 0, kFieldCounter64},
-    {232, "Number of Received Packets <= 2047 bytes", "<NumberOfDroppedPackets_Ingress>",
-     "</NumberOfDroppedPackets_Ingress>", nullptr, 0, kFieldCounter64},
-    {240, "Number of Received Packets <= 4095 bytes", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>", nullptr, 0,
-     kFieldCounter64},
-    {248, "Number of Received Packets <= 8191 bytes", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>", nullptr,
-     0, kFieldCounter64},
-    {256, "Number of Received Packets <= 9215 bytes", "<NumberOfDroppedPackets_Egress>",
-     "</NumberOfDroppedPackets_Egress>", nullptr, 0, kFieldCounter64},
-    {264, "Number of Received Packets >= 9216 bytes", "<NumberOfDroppedPackets_Ingress>",
-     "</NumberOfDroppedPackets_Ingress>", nullptr, 0, kFieldCounter64},
-    {272, "Total Number of Received Packets (including those with error)", "<NumberOfErrors_Egress>",
-     "</NumberOfErrors_Egress>", nullptr, 0, kFieldCounter64},
-    {280, "Number of Received Bytes for Good Packets", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>", nullptr,
-     0, kFieldCounter64},
-    {288, "Number of Received Good Packets", "<NumberOfDroppedPackets_Egress>", "</NumberOfDroppedPackets_Egress>",
-     nullptr, 0, kFieldCounter64},
-    {296, "Number of Received Unicast Packets", "<NumberOfDroppedPackets_Ingress>", "</NumberOfDroppedPackets_Ingress>",
-     nullptr, 0, kFieldCounter64},
-    {304, "Number of Received Multicast Packets", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>", nullptr, 0,
-     kFieldCounter64},
-    {312, "Number of Received Broadcast Packets", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>", nullptr, 0,
-     kFieldCounter64},
-    {320, "Number of Received Packets with VLAN tag", "<NumberOfDroppedPackets_Egress>",
-     "</NumberOfDroppedPackets_Egress>", nullptr, 0, kFieldCounter64},
-    {328, "Number of Received Oversized Packets with Good CRC", "<NumberOfDroppedPackets_Ingress>",
-     "</NumberOfDroppedPackets_Ingress>", nullptr, 0, kFieldCounter64},
-    {336, "Number of Received Oversized Packets", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>", nullptr, 0,
-     kFieldCounter64},
-    {344, "Number of Received Packets Discarded by the MAC", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>",
-     nullptr, 0, kFieldCounter64},
-    {352, "Number of Received Undersized Packets with Good CRC", "<NumberOfDroppedPackets_Egress>",
-     "</NumberOfDroppedPackets_Egress>", nullptr, 0, kFieldCounter64},
-    {360, "Number of Received Undersized Packets with Bad CRC", "<NumberOfDroppedPackets_Ingress>",
-     "</NumberOfDroppedPackets_Ingress>", nullptr, 0, kFieldCounter64},
-    {368, "Number of Received Packets with CRC Error", "<NumberOfDroppedPackets_Ingress>",
-     "</NumberOfDroppedPackets_Ingress>", nullptr, 0, kFieldCounter64},
-    {376, "Number of Received Packets with Length Error", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>",
-     nullptr, 0, kFieldCounter64},
-    {384, "Number of Received Oversized Packets with Bad CRC", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>",
-     nullptr, 0, kFieldCounter64},
-    {392, "Number of Received 802.3x Pause Control Packets", "<NumberOfDroppedPackets_Egress>",
-     "</NumberOfDroppedPackets_Egress>", nullptr, 0, kFieldCounter64},
-    {400, "Number of Received Per-Priority Pause Packets", "<NumberOfDroppedPackets_Ingress>",
-     "</NumberOfDroppedPackets_Ingress>", nullptr, 0, kFieldCounter64},
-    kTableEnd,
-};
-
-// The network interface of a port: the counters of the Ethernet table, under their own names.
-const CobaltFieldTable NSL_PORT_StatTable[] = {
-    {kSectionTitleRow, "\nNSL Port Statistics", "NSLPortStatistics", "NSLPortStatistics", nullptr, 0,
-     kFieldSectionTitle},
+constexpr PortCounter kPortCounters[] = {
     {0, "Number of Transmitted Packets < 64 bytes", "<NumberofTransmittedPacketsLessThan64bytes>",
-     "</NumberofTransmittedPacketsLessThan64bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketsLessThan64bytes>", "<NumberOfPackets_Egress>", "</NumberOfPackets_Egress>"},
     {8, "Number of Transmitted Packets = 64 bytes", "<NumberofTransmittedPacketsEqual64bytes>",
-     "</NumberofTransmittedPacketsEqual64bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketsEqual64bytes>", "<NumberOfPackets_Ingress>", "</NumberOfPackets_Ingress>"},
     {16, "Number of Transmitted Packets <= 127 bytes", "<NumberofTransmittedPacketsLessThanOrEqual127bytes>",
-     "</NumberofTransmittedPacketsLessThanOrEqual127bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketsLessThanOrEqual127bytes>", "<NumberOfBytes_Egress>", "</NumberOfBytes_Egress>"},
     {24, "Number of Transmitted Packets <= 255 bytes", "<NumberofTransmittedPacketsLessThanOrEqual256bytes>",
-     "</NumberofTransmittedPacketsLessThanOrEqual256bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketsLessThanOrEqual256bytes>", "<NumberOfBytes_Ingress>", "</NumberOfBytes_Ingress>"},
     {32, "Number of Transmitted Packets <= 511 bytes", "<NumberofTransmittedPacketsLessThanOrEqual512bytes>",
-     "</NumberofTransmittedPacketsLessThanOrEqual512bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketsLessThanOrEqual512bytes>", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>"},
     {40, "Number of Transmitted Packets <= 1023 bytes", "<NumberofTransmittedPacketsLessThanOrEqual1024bytes>",
-     "</NumberofTransmittedPacketsLessThanOrEqual1024bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketsLessThanOrEqual1024bytes>", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>"},
     {48, "Number of Transmitted Packets <= 1518 bytes", "<NumberofTransmittedPacketsLessThanOrEqual1518bytes>",
-     "</NumberofTransmittedPacketsLessThanOrEqual1518bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketsLessThanOrEqual1518bytes>", "<NumberOfDroppedPackets_Egress>",
+     "</NumberOfDroppedPackets_Egress>"},
     {56, "Number of Transmitted Packets <= 2047 bytes", "<NumberofTransmittedPacketsLessThanOrEqual2047bytes>",
-     "</NumberofTransmittedPacketsLessThanOrEqual2047bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketsLessThanOrEqual2047bytes>", "<NumberOfDroppedPackets_Ingress>",
+     "</NumberOfDroppedPackets_Ingress>"},
     {64, "Number of Transmitted Packets <= 4095 bytes", "<NumberofTransmittedPacketsLessThanOrEqual4095bytes>",
-     "</NumberofTransmittedPacketsLessThanOrEqual4095bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketsLessThanOrEqual4095bytes>", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>"},
     {72, "Number of Transmitted Packets <= 8191 bytes", "<NumberofTransmittedPacketsLessThanOrEqual8191bytes>",
-     "</NumberofTransmittedPacketsLessThanOrEqual8191bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketsLessThanOrEqual8191bytes>", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>"},
     {80, "Number of Transmitted Packets <= 9215 bytes", "<NumberofTransmittedPacketsLessThanOrEqual9215bytes>",
-     "</NumberofTransmittedPacketsLessThanOrEqual9215bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketsLessThanOrEqual9215bytes>", "<NumberOfDroppedPackets_Egress>",
+     "</NumberOfDroppedPackets_Egress>"},
     {88, "Number of Transmitted Packets >= 9216 bytes", "<NumberofTransmittedPacketsLessThanOrEqual9216bytes>",
-     "</NumberofTransmittedPacketsLessThanOrEqual9216bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketsLessThanOrEqual9216bytes>", "<NumberOfDroppedPackets_Ingress>",
+     "</NumberOfDroppedPackets_Ingress>"},
     {96, "Total Number of Transmitted Packets (including those with error)",
      "<TotalNumberofTransmittedPackets_IncludingThoseWithError>",
-     "</TotalNumberofTransmittedPackets_IncludingThoseWithError>", nullptr, 0, kFieldCounter64},
+     "</TotalNumberofTransmittedPackets_IncludingThoseWithError>", "<NumberOfErrors_Egress>",
+     "</NumberOfErrors_Egress>"},
     {104, "Number of Transmitted Bytes for Good Packets", "<NumberofTransmittedBytesforGoodPackets>",
-     "</NumberofTransmittedBytesforGoodPackets>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedBytesforGoodPackets>", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>"},
     {112, "Number of Transmitted Good Packets", "<NumberofTransmittedGoodPackets>", "</NumberofTransmittedGoodPackets>",
-     nullptr, 0, kFieldCounter64},
+     "<NumberOfDroppedPackets_Egress>", "</NumberOfDroppedPackets_Egress>"},
     {120, "Number of Transmitted Unicast Packets", "<NumberofTransmittedUnicastPackets>",
-     "</NumberofTransmittedUnicastPackets>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedUnicastPackets>", "<NumberOfDroppedPackets_Ingress>", "</NumberOfDroppedPackets_Ingress>"},
     {128, "Number of Transmitted Multicast Packets", "<NumberofTransmittedMulticastPackets>",
-     "</NumberofTransmittedMulticastPackets>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedMulticastPackets>", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>"},
     {136, "Number of Transmitted Broadcast Packets", "<NumberofTransmittedBroadcastPackets>",
-     "</NumberofTransmittedBroadcastPackets>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedBroadcastPackets>", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>"},
     {144, "Number of Transmitted Packets with VLAN tag", "<NumberofTransmittedPacketswithVLANtag>",
-     "</NumberofTransmittedPacketswithVLANtag>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketswithVLANtag>", "<NumberOfDroppedPackets_Egress>", "</NumberOfDroppedPackets_Egress>"},
     {152, "Number of Transmitted 802.3x Pause Control Packets", "<NumberofTransmitted_802_3x_PauseControlPackets>",
-     "</NumberofTransmitted_802_3x_PauseControlPackets>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmitted_802_3x_PauseControlPackets>", "<NumberOfDroppedPackets_Ingress>",
+     "</NumberOfDroppedPackets_Ingress>"},
     {160, "Number of Transmitted Per-Priority Pause Packets", "<NumberofTransmittedPer-PriorityPausePackets>",
-     "</NumberofTransmittedPer-PriorityPausePackets>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPer-PriorityPausePackets>", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>"},
     {168, "Number of Transmitted Packets with Error", "<NumberofTransmittedPacketswithError>",
-     "</NumberofTransmittedPacketswithError>", nullptr, 0, kFieldCounter64},
+     "</NumberofTransmittedPacketswithError>", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>"},
     {176, "Number of Received Packets < 64 bytes", "<NumberofReceivedPacketsLessThan64bytes>",
-     "</NumberofReceivedPacketsLessThan64bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsLessThan64bytes>", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>"},
     {184, "Number of Received Packets = 64 bytes", "<NumberofReceivedPacketsEqual64bytes>",
-     "</NumberofReceivedPacketsEqual64bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsEqual64bytes>", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>"},
     {192, "Number of Received Packets <= 127 bytes", "<NumberofReceivedPacketsLessThanOrEqual127bytes>",
-     "</NumberofReceivedPacketsLessThanOrEqual127bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsLessThanOrEqual127bytes>", "<NumberOfDroppedPackets_Egress>",
+     "</NumberOfDroppedPackets_Egress>"},
     {200, "Number of Received Packets <= 255 bytes", "<NumberofReceivedPacketsLessThanOrEqual255bytes>",
-     "</NumberofReceivedPacketsLessThanOrEqual255bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsLessThanOrEqual255bytes>", "<NumberOfDroppedPackets_Ingress>",
+     "</NumberOfDroppedPackets_Ingress>"},
     {208, "Number of Received Packets <= 511 bytes", "<NumberofReceivedPacketsLessThanOrEqual511bytes>",
-     "</NumberofReceivedPacketsLessThanOrEqual511bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsLessThanOrEqual511bytes>", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>"},
     {216, "Number of Received Packets <= 1023 bytes", "<NumberofReceivedPacketsLessThanOrEqual1023bytes>",
-     "</NumberofReceivedPacketsLessThanOrEqual1023bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsLessThanOrEqual1023bytes>", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>"},
     {224, "Number of Received Packets <= 1518 bytes", "<NumberofReceivedPacketsLessThanOrEqual1518bytes>",
-     "</NumberofReceivedPacketsLessThanOrEqual1518bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsLessThanOrEqual1518bytes>", "<NumberOfDroppedPackets_Egress>",
+     "</NumberOfDroppedPackets_Egress>"},
     {232, "Number of Received Packets <= 2047 bytes", "<NumberofReceivedPacketsLessThanOrEqual2047bytes>",
-     "</NumberofReceivedPacketsLessThanOrEqual2047bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsLessThanOrEqual2047bytes>", "<NumberOfDroppedPackets_Ingress>",
+     "</NumberOfDroppedPackets_Ingress>"},
     {240, "Number of Received Packets <= 4095 bytes", "<NumberofReceivedPacketsLessThanOrEqual4095bytes>",
-     "</NumberofReceivedPacketsLessThanOrEqual4095bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsLessThanOrEqual4095bytes>", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>"},
     {248, "Number of Received Packets <= 8191 bytes", "<NumberofReceivedPacketsLessThanOrEqual8191bytes>",
-     "</NumberofReceivedPacketsLessThanOrEqual8191bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsLessThanOrEqual8191bytes>", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>"},
     {256, "Number of Received Packets <= 9215 bytes", "<NumberofReceivedPacketsLessThanOrEqual9215bytes>",
-     "</NumberofReceivedPacketsLessThanOrEqual9215bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsLessThanOrEqual9215bytes>", "<NumberOfDroppedPackets_Egress>",
+     "</NumberOfDroppedPackets_Egress>"},
     {264, "Number of Received Packets >= 9216 bytes", "<NumberofReceivedPacketsLessThanOrEqual9216bytes>",
-     "</NumberofReceivedPacketsLessThanOrEqual9216bytes>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsLessThanOrEqual9216bytes>", "<NumberOfDroppedPackets_Ingress>",
+     "</NumberOfDroppedPackets_Ingress>"},
     {272, "Total Number of Received Packets (including those with error)",
      "<TotalNumberofReceivedPackets_IncludingThoseWithError>",
-     "</TotalNumberofReceivedPackets_IncludingThoseWithError>", nullptr, 0, kFieldCounter64},
+     "</TotalNumberofReceivedPackets_IncludingThoseWithError>", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>"},
     {280, "Number of Received Bytes for Good Packets", "<NumberofReceivedBytesforGoodPackets>",
-     "</NumberofReceivedBytesforGoodPackets>", nullptr, 0, kFieldCounter64},
-    {288, "Number of Received Good Packets", "<NumberofReceivedGoodPackets>", "</NumberofReceivedGoodPackets>", nullptr,
-     0, kFieldCounter64},
+     "</NumberofReceivedBytesforGoodPackets>", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>"},
+    {288, "Number of Received Good Packets", "<NumberofReceivedGoodPackets>", "</NumberofReceivedGoodPackets>",
+     "<NumberOfDroppedPackets_Egress>", "</NumberOfDroppedPackets_Egress>"},
     {296, "Number of Received Unicast Packets", "<NumberofReceivedUnicastPackets>", "</NumberofReceivedUnicastPackets>",
-     nullptr, 0, kFieldCounter64},
+     "<NumberOfDroppedPackets_Ingress>", "</NumberOfDroppedPackets_Ingress>"},
     {304, "Number of Received Multicast Packets", "<NumberofReceivedMulticastPackets>",
-     "</NumberofReceivedMulticastPackets>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedMulticastPackets>", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>"},
     {312, "Number of Received Broadcast Packets", "<NumberofReceivedBroadcastPackets>",
-     "</NumberofReceivedBroadcastPackets>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedBroadcastPackets>", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>"},
     {320, "Number of Received Packets with VLAN tag", "<NumberofReceivedPacketsWithVLANtag>",
-     "</NumberofReceivedPacketsWithVLANtag>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsWithVLANtag>", "<NumberOfDroppedPackets_Egress>", "</NumberOfDroppedPackets_Egress>"},
     {328, "Number of Received Oversized Packets with Good CRC", "<NumberofReceivedOversizedPacketsWithGoodCRC>",
-     "</NumberofReceivedOversizedPacketsWithGoodCRC>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedOversizedPacketsWithGoodCRC>", "<NumberOfDroppedPackets_Ingress>",
+     "</NumberOfDroppedPackets_Ingress>"},
     {336, "Number of Received Oversized Packets", "<NumberofReceivedOversizedPackets>",
-     "</NumberofReceivedOversizedPackets>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedOversizedPackets>", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>"},
     {344, "Number of Received Packets Discarded by the MAC", "<NumberofReceivedPacketsDiscardedbytheMAC>",
-     "</NumberofReceivedPacketsDiscardedbytheMAC>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsDiscardedbytheMAC>", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>"},
     {352, "Number of Received Undersized Packets with Good CRC", "<NumberofReceivedUndersizedPacketsWithGoodCRC>",
-     "</NumberofReceivedUndersizedPacketsWithGoodCRC>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedUndersizedPacketsWithGoodCRC>", "<NumberOfDroppedPackets_Egress>",
+     "</NumberOfDroppedPackets_Egress>"},
     {360, "Number of Received Undersized Packets with Bad CRC", "<NumberofReceivedUndersizedPacketsWithBadCRC>",
-     "</NumberofReceivedUndersizedPacketsWithBadCRC>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedUndersizedPacketsWithBadCRC>", "<NumberOfDroppedPackets_Ingress>",
+     "</NumberOfDroppedPackets_Ingress>"},
     {368, "Number of Received Packets with CRC Error", "<NumberofReceivedPacketsWithCRCError>",
-     "</NumberofReceivedPacketsWithCRCError>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsWithCRCError>", "<NumberOfDroppedPackets_Ingress>", "</NumberOfDroppedPackets_Ingress>"},
     {376, "Number of Received Packets with Length Error", "<NumberofReceivedPacketsWithLengthError>",
-     "</NumberofReceivedPacketsWithLengthError>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedPacketsWithLengthError>", "<NumberOfErrors_Egress>", "</NumberOfErrors_Egress>"},
     {384, "Number of Received Oversized Packets with Bad CRC", "<NumberofReceivedOversizedPacketsWithBadCRC>",
-     "</NumberofReceivedOversizedPacketsWithBadCRC>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceivedOversizedPacketsWithBadCRC>", "<NumberOfErrors_Ingress>", "</NumberOfErrors_Ingress>"},
     {392, "Number of Received 802.3x Pause Control Packets", "<NumberofReceived_802_3x_PauseControlPackets>",
-     "</NumberofReceived_802_3x_PauseControlPackets>", nullptr, 0, kFieldCounter64},
+     "</NumberofReceived_802_3x_PauseControlPackets>", "<NumberOfDroppedPackets_Egress>",
+     "</NumberOfDroppedPackets_Egress>"},
     {400, "Number of Received Per-Priority Pause Packets", "<NumberofReceivedPer-PriorityPausePackets>",
-     "</NumberofReceivedPer-PriorityPausePackets>", nullptr, 0, kFieldCounter64},
-    kTableEnd,
+     "</NumberofReceivedPer-PriorityPausePackets>", "<NumberOfDroppedPackets_Ingress>",
+     "</NumberOfDroppedPackets_Ingress>"},
 };
+// The Ethernet side of a port. Its section name is spelled so by every reader of these documents.
+constexpr auto kEthernetPort =
+    Table(Title("\nEthernet Port Statistics", "EthernePortStatistics"), kPortCounters, [](const PortCounter& counter) {
+        return CobaltFieldTable{counter.offset, counter.label, counter.ethernetStart, counter.ethernetEnd, nullptr, 0,
+                                kFieldCounter64};
+    });
+// The network interface of a port: the counters of the Ethernet table, under their own names.
+constexpr auto kNslPort =
+    Table(Title("\nNSL Port Statistics", "NSLPortStatistics"), kPortCounters, [](const PortCounter& counter) {
+        return CobaltFieldTable{counter.offset, counter.label, counter.nslStart, counter.nslEnd, nullptr, 0,
+                                kFieldCounter64};
+    });
 
 // The ASIC's queues and ports, a block of 1528 bytes. Two rows are shown twice, and no row reads offset 720.
-const CobaltFieldTable ASICPortStatTable[] = {
-    {kSectionTitleRow, "\nASIC Port Statistics", "ASICPortStatistics", "ASICPortStatistics", nullptr, 0,
-     kFieldSectionTitle},
+constexpr CobaltFieldTable kAsicRows[] = {
     {0, "CPU TX 0, Correctable Error", "<CPU_TX_0_Correctable_Error>", "</CPU_TX_0_Correctable_Error>", nullptr, 0,
      kFieldCounter64},
     {8, "CPU TX 0, Drop ACL", "<CPU_TX_0_Drop_ACL>", "</CPU_TX_0_Drop_ACL>", nullptr, 0, kFieldCounter64},
@@ -697,7 +616,17 @@ const CobaltFieldTable ASICPortStatTable[] = {
      kFieldCounter64},
     {1520, "DCE Port 1, TX 802.3x Pause", "<NumberOfDroppedPackets_Egress>", "</NumberOfDroppedPackets_Egress>",
      nullptr, 0, kFieldCounter64},
-    kTableEnd,
 };
+constexpr auto kAsic = Table(Title("\nASIC Port Statistics", "ASICPortStatistics"), kAsicRows, Itself);
+
+}  // namespace
+
+const CobaltFieldTable* const ASICPortStatTable = kAsic.data();
+const CobaltFieldTable* const CPU_LIF_StatTable = kCpu.data();
+const CobaltFieldTable* const EthernetLIFStatTable = kEthernetLif.data();
+const CobaltFieldTable* const FCLIFStatTable = kFcLif.data();
+const CobaltFieldTable* const FCPortStatTable = kFcPort.data();
+const CobaltFieldTable* const EthernetPortStatTable = kEthernetPort.data();
+const CobaltFieldTable* const NSL_PORT_StatTable = kNslPort.data();
 
 }  // namespace mgapi

@@ -5,12 +5,12 @@
 
 namespace mgapi {
 
-extern const CobaltFieldTable ASICPortStatTable[];  ///< a block of 1528 bytes
-extern const CobaltFieldTable CPU_LIF_StatTable[];
-extern const CobaltFieldTable EthernetLIFStatTable[];
-extern const CobaltFieldTable FCLIFStatTable[];
-extern const CobaltFieldTable FCPortStatTable[];
-extern const CobaltFieldTable EthernetPortStatTable[];
-extern const CobaltFieldTable NSL_PORT_StatTable[];
+extern const CobaltFieldTable* const ASICPortStatTable;  ///< a block of 1528 bytes
+extern const CobaltFieldTable* const CPU_LIF_StatTable;
+extern const CobaltFieldTable* const EthernetLIFStatTable;
+extern const CobaltFieldTable* const FCLIFStatTable;
+extern const CobaltFieldTable* const FCPortStatTable;
+extern const CobaltFieldTable* const EthernetPortStatTable;
+extern const CobaltFieldTable* const NSL_PORT_StatTable;
 
 }  // namespace mgapi
