@@ -128,7 +128,7 @@ uint8_t getBitMask() {
 
 void CopyBitMask(std::span<const int32_t, 8> mask) { std::copy(mask.begin(), mask.end(), iUserMask); }
 
-int32_t GetCobaltPauseBitMask(std::string priorities) {
+int32_t GetCobaltPauseBitMask(std::string_view priorities) {
     int32_t selection[CHAR_BIT] = {};
     for (const std::string_view token : support::Tokens(priorities, "=,\r\n\t")) {
         const auto priority = support::ParseUnsigned(token);

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 #include <span>
-#include <string>
+#include <string_view>
 
 namespace mgapi {
 
@@ -60,6 +60,6 @@ uint8_t setBitMask(uint8_t mask);
 uint8_t getBitMask();
 void CopyBitMask(std::span<const int32_t, 8> mask);
 /// Selects the priorities of a list such as "1,3=5". Returns 0, or -1 for a priority above 7, leaving the selection.
-int32_t GetCobaltPauseBitMask(std::string priorities);
+int32_t GetCobaltPauseBitMask(std::string_view priorities);
 
 }  // namespace mgapi
