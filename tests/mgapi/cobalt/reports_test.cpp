@@ -433,10 +433,15 @@ TEST(CobaltFirmware, AnImageIsSentWholeAndTheUpdateReported) {
     EXPECT_EQ(CobaltFirmwareUpdate(&engine, "/tmp/none.bin"), 33);
     EXPECT_EQ(TheProcessor().calls.size(), updates);
 
-    TheProcessor().refuse = [](const Call&) { return cobalt_test::kBusy; };
-    harness::PutFile("/tmp/cobalt.bin", Image(1000));
+    // In XML every end closes the document, also the image check's, which has no text of its own.
     bXmlOutPut = 1;
     harness::ConsoleCapture console;
+    EXPECT_EQ(CobaltFirmwareUpdate(&engine, "/tmp/cobalt.bin"), 27);
+    EXPECT_STREQ(Document(console.text()).child("Corvan").child_value("Status"), " 27 ");
+
+    TheProcessor().refuse = [](const Call&) { return cobalt_test::kBusy; };
+    harness::PutFile("/tmp/cobalt.bin", Image(1000));
+    console.clear();
     EXPECT_EQ(CobaltFirmwareUpdate(&engine, "/tmp/cobalt.bin"), 1103);
     const pugi::xml_document document = Document(console.text());
     EXPECT_STREQ(document.child("Corvan").child_value("Status"), " 1103 ");
