@@ -25,7 +25,7 @@ void Serve(Processor& processor, SD_COBALT_MGT& record) {
         const auto block = processor.blocks.find({words.InfoDataType, words.InfoContext});
         const std::vector<uint8_t> none;
         const std::vector<uint8_t>& bytes = block != processor.blocks.end() ? block->second : none;
-        std::memcpy(manage.pDataBytes, bytes.data(), std::min<size_t>(bytes.size(), manage.TotalByteCount));
+        std::copy_n(bytes.begin(), std::min<size_t>(bytes.size(), manage.TotalByteCount), manage.pDataBytes);
         manage.TotalByteCount = static_cast<SD_UINT32>(bytes.size());  // as much as there was
     } else if (manage.Operation == kReadMemory || manage.Operation == kWriteMemory) {
         const uint32_t address = manage.Parameters.ap.CobaltMemory.StartingAddr & kMemoryMask;

@@ -131,7 +131,8 @@ TEST(CobaltStatistics, TheAsicBlockIsNamedThroughout) {
     TheProcessor().blocks = {{{5, 0}, Counters(1528)}};
     harness::ConsoleCapture console;
     ASSERT_EQ(GetCobaltStatisticsASIC(&engine), 0);
-    const pugi::xml_node section = Document(console.text()).child("Corvan").child("HBA").child("ASICPortStatistics");
+    const pugi::xml_document document = Document(console.text());
+    const pugi::xml_node section = document.child("Corvan").child("HBA").child("ASICPortStatistics");
     EXPECT_EQ(std::distance(section.begin(), section.end()), 192);
     EXPECT_STRNE(section.child_value("EgressQueuePacketBuffer_Correctable_Errors"), "");
     EXPECT_THAT(section.last_child().child_value(), HasSubstr("191"));  // the last row reads offset 1520
