@@ -239,6 +239,13 @@ TEST(FlashLayoutTable, TheSumCoversOneEntryMoreThanTheTable) {
     table[71] = 1;
     EXPECT_FALSE(GetFlashLayoutEntryByRegionCode(table, 7));
     EXPECT_EQ(GetFlashLayoutVersion(table), 1);
+
+    // More entries than a byte can count.
+    constexpr size_t kLastEntry = 256;
+    Bytes large = Patched(Bytes(8 + (kLastEntry + 2) * 16), 0, {1, 0, 0x10, 0x10});
+    large.at(8 + kLastEntry * 16) = 7;
+    support::MutableByteView(large).write(4, support::le16{static_cast<uint16_t>(-support::Sum16(large))});
+    EXPECT_TRUE(GetFlashLayoutEntryByRegionCode(large, 7));
 }
 
 TEST(FlashControl, AShortLineInheritsNothing) {
