@@ -195,6 +195,23 @@ TEST(K4KUpdate, CutsTheEarlyChipsFirmwareToItsRegion) {
     EXPECT_EQ(ReadRegion(0, 0x74), Bytes(firmware.begin(), firmware.begin() + size));
 }
 
+TEST(K4KUpdate, PassesOverTheCrbInitOfAnotherRevision) {
+    const Library library(uint16_t{0x8021}, {{"/adapters/0/chip_revision", std::to_string(0x58)}});
+    cvsim::FlashImage image = cvsim::PlanImage(DescribedHost().adapters.at(0));
+    const Bytes own = image.component(0x70).bytes;
+    cvsim::ImageComponent foreign = image.component(0x70);
+    foreign.chipRevision = 0x50;
+    foreign.bytes.back() ^= 1;
+    image.components.push_back(foreign);
+    support::WriteFile(kFile, image.assemble());
+    freeUserOptionROMReq();
+    addUserOptionROMRequest("all", kFile);
+
+    ASSERT_EQ(CNAK4ORevA0ptionROMRegionUpdate(library.port(), kFile, 1), 0);
+    const Bytes written = ReadRegion(0, 0x70);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + static_cast<long>(own.size())), own);
+}
+
 TEST(ConvergedVpd, ReportsWhatWentWrong) {
     const Library library(uint16_t{0x8031});
     MultibootVersions versions{};
