@@ -230,6 +230,11 @@ TEST(ImageAnalysis, TellsCompatibleFromForeignAndCut) {
     }
     Put(ByteView(image).clamp(0, image.size() - 1));
     EXPECT_EQ(AnalyzeFlashImageFile(library.port(), kImage, true), 33);
+    Bytes shortTable = image;  // says it ends behind its first row
+    shortTable.at(6) = 32;
+    shortTable.at(7) = 0;
+    Put(shortTable);
+    EXPECT_EQ(AnalyzeFlashImageFile(library.port(), kImage, true), 33);
     Put(Bytes(100, 1));
     EXPECT_EQ(AnalyzeFlashImageFile(library.port(), kImage, true), 450);
 }
