@@ -135,7 +135,8 @@ LayoutFault ImageLayout::structureFault(size_t rowLimit, size_t entryLimit) cons
 }
 
 bool ImageLayout::liesInsideImage() const {
-    return structureFault() == LayoutFault::None && header_.tableLength <= image_.size() &&
+    return structureFault() == LayoutFault::None && header_.tableLength >= tableEnd() &&
+           header_.tableLength <= image_.size() &&
            std::ranges::all_of(rows(), [&](const auto& each) { return image_.contains(each.offset(), each.size()); });
 }
 

@@ -216,7 +216,8 @@ public:
     }
 
     LayoutFault structureFault(size_t rowLimit = SIZE_MAX, size_t entryLimit = SIZE_MAX) const;
-    /// Whether the rows, `tableLength`, the card lists and every component lie inside the image.
+    /// Whether the rows, the card lists and every component lie inside the image, and `tableLength` reaches from the
+    /// end of the last card list to at most the end of the image.
     bool liesInsideImage() const;
     /// The 16-bit sum of the first `tableLength` bytes, which is 0 for an intact table.
     uint16_t tableSum() const;

@@ -8,6 +8,7 @@
 #include "mgapi/common/src/flash/image_versions.hpp"
 #include "mgapi/common/src/flash/older_converged_update.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
+#include "support/checksum.hpp"
 #include "support/file.hpp"
 #include "tests/harness/images.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
@@ -75,6 +76,15 @@ void PrintTo(const Family& family, std::ostream* out) { *out << std::hex << fami
 
 std::string RegionText(uint16_t code) { return std::string(ByteView(ReadRegion(0, code)).chars()); }
 
+/// The image with a layout table that says it ends at `length`, its checksum made to fit.
+Bytes WithTableLength(Bytes image, uint16_t length) {
+    support::MutableByteView table(image);
+    table.write(6, support::le16{length});
+    table.write(8, support::le16{0});
+    table.write(8, support::le16{static_cast<uint16_t>(-support::Sum16(table.clamp(0, length)))});
+    return image;
+}
+
 class ConvergedUpdate : public testing::TestWithParam<Family> {
 protected:
     ConvergedUpdate()
@@ -127,6 +137,9 @@ TEST_P(ConvergedUpdate, RefusesBeforeTheFirstWrite) {
     Bytes cut = image.assemble();
     cut.pop_back();
     EXPECT_EQ(update(cut), 507);
+    // Copied only as far as it says it reaches, the table would lose its last row, so that region went unwritten.
+    const auto rowsButTheLast = static_cast<uint16_t>(formats::kLayoutRowSize * image.components.size());
+    EXPECT_EQ(update(WithTableLength(image.assemble(), rowsButTheLast)), 507);
 
     auto foreign = image;
     foreign.cardLists[0].cards[0].subsystemId ^= 1;
@@ -167,6 +180,37 @@ TEST_P(ConvergedUpdate, AVpdThatCannotBeUpdatedChangesOnlyTheMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, ConvergedUpdate, testing::ValuesIn(kFamilies));
+
+TEST(K4KUpdate, CutsTheEarlyChipsFirmwareToItsRegion) {
+    const Library library(uint16_t{0x8021}, {{"/adapters/0/chip_revision", std::to_string(0x54)}});
+    cvsim::FlashImage image = cvsim::PlanImage(DescribedHost().adapters.at(0));
+    const uint32_t size = FlashRegion(0, 0x74).size;
+    Bytes& firmware = image.component(0x74).bytes;
+    firmware.resize(size + 0x400, 0x5A);
+    support::WriteFile(kFile, image.assemble());
+    freeUserOptionROMReq();
+    addUserOptionROMRequest("all", kFile);
+
+    ASSERT_EQ(CNAK4ORevA0ptionROMRegionUpdate(library.port(), kFile, 1), 0);
+    EXPECT_EQ(ReadRegion(0, 0x74), Bytes(firmware.begin(), firmware.begin() + size));
+}
+
+TEST(K4KUpdate, PassesOverTheCrbInitOfAnotherRevision) {
+    const Library library(uint16_t{0x8021}, {{"/adapters/0/chip_revision", std::to_string(0x58)}});
+    cvsim::FlashImage image = cvsim::PlanImage(DescribedHost().adapters.at(0));
+    const Bytes own = image.component(0x70).bytes;
+    cvsim::ImageComponent foreign = image.component(0x70);
+    foreign.chipRevision = 0x50;
+    foreign.bytes.back() ^= 1;
+    image.components.push_back(foreign);
+    support::WriteFile(kFile, image.assemble());
+    freeUserOptionROMReq();
+    addUserOptionROMRequest("all", kFile);
+
+    ASSERT_EQ(CNAK4ORevA0ptionROMRegionUpdate(library.port(), kFile, 1), 0);
+    const Bytes written = ReadRegion(0, 0x70);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + static_cast<long>(own.size())), own);
+}
 
 TEST(ConvergedVpd, ReportsWhatWentWrong) {
     const Library library(uint16_t{0x8031});
@@ -212,6 +256,13 @@ TEST(FlashLayoutTable, TheSumCoversOneEntryMoreThanTheTable) {
     table[71] = 1;
     EXPECT_FALSE(GetFlashLayoutEntryByRegionCode(table, 7));
     EXPECT_EQ(GetFlashLayoutVersion(table), 1);
+
+    // More entries than a byte can count.
+    constexpr size_t kLastEntry = 256;
+    Bytes large = Patched(Bytes(8 + (kLastEntry + 2) * 16), 0, {1, 0, 0x10, 0x10});
+    large.at(8 + kLastEntry * 16) = 7;
+    support::MutableByteView(large).write(4, support::le16{static_cast<uint16_t>(-support::Sum16(large))});
+    EXPECT_TRUE(GetFlashLayoutEntryByRegionCode(large, 7));
 }
 
 TEST(FlashControl, AShortLineInheritsNothing) {

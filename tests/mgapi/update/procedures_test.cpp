@@ -87,6 +87,60 @@ TEST(TwoSets, EachMappingMovesItsOwnRegions) {
                                            0x10B, 0x02, 0x124, 0x96, 0x126, 0}));
 }
 
+TEST(TwoSets, ListsFollowTheirSet) {
+    using Builder = void (*)(std::span<uint32_t>, int);
+    const std::tuple<Builder, int, std::vector<uint32_t>> cases[] = {
+        {InitImageStatusFlashUpdateSequence, 1, {0x95, 0x96, 0}},
+        {InitImageStatusFlashUpdateSequence, 2, {0x96, 0x95, 0}},
+        {InitImageStatusFlashUpdateSequence, 0, {0x96, 0x95, 0}},
+        {InitAnvilVpdUpdateSequence, 2, {0x14, 0x16, 0xD4, 0xD6}},
+        {InitAnvilVpdUpdateSequence, 3, {0x50, 0x52, 0xD8, 0xDA}},
+        {InitOnlineFlashUpdateSequenceForVesperAdapter, 3, {0, 0, 0}},
+        {InitAnvilSecuredOnlineFlashUpdateSequence, 2, {0x9F, 0x09, 0xD3, 0xE5, 0xD1, 0x68, 0x02, 0x95, 0x96, 0x50}},
+    };
+    for (const auto& [build, set, expected] : cases) {
+        std::vector<uint32_t> list(expected.size(), 1);
+        build(list, set);
+        EXPECT_EQ(list, expected) << set;
+    }
+}
+
+TEST(TwoSets, TheStatusRecordsTellWhichSetStarts) {
+    Library library(kVesper);
+    const auto maskOf = [&](int set) {
+        uint8_t mask = 7;
+        const int status = GetAdapterImageStatusMask(library.port(), set, mask);
+        return std::pair{status, mask};
+    };
+    const auto runningCopyOf = [&](uint32_t region) {
+        uint32_t running = 0;
+        EXPECT_EQ(GetActiveRegionNumberFromHBA(library.port(), region, running), 0);
+        return running;
+    };
+    EXPECT_TRUE(isSecuredFlashUpdateSupported(library.port()));
+    EXPECT_EQ(maskOf(1), (std::pair<int, uint8_t>{0, 1}));
+    EXPECT_EQ(maskOf(2), (std::pair<int, uint8_t>{0, 0}));
+    EXPECT_EQ(runningCopyOf(0xD3), 0xD3U);
+
+    ASSERT_EQ(SetAdapterActiveRegion(library.port(), 2, 0), 0);
+    EXPECT_EQ(maskOf(1), (std::pair<int, uint8_t>{0, 0}));
+    EXPECT_EQ(runningCopyOf(0xD3), 0xF0U);
+
+    // A record that cannot be trusted counts as marked.
+    harness::WriteRegion(0, 0x95, Bytes(16, 0xFF));
+    EXPECT_EQ(maskOf(1), (std::pair<int, uint8_t>{22, 7}));
+    EXPECT_EQ(runningCopyOf(0xD3), 0xD3U);
+}
+
+TEST(TwoSets, OlderChipsHaveNoStatusRecords) {
+    const Library library(k8Gb);
+    uint8_t mask = 0;
+    EXPECT_EQ(GetAdapterImageStatusMask(nullptr, 1, mask), 8);
+    EXPECT_EQ(GetAdapterImageStatusMask(library.port(), 1, mask), 7);
+    EXPECT_FALSE(isSecuredFlashUpdateSupported(library.port()));
+    EXPECT_EQ(SetAdapterActiveRegion(library.port(), 2, 0), 121);
+}
+
 TEST(VesperUpdate, SaysWhyItWroteNothing) {
     Library library(kVesper);
     Put(Image());
@@ -175,6 +229,11 @@ TEST(ImageAnalysis, TellsCompatibleFromForeignAndCut) {
         EXPECT_EQ(AnalyzeFlashImageFile(&other, kImage, showTable), 5);
     }
     Put(ByteView(image).clamp(0, image.size() - 1));
+    EXPECT_EQ(AnalyzeFlashImageFile(library.port(), kImage, true), 33);
+    Bytes shortTable = image;  // says it ends behind its first row
+    shortTable.at(6) = 32;
+    shortTable.at(7) = 0;
+    Put(shortTable);
     EXPECT_EQ(AnalyzeFlashImageFile(library.port(), kImage, true), 33);
     Put(Bytes(100, 1));
     EXPECT_EQ(AnalyzeFlashImageFile(library.port(), kImage, true), 450);

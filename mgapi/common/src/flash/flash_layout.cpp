@@ -87,7 +87,7 @@ uint16_t GetFlashLayoutVersion(ByteView table) {
 std::optional<FlashLayoutTableEntry> GetFlashLayoutEntryByRegionCode(ByteView table, uint8_t regionCode) {
     const auto header = table.read<FlashLayoutTableHeader>();
     if (!header || !ValidateFlashLayout(table)) return std::nullopt;
-    const auto count = static_cast<uint8_t>(header->fltLength / sizeof(FlashLayoutTableEntry));
+    const size_t count = header->fltLength / sizeof(FlashLayoutTableEntry);
     for (size_t i = 0; i < count; ++i) {
         const auto entry = table.read<FlashLayoutTableEntry>(sizeof(*header) + i * sizeof(FlashLayoutTableEntry));
         if (!entry) break;
