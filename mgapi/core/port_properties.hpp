@@ -17,7 +17,7 @@ static_assert(sizeof(PCIPROPERTY) == 32);
 int CoreGetAdapterPCIProperty(const SDMDevice* device, PCIPROPERTY* property);
 
 /// The driver's private statistics block.
-struct SFWPRIVATESTATS {
+struct _FWPRIVATESTATS {
     uint32_t LinkFailCnt, LossSyncCnt, LossSigCnt, PrimSeqErrCnt, InvalXmitWordCnt, InvalCrcCnt, LipCnt;
     uint32_t LinkUpCnt, LinkDownLoopInitTmo, LinkDownLos, LinkDownLossRcvClk, LinkDownNosOLS;
     uint32_t LipReset, LipF7Rcvd, LipF8Rcvd, P2P, PortCfgChg, LbitDetected, FabricP2P, FabricLoop, PrivateLoop;
@@ -27,8 +27,9 @@ struct SFWPRIVATESTATS {
     uint32_t SeqTO, TxPrjt, RcvExfail, Rcv_abts, SeqFrmMiss, CorrErr, MbRqst, NportFull, Eofa, CustSpec04;
     uint32_t FpmRecvWordCntLo, FpmRecvWordCntHi, FpmDiscWordCntLo, FpmDiscWordCntHi;
     uint32_t FpmXmitWordCntLo, FpmXmitWordCntHi, FECCorrErr, FECUncorrErr, FpmRcvCrLost, FpmXmtCrLost;
-    uint32_t Reserved[66];
+    uint32_t Reserved6[66];
 };
+using SFWPRIVATESTATS = _FWPRIVATESTATS;
 static_assert(sizeof(SFWPRIVATESTATS) == 512);
 
 /// Copies the counters that the firmware maintains and leaves the others as they were. Returns 0; -1 for a null

@@ -56,6 +56,8 @@ TEST(PortDmi, AnyBytesGiveADocument) {
     for (const uint8_t filler : {0x01, 0x25, 0x3C, 0xFF}) {
         EXPECT_EQ(Dmi("get", {{20, 'a'}}, filler).message(), "Success");
     }
+    const std::string text = Dmi("get", {{20, '%'}, {21, 's'}, {22, '%'}, {23, 'n'}}).item("Dmi Info")["Dmi Data"];
+    EXPECT_TRUE(support::Contains(text, "Vendor: %s%n")) << text;
     EXPECT_EQ(Dmi("get", {}).message(), "Failed, Data not available");
     const std::string raw = Dmi("getraw", {{256, 0xAB}}).item("Dmi Info")["Dmi A2Data In Hex"];
     EXPECT_EQ(raw.size(), 768U);

@@ -6,6 +6,7 @@
 #include "esx-cli-plugin/commands/lun/lun.hpp"
 #include "esx-cli-plugin/commands/port/port.hpp"
 #include "esx-cli-plugin/commands/target/target.hpp"
+#include "support/file.hpp"
 #include "support/text.hpp"
 #include "support/wwn.hpp"
 #include "tests/esx-cli-plugin/printed.hpp"
@@ -201,6 +202,12 @@ TEST(PortUpdateNvram, AsksForARebootOnlyAfterSuccess) {
     EXPECT_EQ(PortCommand(update).values(), failed("Failed, feature not supported for virtual port"));
 }
 
+TEST(PortFwDump, ASuccessWithoutADumpLeavesTheFileAlone) {
+    harness::PutFile("/tmp/dump", "earlier");
+    EXPECT_EQ(PortCommand({"-s", "fwdump", "get", kPort, "/tmp/dump"}).message(), "Failed, FW Dump Not Available");
+    EXPECT_EQ(support::ReadTextFile("/tmp/dump"), "earlier");
+}
+
 TEST(TargetInfo, TellsTheStateOfTheSecureLink) {
     MGAPI_EDIFPORTENTRY& link = model.target.TargetSecurePortInfo;
     support::CopyBytes(link.RemoteWWPN, model.target.DiscTargetProperty.PortWWN);
@@ -296,3 +303,10 @@ MGAPI_STATUS MGAPI_IsMezzAdapter(MGAPISDMDevice*, MG_BOOLEAN* isMezzanine) {
 MG_INT32 MGAPI_CheckAdapterDPortOption(MGAPISDMDevice*) { return model.dportMode; }
 
 MG_INT32 MGAPI_ConfigureAdapterDPortSettings(MGAPISDMDevice*, MG_UINT8, MG_BOOLEAN) { return 0; }
+
+MGAPI_STATUS MGAPI_SDGetFwDump2(MG_UINT32, MG_UINT32, MG_UINT8** buffer, MG_UINT32* size) {
+    // As the library answers when it has no device list.
+    *buffer = nullptr;
+    *size = 0;
+    return model.status;
+}

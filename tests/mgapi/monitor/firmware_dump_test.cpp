@@ -1,9 +1,22 @@
 #include "mgapi/common/src/monitor/firmware_dump.hpp"
 
+#include <dlfcn.h>
+
+#include <optional>
+
+#include "support/text.hpp"
 #include "tests/mgapi/monitor/fixture.hpp"
 
 namespace mgapi {
 namespace {
+
+/// How the driver answers a dump request in place of the simulated host: its status, and the name of the file
+/// that holds the dump.
+struct DumpAnswer {
+    SD_UINT32 status;
+    std::string file;
+};
+std::optional<DumpAnswer> g_dumpAnswer;
 
 using FirmwareDump = MonitorTest;
 
@@ -30,5 +43,30 @@ TEST_F(FirmwareDump, NothingSavedIsNeverASuccess) {
     EXPECT_EQ(FileContent("dump").size(), 1000U);
 }
 
+TEST_F(FirmwareDump, ADumpLeftInAFileIsMovedOnlyOnceSaved) {
+    harness::PutFile("/tmp/fw.gz", "zipped");
+    g_dumpAnswer = {SD_ERR_FW_DUMP_FILE, "/tmp/fw.gz"};
+    EXPECT_EQ(GetAdapterPortFirmwareDumpRaw(port, "/no/such/folder/dump"), 1000);
+    EXPECT_TRUE(harness::Exists(".gz")) << "the only copy went before it was saved";
+    EXPECT_EQ(GetAdapterPortFirmwareDumpRaw(port, "dump"), 0);
+    EXPECT_EQ(FileContent("dump"), "zipped");
+    EXPECT_FALSE(harness::Exists(".gz"));
+
+    g_dumpAnswer = {SD_OK, ""};
+    EXPECT_EQ(GetAdapterPortFirmwareDumpRaw(port, "dump"), 1004);
+    EXPECT_EQ(FileContent("dump"), "zipped");
+}
+
 }  // namespace
 }  // namespace mgapi
+
+SD_UINT32 SDGetFwDump(int device, SD_UINT16 port, SD_PVOID buffer, SD_PUINT32 size) {
+    using mgapi::g_dumpAnswer;
+    if (!g_dumpAnswer) {
+        static const auto driver = reinterpret_cast<decltype(&SDGetFwDump)>(dlsym(RTLD_NEXT, "SDGetFwDump"));
+        return driver(device, port, buffer, size);
+    }
+    support::SetFieldText(support::MutableByteView(static_cast<uint8_t*>(buffer), *size), g_dumpAnswer->file);
+    if (g_dumpAnswer->status == SD_OK) *size = 0;
+    return g_dumpAnswer->status;
+}

@@ -49,5 +49,21 @@ TEST(LinkSpeedCalls, NameTheTargetThatRefuses) {
     EXPECT_EQ(support::Wwn(failed).text(), "50-02-C0-5B-00-00-20-01");
 }
 
+TEST(LinkSpeedCalls, ReadATargetByItsPositionAndSayWhyNot) {
+    const harness::Library library;
+    MG_UINT32 speed = 7;
+    EXPECT_EQ(MGAPI_GetTargetLinkSpeed(library.apiPort(), 2, &speed), 141U);  // NVMe
+    EXPECT_EQ(speed, 0U);
+    EXPECT_EQ(MGAPI_GetTargetLinkSpeed(library.apiPort(), 3, &speed), 139U);
+    harness::FailChannel(Callback::PortParam);
+    EXPECT_EQ(MGAPI_GetTargetLinkSpeed(library.apiPort(), 0, &speed), 140U);
+
+    MG_UINT32 index = 7;
+    EXPECT_EQ(MGAPI_GetPortIndex(nullptr, &index), 114U);
+    EXPECT_EQ(index, 0U);
+    EXPECT_EQ(MGAPI_GetPortIndex(library.apiPort(1), &index), 0U);
+    EXPECT_EQ(index, 2U);
+}
+
 }  // namespace
 }  // namespace mgapi

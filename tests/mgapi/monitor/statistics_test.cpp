@@ -2,7 +2,12 @@
 
 #include <future>
 
+#include <pugixml.hpp>
+
+#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/monitor/bandwidth.hpp"
+#include "mgapi/common/src/monitor/congestion_monitor.hpp"
+#include "mgapi/common/src/monitor/firmware_dump.hpp"
 #include "mgapi/common/src/monitor/lockdown.hpp"
 #include "mgapi/common/src/monitor/options.hpp"
 #include "mgapi/common/src/monitor/plot_program.hpp"
@@ -167,6 +172,29 @@ TEST_F(Statistics, LocksCountByTheirGlobalAndDriverBits) {
     port->DeviceNodeProperty.BIValid = 0;
     EXPECT_EQ(GetAdapterLockdownMode(port, 0, locked), 222);
     EXPECT_EQ(locked, 1);
+}
+
+TEST_F(Statistics, EachRunIsOneWholeDocumentInXmlMode) {
+    bXmlOutPut = 1;
+    SetOption("AP", "1");
+    const std::pair<const char*, std::function<int()>> runs[] = {
+        {"statistics", [&] { return StartQueryHBAStatistics(port); }},
+        {"reset", [&] { return StartResetHBAStatistics(port); }},
+        {"credits", [&] { return StartAdapterGetBBCRStats(port); }},
+        {"congestion", [&] { return SANCongMgmtV2Statistics(port); }},
+        {"older congestion", [&] { return SANCongMgmtStatistics(port); }},
+        {"dump", [&] { return GetAdapterPortFirmwareDumpRaw(port, "dump"); }},
+        {"all dumps", [&] { return GetAdapterFirmwareDumpAll(port, 0, "dump"); }},
+        {"forced dump", [&] { return ForceAdapterFirmwareDump(port); }},
+        {"processor dumps", [&] { return GetAdapterMpiFwDumpAll(port, "dump"); }},
+        {"temperature", [&] { return DisplayAdapterBoardTemperatureInfo(port, true, true); }},
+    };
+    for (const auto& [name, run] : runs) {
+        console.clear();
+        run();
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(console.text().c_str())) << name << "\n" << console.text();
+    }
 }
 
 TEST_F(Statistics, ThePlotProgramMustBeExecutable) {

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <pugixml.hpp>
+
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/monitor/dmi_display.hpp"
+#include "mgapi/common/src/san/link_speed_requests.hpp"
+#include "mgapi/common/src/san/target_selection.hpp"
 #include "support/file.hpp"
 #include "support/text.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
@@ -34,6 +39,32 @@ TEST(DmiDisplay, ReportsWhatCannotBeShown) {
     for (const auto& [size, result] : {std::pair{511, 13}, {512, 0}, {600, 13}}) {
         support::WriteFile("pages", support::Bytes(size));
         EXPECT_EQ(DisplayOpticalTransDiagCurrentHBA(library.port(), "pages", 1, true, true), result);
+    }
+}
+
+TEST(DmiDisplay, EachRunIsOneWholeDocumentInXmlMode) {
+    const harness::Library library;
+    harness::ConsoleCapture console;
+    SDMDevice* port = library.port(1);
+    support::WriteFile("pages", support::Bytes(512, 1));
+    bXmlOutPut = 1;
+    // A request for every target.
+    const auto requestAll = [] { AddTargetToBeaconTargetList(nullptr, support::Bytes(8), "8", 0, kAddByPortWwn); };
+    const std::pair<const char*, std::function<int()>> runs[] = {
+        {"details", [&] { return DisplayDMIDetailsHBA(port, true, true); }},
+        {"diagnostics", [&] { return DisplayDMIGenHBA(port, true, true); }},
+        {"details of all", [] { return DisplayDMIDetailsAllHBAs(); }},
+        {"diagnostics of all", [] { return DisplayDMIGenAllHBAs(); }},
+        {"file", [&] { return DisplayOpticalTransDiagCurrentHBA(port, "pages", 0, true, true); }},
+        {"all targets", [&] { return requestAll(), SetFCTargetLinkSpeedAllTargets(port); }},
+        {"all adapters", [&] { return requestAll(), SetFCTargetLinkSpeedAllTargetsAllHBAs(); }},
+        {"speeds", [] { return DisplayAllFCTargetLinkSpeedsAllHBAs(); }},
+    };
+    for (const auto& [name, run] : runs) {
+        console.clear();
+        run();
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(console.text().c_str())) << name << "\n" << console.text();
     }
 }
 

@@ -78,7 +78,8 @@ int StartAdapterGetBBCRStats(SDMDevice* device) {
         return kAdapterNotFound;
     }
     if (!CountsLostCredits(*device)) return ReportFailure(kOptionDisabled, "Option is unsupported with selected HBA!");
-    if (bXmlOutPut != 0) XML_EmitHBAHeaderFooter(device, false, false);
+    // The ending closes the group and the document, so they are opened here as by the other monitors.
+    BeginMonitorDocument(*device);
 
     std::string logName;
     support::UniqueStream log;
