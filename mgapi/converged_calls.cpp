@@ -85,15 +85,15 @@ MGAPI_STATUS FC_GetDCEStatistics(MGAPISDMDevice* device, PMGAPI_DCEStatisticsEnt
     *count = 0;
     return WithPort(device, kNotApplicable, [&](SDMDevice& port) -> MGAPI_STATUS {
         if (!isFCoECNA(&port)) return MGAPI_FUNCTION_NOT_APPLICABLE;
-        std::vector<CnaCounter> counters;
+        std::vector<CNA64BitStatFields> counters;
         if (const int result = SampleCnaStatistics(&port, counters)) {
             MGAPI_LOG_ERROR("GetCnaStatisticsInfo() returns sdmResult = %u", result);
             return static_cast<MGAPI_STATUS>(result);
         }
         *entries = AllocateRecords<MGAPI_DCEStatisticsEntry>(counters.size());
-        for (const CnaCounter& counter : counters) {
+        for (const CNA64BitStatFields& counter : counters) {
             MGAPI_DCEStatisticsEntry& entry = (*entries)[(*count)++];
-            support::SetFieldText(entry.Name, counter.Name);
+            support::SetFieldText(entry.Name, support::FieldText(std::span<const char>(counter.Name)));
             entry.Value = counter.Value;
         }
         return MGAPI_SUCCESS;

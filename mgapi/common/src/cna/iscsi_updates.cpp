@@ -132,7 +132,10 @@ public:
 
     int start(Bytes& board) const {
         if (const int status = CheckPort(device_, procedures_.chips)) return status;
-        if (procedures_.needsEnabledAdapter && !isAdapterSupported(device_)) return ReportOperationUnsupported(port());
+        if (procedures_.needsEnabledAdapter && !isAdapterSupported(device_)) {
+            ReportOperationUnsupported(port());
+            return kFeatureUnsupported;
+        }
         int32_t size = 0;
         const int fileStatus = getFileSize(path_, size);
         if (fileStatus == kFileOpenFailed) return ReportCannotOpenFile(path_.c_str());
@@ -202,7 +205,11 @@ int UpdateParameters(const Procedures& procedures, SDMDevice* device, const char
     const int parsed = updateIscsiNvramBuffer(&port, update.path(), region);
 
     const support::MutableByteView image = support::MutableByteView(region).first(kIscsiParametersSize);
-    DeriveMacIscsiMacAddressesFromBrdConfig(image, board);
+    if (procedures.needsEnabledAdapter) {
+        DeriveMacIscsiMacAddressesFromBrdConfig(image, board);
+    } else {
+        DeriveTundraMacIscsiMacAddressesFromBrdConfig(image, board);
+    }
     ComputeIscsiParametersChecksum(image);
     if (ValidateIscsiParametersChecksum(image) != 0) return update.tellChecksumError();
     if (parsed != kSuccess) return update.tellStatus(parsed);
