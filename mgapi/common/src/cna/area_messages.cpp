@@ -56,35 +56,37 @@ std::string BadSerial(const Subject& s) {
 std::string NoMemory(const Subject&) { return "Unable to allocate memory!"; }
 std::string Unreadable(const Subject& s) { return RegionUnreadableText(s.port); }
 
+std::string WrongParametersFile(const Subject& s) {
+    return Format("Incorrect ISCSI Parameters Defaults file for HBA instance %lu - %s!", s.instance(),
+                  s.model().c_str());
+}
+std::string WrongDefaultsFile(const Subject& s) {
+    return Format("Incorrect ISCSI Factory Defaults file for HBA instance %lu - %s!", s.instance(), s.model().c_str());
+}
+std::string WrongDcbxFile(const Subject& s) {
+    return Format("Incorrect data file (HBA Instance %lu - %s)!", s.instance(), s.model().c_str());
+}
+std::string WrongDcbxInput(const Subject& s) {
+    return Format("Incorrect input data file for HBA instance %lu - %s !", s.instance(), s.model().c_str());
+}
+std::string NoParametersTemplate(const Subject& s) {
+    return Format("Unable to find iSCSI Paramters template file for HBA instance %lu - %s!", s.instance(),
+                  s.model().c_str());
+}
+std::string NoDefaultsTemplate(const Subject& s) {
+    return Format("Unable to find iSCSI Factory Defaults template file for HBA instance %lu - %s!", s.instance(),
+                  s.model().c_str());
+}
+std::string NoDcbxTemplate(const Subject& s) {
+    return Format("Unable to find template file for HBA instance %lu - %s!", s.instance(), s.model().c_str());
+}
+std::string NoTemplateFile(const Subject&) { return "Cannot open default/template file!"; }
+
 const Row kRows[] = {
-    {{kFileOpenFailed},
-     {[](const Subject&) -> std::string { return "Cannot open default/template file!"; },
-      [](const Subject&) -> std::string { return "Cannot open default/template file!"; }, OpenFailed}},
+    {{kFileOpenFailed}, {NoTemplateFile, NoTemplateFile, OpenFailed}},
     {{kFileReadFailed}, {ReadFailed, ReadFailed, ReadFailed}},
-    {{kWrongDataFile},
-     {[](const Subject& s) {
-          return Format("Incorrect ISCSI Parameters Defaults file for HBA instance %lu - %s!", s.instance(),
-                        s.model().c_str());
-      },
-      [](const Subject& s) {
-          return Format("Incorrect ISCSI Factory Defaults file for HBA instance %lu - %s!", s.instance(),
-                        s.model().c_str());
-      },
-      [](const Subject& s) {
-          return Format("Incorrect data file (HBA Instance %lu - %s)!", s.instance(), s.model().c_str());
-      }}},
-    {{kSignatureInvalid, kWrongInputDataFile},
-     {[](const Subject& s) {
-          return Format("Incorrect ISCSI Parameters Defaults file for HBA instance %lu - %s!", s.instance(),
-                        s.model().c_str());
-      },
-      [](const Subject& s) {
-          return Format("Incorrect ISCSI Factory Defaults file for HBA instance %lu - %s!", s.instance(),
-                        s.model().c_str());
-      },
-      [](const Subject& s) {
-          return Format("Incorrect input data file for HBA instance %lu - %s !", s.instance(), s.model().c_str());
-      }}},
+    {{kWrongDataFile}, {WrongParametersFile, WrongDefaultsFile, WrongDcbxFile}},
+    {{kSignatureInvalid, kWrongInputDataFile}, {WrongParametersFile, WrongDefaultsFile, WrongDcbxInput}},
     {{kWrongFileSize}, {WrongSize, WrongSize, WrongSize}},
     {{kFeatureUnsupported}, {Unsupported, Unsupported, Unsupported}},
     {{kSubsystemIdMismatch}, {WrongIds, WrongIds, WrongIds}},
@@ -94,18 +96,7 @@ const Row kRows[] = {
     {{kRegionUnreadable}, {nullptr, Unreadable, nullptr}},
     {{kSerialNumberInvalid}, {BadSerial, BadSerial, BadSerial}},
     {{kOutOfMemory}, {NoMemory, NoMemory, NoMemory}},
-    {{kTemplateNotFound},
-     {[](const Subject& s) {
-          return Format("Unable to find iSCSI Paramters template file for HBA instance %lu - %s!", s.instance(),
-                        s.model().c_str());
-      },
-      [](const Subject& s) {
-          return Format("Unable to find iSCSI Factory Defaults template file for HBA instance %lu - %s!", s.instance(),
-                        s.model().c_str());
-      },
-      [](const Subject& s) {
-          return Format("Unable to find template file for HBA instance %lu - %s!", s.instance(), s.model().c_str());
-      }}},
+    {{kTemplateNotFound}, {NoParametersTemplate, NoDefaultsTemplate, NoDcbxTemplate}},
 };
 
 /// What a status that no row names gives.

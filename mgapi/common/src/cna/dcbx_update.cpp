@@ -24,10 +24,20 @@ namespace {
 constexpr uint32_t kHbaTypeConverged = 2;
 constexpr ChipSet kK4kChips = ChipSet::of(kChipK4KNic, kChipK4K, kChipK4KIscsi);
 constexpr uint16_t kWriteWithoutReset = 1;
-/// The head of a region image: `DCBX_parameters`, whose source MAC address lies in bytes 36 to 43.
-constexpr size_t kDcbxParametersSize = 1016;
-constexpr size_t kSourceMacOffset = 36;
-constexpr size_t kSourceMacSize = 8;
+/// The head of a region image.
+struct DCBX_parameters {
+    support::le32 signature, checksum, headerSize, dataSize, port_0_Offset, port_1_Offset;
+    support::le16 SSVID, SSDID;
+    uint8_t versionSubminor, versionMinor, versionMajor, reserved0;
+    support::le32 linkConfigOptions;
+    uint8_t src_mac_addr_LO[4];
+    uint8_t src_mac_addr_HI[4];
+    uint8_t data[972];
+};
+static_assert(sizeof(DCBX_parameters) == 1016 && offsetof(DCBX_parameters, src_mac_addr_LO) == 36);
+
+constexpr size_t kSourceMacOffset = offsetof(DCBX_parameters, src_mac_addr_LO);
+constexpr size_t kSourceMacSize = sizeof DCBX_parameters::src_mac_addr_LO + sizeof DCBX_parameters::src_mac_addr_HI;
 constexpr uint32_t kDcbxRegions[] = {kRegionDcbx0, kRegionDcbx1};
 
 size_t SectionOffset(uint32_t region) { return region == kRegionDcbx1 ? kSecondDcbxSectionOffset : 0; }

@@ -229,20 +229,21 @@ int GetiSCSIBootConfigInfo(SDMDevice* device, uint8_t& bootMode) {
     if (const int status = ReadWholeRegion(device, kRegionIscsiParameters, region)) return status;
 
     const int port = GetPortIndex(device);
-    uint16_t flags = kUnknownPortFlags;
+    iscsi_bootinfo info{.ISCSIFlags = kUnknownPortFlags};
     if (port < 1 || port > kIscsiPorts) {
         TcliDebug("GetiSCSIBootConfigInfo: physicalPort value out of range 1..4");
     } else {
+        // A word beyond the region counts as one of a port out of range.
         const size_t offset = kFirstPortFlags + kPortFlagsStride * static_cast<size_t>(port - 1);
-        flags = ByteView(region).read<le16>(offset).value_or(le16(kUnknownPortFlags));
+        info.ISCSIFlags = ByteView(region).read<le16>(offset).value_or(le16(kUnknownPortFlags));
     }
-    auto mode = static_cast<uint8_t>(flags >> 8);
-    if (mode > kHighestBootMode) {
-        TcliDebug("GetiSCSIBootConfigInfo: Invalid mode  pBootInfo->ISCSIFlags = 0x%4.4x", flags);
-        mode = kHighestBootMode;
+    info.ISCSIMode = static_cast<uint8_t>(info.ISCSIFlags >> 8);
+    if (info.ISCSIMode > kHighestBootMode) {
+        TcliDebug("GetiSCSIBootConfigInfo: Invalid mode  pBootInfo->ISCSIFlags = 0x%4.4x", info.ISCSIFlags);
+        info.ISCSIMode = kHighestBootMode;
     }
-    bootMode = mode;
-    TcliDebug("GetiSCSIBootConfigInfo: iBootMode=0x%x", mode);
+    bootMode = info.ISCSIMode;
+    TcliDebug("GetiSCSIBootConfigInfo: iBootMode=0x%x", info.ISCSIMode);
     TcliDebug("GetiSCSIBootConfigInfo:  exit %d", kSuccess);
     return kSuccess;
 }

@@ -14,12 +14,32 @@ namespace mgapi {
 
 struct SDMDevice;
 
-/// The part of the parameter region (0x65) that the images hold.
-inline constexpr size_t kIscsiParametersSize = 2048;
-inline constexpr size_t kIscsiParametersChecksum = 2046;
-/// Port 1's and port 2's iSCSI MAC addresses in the parameter image.
-inline constexpr size_t kIscsiParametersMac0 = 464;
-inline constexpr size_t kIscsiParametersMac1 = 1488;
+/// The start of the parameter region (0x65). The bytes not named belong to the data that the data file fills.
+struct iscsi_parameters {
+    uint8_t unused_0[464];
+    uint8_t MAC_0[6];  ///< port 1's iSCSI MAC address
+    uint8_t unused_1[554];
+    uint8_t unused_2[464];
+    uint8_t MAC_1[6];  ///< port 2's
+    uint8_t unused_3[552];
+    support::le16 checksum;
+};
+static_assert(sizeof(iscsi_parameters) == 2048);
+
+inline constexpr size_t kIscsiParametersSize = sizeof(iscsi_parameters);
+inline constexpr size_t kIscsiParametersChecksum = offsetof(iscsi_parameters, checksum);
+inline constexpr size_t kIscsiParametersMac0 = offsetof(iscsi_parameters, MAC_0);
+inline constexpr size_t kIscsiParametersMac1 = offsetof(iscsi_parameters, MAC_1);
+static_assert(kIscsiParametersChecksum == 2046 && kIscsiParametersMac0 == 464 && kIscsiParametersMac1 == 1488);
+
+/// A port's iSCSI boot settings: its flags word, whose high byte is the boot mode.
+struct iscsi_bootinfo {
+    uint16_t ISCSIFlags = 0;
+    uint16_t unused = 0;
+    uint8_t ISCSIMode = 0;  ///< 0 to 4
+    uint8_t FCBFSEnabled = 0;
+    uint8_t reserved[128] = {};
+};
 
 /// The factory defaults (region 0x6F).
 inline constexpr uint32_t kIscsiFactoryDefaultsSignature = 0x5555AAAA;
