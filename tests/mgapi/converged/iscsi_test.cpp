@@ -5,6 +5,7 @@
 #include "mgapi/common/src/cna/iscsi_areas.hpp"
 #include "mgapi/common/src/cna/iscsi_updates.hpp"
 #include "mgapi/common/src/fwconfig/converged_board.hpp"
+#include "mgapi/common/src/fwconfig/update_type.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/checksum.hpp"
@@ -223,7 +224,7 @@ TEST(IscsiUpdates, FactoryDefaultsGetTheirNamesAndAnErasedControlBlock) {
         ConsoleCapture console;
         const auto update = chip == kK4k ? XMFGUpdateiSCSIFactoryDefaultsFromFileToK4KHBAPort
                                          : XMFGUpdateiSCSIFactoryDefaultsFromFileToTundraHBAPort;
-        ASSERT_EQ(update(library.port(0), file.c_str(), chip == kK4k ? kHbaTypeK4K : kHbaTypeTundra), kSuccess)
+        ASSERT_EQ(update(library.port(0), file.c_str(), chip == kK4k ? kUpdateTypeK4K : kUpdateTypeTundra), kSuccess)
             << console.text();
         const Bytes defaults = ReadRegion(0, kFactoryDefaults);
         EXPECT_EQ(ValidateIscsiFactoryDefaultsChecksum(support::ByteView(defaults).first(kIscsiFactoryDefaultsSize)),
@@ -281,7 +282,7 @@ TEST(IscsiUpdates, RefusalsWriteNothing) {
          kSteppe,
          {},
          [&](SDMDevice* port) {
-             return XMFGUpdateiSCSIParametersFromFileToTundraHBAPort(port, missing.c_str(), kHbaTypeTundra);
+             return XMFGUpdateiSCSIParametersFromFileToTundraHBAPort(port, missing.c_str(), kUpdateTypeTundra);
          },
          kIscsiParametersWriteFailed,
          ""},
@@ -316,11 +317,11 @@ TEST(IscsiUpdates, DispatchersWithoutAPortReturnTheirFamiliesFailure) {
     const Library library(kK4k);
     const std::string file = ParametersFile(0);
     ConsoleCapture console;
-    EXPECT_EQ(XMFGUpdateiSCSIParametersFromFileToHBAPort(nullptr, file.c_str(), kHbaTypeK4K),
+    EXPECT_EQ(XMFGUpdateiSCSIParametersFromFileToHBAPort(nullptr, file.c_str(), kUpdateTypeK4K),
               kIscsiParametersWriteFailed);
-    EXPECT_EQ(XMFGUpdateiSCSIFactoryDefaultsFromFileToHBAPort(nullptr, file.c_str(), kHbaTypeK4K),
+    EXPECT_EQ(XMFGUpdateiSCSIFactoryDefaultsFromFileToHBAPort(nullptr, file.c_str(), kUpdateTypeK4K),
               kIscsiDefaultsWriteFailed);
-    EXPECT_EQ(XMFGEraseiSCSIDriverRegionHBAPort(nullptr, kHbaTypeK4K), kIscsiParametersWriteFailed);
+    EXPECT_EQ(XMFGEraseiSCSIDriverRegionHBAPort(nullptr, kUpdateTypeK4K), kIscsiParametersWriteFailed);
     EXPECT_EQ(console.lines(), std::vector<std::string>(3, "Adapter not found!"));
     EXPECT_EQ(XMFGUpdateiSCSIParametersFromFileToHBAPort(library.port(0), file.c_str(), 9), kSuccess);
 }
@@ -330,28 +331,29 @@ TEST(IscsiUpdates, LoopsTakeEveryMatchingPort) {
     const std::string file = ParametersFile(2);
     ConsoleCapture console;
     ResetCallCounts();
-    EXPECT_EQ(XMFGUpdateiSCSIParametersFromFileToAllHBAs(file.c_str(), kHbaTypeK4K, 0x1234), kSuccess);
+    EXPECT_EQ(XMFGUpdateiSCSIParametersFromFileToAllHBAs(file.c_str(), kUpdateTypeK4K, 0x1234), kSuccess);
     EXPECT_EQ(CallCount(Callback::WriteFlash), 0U) << "no port has that subsystem";
-    EXPECT_EQ(XMFGUpdateiSCSIParametersFromFileToAllTundraHBAs(file.c_str(), kHbaTypeTundra, kAnySubsystem), kSuccess);
+    EXPECT_EQ(XMFGUpdateiSCSIParametersFromFileToAllTundraHBAs(file.c_str(), kUpdateTypeTundra, kAnySubsystem),
+              kSuccess);
     EXPECT_EQ(CallCount(Callback::WriteFlash), 0U) << "no Tundra port";
 
-    EXPECT_EQ(XMFGUpdateiSCSIParametersFromFileToAllK4KHBAs(file.c_str(), kHbaTypeK4K, kAnySubsystem), kSuccess)
+    EXPECT_EQ(XMFGUpdateiSCSIParametersFromFileToAllK4KHBAs(file.c_str(), kUpdateTypeK4K, kAnySubsystem), kSuccess)
         << console.text();
     uint8_t mode = 0;
     ASSERT_EQ(GetiSCSIBootConfigInfo(library.port(0), mode), kSuccess);
     EXPECT_EQ(mode, 2);
 
     AnswerStatus(Callback::WriteFlash, 11);
-    EXPECT_EQ(XMFGUpdateiSCSIParametersFromFileToAllK4KHBAs(file.c_str(), kHbaTypeK4K, kAnySubsystem),
+    EXPECT_EQ(XMFGUpdateiSCSIParametersFromFileToAllK4KHBAs(file.c_str(), kUpdateTypeK4K, kAnySubsystem),
               kIscsiUpdateFailed);
-    EXPECT_EQ(XMFGEraseiSCSIDriverRegionAllHBAs(kHbaTypeK4K, kAnySubsystem), kIscsiEraseFailed);
+    EXPECT_EQ(XMFGEraseiSCSIDriverRegionAllHBAs(kUpdateTypeK4K, kAnySubsystem), kIscsiEraseFailed);
 }
 
 TEST(IscsiUpdates, TheDriverUseRegionIsErased) {
     const Library library(kK4k);
     WriteRegion(0, kDriverUse, Bytes(16, 0));
     ConsoleCapture console;
-    EXPECT_EQ(XMFGEraseiSCSIDriverRegionK4KHBAPort(library.port(0), kHbaTypeK4K), kSuccess);
+    EXPECT_EQ(XMFGEraseiSCSIDriverRegionK4KHBAPort(library.port(0), kUpdateTypeK4K), kSuccess);
     EXPECT_EQ(console.lines(), std::vector<std::string>{"Success"});
     EXPECT_EQ(ReadRegion(0, kDriverUse), Bytes(FlashRegion(0, kDriverUse).size, 0xFF));
 }

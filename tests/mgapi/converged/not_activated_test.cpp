@@ -6,6 +6,7 @@
 
 #include "mgapi/common/src/cna/dcbx_update.hpp"
 #include "mgapi/common/src/cna/iscsi_updates.hpp"
+#include "mgapi/common/src/fwconfig/update_type.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/text.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
@@ -70,7 +71,7 @@ TEST_F(NotActivated, CountsAsWrittenForTheDcbxRegionsAndTheErase) {
     EXPECT_EQ(console.lines().back(), "Success");
     EXPECT_EQ(XMFGUpdateDCBXParametersFromFileToAllK4KHBAs(path.c_str(), 2, 0xFFFF), kRebootRequired)
         << "no port failed";
-    EXPECT_EQ(XMFGEraseiSCSIDriverRegionK4KHBAPort(library.port(0), kHbaTypeK4K), kRebootRequired);
+    EXPECT_EQ(XMFGEraseiSCSIDriverRegionK4KHBAPort(library.port(0), kUpdateTypeK4K), kRebootRequired);
     EXPECT_EQ(console.lines().back(), "Success");
 }
 

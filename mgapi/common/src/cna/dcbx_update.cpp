@@ -9,6 +9,7 @@
 #include "mgapi/common/src/flash/manufacturing_ports.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/fwconfig/mpi_config.hpp"
+#include "mgapi/common/src/fwconfig/update_type.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/report.hpp"
@@ -21,7 +22,6 @@
 namespace mgapi {
 namespace {
 
-constexpr uint32_t kHbaTypeConverged = 2;
 constexpr ChipSet kK4kChips = ChipSet::of(kChipK4KNic, kChipK4K, kChipK4KIscsi);
 constexpr uint16_t kWriteWithoutReset = 1;
 /// The head of a region image.
@@ -43,7 +43,7 @@ constexpr uint32_t kDcbxRegions[] = {kRegionDcbx0, kRegionDcbx1};
 size_t SectionOffset(uint32_t region) { return region == kRegionDcbx1 ? kSecondDcbxSectionOffset : 0; }
 
 bool IsK4kPort(const SDMDevice& port, uint32_t hbaType) {
-    return hbaType == kHbaTypeConverged && !isVirtualPortHBA(&port) && kK4kChips.has(port);
+    return hbaType == kUpdateTypeK4K && !isVirtualPortHBA(&port) && IsOfUpdateType(&port, hbaType);
 }
 
 /// The statuses of the two regions as one: the first failure, else 201 when either awaits activation.
@@ -133,8 +133,8 @@ int XMFGUpdateDCBXParametersFromFileToK4KHBAPort(SDMDevice* device, const char* 
 int XMFGUpdateDCBXParametersFromFileToHBAPort(SDMDevice* device, const char* fileName, uint32_t hbaType) {
     if (const int status = CheckInputFile(fileName)) return status;
     if (!device || isVirtualPortHBA(device)) return ReportAdapterNotFound();
-    return hbaType == kHbaTypeConverged ? XMFGUpdateDCBXParametersFromFileToK4KHBAPort(device, fileName, hbaType)
-                                        : kSuccess;
+    return hbaType == kUpdateTypeK4K ? XMFGUpdateDCBXParametersFromFileToK4KHBAPort(device, fileName, hbaType)
+                                     : kSuccess;
 }
 
 int XMFGUpdateDCBXParametersFromFileToAllK4KHBAs(const char* fileName, uint32_t hbaType, uint32_t subSysDeviceId) {
@@ -144,11 +144,8 @@ int XMFGUpdateDCBXParametersFromFileToAllK4KHBAs(const char* fileName, uint32_t 
     }
     const int fileStatus = CheckInputFile(fileName);
     if (fileStatus != kSuccess) return fileStatus;
-    const auto ports = PortsOfBoard(subSysDeviceId, [&](const SDMDevice& port) {
-        if (!IsK4kPort(port, hbaType)) return false;
-        const int updateClass = CheckAdapterFlashUpdateStatus(&port, false);
-        return updateClass == update_class::kFirstPort || updateClass == update_class::kOddPortAllPorts;
-    });
+    const auto ports = PortsOfBoard(
+        subSysDeviceId, [&](const SDMDevice& port) { return IsK4kPort(port, hbaType) && IsUpdatingPort(&port); });
     return RunOnPorts(
                ports,
                [&](SDMDevice* port) { return XMFGUpdateDCBXParametersFromFileToK4KHBAPort(port, fileName, hbaType); })
@@ -159,9 +156,8 @@ int XMFGUpdateDCBXParametersFromFileToAllHBAs(const char* fileName, uint32_t hba
     if (GetMyDeviceList().empty()) return ReportNoCompatibleHba();
     const int fileStatus = CheckInputFile(fileName);
     if (fileStatus != kSuccess) return fileStatus;
-    return hbaType == kHbaTypeConverged
-               ? XMFGUpdateDCBXParametersFromFileToAllK4KHBAs(fileName, hbaType, subSysDeviceId)
-               : fileStatus;
+    return hbaType == kUpdateTypeK4K ? XMFGUpdateDCBXParametersFromFileToAllK4KHBAs(fileName, hbaType, subSysDeviceId)
+                                     : fileStatus;
 }
 
 }  // namespace mgapi

@@ -15,6 +15,7 @@
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/fwconfig/converged_board.hpp"
 #include "mgapi/common/src/fwconfig/data_file.hpp"
+#include "mgapi/common/src/fwconfig/update_type.hpp"
 #include "mgapi/common/src/nvram/definition_file.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/files.hpp"
@@ -65,16 +66,17 @@ constexpr Procedures kTundraProcedures{.name = "Tundra",
                                        .reportsRegionFailures = true,
                                        .notActivatedResult = kSuccess};
 
-/// The adapter types of the entry points, and the chips that each of them takes.
+/// The adapter types of the entry points, and the procedures that serve them.
 struct Family {
     uint32_t hbaType;
-    ChipSet chips;
     const Procedures& procedures;
 };
 
-constexpr Family kK4k{kHbaTypeK4K, kK4kProcedures.chips, kK4kProcedures};
-constexpr Family kTundra{kHbaTypeTundra, ChipSet::of(kChipTundraCna, kChipTundraFc), kTundraProcedures};
-constexpr Family kSteppe{kHbaTypeSteppe, ChipSet::of(kChipSteppe), kTundraProcedures};
+constexpr Family kK4k{kUpdateTypeK4K, kK4kProcedures};
+constexpr Family kTundra{kUpdateTypeTundra, kTundraProcedures};
+constexpr Family kSteppe{kUpdateTypeSteppe, kTundraProcedures};
+/// What the control block's rebuild serves.
+constexpr ChipSet kTundraChips = ChipSet::of(kChipTundraCna, kChipTundraFc);
 
 const Family* FamilyOfType(uint32_t hbaType) {
     for (const Family* family : {&kTundra, &kSteppe, &kK4k}) {
@@ -84,7 +86,7 @@ const Family* FamilyOfType(uint32_t hbaType) {
 }
 
 bool Takes(const Family& family, const SDMDevice& port, uint32_t hbaType) {
-    return hbaType == family.hbaType && family.chips.has(port);
+    return hbaType == family.hbaType && IsOfUpdateType(&port, hbaType);
 }
 
 int Tell(int status, const std::string& text) {
@@ -335,11 +337,8 @@ int DispatchToPort(Wrapper wrapper, int failure, SDMDevice* device, const char* 
 
 /// The ports of the family that the loops go through.
 std::vector<SDMDevice*> LoopPorts(const Family& family, uint32_t hbaType, uint32_t subSysDeviceId) {
-    return PortsOfBoard(subSysDeviceId, [&](const SDMDevice& port) {
-        if (!Takes(family, port, hbaType)) return false;
-        const int updateClass = CheckAdapterFlashUpdateStatus(&port, false);
-        return updateClass == update_class::kFirstPort || updateClass == update_class::kOddPortAllPorts;
-    });
+    return PortsOfBoard(subSysDeviceId,
+                        [&](const SDMDevice& port) { return Takes(family, port, hbaType) && IsUpdatingPort(&port); });
 }
 
 int RunLoop(const Family& family, Wrapper wrapper, const char* fileName, uint32_t hbaType, uint32_t subSysDeviceId) {
@@ -378,7 +377,7 @@ int UpdateTundraAdapterIscsiFactoryDefaultsFromDatFile(SDMDevice* device, const 
 }
 
 int PopulateIscsiFwCtrBlkFromIscsiFactoryDefaults(SDMDevice* device) {
-    if (const int status = CheckPort(device, kTundra.chips)) return status;
+    if (const int status = CheckPort(device, kTundraChips)) return status;
     const SDMDevice& port = *device;
     uint32_t size = 0;
     if (SizeRegion(port, kRegionIscsiFactoryDefaults, size, true, kRegionUnreadable)) return kRegionUnreadable;
@@ -414,7 +413,7 @@ int EraseiSCSIDriverUseRegion(SDMDevice* device) {
     }
     if (isVirtualPortHBA(device)) return ReportUnavailableOnVirtualPort(*device);
     TcliDebug("EraseiSCSIDriverUseRegion:chipRev = 0x%x", device->DeviceChipProperty.ChipType);
-    if (!kK4k.chips.has(*device)) {
+    if (!kK4kProcedures.chips.has(*device)) {
         ReportFeatureUnsupported(*device);
         return kAdapterUnsupported;
     }
@@ -479,7 +478,8 @@ int XMFGEraseiSCSIDriverRegionHBAPort(SDMDevice* device, uint32_t hbaType) {
         ReportAdapterNotFound();
         return kIscsiParametersWriteFailed;
     }
-    return hbaType == kHbaTypeK4K ? XMFGEraseiSCSIDriverRegionK4KHBAPort(device, hbaType) : kIscsiParametersWriteFailed;
+    return hbaType == kUpdateTypeK4K ? XMFGEraseiSCSIDriverRegionK4KHBAPort(device, hbaType)
+                                     : kIscsiParametersWriteFailed;
 }
 
 int XMFGUpdateiSCSIParametersFromFileToAllK4KHBAs(const char* fileName, uint32_t hbaType, uint32_t subSysDeviceId) {
@@ -526,7 +526,7 @@ int XMFGUpdateiSCSIFactoryDefaultsFromFileToAllHBAs(const char* fileName, uint32
 
 int XMFGEraseiSCSIDriverRegionAllHBAs(uint32_t hbaType, uint32_t subSysDeviceId) {
     if (GetMyDeviceList().empty()) return ReportNoCompatibleHba();
-    return hbaType == kHbaTypeK4K ? XMFGEraseiSCSIDriverRegionAllK4KHBAs(hbaType, subSysDeviceId) : kAdapterNotFound;
+    return hbaType == kUpdateTypeK4K ? XMFGEraseiSCSIDriverRegionAllK4KHBAs(hbaType, subSysDeviceId) : kAdapterNotFound;
 }
 
 }  // namespace mgapi

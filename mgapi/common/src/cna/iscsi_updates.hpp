@@ -1,5 +1,6 @@
 // Rewriting the iSCSI flash areas of converged adapters from data files, for one port or for every matching port.
-// Each reports how it went, as a console line or an XML status document.
+// Each reports how it went, as a console line or an XML status document. The adapter types of the entry points are
+// those of fwconfig/update_type.hpp: K4K, Tundra and Steppe.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +8,6 @@
 namespace mgapi {
 
 struct SDMDevice;
-
-// The adapter types of the entry points.
-inline constexpr uint32_t kHbaTypeK4K = 2;
-inline constexpr uint32_t kHbaTypeTundra = 3;
-inline constexpr uint32_t kHbaTypeSteppe = 6;
 
 // The region procedures. Each returns 0, kRebootRequired (K4K only: written, the reset skipped for boot from SAN),
 // or a failure of the common checks (kAdapterNotFound, kVirtualPortRefused, kAdapterUnsupported, kFeatureUnsupported,
