@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "formats/iscsi_boot.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
@@ -36,13 +37,6 @@ constexpr size_t kPort2Mac = 5;
 /// The dated, reversed domain between "iqn." and the colon of the names that the factory defaults get.
 constexpr const char* kNamingAuthorityKey = "node.iscsi.naming.authority";
 constexpr const char* kDefaultNamingAuthority = "2006-03.com.corvan";
-
-// The iSCSI flags word of ports 1 to 4 in the parameter region; its high byte is the boot mode.
-constexpr size_t kFirstPortFlags = 944;
-constexpr size_t kPortFlagsStride = 1024;
-constexpr int kIscsiPorts = 4;
-constexpr uint16_t kUnknownPortFlags = 0xFF00;
-constexpr uint8_t kHighestBootMode = 4;
 
 std::string MacText(const MacAddress& mac, const char* separator) { return support::HexText(mac, separator); }
 
@@ -229,19 +223,12 @@ int GetiSCSIBootConfigInfo(SDMDevice* device, uint8_t& bootMode) {
     if (const int status = ReadWholeRegion(device, kRegionIscsiParameters, region)) return status;
 
     const int port = GetPortIndex(device);
-    iscsi_bootinfo info{.ISCSIFlags = kUnknownPortFlags};
-    if (port < 1 || port > kIscsiPorts) {
-        TcliDebug("GetiSCSIBootConfigInfo: physicalPort value out of range 1..4");
-    } else {
-        // A word beyond the region counts as one of a port out of range.
-        const size_t offset = kFirstPortFlags + kPortFlagsStride * static_cast<size_t>(port - 1);
-        info.ISCSIFlags = ByteView(region).read<le16>(offset).value_or(le16(kUnknownPortFlags));
-    }
-    info.ISCSIMode = static_cast<uint8_t>(info.ISCSIFlags >> 8);
-    if (info.ISCSIMode > kHighestBootMode) {
-        TcliDebug("GetiSCSIBootConfigInfo: Invalid mode  pBootInfo->ISCSIFlags = 0x%4.4x", info.ISCSIFlags);
-        info.ISCSIMode = kHighestBootMode;
-    }
+    const formats::IscsiBootFlags boot =
+        formats::DecodeIscsiBootFlags(region, port >= 1 ? static_cast<size_t>(port - 1) : formats::kIscsiPorts);
+    if (!boot.portKnown) TcliDebug("GetiSCSIBootConfigInfo: physicalPort value out of range 1..4");
+    if (boot.modeOutOfRange)
+        TcliDebug("GetiSCSIBootConfigInfo: Invalid mode  pBootInfo->ISCSIFlags = 0x%4.4x", boot.flags);
+    const iscsi_bootinfo info{.ISCSIFlags = boot.flags, .ISCSIMode = boot.mode};
     bootMode = info.ISCSIMode;
     TcliDebug("GetiSCSIBootConfigInfo: iBootMode=0x%x", info.ISCSIMode);
     TcliDebug("GetiSCSIBootConfigInfo:  exit %d", kSuccess);
