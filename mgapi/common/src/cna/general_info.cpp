@@ -118,7 +118,11 @@ void PrintFCoEGenInfo(SDMDevice* device, const FCoEGeneralInfo& info) {
 int DisplayCNAGeneralInfo(SDMDevice* device, bool withMainHeader, bool withMainFooter) {
     TcliDebug("DisplayCNAGeneralInfo: Enter...");
     const bool xml = bXmlOutPut != 0;
-    if (!device) return ReportAdapterNotFound({.head = withMainHeader, .foot = withMainHeader});
+    if (!device) {
+        // In XML only a report that opens the document says so.
+        if (!xml || withMainHeader) ReportAdapterNotFound({.head = withMainHeader, .foot = withMainHeader});
+        return kAdapterNotFound;
+    }
     const ChipType chip = CoreGetHCPType(device);
     TcliDebug("DisplayCNAGeneralInfo: chip type %d", chip);
 
@@ -142,7 +146,8 @@ int DisplayCNAGeneralInfo(SDMDevice* device, bool withMainHeader, bool withMainF
         XML_EmitPrintFCoEGenInfo(device, info.vLanId, info.addressMode, info.vnPortMacAddr, info.mpiVersion,
                                  info.edcVersion, false, false);
         if (withMainFooter) XML_EmitHBAFooter();
-        if (withMainHeader) XML_EmitStatusMessage(status == SD_OK ? kSuccess : 1, nullptr, 0, false, withMainFooter);
+        const bool read = status == SD_OK || status == SD_ERR_BUFFER_TOO_SMALL;
+        if (withMainHeader) XML_EmitStatusMessage(read ? kSuccess : 1, nullptr, 0, false, withMainFooter);
     } else {
         PrintFCoEGenInfo(device, info);
     }
