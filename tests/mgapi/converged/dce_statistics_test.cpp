@@ -1,4 +1,5 @@
 // The DCE counters of a converged port: decoding, sorting, the monitor and its options.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <mgapi/configuration.h>
 #include <unistd.h>
@@ -15,7 +16,9 @@
 
 namespace {
 
-/// The counter blocks that the next reads give, or their failures; an empty queue fails the read.
+/// The counter blocks that the next reads give, or their failures; an empty queue fails the read. Without
+/// g_scripted the adapter is asked.
+bool g_scripted = true;
 struct Reading {
     int status = 0;
     std::vector<std::pair<size_t, uint64_t>> counters;  ///< offset in the block and value
@@ -25,8 +28,14 @@ std::atomic<int> g_reads = 0;
 
 }  // namespace
 
-// The management processor's channel is not the device library's; the samples come from the test.
-int32_t mgapi::GetLinuxXGMACStats(SDMDevice*, std::span<uint8_t> buffer) {
+// Most samples come from the test, which chooses every counter and failure.
+int32_t mgapi::GetLinuxXGMACStats(SDMDevice* device, std::span<uint8_t> buffer) {
+    if (!g_scripted) {
+        using Read = int32_t (*)(SDMDevice*, std::span<uint8_t>);
+        static const auto read = reinterpret_cast<Read>(
+            dlsym(RTLD_NEXT, "_ZN5mgapi18GetLinuxXGMACStatsEPNS_9SDMDeviceESt4spanIhLm18446744073709551615EE"));
+        return read(device, buffer);
+    }
     ++g_reads;
     if (g_readings.empty()) return kXgmacStatisticsFailed;
     const Reading reading = g_readings.front();
@@ -125,6 +134,29 @@ TEST_F(DceStatistics, OneSampleComesInTableOrderOrSorted) {
     ASSERT_EQ(count, 80U);
     EXPECT_STREQ(reinterpret_cast<const char*>(entries[1].Name), "Transmit Octets");
     EXPECT_EQ(entries[1].Value, 12U);
+    MGAPI_FreeMem(entries);
+}
+
+TEST_F(DceStatistics, TheSimulatedAdaptersCountersReachTheManagementApi) {
+    // The simulated driver's counter n reads 1000 + n.
+    g_scripted = false;
+    PMGAPI_DCEStatisticsEntry entries = nullptr;
+    MG_UINT32 count = 0;
+    ASSERT_EQ(MGAPI_GetDCEStatistics(library.apiPort(1), &entries, &count), MGAPI_SUCCESS);
+    g_scripted = true;
+    ASSERT_EQ(count, 80U);
+    const std::pair<const char*, uint64_t> expected[] = {{"Transmit Packets", 1000},
+                                                         {"Transmit Octets", 1001},
+                                                         {"Receive Undersize FCS Error Packets", 1026},
+                                                         {"Receive Control Packets", 1032},
+                                                         {"Receive Packets Discarded Priority 7", 1088}};
+    for (const auto& [name, value] : expected) {
+        const auto entry = std::find_if(entries, entries + count, [&](const MGAPI_DCEStatisticsEntry& e) {
+            return std::string_view(reinterpret_cast<const char*>(e.Name)) == name;
+        });
+        ASSERT_NE(entry, entries + count) << name;
+        EXPECT_EQ(entry->Value, value) << name;
+    }
     MGAPI_FreeMem(entries);
 }
 
