@@ -500,24 +500,8 @@ int CreateThreadForCnaStatistics(SDMDevice* pDevice) {
 }
 
 void PrintCNAStats(ByteView Buf, const CobaltFieldTable* FieldStatTable) {
-    const char* openSection = nullptr;
-    for (const CobaltFieldTable* row = FieldStatTable; row && row->Offset != kFieldTableEnd; ++row) {
-        if (row->Offset >= 0 && static_cast<size_t>(row->Offset) >= Buf.size()) return;
-        switch (row->FieldType) {
-            case kFieldSectionTitle:
-                if (bXmlOutPut) {
-                    if (openSection) tcfxDiagnosticsPrint("</%s>", openSection);
-                    tcfxDiagnosticsPrint("<%s>", row->FieldXMLSName ? row->FieldXMLSName : "");
-                    openSection = row->FieldXMLSName;
-                }
-                break;
-            case kFieldCounter64: Cobalt_PrintByteData(row, Buf, 8); break;
-            case kFieldCounter32: Cobalt_PrintByteData(row, Buf, 4); break;
-            case kFieldRawBytes: Cobalt_PrintRawData(row, Buf); break;
-            default: tcfxDiagnosticsPrint(bXmlOutPut ? "<Incorrect Data Type>" : "Incorrect Data Type\n"); break;
-        }
-    }
-    if (bXmlOutPut && openSection) tcfxDiagnosticsPrint("</%s>", openSection);
+    WalkFieldTable(Buf, static_cast<uint16_t>(std::min<size_t>(Buf.size(), UINT16_MAX)), FieldStatTable,
+                   {.titlesInText = false});
 }
 
 int ValidateCNAStatisticsParamName(const char* inParamName) {
