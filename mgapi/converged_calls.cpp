@@ -4,6 +4,7 @@
 #include "mgapi/api_call.hpp"
 #include "mgapi/common/src/cli/user_parameters.hpp"
 #include "mgapi/common/src/cna/dce_statistics.hpp"
+#include "mgapi/common/src/cna/general_info.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
@@ -25,16 +26,6 @@ constexpr Refusals kNotApplicable{.noDevice = MGAPI_FUNCTION_NOT_APPLICABLE,
                                   .virtualPort = MGAPI_FUNCTION_NOT_APPLICABLE};
 
 constexpr MG_UINT32 kDcbxDataSize = 256;
-
-/// ADAPTERREGIONVERSION with room for every entry.
-struct RegionVersions {
-    static constexpr SD_UINT32 kEntries = 10;
-
-    SD_UINT32 Length = kEntries;
-    SD_UINT32 Reserved = 0;
-    REGIONVERSION RegionVersion[kEntries]{};
-};
-static_assert(sizeof(RegionVersions) == 248);
 
 MGAPI_STATUS FC_GetDCBXParams(MGAPISDMDevice* device, MG_UINT8** buffer, MG_UINT32* size) {
     if (!buffer || !size) return MGAPI_INVALID_PARAMETER;
@@ -94,15 +85,15 @@ MGAPI_STATUS FC_GetDCEStatistics(MGAPISDMDevice* device, PMGAPI_DCEStatisticsEnt
     *count = 0;
     return WithPort(device, kNotApplicable, [&](SDMDevice& port) -> MGAPI_STATUS {
         if (!isFCoECNA(&port)) return MGAPI_FUNCTION_NOT_APPLICABLE;
-        std::vector<CnaCounter> counters;
+        std::vector<CNA64BitStatFields> counters;
         if (const int result = SampleCnaStatistics(&port, counters)) {
             MGAPI_LOG_ERROR("GetCnaStatisticsInfo() returns sdmResult = %u", result);
             return static_cast<MGAPI_STATUS>(result);
         }
         *entries = AllocateRecords<MGAPI_DCEStatisticsEntry>(counters.size());
-        for (const CnaCounter& counter : counters) {
+        for (const CNA64BitStatFields& counter : counters) {
             MGAPI_DCEStatisticsEntry& entry = (*entries)[(*count)++];
-            support::SetFieldText(entry.Name, counter.Name);
+            support::SetFieldText(entry.Name, support::FieldText(std::span<const char>(counter.Name)));
             entry.Value = counter.Value;
         }
         return MGAPI_SUCCESS;
@@ -133,34 +124,6 @@ MGAPI_STATUS FC_SetFCFPrimVLANConfig(MGAPISDMDevice* device, MG_UINT32 vlanId, M
     });
 }
 
-void ReadFabricFields(const SDMDevice& port, MGAPI_FCoEGeneralInfo& info) {
-    CNAPORTPROPERTY property{};
-    SD_UINT32 size = sizeof property;
-    const SD_UINT32 status = SDGetCnaPortData(port.DeviceHandle, kOnlyPort, SD_CNA_PORT_PROPERTY, &property, &size);
-    if (status != SD_OK) {
-        MGAPI_LOG_ERROR("DisplayCNAGeneralInfo: SDGetCnaPortData() returned 0x%x (%s)", status,
-                        SDGetErrorString(status));
-        return;
-    }
-    info.vLanId = property.VLanId;
-    info.addressMode = property.FabricParam;
-    std::ranges::copy(property.VNPortMACAddress, info.vnPortMacAddr);
-}
-
-void RecordVersion(const REGIONVERSION& entry, MGAPI_FCoEGeneralInfo& info) {
-    const auto version = support::ByteView(entry.Version).clamp(0, entry.VersionLength);
-    const bool isMpi = entry.Region == kRegionNicMpiFirmware;
-    if (!isMpi && entry.Region != kRegionEdcFirmware && entry.Region != kRegionNicBootCode) {
-        MGAPI_LOG_DEBUG("DisplayCNAGeneralInfo: Unknown region 0x%x", entry.Region);
-        return;
-    }
-    MGAPI_LOG_DEBUG("DisplayCNAGeneralInfo: Region 0x%x, location %d: version %s", entry.Region, entry.Location,
-                    support::HexText(version, ".").c_str());
-    if (entry.Region == kRegionNicBootCode || entry.Location == SD_VERSION_LOCATION_FLASH) return;
-    auto& numbers = isMpi ? info.mpiVersion : info.edcVersion;
-    std::ranges::copy(version.clamp(0, std::size(numbers)), numbers);
-}
-
 MGAPI_STATUS FC_GetFCoEGeneralInfo(MGAPISDMDevice* device, MGAPI_FCoEGeneralInfo* info) {
     if (!info) return MGAPI_INVALID_PARAMETER;
     *info = {};
@@ -171,15 +134,13 @@ MGAPI_STATUS FC_GetFCoEGeneralInfo(MGAPISDMDevice* device, MGAPI_FCoEGeneralInfo
         }
         MGAPI_LOG_DEBUG("FC_GetFCoEGeneralInfo: %s, virtual port %d", DisplayModel(port).c_str(),
                         isVirtualPortHBA(&port) ? GetVirtualPortID(port) : 0);
-        ReadFabricFields(port, *info);
-
-        RegionVersions versions;
-        SD_UINT32 size = sizeof versions;
-        const SD_UINT32 status =
-            SDGetCnaPortData(port.DeviceHandle, kOnlyPort, SD_CNA_ADAPTER_VERSIONS, &versions, &size);
-        if (status == SD_OK || status == SD_ERR_BUFFER_TOO_SMALL) {
-            for (const REGIONVERSION& entry : versions.RegionVersion) RecordVersion(entry, *info);
-        }
+        FCoEGeneralInfo read;
+        const SD_UINT32 status = ReadFCoEGeneralInfo(port, read);
+        info->vLanId = read.vLanId;
+        info->addressMode = read.addressMode;
+        std::ranges::copy(read.vnPortMacAddr, info->vnPortMacAddr);
+        std::ranges::copy(read.mpiVersion, info->mpiVersion);
+        std::ranges::copy(read.edcVersion, info->edcVersion);
         return status;
     });
 }

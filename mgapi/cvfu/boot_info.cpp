@@ -1,4 +1,5 @@
 // A port's iSCSI and FCoE boot settings.
+#include "formats/iscsi_boot.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/cvfu/families.hpp"
 #include "mgapi/cvfu/registry.hpp"
@@ -14,23 +15,15 @@ using support::le16;
 static_assert(sizeof(CVFU_BOOTINFO_T) == 136);
 
 void DecodeIscsiFlags(ByteView parameters, uint32_t port, CVFU_BOOTINFO_T& info) {
-    constexpr size_t kFlagsOffset = 944;
-    constexpr size_t kPortAreaSize = 1024;
-    constexpr uint32_t kPorts = 4;
-    constexpr uint16_t kNoSuchPort = 0xFF00;
-    constexpr uint8_t kHighestMode = 4;
-
-    if (port < kPorts) {
-        info.ISCSIFlags = parameters.read<le16>(kFlagsOffset + kPortAreaSize * port).value_or(0);
-    } else {
+    const formats::IscsiBootFlags boot = formats::DecodeIscsiBootFlags(parameters, port);
+    if (!boot.portKnown)
         cvfuLogMessage(CVFU_LOG_ERROR, "cvfuGetPortBootInfo() -  physicalPort value out of range 0..3");
-        info.ISCSIFlags = kNoSuchPort;
+    info.ISCSIFlags = boot.flags;
+    info.ISCSIMode = boot.mode;
+    if (boot.modeOutOfRange) {
+        cvfuLogMessage(CVFU_LOG_ERROR, "cvfuGetPortBootInfo() - invalid mode - pBootInfo->ISCSIFlags = 0x%4.4x",
+                       info.ISCSIFlags);
     }
-    info.ISCSIMode = static_cast<uint8_t>(info.ISCSIFlags >> 8);
-    if (info.ISCSIMode <= kHighestMode) return;
-    cvfuLogMessage(CVFU_LOG_ERROR, "cvfuGetPortBootInfo() - invalid mode - pBootInfo->ISCSIFlags = 0x%4.4x",
-                   info.ISCSIFlags);
-    info.ISCSIMode = kHighestMode;
 }
 
 void DecodeFcoeBoot(ByteView nvram, uint32_t port, CVFU_BOOTINFO_T& info) {

@@ -482,6 +482,8 @@ Bytes BuildRegion(const Adapter& adapter, const Region& region, const Port* port
         case Features: return BuildFeatures(adapter);
         case ConvergedBoard: return BuildConvergedBoard(adapter);
         case DcbxParameters: return BuildMpiConfiguration(adapter, kDcbxTableSize, kDcbxSettings, kDcbxSettings);
+        // No port boots over iSCSI, and the area's words sum to 0 as its checksum asks.
+        case IscsiParameters: return Bytes(region.size, 0);
         case MemoBlock: return BuildMemoBlock(versions);
         case ImageStatus: return BuildFactoryStatus(FamilyOf(adapter.deviceId).statusSignature, region);
         case AuxiliaryStatus: return BuildFactoryStatus(kAuxiliaryStatusSignature, region);

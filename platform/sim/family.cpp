@@ -103,6 +103,10 @@ constexpr auto kNicPlan = std::to_array<Region>({
     {0x81, Vpd, 0x400},
     {0x76, DcbxParameters, 0x400},
     {0x85, DcbxParameters, 0x400, kAdjoining, 1},
+    {0x65, IscsiParameters, 0x1000},
+    {0x69, Erased},
+    {0x6E, Erased, 0x1000},
+    {0x6F, Erased, 0x2000},
 });
 
 constexpr auto kFcoePlan = std::to_array<Region>({

@@ -37,6 +37,7 @@ enum class Content : uint8_t {
     Features,
     ConvergedBoard,
     DcbxParameters,
+    IscsiParameters,
     MemoBlock,
     ImageStatus,
     AuxiliaryStatus,

@@ -36,63 +36,6 @@ constexpr int32_t kFcLif0 = 2;
 constexpr int32_t kFcLif1 = 3;
 constexpr int32_t kCpuLif = 6;
 
-/// Walks a field table over a block, as text or as XML. The XML sections are closed however the walk ends.
-void Walk(std::span<const uint8_t> buffer, uint16_t size, const CobaltFieldTable* table, bool timeStamps) {
-    const support::ByteView block(buffer.data(), std::min<size_t>(buffer.size(), size));
-    const bool xml = bXmlOutPut != 0;
-    const char* openSection = nullptr;
-    for (const CobaltFieldTable* row = table; row != nullptr && row->Offset != kFieldTableEnd; ++row) {
-        if (row->Offset >= static_cast<int32_t>(size)) break;
-        switch (row->FieldType) {
-            case kFieldSectionTitle:
-                if (!xml) {
-                    tcfxDiagnosticsPrint("%s\n", row->FieldName);
-                    break;
-                }
-                if (openSection != nullptr) tcfxDiagnosticsPrint("</%s>", openSection);
-                tcfxDiagnosticsPrint("<%s>", row->FieldXMLSName);
-                openSection = row->FieldXMLSName;
-                break;
-            case kFieldCounter64: Cobalt_PrintByteData(row, block, sizeof(uint64_t)); break;
-            case kFieldCounter32: Cobalt_PrintByteData(row, block, sizeof(uint32_t)); break;
-            case kFieldCounter16: Cobalt_PrintByteData(row, block, sizeof(uint16_t)); break;
-            case kFieldRawBytes: Cobalt_PrintRawData(row, block); break;
-            case kFieldText: Cobalt_PrintAsciiData(row, block); break;
-            case kFieldByteLookup: Cobalt_PrintByteTableData(row, block); break;
-            case kFieldBitTable:
-                tcfxDiagnosticsPrint("%22s", xml ? row->FieldXMLSName : row->FieldName);
-                Cobalt_PrintBitTableData(row, block);
-                if (xml) tcfxDiagnosticsPrint("%22s", row->FieldXMLEName);
-                break;
-            case kFieldBitList: {
-                std::string list;
-                if (xml) {
-                    tcfxDiagnosticsPrint("%22s", row->FieldXMLSName);
-                } else {
-                    tcfxDiagnosticsPrint("%21s: ", row->FieldName);
-                }
-                Cobalt_PrintBitTableDataCode(row, block, list);
-                tcfxDiagnosticsPrint(xml ? "%22s" : "%s", xml ? row->FieldXMLEName : "\n");
-                break;
-            }
-            case kFieldNone: break;
-            case kFieldTimeStamp:
-                if (timeStamps) {
-                    const std::string now = LocalTimeText(kCtimeFormat);
-                    if (xml) {
-                        tcfxDiagnosticsPrint("\n<DateTime>\n%s</DateTime>\n", now.c_str());
-                    } else {
-                        tcfxDiagnosticsPrint("\n%s\n", now.c_str());
-                    }
-                    break;
-                }
-                [[fallthrough]];
-            default: tcfxDiagnosticsPrint("%s", xml ? "<Incorrect Data Type>" : "Incorrect Data Type\n"); break;
-        }
-    }
-    if (xml && openSection != nullptr) tcfxDiagnosticsPrint("</%s>", openSection);
-}
-
 uint16_t LowBits(size_t size) { return static_cast<uint16_t>(size & kBlockSizeMask); }
 
 void Heading(const std::string& heading) {
@@ -131,13 +74,13 @@ int32_t RunMonitor(SDMDevice& device, SDMDevice& port, const Monitor& monitor) {
     if (bXmlOutPut != 0) {
         XML_EmitMainHeader();
         XML_EmitHBAHeaderFooter(&device, true, false);
-        Walk(block, LowBits(block.size()), monitor.table, monitor.timeStamps);
+        WalkFieldTable(block, LowBits(block.size()), monitor.table, {.timeStamps = monitor.timeStamps});
         XML_EmitHBAFooter();
         XML_EmitStatusMessage(kSuccess, nullptr, 0, false, true);
         return kSuccess;
     }
     Heading(monitor.heading);
-    Walk(block, LowBits(block.size()), monitor.table, monitor.timeStamps);
+    WalkFieldTable(block, LowBits(block.size()), monitor.table, {.timeStamps = monitor.timeStamps});
     return kSuccess;
 }
 
@@ -148,20 +91,77 @@ SDMDevice* PartnerOrSelf(SDMDevice& device, int32_t cobaltPort) {
 
 }  // namespace
 
+void WalkFieldTable(std::span<const uint8_t> buffer, uint16_t size, const CobaltFieldTable* table,
+                    const FieldWalk& form) {
+    const support::ByteView block(buffer.data(), std::min<size_t>(buffer.size(), size));
+    const bool xml = bXmlOutPut != 0;
+    const char* openSection = nullptr;
+    for (const CobaltFieldTable* row = table; row != nullptr && row->Offset != kFieldTableEnd; ++row) {
+        if (row->Offset >= static_cast<int32_t>(size)) break;
+        switch (row->FieldType) {
+            case kFieldSectionTitle:
+                if (!xml) {
+                    if (form.titlesInText) tcfxDiagnosticsPrint("%s\n", row->FieldName);
+                    break;
+                }
+                if (openSection != nullptr) tcfxDiagnosticsPrint("</%s>", openSection);
+                tcfxDiagnosticsPrint("<%s>", row->FieldXMLSName);
+                openSection = row->FieldXMLSName;
+                break;
+            case kFieldCounter64: Cobalt_PrintByteData(row, block, sizeof(uint64_t)); break;
+            case kFieldCounter32: Cobalt_PrintByteData(row, block, sizeof(uint32_t)); break;
+            case kFieldCounter16: Cobalt_PrintByteData(row, block, sizeof(uint16_t)); break;
+            case kFieldRawBytes: Cobalt_PrintRawData(row, block); break;
+            case kFieldText: Cobalt_PrintAsciiData(row, block); break;
+            case kFieldByteLookup: Cobalt_PrintByteTableData(row, block); break;
+            case kFieldBitTable:
+                tcfxDiagnosticsPrint("%22s", xml ? row->FieldXMLSName : row->FieldName);
+                Cobalt_PrintBitTableData(row, block);
+                if (xml) tcfxDiagnosticsPrint("%22s", row->FieldXMLEName);
+                break;
+            case kFieldBitList: {
+                std::string list;
+                if (xml) {
+                    tcfxDiagnosticsPrint("%22s", row->FieldXMLSName);
+                } else {
+                    tcfxDiagnosticsPrint("%21s: ", row->FieldName);
+                }
+                Cobalt_PrintBitTableDataCode(row, block, list);
+                tcfxDiagnosticsPrint(xml ? "%22s" : "%s", xml ? row->FieldXMLEName : "\n");
+                break;
+            }
+            case kFieldNone: break;
+            case kFieldTimeStamp:
+                if (form.timeStamps) {
+                    const std::string now = LocalTimeText(kCtimeFormat);
+                    if (xml) {
+                        tcfxDiagnosticsPrint("\n<DateTime>\n%s</DateTime>\n", now.c_str());
+                    } else {
+                        tcfxDiagnosticsPrint("\n%s\n", now.c_str());
+                    }
+                    break;
+                }
+                [[fallthrough]];
+            default: tcfxDiagnosticsPrint("%s", xml ? "<Incorrect Data Type>" : "Incorrect Data Type\n"); break;
+        }
+    }
+    if (xml && openSection != nullptr) tcfxDiagnosticsPrint("</%s>", openSection);
+}
+
 void PrintASICLIFStats(std::span<const uint8_t> Buf, uint16_t BufSize, const CobaltFieldTable* table) {
-    Walk(Buf, BufSize, table, false);
+    WalkFieldTable(Buf, BufSize, table, {});
 }
 void PrintLIFStatisticsCPU(std::span<const uint8_t> Buf, uint16_t BufSize, const CobaltFieldTable* table) {
-    Walk(Buf, BufSize, table, false);
+    WalkFieldTable(Buf, BufSize, table, {});
 }
 void PrintEthernetLIFStats(std::span<const uint8_t> Buf, uint16_t BufSize, const CobaltFieldTable* table) {
-    Walk(Buf, BufSize, table, false);
+    WalkFieldTable(Buf, BufSize, table, {});
 }
 void PrintFCStatistics(std::span<const uint8_t> Buf, uint16_t BufSize, const CobaltFieldTable* table) {
-    Walk(Buf, BufSize, table, false);
+    WalkFieldTable(Buf, BufSize, table, {});
 }
 void PrintNSLLIFStats(std::span<const uint8_t> Buf, uint16_t BufSize, const CobaltFieldTable* table) {
-    Walk(Buf, BufSize, table, true);
+    WalkFieldTable(Buf, BufSize, table, {.timeStamps = true});
 }
 
 void CobaltPrintASICStats(std::span<const uint8_t> Buf) {

@@ -30,6 +30,16 @@ void CobaltPrintEthernetStats(std::span<const uint8_t> pCobaltBuf, int32_t cobal
 void CobaltPrintFCStats(std::span<const uint8_t> pCobaltBuf, int32_t iPortNo, int32_t iStatType);
 void CobaltPrintNSLLIFStats(std::span<const uint8_t> Buf, int32_t iPortNo);
 
+/// How a walk of a field table differs between its users.
+struct FieldWalk {
+    bool timeStamps = false;   ///< rows of code 1 print the time; otherwise they are of an incorrect type
+    bool titlesInText = true;  ///< section titles print their name in text mode
+};
+/// Walks a field table over the first `size` bytes of a block, as text or as XML, up to the end row or the first row
+/// past those bytes. The XML sections are closed however the walk ends.
+void WalkFieldTable(std::span<const uint8_t> buffer, uint16_t size, const CobaltFieldTable* table,
+                    const FieldWalk& form);
+
 // The walks of a field table over a block. All but the NSL walk are one routine; that one also knows the time stamp.
 void PrintASICLIFStats(std::span<const uint8_t> Buf, uint16_t BufSize, const CobaltFieldTable* table);
 void PrintLIFStatisticsCPU(std::span<const uint8_t> Buf, uint16_t BufSize, const CobaltFieldTable* table);

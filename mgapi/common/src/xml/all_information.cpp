@@ -5,6 +5,7 @@
 #include "mgapi/common/src/cna/cobalt_logs.hpp"
 #include "mgapi/common/src/cna/cobalt_parameters.hpp"
 #include "mgapi/common/src/cna/dcbx.hpp"
+#include "mgapi/common/src/cna/general_info.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
