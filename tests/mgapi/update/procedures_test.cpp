@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "cvsdm/driver/records_flash.hpp"
 #include "mgapi/common/src/flash/adapter_update.hpp"
 #include "mgapi/common/src/flash/anvil_update.hpp"
 #include "mgapi/common/src/flash/image_analysis.hpp"
@@ -140,6 +141,38 @@ TEST(AnvilUpdate, OnlineRebuildsAnInvalidSet1Record) {
     harness::WriteRegion(0, 0x95, Bytes(16, 0xFF));
     EXPECT_EQ(AnvilOnlineFlashUpdate(library.port(), kImage, 1), 201);
     EXPECT_FALSE(harness::ActiveCopies(0).secondImageSet);
+}
+
+// Another process's update can finish between the choice of the set to write and the taking of the token: then that
+// set starts, and writing it would leave the adapter without a whole set until this update ends.
+TEST(TwoSetUpdate, WritesNothingWhenAnotherUpdateSwitchedSetsMeanwhile) {
+    const struct {
+        uint16_t chip;
+        Callback stale;  // the first answer of the running set
+        size_t offset;
+        Bytes bytes;
+        uint32_t call;
+        int (*update)(SDMDevice*);
+    } cases[] = {
+        {kVesper, Callback::ActiveRegions, offsetof(cvsdm::cv_get_active_regions_cb, data), Bytes{SD_ACTIVE_PRIMARY}, 1,
+         [](SDMDevice* port) { return VesperOnlineFlashUpdate(port, kImage, 1, 0); }},
+        // An unreadable set-2 record makes set 1 the running one.
+        {kAnvil, Callback::ReadFlash, offsetof(cvsdm::cv_flash_cb, data) + offsetof(cvsdm::cv_flash_data, data),
+         Bytes(16, 0xFF), 2, [](SDMDevice* port) { return AnvilOnlineFlashUpdate(port, kImage, 1); }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.chip);
+        Library library(each.chip);
+        Put(Image());
+        addUserOptionROMRequest("all", kImage);
+        ASSERT_EQ(SetAdapterActiveRegion(library.port(), 2, 0), 0);
+        const uint64_t before = Writes();
+        harness::PatchAnswer(each.stale, each.offset, each.bytes, {.call = each.call, .times = 1});
+        EXPECT_EQ(each.update(library.port()), 525);
+        EXPECT_EQ(Writes(), before);
+        EXPECT_TRUE(harness::ActiveCopies(0).secondImageSet);
+        EXPECT_FALSE(harness::Exists("/tmp/cvfu_CFD2001S00001"));
+    }
 }
 
 TEST(OptionRomUpdate, RefusesWhatIsNotAWholeSoundImage) {

@@ -234,6 +234,8 @@ UpdateOutcome UpdateOnline(SDMDevice& device, const std::string& path, bool disa
     update.announce();
     std::optional<int> vpdStatus;
     UpdateOutcome outcome = WithFlashToken(device, [&] {
+        // Another update may have switched sets since the target was chosen: it would now be the running set.
+        if (ReadRecords(device).secondaryIsActive() != set2Runs) return UpdateInProgress();
         if (auto rows = update.writeRows(); rows.failed()) return rows;
         UpdateOutcome records = WriteRecords(update, pair, imageSet);
         OSSSleep(kSecondsAfterRecord);
