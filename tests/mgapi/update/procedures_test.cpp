@@ -118,6 +118,15 @@ TEST(VesperUpdate, ActivatesUnlessToldNotTo) {
     EXPECT_EQ(ports, 0);
 }
 
+// A port whose NVRAM read failed at start-up keeps a blank cached image, whose ids are zeros.
+TEST(VesperUpdate, ComparesTheIdsOfTheNvramEvenWhenItsCachedImageStayedBlank) {
+    Library library(kVesper);
+    Put(Image());
+    addUserOptionROMRequest("all", kImage);
+    library.port()->DeviceCurrentNVRAM.fill(0);
+    EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 1, 0), 201);
+}
+
 TEST(AnvilUpdate, OfflineLeavesSet2OnlyOnceSet1IsWhole) {
     Library library(kAnvil);
     Put(Image());
