@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cvsdm/driver/records_flash.hpp"
+#include "formats/flash_layout.hpp"
 #include "mgapi/common/src/flash/adapter_update.hpp"
 #include "mgapi/common/src/flash/anvil_update.hpp"
 #include "mgapi/common/src/flash/image_analysis.hpp"
@@ -54,6 +55,23 @@ TEST(RegionAccess, EachReaderHasItsOwnAnswers) {
     EXPECT_TRUE(buffer == harness::ReadRegion(0, 0x01));
     harness::FailChannel(Callback::ReadFlash, {.times = 30});
     EXPECT_EQ(getHBAOptionROMInfos(library.port(), buffer, 0x01), 37);
+}
+
+// Firmware that can be activated online marks its regions in the high half of their codes.
+TEST(RegionAccess, KnowsARegionByTheLowHalfOfItsCode) {
+    harness::CreateHostWithChip(kVesper);
+    auto rows = formats::ParseFlashLayout(harness::ReadRegion(0, 0x1C)).rows;
+    for (formats::FlashRegion& row : rows) row.code = row.region() | 0x20000;
+    harness::WriteRegion(0, 0x1C, formats::BuildFlashLayout(rows));
+    Library library(harness::ExistingHost{});
+    uint32_t size = 0;
+    EXPECT_EQ(GetOptionROMRegionSize(library.port(), 0x01, size), 0);
+    EXPECT_EQ(size, harness::FlashRegion(0, 0x01).size);
+
+    Put(Image());
+    addUserOptionROMRequest("all", kImage);
+    EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 1, 0), 201);
+    EXPECT_TRUE(harness::ActiveCopies(0).secondImageSet);
 }
 
 TEST(UpdateRequest, KeywordsAddUpWithinTheirLimits) {
