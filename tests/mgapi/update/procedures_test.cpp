@@ -145,6 +145,44 @@ TEST(VesperUpdate, ComparesTheIdsOfTheNvramEvenWhenItsCachedImageStayedBlank) {
     EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 1, 0), 201);
 }
 
+// The firmware alone goes to the running set, which the driver tells when the status record cannot be read.
+TEST(FirmwareUpdate, AsksTheDriverWhichSetRunsWhenItsRecordIsUnreadable) {
+    constexpr size_t kData = offsetof(cvsdm::cv_flash_cb, data) + offsetof(cvsdm::cv_flash_data, data);
+    constexpr size_t kStart = offsetof(cvsdm::cv_flash_cb, data) + offsetof(cvsdm::cv_flash_data, start_addr);
+    const struct {
+        std::optional<uint8_t> activeGlobalRegions;  // the driver's answer, or its own
+        bool nothingAnswers;                         // neither the driver nor the flash
+        int status;
+        uint16_t written;
+    } cases[] = {{std::nullopt, false, 0, 0x01}, {SD_ACTIVE_SECONDARY, false, 0, 0x02}, {std::nullopt, true, 36, 0}};
+    for (const auto& each : cases) {
+        Library library(kVesper);
+        Put(harness::ReadRegion(0, 0x01));
+        addUserOptionROMRequest("fw2800", kImage);
+        harness::PatchAnswer(Callback::ReadFlash, kData, Bytes(16, 0xFF));
+        if (each.activeGlobalRegions) {
+            harness::PatchAnswer(Callback::ActiveRegions, offsetof(cvsdm::cv_get_active_regions_cb, data),
+                                 Bytes{*each.activeGlobalRegions});
+        }
+        if (each.nothingAnswers) {
+            harness::FailChannel(Callback::ActiveRegions);
+            harness::FailChannel(Callback::ReadFlash);
+        }
+        harness::ConsoleCapture console;
+        uint16_t ports = 0;
+        EXPECT_EQ(updateOptionROMSingleHBA(library.port(), kImage, ports, false, 1), each.status) << each.written;
+        const auto writes = harness::Requests(Callback::WriteFlash);
+        if (each.written == 0) {
+            EXPECT_TRUE(writes.empty());
+            EXPECT_EQ(console.lines().back(), "Unable to update firmware on selected HBA (Instance 0 - CVE2872)!");
+            continue;
+        }
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(ByteView(writes.back()).read<support::le64>(kStart)->value(),
+                  harness::FlashRegion(0, each.written).start);
+    }
+}
+
 TEST(AnvilUpdate, OfflineLeavesSet2OnlyOnceSet1IsWhole) {
     Library library(kAnvil);
     Put(Image());
