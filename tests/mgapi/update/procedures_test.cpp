@@ -262,6 +262,27 @@ TEST(OptionRomUpdate, RefusesWhatIsNotAWholeSoundImage) {
     EXPECT_EQ(dumpFlashBufferToFile(endless, "/dev/full"), 170);
 }
 
+TEST(OptionRomUpdate, TakesEachRegionFromItsOwnPlaceInTheFile) {
+    harness::CreateHostWithChip(k8Gb);
+    auto rows = formats::ParseFlashLayout(harness::ReadRegion(0, 0x1C)).rows;
+    // The firmware rows come before the boot code.
+    std::stable_partition(rows.begin(), rows.end(),
+                          [](const formats::FlashRegion& row) { return row.region() == 0x01; });
+    harness::WriteRegion(0, 0x1C, formats::BuildFlashLayout(rows));
+    Library library(harness::ExistingHost{});
+    const Bytes image = Image();
+    RegionLayout layout;
+    ASSERT_EQ(QueryRegionLayout(*library.port(), layout), 0U);
+    ASSERT_EQ(layout.entries.at(0).code, 0x01U);
+    Put(image);
+    addUserOptionROMRequest("all", kImage);
+    EXPECT_EQ(OptionROMRegionUpdate(library.port(), kImage), 0);
+    for (const auto& [region, offset] : {std::pair<uint16_t, size_t>{0x07, 0}, {0x01, 0x80000}}) {
+        const Bytes flash = harness::ReadRegion(0, region);
+        EXPECT_EQ(ByteView(flash).clamp(0, 0x100).chars(), ByteView(image).clamp(offset, 0x100).chars()) << region;
+    }
+}
+
 TEST(ImageAnalysis, TellsCompatibleFromForeignAndCut) {
     Library library(kVesper);
     const Bytes image = Image();
