@@ -208,8 +208,14 @@ TEST(AdapterUpdate, TakesTheImageThatComesWithTheDemoHost) {
 
 enum class Mishap { Kill, Failure, Corruption };
 
-class InterruptedUpdate : public testing::TestWithParam<std::tuple<uint16_t, Mishap>> {
+class InterruptedUpdate : public testing::TestWithParam<std::tuple<uint16_t, Mishap, bool>> {
 protected:
+    /// A fresh host; with an invalid record of set 2 when asked, as an earlier write may leave it.
+    void createHost() const {
+        CreateHostWithChip(chip_);
+        if (invalidSet2Record_) WriteRegion(0, 0x96, Bytes(16, 0xFF));
+    }
+
     /// What the adapter would start from. Of the boot code only the chain counts: behind it lies a time stamp.
     std::vector<Bytes> activeSet() const {
         static constexpr std::pair<uint16_t, uint16_t> kPairs[] = {
@@ -226,10 +232,11 @@ protected:
 
     const uint16_t chip_ = std::get<0>(GetParam());
     const Mishap mishap_ = std::get<1>(GetParam());
+    const bool invalidSet2Record_ = std::get<2>(GetParam());
 };
 
 TEST_P(InterruptedUpdate, LeavesAWholeSetAndCanBeRunAgain) {
-    CreateHostWithChip(chip_);
+    createHost();
     PutNewerImage();
     const Words words = UpdateWords(Adapter());
     const auto oldSet = activeSet();
@@ -243,7 +250,7 @@ TEST_P(InterruptedUpdate, LeavesAWholeSetAndCanBeRunAgain) {
     command.insert(command.begin(), BuiltPath("bin/fcplugin"));
     for (uint32_t write = 1; write <= writes; ++write) {
         SCOPED_TRACE(support::Format("write %u", write));
-        CreateHostWithChip(chip_);
+        createHost();
         if (mishap_ == Mishap::Kill) KillProcessAt(Callback::WriteFlash, write);
         if (mishap_ == Mishap::Failure) FailChannel(Callback::WriteFlash, {.call = write});
         if (mishap_ == Mishap::Corruption) CorruptFlashWrite({.call = write, .times = 1});
@@ -262,6 +269,11 @@ TEST_P(InterruptedUpdate, LeavesAWholeSetAndCanBeRunAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Adapter, InterruptedUpdate,
                          testing::Combine(testing::Values(kVesper, kAnvil),
-                                          testing::Values(Mishap::Kill, Mishap::Failure, Mishap::Corruption)));
+                                          testing::Values(Mishap::Kill, Mishap::Failure, Mishap::Corruption),
+                                          testing::Values(false)));
+// Set 1 runs, and is the only whole set.
+INSTANTIATE_TEST_SUITE_P(InvalidSet2Record, InterruptedUpdate,
+                         testing::Combine(testing::Values(kAnvil), testing::Values(Mishap::Kill),
+                                          testing::Values(true)));
 
 }  // namespace

@@ -75,6 +75,21 @@ TEST_F(Calls, RefuseAnUnknownOrMissingPortEachWithItsOwnNumber) {
     }
 }
 
+TEST_F(Calls, TellTheLockdownStateOfEachKind) {
+    MGAPI_LOCKDOWNINFO info{};
+    info.bFW = 1;
+    // The management firmware does not run, so no kind can be asked.
+    ASSERT_EQ(MGAPI_GetLockdownStatus(&device, &info), 0U);
+    EXPECT_THAT(std::tuple(info.bConfig, info.bFW, info.bMPI), testing::FieldsAre(0, 0, 0));
+    EXPECT_THAT(std::tuple(info.bConfigRetVal, info.bFWRetVal, info.bMPIRetVal), testing::FieldsAre(134, 134, 134));
+
+    mgapi::SDMDevice& older = addPort(0x2532, "SN2");
+    MGAPISDMDevice olderCopy = copyOf(older);
+    ASSERT_EQ(MGAPI_GetLockdownStatus(&olderCopy, &info), 0U);
+    EXPECT_THAT(std::tuple(info.bConfigRetVal, info.bFWRetVal, info.bMPIRetVal), testing::FieldsAre(113, 113, 113));
+    EXPECT_EQ(MGAPI_GetLockdownStatus(&device, nullptr), MGAPI_INVALID_PARAMETER);
+}
+
 TEST_F(Calls, AreProfiledAndLetNoExceptionOut) {
     harness::StartLibraryLog();
     EXPECT_CALL(below, setBeacon)

@@ -56,5 +56,24 @@ TEST(BootRepairFailure, ABrokenChainIsNotWrittenAndAFailedWriteIsReported) {
     EXPECT_EQ(FixAdapterOptionRomBootCode(library.port()), 34);
 }
 
+// A port whose NVRAM read failed at start-up keeps a blank cached image; its zeros must not become the boot code's ids.
+TEST(BootRepairFailure, StampsTheIdsOfTheNvramEvenWhenItsCachedImageStayedBlank) {
+    Library library(uint16_t{0x2261});
+    const Bytes foreign = Patched(BootChain(0x2532), 0x300, {0xEE});
+    WriteRegion(0, 0x07, foreign);
+    ASSERT_EQ(FixAdapterOptionRomBootCode(library.port()), 0);
+    const Bytes wanted = ReadRegion(0, 0x07);
+
+    WriteRegion(0, 0x07, foreign);
+    library.port()->DeviceCurrentNVRAM.fill(0);
+    ResetCallCounts();
+    FailChannel(Callback::ReadFlash, {.call = 3});  // after the status record and the boot code
+    EXPECT_EQ(FixAdapterOptionRomBootCode(library.port()), 34);
+    EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+    ClearFaults();
+    EXPECT_EQ(FixAdapterOptionRomBootCode(library.port()), 0);
+    EXPECT_TRUE(ReadRegion(0, 0x07) == wanted);
+}
+
 }  // namespace
 }  // namespace mgapi

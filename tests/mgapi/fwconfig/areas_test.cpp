@@ -7,6 +7,7 @@
 
 #include <cvsdm/sd_api.h>
 
+#include "formats/flash_layout.hpp"
 #include "mgapi/common/src/flash/component_versions.hpp"
 #include "mgapi/common/src/flash/manufacturing_regions.hpp"
 #include "mgapi/common/src/flash/manufacturing_update.hpp"
@@ -145,6 +146,18 @@ TEST(ConfigBuffers, AreStampedWithinTheirOwnLengthOnly) {
     EXPECT_EQ(support::HexText(ByteView(board).clamp(0x1210, 4)), "22114433");
     EXPECT_EQ(support::HexText(ByteView(pep).clamp(264, 4)), "44332211");
     EXPECT_EQ(support::Sum32(board) | support::Sum32(pep), 0U);
+}
+
+TEST(MemoBlock, ARegionListedWithoutASizeHoldsNone) {
+    harness::CreateHostWithChip(kAnvil);
+    auto rows = formats::ParseFlashLayout(ReadRegion(0, 0x1C)).rows;
+    std::ranges::find(rows, 0xDFU, &formats::FlashRegion::region)->size = 0;
+    WriteRegion(0, 0x1C, formats::BuildFlashLayout(rows));
+    const Library library(harness::ExistingHost{});
+    SFlashMemoBlock block{};
+    block.version = 7;
+    EXPECT_EQ(GetAdapterFlashMemoBlock(library.port(), &block), 37);
+    EXPECT_EQ(block.version, 7U);
 }
 
 TEST(MemoBlock, AnErasedRegionBecomesANewBlock) {

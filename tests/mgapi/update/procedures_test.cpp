@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "cvsdm/driver/records_flash.hpp"
+#include "formats/flash_layout.hpp"
 #include "mgapi/common/src/flash/adapter_update.hpp"
 #include "mgapi/common/src/flash/anvil_update.hpp"
 #include "mgapi/common/src/flash/image_analysis.hpp"
@@ -53,6 +55,23 @@ TEST(RegionAccess, EachReaderHasItsOwnAnswers) {
     EXPECT_TRUE(buffer == harness::ReadRegion(0, 0x01));
     harness::FailChannel(Callback::ReadFlash, {.times = 30});
     EXPECT_EQ(getHBAOptionROMInfos(library.port(), buffer, 0x01), 37);
+}
+
+// Firmware that can be activated online marks its regions in the high half of their codes.
+TEST(RegionAccess, KnowsARegionByTheLowHalfOfItsCode) {
+    harness::CreateHostWithChip(kVesper);
+    auto rows = formats::ParseFlashLayout(harness::ReadRegion(0, 0x1C)).rows;
+    for (formats::FlashRegion& row : rows) row.code = row.region() | 0x20000;
+    harness::WriteRegion(0, 0x1C, formats::BuildFlashLayout(rows));
+    Library library(harness::ExistingHost{});
+    uint32_t size = 0;
+    EXPECT_EQ(GetOptionROMRegionSize(library.port(), 0x01, size), 0);
+    EXPECT_EQ(size, harness::FlashRegion(0, 0x01).size);
+
+    Put(Image());
+    addUserOptionROMRequest("all", kImage);
+    EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 1, 0), 201);
+    EXPECT_TRUE(harness::ActiveCopies(0).secondImageSet);
 }
 
 TEST(UpdateRequest, KeywordsAddUpWithinTheirLimits) {
@@ -171,6 +190,53 @@ TEST(VesperUpdate, ActivatesUnlessToldNotTo) {
     EXPECT_EQ(ports, 0);
 }
 
+// A port whose NVRAM read failed at start-up keeps a blank cached image, whose ids are zeros.
+TEST(VesperUpdate, ComparesTheIdsOfTheNvramEvenWhenItsCachedImageStayedBlank) {
+    Library library(kVesper);
+    Put(Image());
+    addUserOptionROMRequest("all", kImage);
+    library.port()->DeviceCurrentNVRAM.fill(0);
+    EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 1, 0), 201);
+}
+
+// The firmware alone goes to the running set, which the driver tells when the status record cannot be read.
+TEST(FirmwareUpdate, AsksTheDriverWhichSetRunsWhenItsRecordIsUnreadable) {
+    constexpr size_t kData = offsetof(cvsdm::cv_flash_cb, data) + offsetof(cvsdm::cv_flash_data, data);
+    constexpr size_t kStart = offsetof(cvsdm::cv_flash_cb, data) + offsetof(cvsdm::cv_flash_data, start_addr);
+    const struct {
+        std::optional<uint8_t> activeGlobalRegions;  // the driver's answer, or its own
+        bool nothingAnswers;                         // neither the driver nor the flash
+        int status;
+        uint16_t written;
+    } cases[] = {{std::nullopt, false, 0, 0x01}, {SD_ACTIVE_SECONDARY, false, 0, 0x02}, {std::nullopt, true, 36, 0}};
+    for (const auto& each : cases) {
+        Library library(kVesper);
+        Put(harness::ReadRegion(0, 0x01));
+        addUserOptionROMRequest("fw2800", kImage);
+        harness::PatchAnswer(Callback::ReadFlash, kData, Bytes(16, 0xFF));
+        if (each.activeGlobalRegions) {
+            harness::PatchAnswer(Callback::ActiveRegions, offsetof(cvsdm::cv_get_active_regions_cb, data),
+                                 Bytes{*each.activeGlobalRegions});
+        }
+        if (each.nothingAnswers) {
+            harness::FailChannel(Callback::ActiveRegions);
+            harness::FailChannel(Callback::ReadFlash);
+        }
+        harness::ConsoleCapture console;
+        uint16_t ports = 0;
+        EXPECT_EQ(updateOptionROMSingleHBA(library.port(), kImage, ports, false, 1), each.status) << each.written;
+        const auto writes = harness::Requests(Callback::WriteFlash);
+        if (each.written == 0) {
+            EXPECT_TRUE(writes.empty());
+            EXPECT_EQ(console.lines().back(), "Unable to update firmware on selected HBA (Instance 0 - CVE2872)!");
+            continue;
+        }
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(ByteView(writes.back()).read<support::le64>(kStart)->value(),
+                  harness::FlashRegion(0, each.written).start);
+    }
+}
+
 TEST(AnvilUpdate, OfflineLeavesSet2OnlyOnceSet1IsWhole) {
     Library library(kAnvil);
     Put(Image());
@@ -196,6 +262,38 @@ TEST(AnvilUpdate, OnlineRebuildsAnInvalidSet1Record) {
     EXPECT_FALSE(harness::ActiveCopies(0).secondImageSet);
 }
 
+// Another process's update can finish between the choice of the set to write and the taking of the token: then that
+// set starts, and writing it would leave the adapter without a whole set until this update ends.
+TEST(TwoSetUpdate, WritesNothingWhenAnotherUpdateSwitchedSetsMeanwhile) {
+    const struct {
+        uint16_t chip;
+        Callback stale;  // the first answer of the running set
+        size_t offset;
+        Bytes bytes;
+        uint32_t call;
+        int (*update)(SDMDevice*);
+    } cases[] = {
+        {kVesper, Callback::ActiveRegions, offsetof(cvsdm::cv_get_active_regions_cb, data), Bytes{SD_ACTIVE_PRIMARY}, 1,
+         [](SDMDevice* port) { return VesperOnlineFlashUpdate(port, kImage, 1, 0); }},
+        // An unreadable set-2 record makes set 1 the running one.
+        {kAnvil, Callback::ReadFlash, offsetof(cvsdm::cv_flash_cb, data) + offsetof(cvsdm::cv_flash_data, data),
+         Bytes(16, 0xFF), 2, [](SDMDevice* port) { return AnvilOnlineFlashUpdate(port, kImage, 1); }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.chip);
+        Library library(each.chip);
+        Put(Image());
+        addUserOptionROMRequest("all", kImage);
+        ASSERT_EQ(SetAdapterActiveRegion(library.port(), 2, 0), 0);
+        const uint64_t before = Writes();
+        harness::PatchAnswer(each.stale, each.offset, each.bytes, {.call = each.call, .times = 1});
+        EXPECT_EQ(each.update(library.port()), 525);
+        EXPECT_EQ(Writes(), before);
+        EXPECT_TRUE(harness::ActiveCopies(0).secondImageSet);
+        EXPECT_FALSE(harness::Exists("/tmp/cvfu_CFD2001S00001"));
+    }
+}
+
 TEST(OptionRomUpdate, RefusesWhatIsNotAWholeSoundImage) {
     Library library(k8Gb);
     const Bytes image = Image();
@@ -216,6 +314,27 @@ TEST(OptionRomUpdate, RefusesWhatIsNotAWholeSoundImage) {
     EXPECT_EQ(Writes(), 0U);
     EXPECT_EQ(AnalyzeFlashImageFile(library.port(), kImage, false), 121);
     EXPECT_EQ(dumpFlashBufferToFile(endless, "/dev/full"), 170);
+}
+
+TEST(OptionRomUpdate, TakesEachRegionFromItsOwnPlaceInTheFile) {
+    harness::CreateHostWithChip(k8Gb);
+    auto rows = formats::ParseFlashLayout(harness::ReadRegion(0, 0x1C)).rows;
+    // The firmware rows come before the boot code.
+    std::stable_partition(rows.begin(), rows.end(),
+                          [](const formats::FlashRegion& row) { return row.region() == 0x01; });
+    harness::WriteRegion(0, 0x1C, formats::BuildFlashLayout(rows));
+    Library library(harness::ExistingHost{});
+    const Bytes image = Image();
+    RegionLayout layout;
+    ASSERT_EQ(QueryRegionLayout(*library.port(), layout), 0U);
+    ASSERT_EQ(layout.entries.at(0).code, 0x01U);
+    Put(image);
+    addUserOptionROMRequest("all", kImage);
+    EXPECT_EQ(OptionROMRegionUpdate(library.port(), kImage), 0);
+    for (const auto& [region, offset] : {std::pair<uint16_t, size_t>{0x07, 0}, {0x01, 0x80000}}) {
+        const Bytes flash = harness::ReadRegion(0, region);
+        EXPECT_EQ(ByteView(flash).clamp(0, 0x100).chars(), ByteView(image).clamp(offset, 0x100).chars()) << region;
+    }
 }
 
 TEST(ImageAnalysis, TellsCompatibleFromForeignAndCut) {

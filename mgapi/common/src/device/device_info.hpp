@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include <mgapi/nvram.h>
@@ -24,6 +25,10 @@ SD_UINT32 ReadNvramImage(SDMDevice& device, NVRAMUPDATETYPE mode);
 /// A cached image stays blank when its read fails at start-up. This reads such images again; false when one still
 /// fails.
 bool ReadMissingNvramImages(SDMDevice& device);
+
+/// The port's current NVRAM image: the cached one, or one read afresh when the cache stayed blank. Empty when that
+/// read fails.
+std::optional<NvramImage> CurrentNvramImage(const SDMDevice& device);
 
 /// Reads the NVRAM afresh and fills the fields that the chip has; `errorFlags` is never written. Returns 0,
 /// kAdapterNotFound, kChipUnsupported or the SD status of the read.

@@ -107,6 +107,14 @@ bool ReadMissingNvramImages(SDMDevice& device) {
     });
 }
 
+std::optional<NvramImage> CurrentNvramImage(const SDMDevice& device) {
+    if (!support::AllBytesAre(device.DeviceCurrentNVRAM, 0)) return device.DeviceCurrentNVRAM;
+    NvramImage image{};
+    if (SDGetNVRam(device.DeviceHandle, kOnlyPort, SD_NVRAM_MODE_CURRENT, image.data(), NvramSize(device)) != SD_OK)
+        return std::nullopt;
+    return image;
+}
+
 int GetHBAParamsInfo(SDMDevice* device, HBAParameters& parameters, HBAParamsStructErrorFlags* /*errorFlags*/,
                      NVRAMUPDATETYPE mode) {
     if (device == nullptr) return kAdapterNotFound;

@@ -97,12 +97,9 @@ void Seal(ImageStatusRecord& record, bool active) {
     CoreCalculateChecksum32(support::MutableBytesOf(record), offsetof(ImageStatusRecord, ChecksumRegion));
 }
 
-int SetToWriteOnline(const ImageStatusPair& pair) {
-    if (!pair.primary.valid || !pair.secondary.valid) return kImageSet1;
-    const bool set1Runs =
-        pair.settledByMarks() ? pair.primary.marked() : pair.primary.generation() > pair.secondary.generation();
-    return set1Runs ? kImageSet2 : kImageSet1;
-}
+/// The set that does not start: an interrupted write must leave the running one whole, even when the other's record
+/// is invalid.
+int SetToWriteOnline(const ImageStatusPair& pair) { return pair.secondaryIsActive() ? kImageSet1 : kImageSet2; }
 
 void MarkOnline(ImageStatusPair& pair, int imageSet) {
     const int generation = std::max(pair.primary.generation(), pair.secondary.generation()) + 1;
@@ -224,7 +221,8 @@ UpdateOutcome UpdateOnline(SDMDevice& device, const std::string& path, bool disa
 
     ImageStatusPair pair = ReadRecords(device);
     if (pair.primary.data.empty() || pair.secondary.data.empty()) return {kOutOfMemory, kNoReadBufferText};
-    const uint32_t runningBootCode = pair.secondaryIsActive() ? kRegionBootCodeSecondary : kRegionBootCode;
+    const bool set2Runs = pair.secondaryIsActive();
+    const uint32_t runningBootCode = set2Runs ? kRegionBootCodeSecondary : kRegionBootCode;
     const int imageSet = SetToWriteOnline(pair);
     MarkOnline(pair, imageSet);
     uint32_t listForLog[kAnvilTwoSetRegions];
@@ -236,6 +234,8 @@ UpdateOutcome UpdateOnline(SDMDevice& device, const std::string& path, bool disa
     update.announce();
     std::optional<int> vpdStatus;
     UpdateOutcome outcome = WithFlashToken(device, [&] {
+        // Another update may have switched sets since the target was chosen: it would now be the running set.
+        if (ReadRecords(device).secondaryIsActive() != set2Runs) return UpdateInProgress();
         if (auto rows = update.writeRows(); rows.failed()) return rows;
         UpdateOutcome records = WriteRecords(update, pair, imageSet);
         OSSSleep(kSecondsAfterRecord);

@@ -4,6 +4,7 @@
 
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/flash/pci_rom.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
@@ -63,8 +64,13 @@ int FixAdapterOptionRomBootCode(const SDMDevice* device) {
     Bytes current;
     if (const int status = ReadWholeRegion(device, region, current)) return status;
 
-    const auto variable = [device](EnumNVRAMVar number) {
-        return SDGetVariableValue(device->DeviceHandle, device->DeviceCurrentNVRAM.data(), number);
+    // Stamping the ids of an NVRAM image that could not be read would give the boot code zeros.
+    auto nvram = CurrentNvramImage(*device);
+    if (!nvram)
+        return ReportFailure(kUpdateFailed, "Unable to read NVRAM of HBA (Instance %d)!",
+                             static_cast<int>(device->DeviceNumber));
+    const auto variable = [&](EnumNVRAMVar number) {
+        return SDGetVariableValue(device->DeviceHandle, nvram->data(), number);
     };
     Bytes repaired = current;
     const int status =

@@ -97,8 +97,10 @@ int GetAdapterFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block) {
     if (!device) return kAdapterNotFound;
     if (CoreGetHCPType(device) < kChipTundraFc) return kFeatureUnsupported;
     Bytes data;
-    if (const int status = ReadWholeRegion(device, ActiveMemoBlockRegion(*device), data)) return status;
-    if (data.empty()) return kRegionInvalid;
+    const int status = ReadWholeRegion(device, ActiveMemoBlockRegion(*device), data);
+    // A region that the layout lists without a size holds no block; the reader calls it unreadable.
+    if (status == kRegionUnreadable && data.empty()) return kRegionInvalid;
+    if (status != kSuccess) return status;
     if (!isCorrectFlashMemoBlockSignature(data)) return kSignatureInvalid;
     if (!block) return kOutOfMemory;
     *block = *support::ByteView(data).read<SFlashMemoBlock>();

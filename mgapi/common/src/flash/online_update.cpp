@@ -142,7 +142,13 @@ UpdateOutcome Update(SDMDevice& device, const std::string& path, bool disableRes
     if (auto outcome = Prepare(update, active, versions); outcome.failed()) return outcome;
 
     update.announce();
-    auto outcome = WithFlashToken(device, [&] { return WriteAndSwitch(update, device, active, versions); });
+    auto outcome = WithFlashToken(device, [&] {
+        // Another update may have switched sets since the targets were chosen: they would now be the running set.
+        SD_ACTIVE_REGIONS now{};
+        if (CoreGetActiveRegions(&device, &now) != kSuccess || now.ActiveGlobalRegions != active.ActiveGlobalRegions)
+            return UpdateInProgress();
+        return WriteAndSwitch(update, device, active, versions);
+    });
     if (outcome.failed()) return outcome;
     return ActivateNewSet(device, disableReset, [&](SD_UINT32) -> UpdateOutcome {
         return {kActivationFailed,

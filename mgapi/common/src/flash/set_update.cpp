@@ -256,8 +256,7 @@ bool SetUpdate::wroteRowsOf(uint32_t region) const {
 UpdateOutcome WithFlashToken(const SDMDevice& device, const std::function<UpdateOutcome()>& write) {
     SD_INT32 token = 0;
     if (SDStartFlashUpdate(device.DeviceHandle, kOnlyPort, &token) == SD_ERR_SESSION_IN_PROGRESS) {
-        return {kUpdateInProgress,
-                Format("Flash update session in progress, please wait %d minutes and try again.", kTokenMinutes)};
+        return UpdateInProgress();
     }
     UpdateFlashAccessAdapterEntry(&device, static_cast<uint32_t>(token));
     const support::ScopeExit release([&] {
@@ -268,6 +267,11 @@ UpdateOutcome WithFlashToken(const SDMDevice& device, const std::function<Update
         }
     });
     return write();
+}
+
+UpdateOutcome UpdateInProgress() {
+    return {kUpdateInProgress,
+            Format("Flash update session in progress, please wait %d minutes and try again.", kTokenMinutes)};
 }
 
 UpdateOutcome ActivateNewSet(const SDMDevice& device, bool disableReset,

@@ -102,6 +102,9 @@ private:
 
 /// Runs `write` while holding the adapter's flash-update token. Gives kUpdateInProgress when another process has it.
 UpdateOutcome WithFlashToken(const SDMDevice& device, const std::function<UpdateOutcome()>& write);
+/// What an update gives when another process holds the token, or held it between this update's choice of the set to
+/// write and its taking of the token: that set may now be the one that starts.
+UpdateOutcome UpdateInProgress();
 
 /// Starts the firmware just written, unless `disableReset`. Gives 0, kRebootRequired or kActivationNeedsReboot with
 /// their messages, or what `failure` makes of the device library's status.

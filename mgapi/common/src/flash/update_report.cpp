@@ -2,6 +2,7 @@
 
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/flash/image_layout.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
@@ -25,8 +26,10 @@ UpdateSubject::UpdateSubject(const SDMDevice& port, std::string file)
       ssdid(port.DeviceChipProperty.SubSystemID) {}
 
 void UpdateSubject::useNvramIds() {
-    ssdid = SDGetVariableValue(device.DeviceHandle, device.DeviceCurrentNVRAM.data(), NVRAMVarSubSystemDeviceID1);
-    ssvid = SDGetVariableValue(device.DeviceHandle, device.DeviceCurrentNVRAM.data(), NVRAMVarSubSystemVendorID1);
+    // An image that cannot be read gives ids 0, which no image and no adapter has.
+    const NvramImage nvram = CurrentNvramImage(device).value_or(NvramImage{});
+    ssdid = SDGetVariableValue(device.DeviceHandle, nvram.data(), NVRAMVarSubSystemDeviceID1);
+    ssvid = SDGetVariableValue(device.DeviceHandle, nvram.data(), NVRAMVarSubSystemVendorID1);
 }
 
 sHbaIdentifiers UpdateSubject::identifiers() const {
