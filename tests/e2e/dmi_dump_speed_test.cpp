@@ -100,6 +100,24 @@ TEST(TargetTsdma, ATargetGetsItsOwnSpeedWhateverItsNumber) {
     EXPECT_TRUE(data(kSecondTarget).ends_with("16_Gbps\n"));
 }
 
+TEST(TargetTsdma, WritesOnlyAChangeAndShowsNoMoreThanThePortCan) {
+    CreateHost("demo");
+    const auto speed = [](const std::string& target) {
+        const std::string data = Tsdma({"get", target}).item("Target TSDMA Info")["Data"];
+        return data.substr(data.rfind(": ") + 2);
+    };
+    ASSERT_EQ(Tsdma({"set", kFirstTarget, "16_Gbps"}).message(), "Success");
+    ResetCallCounts();
+    speed(kFirstTarget);
+    const uint64_t reading = CallCount(Callback::PortParam);
+    ResetCallCounts();
+    EXPECT_TRUE(Tsdma({"set", kFirstTarget, "16_gbps"}).item("Target TSDMA Info")["Data"].ends_with(": 16_Gbps\n"));
+    EXPECT_EQ(CallCount(Callback::PortParam), reading) << "the speed in effect is not written again";
+
+    ChangeHost({{"/adapters/0/max_speed", "8"}});
+    EXPECT_EQ(speed(kFirstTarget), "8_Gbps\n");
+}
+
 TEST(TargetTsdma, RefusesWhatThePortCannotDo) {
     CreateHost("demo", {{"/adapters/0/max_speed", "32"}});
     for (const char* word : {"10_Gbps", "5_Gbps", "64_Gbps"}) {
