@@ -125,6 +125,11 @@ TEST(TargetTsdma, RefusesWhatThePortCannotDo) {
     }
     EXPECT_EQ(Tsdma({"set", kFirstTarget}).message(), "Failed, Invalid parameter");
     EXPECT_EQ(Tsdma({"get", kPort + "_Target_50-02-C0-5B-00-00-30-01"}).message(), "Failed, TSDMA read failed");
+
+    // This family keeps its speeds, whatever word follows.
+    CreateHostWithChip(0x8031);
+    EXPECT_EQ(Tsdma({"set", "FC_21-00-02-C0-4A-55-66-70_Target_50-02-C0-5B-00-00-10-01", "5_Gbps"}).message(),
+              "Failed, Read-Only feature for this adapter");
 }
 
 }  // namespace
