@@ -38,9 +38,34 @@ TEST(ScmrProfile, WhatSetAppliesTheNextGetShows) {
 }
 
 TEST(ScmrProfile, Refusals) {
+    // What another user may have put under either name is neither read nor written.
+    const std::string kStaged = "SCMR_Profile_Mode=4\n";
+    for (const std::string& name : {kFile, kFile + "_tmp"}) {
+        CreateHost("single");
+        std::filesystem::create_symlink(PutFile("/tmp/planted", kStaged), name);
+        const std::string before = Shown();
+        for (const char* verb : {"setFile", "set"}) {
+            EXPECT_EQ(kProfile(verb, "-m Defensive").message(), "Failed, File not found") << name << ' ' << verb;
+        }
+        EXPECT_EQ(Shown(), before) << name;
+        EXPECT_EQ(FileContent("/tmp/planted"), kStaged) << name;
+        std::filesystem::remove(name);
+    }
+
+    // A staged file that lacks a key needs the adapter's profile; without it nothing is sent and the file stays.
     CreateHost("single");
-    std::filesystem::create_symlink(PutFile("/tmp/planted", "SCMR_Profile_Mode=4\n"), kFile);
-    for (const char* verb : {"setFile", "set"}) EXPECT_EQ(kProfile(verb).message(), "Failed, File not found");
+    PutFile(kFile, "SCMR_Profile_Mode=3\n");
+    ResetCallCounts();
+    PluginText({"-t", "port", "list"});
+    for (const Callback read : {Callback::ReadNvram, Callback::ReadFlash}) {
+        FailChannel(read, {.call = static_cast<uint32_t>(CallCount(read)) + 1});
+    }
+    ResetCallCounts();
+    EXPECT_EQ(kProfile("set").message(), "Failed, NVRAM read failed");
+    EXPECT_EQ(CallCount(Callback::ScmHostConfig), 0U);
+    EXPECT_EQ(FileContent(kFile), "SCMR_Profile_Mode=3\n");
+    ClearFaults();
+
     CreateHost("single", {{"/driver/attributes", "0"}});
     EXPECT_EQ(kProfile("get").message(), "Failed, Driver/Firmware does not support this feature");
     CreateHostWithChip(0x2031);

@@ -100,6 +100,24 @@ TEST(TargetTsdma, ATargetGetsItsOwnSpeedWhateverItsNumber) {
     EXPECT_TRUE(data(kSecondTarget).ends_with("16_Gbps\n"));
 }
 
+TEST(TargetTsdma, WritesOnlyAChangeAndShowsNoMoreThanThePortCan) {
+    CreateHost("demo");
+    const auto speed = [](const std::string& target) {
+        const std::string data = Tsdma({"get", target}).item("Target TSDMA Info")["Data"];
+        return data.substr(data.rfind(": ") + 2);
+    };
+    ASSERT_EQ(Tsdma({"set", kFirstTarget, "16_Gbps"}).message(), "Success");
+    ResetCallCounts();
+    speed(kFirstTarget);
+    const uint64_t reading = CallCount(Callback::PortParam);
+    ResetCallCounts();
+    EXPECT_TRUE(Tsdma({"set", kFirstTarget, "16_gbps"}).item("Target TSDMA Info")["Data"].ends_with(": 16_Gbps\n"));
+    EXPECT_EQ(CallCount(Callback::PortParam), reading) << "the speed in effect is not written again";
+
+    ChangeHost({{"/adapters/0/max_speed", "8"}});
+    EXPECT_EQ(speed(kFirstTarget), "8_Gbps\n");
+}
+
 TEST(TargetTsdma, RefusesWhatThePortCannotDo) {
     CreateHost("demo", {{"/adapters/0/max_speed", "32"}});
     for (const char* word : {"10_Gbps", "5_Gbps", "64_Gbps"}) {
@@ -107,6 +125,11 @@ TEST(TargetTsdma, RefusesWhatThePortCannotDo) {
     }
     EXPECT_EQ(Tsdma({"set", kFirstTarget}).message(), "Failed, Invalid parameter");
     EXPECT_EQ(Tsdma({"get", kPort + "_Target_50-02-C0-5B-00-00-30-01"}).message(), "Failed, TSDMA read failed");
+
+    // This family keeps its speeds, whatever word follows.
+    CreateHostWithChip(0x8031);
+    EXPECT_EQ(Tsdma({"set", "FC_21-00-02-C0-4A-55-66-70_Target_50-02-C0-5B-00-00-10-01", "5_Gbps"}).message(),
+              "Failed, Read-Only feature for this adapter");
 }
 
 }  // namespace

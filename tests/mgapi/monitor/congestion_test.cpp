@@ -89,6 +89,16 @@ TEST_F(Congestion, ChangingOneProfileFieldKeepsTheOther) {
     EXPECT_EQ(MGAPI_GetSCMRProfile(nullptr, &profile), 114U);
 }
 
+TEST_F(Congestion, AnUnreadableNvramSendsNoProfile) {
+    AddScmrProfileParamValue("--Rule", "3");
+    harness::ResetCallCounts();
+    // Where the image lies depends on the chip.
+    for (const Callback read : {Callback::ReadNvram, Callback::ReadFlash}) harness::FailChannel(read);
+    EXPECT_EQ(ConfigureHBAPortSCMRProfile(port), 265);
+    EXPECT_EQ(CallCount(Callback::ScmHostConfig), 0U);
+    EXPECT_EQ(CallCount(Callback::WriteNvram), 0U);
+}
+
 TEST_F(Congestion, RenewedPropertiesKeepWhatIsNotTheirs) {
     harness::ChangeHost({{"/adapters/0/ports/0/congested", "true"}, {"/targets/0/congested", "true"}});
     copy->DevicePortProperty.AdjacentFabricWWN[7] = 0x77;

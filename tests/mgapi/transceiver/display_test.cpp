@@ -1,10 +1,13 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <pugixml.hpp>
 
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/monitor/dmi_display.hpp"
+#include "mgapi/common/src/monitor/transceiver.hpp"
 #include "mgapi/common/src/san/link_speed_requests.hpp"
 #include "mgapi/common/src/san/target_selection.hpp"
 #include "support/file.hpp"
@@ -28,6 +31,30 @@ TEST(DmiDisplay, ShowsTheModuleAsTextAndAsXml) {
                              "<Identifier>SFP        </Identifier>", "<LOS> 0x0 </LOS>", "</Address_A2>"}) {
         EXPECT_TRUE(support::Contains(console.text(), part)) << part;
     }
+}
+
+TEST(DmiDisplay, TheMediaSummaryNamesTheModule) {
+    std::array<uint8_t, 512> image{};
+    image[0] = 0x03;
+    std::fill_n(image.begin() + 20, 16, ' ');  // a vendor name of blanks
+    image[10] = 0x50;                          // 400 and 800 MBytes/s; the list loses its commas
+    std::ranges::copy(std::string_view("Corvan"), image.begin() + 96);
+    for (const auto& [maker, installed] : {std::pair{'C', "Yes"}, {'c', "No"}}) {
+        image[96] = maker;
+        const harness::ConsoleCapture console;
+        PrintMediaInformation(image, true);
+        EXPECT_THAT(console.lines(), testing::IsSupersetOf(std::vector<std::string>{
+                                         "              Vendor: 0", "                Type: 800---",
+                                         "               Speed: 400 MBytes/Sec 800 MBytes/Sec ",
+                                         std::string("Corvan SFP Installed: ") + installed}));
+    }
+
+    // Half an image has no diagnostics page, only its title.
+    const harness::ConsoleCapture console;
+    PrintSFP(std::span(image).first(256));
+    EXPECT_THAT(console.text(), testing::HasSubstr("\nAddress A2"));
+    EXPECT_THAT(console.text(), testing::Not(testing::HasSubstr("Temp High Alarm")));
+    EXPECT_THAT(console.text(), testing::HasSubstr("Identifier: SFP\n"));
 }
 
 TEST(DmiDisplay, ReportsWhatCannotBeShown) {

@@ -47,6 +47,27 @@ TEST(EdcRecords, AShortPageIsPaddedAndOtherLinesSupplyNothing) {
     EXPECT_EQ(image, expected);
 }
 
+TEST(EdcRecords, TheFileCheckAndTheConverterReadTheFileTheyAreGiven) {
+    EXPECT_EQ(edc::checkVitessEdcHexFile("missing.hex"), 1);
+    const std::pair<std::string, int> checks[] = {{"", 0}, {Line(0x40, 32) + kEnd, 0}, {Line(0, 32) + kEnd, 438}};
+    for (const auto& [text, result] : checks) {
+        support::WriteFile("edc.hex", support::TextBytes(text));
+        EXPECT_EQ(edc::checkVitessEdcHexFile("edc.hex"), result) << text;
+    }
+
+    support::WriteFile("edc.hex", support::TextBytes(Line(0, 32) + Line(32, 32, 2) + kEnd));
+    {
+        const support::UniqueStream in(std::fopen("edc.hex", "r"));
+        const support::UniqueStream out(std::fopen("edc.bin", "w"));
+        EXPECT_EQ(edc::parsefile(out.get(), in.get()), 0);
+    }
+    Bytes expected{6, 0, 0};
+    expected.resize(35, 1);
+    expected.resize(67, 2);
+    expected.push_back(32 * 1 + 32 * 2);
+    EXPECT_EQ(support::ReadFile("edc.bin"), expected);
+}
+
 TEST_F(Edc, AFaultyFileSendsNothing) {
     const std::pair<std::string, int> cases[] = {{Line(0, 16) + Line(16, 16) + kEnd, 430},
                                                  {Line(32, 32) + kEnd, 430},
