@@ -5,6 +5,7 @@
 #include "mgapi/common/src/san/selective_lun_report.hpp"
 #include "mgapi/common/src/san/selective_luns.hpp"
 #include "mgapi/core/device_configuration.hpp"
+#include "mgapi/foapi/port_lists.hpp"
 #include "support/text.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
@@ -174,6 +175,22 @@ TEST_F(Binding, ASaveStaysInsideItsLists) {
     for (int n = 4; n <= 257; ++n) port->TargetList.append(target(n));
     EXPECT_EQ(SaveDeviceConfiguration(*port), -1);
     EXPECT_EQ(stored().size(), 3U);
+}
+
+TEST_F(Binding, ASaveLeavesOutTargetsThatAreUnboundOrStayUnconfigured) {
+    port->TargetList[0].TargetMultipathControl = multipath::kUnconfigured;
+    port->TargetList[0].TargetNewMultipathControl = 0xFF;  // nothing chosen yet
+    port->TargetList[1].TargetBindFlags = kTargetUnbound;
+    port->TargetList[2].TargetMultipathControl = multipath::kUnconfigured;
+    port->TargetList[2].DiscTargetProperty.TargetID = 7;
+    ASSERT_EQ(SaveDeviceConfiguration(*port), 0);
+    EXPECT_EQ(stored(), (Ids{{0x23, 7}}));
+
+    const auto luns = std::make_unique<FOLUNDATALIST>();
+    ASSERT_EQ(ReadFailoverList(*port, kFoModePersistent, *luns), 0U);
+    ASSERT_EQ(luns->EntryCount, 1);
+    EXPECT_EQ(support::Wwn(luns->DataEntry[0].PortName), Name(0x23));
+    EXPECT_TRUE(std::ranges::all_of(luns->DataEntry[0].Data, [](uint8_t lun) { return (lun & 0x80) != 0; }));
 }
 
 TEST_F(Binding, AnUpdateSendsThePendingStateToTheDriver) {

@@ -15,6 +15,7 @@ namespace {
 // A driver with LUN QoS, and with a flash area for it.
 SD_LUN_QOS driverTable;
 SD_UINT32 readStatus = SD_OK;
+SD_UINT32 writeStatus = SD_OK;
 support::Bytes savedArea;
 SD_UINT32 savedAt = 0;
 
@@ -31,8 +32,8 @@ SD_UINT32 SDGetLunQos(int, SD_UINT16, PSD_LUN_QOS table) {
 }
 
 SD_UINT32 SDSetLunQos(int, SD_UINT16, const SD_LUN_QOS* table) {
-    driverTable = *table;
-    return SD_OK;
+    if (writeStatus == SD_OK) driverTable = *table;
+    return writeStatus;
 }
 
 SD_UINT32 SDGetOptionRomOffset(int, SD_UINT16, SD_PVOID, SD_UINT32, SD_UINT32) { return SD_OK; }
@@ -87,6 +88,29 @@ TEST_F(SanTargets, LunLevelsChangeOnlyOverATableThatWasRead) {
     EXPECT_EQ(DisplayTargetLunQoSConfig(port, &unknown), 106);
     EXPECT_EQ(SetTargetLunQoSConfig(port, &wwpn), 0);
     EXPECT_THAT(std::span(driverTable.LunQosData).first(4), testing::ElementsAre(2, 3, 3, 0));
+}
+
+TEST_F(SanTargets, TheCoreTableCallsReportWhatTheDriverDid) {
+    LUN_QOS table{};
+    wwpn.copyTo(table.WWPN);
+    table.LunQosData[0] = 3;
+    driverTable = {};  // the driver answers for another target
+    driverTable.LunQosData[0] = 1;
+    EXPECT_EQ(CoreGetTargetLunQoSData(port, table), 0);
+    EXPECT_EQ(table.LunQosData[0], 3);
+    EXPECT_EQ(CoreSetTargetLunQoSConfig(port, table), -1);
+
+    wwpn.copyTo(driverTable.WWPN);
+    readStatus = SD_ERR_NOT_SUPPORTED;
+    EXPECT_EQ(CoreGetTargetLunQoSData(port, table), -1);
+    EXPECT_EQ(table.LunQosData[0], 3);
+    readStatus = SD_OK;
+    writeStatus = SD_ERR_NOT_SUPPORTED;
+    EXPECT_EQ(CoreSetTargetLunQoSConfig(port, table), -1);
+    writeStatus = SD_OK;
+    EXPECT_EQ(driverTable.LunQosData[0], 1);
+    EXPECT_EQ(CoreSetTargetLunQoSConfig(port, table), 0);
+    EXPECT_EQ(driverTable.LunQosData[0], 3);
 }
 
 TEST_F(SanTargets, TheSavedAreaHasASlotForEachTarget) {

@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <map>
 
 #include "mgapi/common/src/cli/option_parsers.hpp"
@@ -133,6 +136,46 @@ TEST_F(VirtualPorts, DeletesOnlyWhatWasNamedOrSelected) {
     EXPECT_EQ(GetNumberOfAvailableVports(port), 63);
 }
 
+TEST_F(VirtualPorts, TheDriversListShowsOnlyTheNamedPort) {
+    driverPorts = {{entry->vPortId, entry->WWPN}};
+    ParseVportParameters(0, "all");
+    EXPECT_EQ(ListVirtualPortsHBA_1(port), 0);
+    ParseVportParameters(0, entry->WWPN.text());
+    EXPECT_EQ(ListVirtualPortsHBA_1(port), 0);
+
+    console.clear();
+    ParseVportParameters(0, nameWith(9).text());
+    EXPECT_EQ(ListVirtualPortsHBA_1(port), 284);
+    EXPECT_THAT(console.lines(),
+                ElementsAre("Virtual port (" + nameWith(9).text() + ") not found on this HBA (Instance " +
+                            std::to_string(port->DeviceNumber) + ")!"));
+    driverPorts.clear();
+    ParseVportParameters(0, "all");
+    EXPECT_EQ(ListVirtualPortsHBA_1(port), 283);
+}
+
+TEST_F(VirtualPorts, TheEntryListDeletesTheNamedPortOrAllOfThem) {
+    const AdapterEntry named = *entry;
+    driverPorts = {{named.vPortId, named.WWPN}};
+    ParseVportParameters(2, nameWith(9).text());
+    EXPECT_EQ(DeletevPortInAdapterList(&named), 8);
+    ParseVportParameters(2, named.WWPN.text());
+    EXPECT_EQ(DeletevPortInAdapterList(&named), 0);
+    EXPECT_TRUE(driverPorts.empty());
+    EXPECT_EQ(FindAdapterInAdapterListByWWN(named.WWPN), nullptr);
+    EXPECT_EQ(DeletevPortInAdapterList(&named), 283);
+}
+
+TEST_F(VirtualPorts, TheEntryListDeletesEveryPortOfTheAdapter) {
+    driverPorts = {{entry->vPortId, entry->WWPN}};
+    ParseVportParameters(2, "all");
+    console.clear();
+    EXPECT_EQ(DeletevPortInAdapterList(FindAdapterInAdapterListBySDMDevice(port)), 0);
+    EXPECT_TRUE(driverPorts.empty());
+    EXPECT_THAT(console.lines(), ElementsAre(HasSubstr("Configuration changed, 1 vPort(s) of HBA instance")));
+    EXPECT_EQ(GetNumberOfAvailableVports(port), GetMaxVports());
+}
+
 TEST_F(VirtualPorts, OthersGiveUpBandwidthPointByPoint) {
     share({30, 30, 30});
     EXPECT_EQ(ask(1, 50), 0);
@@ -181,6 +224,28 @@ TEST_F(VirtualPorts, RequestsStoreStatesAndKeepTheFirstFailure) {
                                              HasSubstr("(9.00 Gbps) is out of range!")));
     EXPECT_EQ(entry->QoSVal, 25);
     EXPECT_EQ(g_bQoSConfigChanged, 1);
+}
+
+TEST_F(VirtualPorts, AStateThatCannotBeAddedIsAFailure) {
+    harness::PutFile("/tmp/app/adapters_adapter_provider.properties", "");
+    SetAppPath("/tmp/app");
+    harness::PutFile(TCLIGetAliasFileName(), "");
+    const AdapterEntry* physical = FindAdapterInAdapterListBySDMDevice(port);
+    const std::tuple<decltype(&SetQoSEnableState), const AdapterEntry*, QoSPortKind> cases[] = {
+        {SetQoSEnableState, entry, QoSPortKind::Virtual},
+        {SetQoSEnableState, physical, QoSPortKind::Physical},
+        {SetQoSLockState, entry, QoSPortKind::Virtual},
+        {SetQoSLockState, physical, QoSPortKind::Physical},
+    };
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{.rlim_cur = 10, .rlim_max = RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::vector<int> statuses;
+    for (const auto& [set, named, kind] : cases) statuses.push_back(set(named, "true", kind));
+    limit.rlim_cur = RLIM_INFINITY;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    EXPECT_THAT(statuses, ElementsAre(370, 372, 371, 373));
+    EXPECT_EQ(harness::FileContent(TCLIGetAliasFileName()), "");
 }
 
 TEST_F(VirtualPorts, FabricsBindUnbindAndTakePriorities) {
