@@ -86,6 +86,10 @@ TEST_F(Edif, OnlyTheConfiguredNumberLiftsTheLowerLimits) {
     EXPECT_EQ(GetEDifConfigOverrideLowerLimitOption(), 1);
     EXPECT_EQ(CmdLineEDifConfigSetReauthTime(reauth, 57599), 226);  // still twice the rekey time
     EXPECT_EQ(CmdLineEDifConfigSetReauthTime(reauth, 57600), kWritten);
+
+    use(sampleWith("reauth_time", "# override_lower_limits = 12345678\nreauth_time"));
+    EXPECT_EQ(GetEDifConfigOverrideLowerLimitOption(), 0);
+    EXPECT_EQ(CmdLineEDifConfigSetReauthTime(reauth, 57600), 226);
 }
 
 TEST_F(Edif, RemotePortsFillGapsAndAreDeletedWhole) {
