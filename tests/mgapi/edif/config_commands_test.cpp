@@ -121,6 +121,11 @@ TEST_F(Edif, RemotePortsFillGapsAndAreDeletedWhole) {
 TEST_F(Edif, TheSecretSectionGoesLastInsideTheRootAndIntoNoLog) {
     harness::StartLibraryLog();
     EXPECT_EQ(AddEDifCfgSharedSecretGroup("hunter2"), 226);
+    use("rekey_config { rekey_1 {} }\n");
+    console.clear();
+    EXPECT_EQ(AddEDifCfgSharedSecretGroup("hunter2"), 226);
+    EXPECT_THAT(console.lines(), ElementsAre("Unable to update config!"));
+    EXPECT_EQ(file(), "rekey_config { rekey_1 {} }\n");
 
     use("auth-els { rekey_config { rekey_1 {} rekey_2 {} } }\n## shared_secret = hunter1\n");
     request({"--add", "shared_secret", "hunter2"});
