@@ -56,6 +56,7 @@ TEST_F(Edif, ARefusedSetWritesNothing) {
         {{"--set", "-secretkey", "a}"}, 225, "Unable to update config!"},
         {{"--set", "-secretkey", "a #b"}, 225, "Unable to update config!"},
         {{"--set", "-secretkey", "a\"b"}, 225, "Unable to update config!"},
+        {{"--set", "-secretkey", "a#b"}, 225, "Unable to update config!"},
     };
     for (const auto& [words, status, text] : cases) {
         console.clear();
