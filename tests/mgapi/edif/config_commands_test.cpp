@@ -55,6 +55,8 @@ TEST_F(Edif, ARefusedSetWritesNothing) {
         {{"--set", "-secretkey", "a\nload = 0"}, 225, "Unable to update config!"},
         {{"--set", "-secretkey", "a}"}, 225, "Unable to update config!"},
         {{"--set", "-secretkey", "a #b"}, 225, "Unable to update config!"},
+        {{"--set", "-secretkey", "a\"b"}, 225, "Unable to update config!"},
+        {{"--set", "-secretkey", "a#b"}, 225, "Unable to update config!"},
     };
     for (const auto& [words, status, text] : cases) {
         console.clear();
@@ -85,6 +87,10 @@ TEST_F(Edif, OnlyTheConfiguredNumberLiftsTheLowerLimits) {
     EXPECT_EQ(GetEDifConfigOverrideLowerLimitOption(), 1);
     EXPECT_EQ(CmdLineEDifConfigSetReauthTime(reauth, 57599), 226);  // still twice the rekey time
     EXPECT_EQ(CmdLineEDifConfigSetReauthTime(reauth, 57600), kWritten);
+
+    use(sampleWith("reauth_time", "# override_lower_limits = 12345678\nreauth_time"));
+    EXPECT_EQ(GetEDifConfigOverrideLowerLimitOption(), 0);
+    EXPECT_EQ(CmdLineEDifConfigSetReauthTime(reauth, 57600), 226);
 }
 
 TEST_F(Edif, RemotePortsFillGapsAndAreDeletedWhole) {
@@ -116,6 +122,11 @@ TEST_F(Edif, RemotePortsFillGapsAndAreDeletedWhole) {
 TEST_F(Edif, TheSecretSectionGoesLastInsideTheRootAndIntoNoLog) {
     harness::StartLibraryLog();
     EXPECT_EQ(AddEDifCfgSharedSecretGroup("hunter2"), 226);
+    use("rekey_config { rekey_1 {} }\n");
+    console.clear();
+    EXPECT_EQ(AddEDifCfgSharedSecretGroup("hunter2"), 226);
+    EXPECT_THAT(console.lines(), ElementsAre("Unable to update config!"));
+    EXPECT_EQ(file(), "rekey_config { rekey_1 {} }\n");
 
     use("auth-els { rekey_config { rekey_1 {} rekey_2 {} } }\n## shared_secret = hunter1\n");
     request({"--add", "shared_secret", "hunter2"});

@@ -33,6 +33,13 @@ TEST_F(Edif, ListsWhatTheWordsName) {
         EXPECT_EQ(console.text(), text);
     }
 
+    // The proposal in force is shown, not a commented-out one before it.
+    use(sampleWith("      esp_proposal", "      # esp_proposal = aes128gmac\n      esp_proposal"));
+    console.clear();
+    ASSERT_EQ(request({"--list", "encryption", "-esp"}), 0);
+    EXPECT_EQ(CmdLineDisplayEDifRemoteGroup(), 0);
+    EXPECT_EQ(console.text(), Heading("algorithm_config") + "esp_proposal: aes128gcm16-aes256gcm16\n");
+
     console.clear();
     CoreSetEDiffConfigPath("/none");
     EXPECT_EQ(DisplayEConfigAllRemoteGroups(), 227);

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "tests/mgapi/edif/fixture.hpp"
@@ -37,6 +38,23 @@ TEST_F(Edif, FileFailuresLeaveTheOldContent) {
     ASSERT_EQ(mkdir((EdifConfigPath() + "_tmp").c_str(), 0700), 0);
     EXPECT_EQ(CoreEDifConfigWriteToFile({{.name = "auth-els"}}, EdifConfigPath()), -1);
     EXPECT_EQ(file(), kSampleConfig);
+}
+
+TEST_F(Edif, AWriteKeepsTheLinkAndTheModeOfTheFile) {
+    harness::PutFile("/tmp/real/auth-els.conf", kSampleConfig);
+    ASSERT_EQ(chmod("/tmp/real/auth-els.conf", 0640), 0);
+    ASSERT_EQ(unlink(EdifConfigPath().c_str()), 0);
+    ASSERT_EQ(symlink("/tmp/real/auth-els.conf", EdifConfigPath().c_str()), 0);
+    EdifConfig config;
+    ASSERT_EQ(LoadEdifConfig(config), 1);
+    ASSERT_EQ(CoreEDifConfigWriteToFile(config, EdifConfigPath()), 1);
+
+    struct stat status {};
+    ASSERT_EQ(lstat(EdifConfigPath().c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    ASSERT_EQ(stat(EdifConfigPath().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(harness::FileContent("/tmp/real/auth-els.conf"), kSampleConfig);
 }
 
 TEST_F(Edif, TheDirectoryComesFromTheFirstKeyThatHasTheFile) {

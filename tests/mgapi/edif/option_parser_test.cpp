@@ -43,6 +43,7 @@ TEST_F(Edif, ProposalsAreSelectedAndRebuiltInTableOrder) {
     EXPECT_EQ(GetESPAlgorithmCnt(3), 1);
 
     InitESPAlgorithms(4);
+    use(sampleWith("      esp_proposal", "      # esp_proposal = aes128gmac\n      esp_proposal"));
     EXPECT_EQ(UpdateESPProposalKeyInfo(), 0);
     BuildESPAlgorithmKey(proposal, 99);
     EXPECT_EQ(proposal, "aes128gcm16-aes256gcm16");

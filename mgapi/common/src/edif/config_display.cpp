@@ -65,7 +65,7 @@ bool PrintMembers(const EdifConfig& config, const std::string& groupName, EdifGr
         if (wanted && !EqualsIgnoringCase(*wanted, key.key)) continue;
         // The proposals have no header of their own.
         const EdifIndex member = group == EdifGroup::Proposal
-                                     ? configGetGroupIndex(config, key.key, group)
+                                     ? configGetMemberIndex(config, key.key, group)
                                      : configSearchGroupEntry(config, groupName, key.key, group);
         if (member) PrintMember(config[*member], key);
         shown = shown || member.has_value();

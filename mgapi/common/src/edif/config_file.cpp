@@ -114,7 +114,7 @@ int TestEDiffConfig() {
 
 bool LiftsLowerLimits(const EDIFCONF& member) {
     const int overrideValue = TCLIPreferenceGetKeyValue(kOverrideKey);
-    return overrideValue != 0 && member.number() == overrideValue;
+    return overrideValue != 0 && !member.value.disabled && member.number() == overrideValue;
 }
 
 int GetEDifConfigOverrideLowerLimitOption() {

@@ -33,8 +33,8 @@ void CoreEDifConfigDisplay(const EdifConfig& config);
 int LoadEdifConfig(EdifConfig& config);
 int TestEDiffConfig();
 
-/// Whether this `override_lower_limits` member holds the number that "node.agent.edif.override.value" of the older
-/// front end's configuration file names. Without that setting nothing lifts the limits.
+/// Whether this `override_lower_limits` member is in force and holds the number that "node.agent.edif.override.value"
+/// of the older front end's configuration file names. Without that setting nothing lifts the limits.
 bool LiftsLowerLimits(const EDIFCONF& member);
 
 /// 1 when a rekey group lifts its lower limits, 0 when none does, or the status of a load that failed.

@@ -22,16 +22,23 @@ EdifIndex Find(const char* caller, const EdifConfig& config, Predicate matches) 
     return found == config.end() ? EdifIndex() : found - config.begin();
 }
 
-EdifIndex FindMember(const EdifConfig& config, EdifIndex header, std::string_view member) {
-    if (!header) return {};
-    const size_t end = FindClosingBrace(config, *header).value_or(config.size());
+/// The first node in [begin, end) that matches and is not commented out, else the first that matches.
+template <typename Predicate>
+EdifIndex InForceFirst(const EdifConfig& config, size_t begin, size_t end, Predicate matches) {
     EdifIndex commentedOut;
-    for (size_t i = *header; i < end; ++i) {
-        if (!config[i].isMember() || !EqualsIgnoringCase(config[i].name, member)) continue;
+    for (size_t i = begin; i < end; ++i) {
+        if (!matches(config[i])) continue;
         if (!config[i].value.disabled) return i;
         if (!commentedOut) commentedOut = i;
     }
     return commentedOut;
+}
+
+EdifIndex FindMember(const EdifConfig& config, EdifIndex header, std::string_view member) {
+    if (!header) return {};
+    const size_t end = FindClosingBrace(config, *header).value_or(config.size());
+    return InForceFirst(config, *header, end,
+                        [&](const EDIFCONF& node) { return node.isMember() && EqualsIgnoringCase(node.name, member); });
 }
 
 bool SetValue(EdifConfig& config, std::string_view name, EdifGroup group, size_t idx, EdifType type, EDIFVAL value) {
@@ -77,6 +84,11 @@ bool CoreEDifConfigSetString(EdifConfig& config, std::string_view name, std::str
 
 EdifIndex configGetGroupIndex(const EdifConfig& config, std::string_view name, EdifGroup group) {
     return Find(__func__, config, [&](const EDIFCONF& node) { return Is(node, name, group); });
+}
+
+EdifIndex configGetMemberIndex(const EdifConfig& config, std::string_view name, EdifGroup group) {
+    if (config.empty()) CoreDebug("%s: List is empty!", __func__);
+    return InForceFirst(config, 0, config.size(), [&](const EDIFCONF& node) { return Is(node, name, group); });
 }
 
 EdifIndex FindOpeningBrace(const EdifConfig& config, std::string_view name, EdifGroup group) {

@@ -71,6 +71,8 @@ bool CoreEDifConfigSetString(EdifConfig& config, std::string_view name, std::str
 
 /// The first node with this name and group.
 EdifIndex configGetGroupIndex(const EdifConfig& config, std::string_view name, EdifGroup group);
+/// The same for a member that may stand anywhere. One that is in force is preferred to one that is commented out.
+EdifIndex configGetMemberIndex(const EdifConfig& config, std::string_view name, EdifGroup group);
 /// The opening brace of the header with this name and group.
 EdifIndex FindOpeningBrace(const EdifConfig& config, std::string_view name, EdifGroup group);
 /// The brace that closes the group of the header at `header`.

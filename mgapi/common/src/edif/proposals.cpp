@@ -154,7 +154,7 @@ int GetEDifConfigAlgorithmKeyInfo(std::string_view keyName, std::string& value) 
     EdifConfig config;
     const int status = LoadEdifConfig(config);
     if (status != kEdifFileDone) return kEdifConfigUnreadable;
-    const EdifIndex member = configGetGroupIndex(config, keyName, EdifGroup::Proposal);
+    const EdifIndex member = configGetMemberIndex(config, keyName, EdifGroup::Proposal);
     if (!member) return status;
     if (!config[*member].isMember()) return kEdifInvalidInput;
     value = config[*member].text();

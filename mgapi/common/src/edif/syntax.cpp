@@ -105,7 +105,9 @@ bool IsEdifSection(EdifGroup group) {
 
 bool IsStorableEdifValue(std::string_view text) {
     const auto words = support::Tokens(text);
-    return text.find_first_of("\r\n{}") == std::string_view::npos &&
+    // The daemon ends an unquoted value at a '#' anywhere in it, and takes a double quote for the start of a quoted
+    // value, which runs to the next quote in the file.
+    return text.find_first_of("\r\n{}#\"") == std::string_view::npos &&
            std::none_of(words.begin(), words.end(), [](std::string_view word) { return CoreIsCommentChar(word[0]); });
 }
 

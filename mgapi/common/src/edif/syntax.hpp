@@ -115,7 +115,7 @@ EdifGroup EdifGroupOfMember(std::string_view word);
 /// Whether the id is that of one of the five sections, not of a group inside one.
 bool IsEdifSection(EdifGroup group);
 
-/// Whether the text would be read back from the file as one whole value, and nothing but that.
+/// Whether we and the IKE daemon would both read the text back from the file as one whole value, and nothing but that.
 bool IsStorableEdifValue(std::string_view text);
 
 /// A line of the file as it may be logged: whatever is assigned to a shared secret is masked.
