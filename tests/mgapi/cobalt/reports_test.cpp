@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <pugixml.hpp>
 
+#include <sys/resource.h>
+
 #include <cstring>
 
 #include "mgapi/common/src/cli/option_state.hpp"
@@ -386,6 +388,27 @@ TEST(CobaltLogs, ThePanicLogIsDecoded) {
     console.clear();
     EXPECT_EQ(DisplayCobaltPanicLogData(&engine), 1128);
     EXPECT_THAT(console.lines(), Contains("No panic log data found!"));
+}
+
+// The count word is the processor's; one of all ones is walked only as far as the block goes. The limit on the
+// process's data makes a walk over every counted entry fail rather than take the machine's memory.
+TEST(CobaltLogs, APanicCountOutOfAllReasonIsNotWalked) {
+#ifndef __SANITIZE_ADDRESS__
+    constexpr rlim_t kDataLimit = rlim_t{1} << 30;
+    const rlimit limit{kDataLimit, kDataLimit};
+    ASSERT_EQ(setrlimit(RLIMIT_DATA, &limit), 0);
+#endif
+    SDMDevice& engine = AddEngine(4);
+    std::vector<uint8_t> lying = PanicBlock(1, 0, 3);
+    Put<support::le32>(lying, 152, 0xFFFFFFFF);
+    lying[168 + 3 * 16] = 0;  // what is left of the entries after the three is empty
+    TheProcessor().blocks = {{{7, 0}, lying}};
+    harness::ConsoleCapture console;
+    EXPECT_EQ(GetCobaltPanicLog(&engine), 0);
+    const auto lines = console.lines();
+    const auto details = std::ranges::find(lines, "Panic Log Details:");
+    ASSERT_NE(details, lines.end());
+    EXPECT_THAT(std::vector(details + 1, details + 4), ElementsAre("second", "third", "first"));
 }
 
 // ---- Firmware
