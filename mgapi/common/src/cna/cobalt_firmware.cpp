@@ -107,6 +107,15 @@ int CheckImageSize(const UpdateReport& report, const std::string& path, int32_t&
     return kSuccess;
 }
 
+/// The version word of the channel's version record: major, minor and sub-minor from the high byte down.
+CobaltRunningVersion VersionOf(const _STATUS& status) {
+    const auto word = static_cast<uint32_t>(status.iReserved);
+    return {.major = static_cast<uint8_t>(word >> (2 * kVersionByte) & kByteMask),
+            .minor = static_cast<uint8_t>(word >> kVersionByte & kByteMask),
+            .subminor = static_cast<uint8_t>(word & kByteMask),
+            .golden = status.acReserved[0] != 0};
+}
+
 std::string HardwareType(const SDMDevice& device) {
     return support::Format("HCP%x", device.DeviceChipProperty.DeviceID);
 }
@@ -121,11 +130,7 @@ std::optional<CobaltRunningVersion> ReadCobaltRunningVersion(SDMDevice& device) 
     GetCobaltFWVersion(&device, request.get());
     const _STATUS* status = GetCobaltReadFWVersionStatus();
     if (status == nullptr || status->iStatus != kSuccess) return std::nullopt;
-    const auto word = static_cast<uint32_t>(status->iReserved);
-    return CobaltRunningVersion{.major = static_cast<uint8_t>(word >> (2 * kVersionByte) & kByteMask),
-                                .minor = static_cast<uint8_t>(word >> kVersionByte & kByteMask),
-                                .subminor = static_cast<uint8_t>(word & kByteMask),
-                                .golden = status->acReserved[0] != 0};
+    return VersionOf(*status);
 }
 
 int32_t CobaltFirmwareUpdate(SDMDevice* pDevice, const std::string& pCobaltFwFile) {
@@ -216,12 +221,11 @@ int32_t PrintCobaltGenInfo(SDMDevice* pDevice) {
     if (status == nullptr) {
         tcfxPrint("Running Firmware Version       : %s", "N/A");
     } else if (status->iStatus == kSuccess) {
-        const auto word = static_cast<uint32_t>(status->iReserved);
-        tcfxPrint(
-            "Running Firmware Version       : %s",
-            support::Format(status->acReserved[0] != 0 ? "%d.%d.%d (Golden)" : "%d.%d.%d (Operational)",
-                            word >> (2 * kVersionByte) & kByteMask, word >> kVersionByte & kByteMask, word & kByteMask)
-                .c_str());
+        const CobaltRunningVersion version = VersionOf(*status);
+        tcfxPrint("Running Firmware Version       : %s",
+                  support::Format(version.golden ? "%d.%d.%d (Golden)" : "%d.%d.%d (Operational)", version.major,
+                                  version.minor, version.subminor)
+                      .c_str());
     }
     return kSuccess;
 }
