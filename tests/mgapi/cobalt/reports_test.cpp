@@ -473,6 +473,40 @@ TEST(CobaltFirmware, AnImageIsSentWholeAndTheUpdateReported) {
                 HasSubstr("Failed to update firmware on selected FCoE engine (Instance 4 - CV8432)!"));
 }
 
+// Within a run over all adapters each update writes only its adapter's group and status, without a reboot element:
+// the run holds the document and says whether a reboot is due.
+TEST(CobaltFirmware, WithinARunOverAllAdaptersTheRunOwnsTheDocument) {
+    SDMDevice& engine = AddEngine(4);
+    TheProcessor().linkStates = {0x4};
+    bXmlOutPut = 1;
+    bAllHBA = 1;
+    struct Case {
+        std::string image;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Image(1000), 0, " Firmware update completed successfully (Instance 4 - CV8432) "},
+        {Image(393217), 6,
+         " /tmp/cobalt.bin is not an acceptable flash FW file, wrong size and wrong file for this specific adapter! "},
+        {std::string(100, 'x'), 27, ""},  // refused by the image check, which says why
+    };
+    for (const Case& test : cases) {
+        harness::PutFile("/tmp/cobalt.bin", test.image);
+        harness::ConsoleCapture console;
+        EXPECT_EQ(CobaltFirmwareUpdate(&engine, "/tmp/cobalt.bin"), test.status);
+        const std::string text = "<Run>" + console.text() + "</Run>";
+        EXPECT_THAT(text, Not(HasSubstr("<?xml")));
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(text.c_str())) << text;
+        const pugi::xml_node run = document.child("Run");
+        EXPECT_STREQ(run.child("HBA").child("HBA").attribute("Port").value(), "4");
+        EXPECT_EQ(run.child_value("Status"), " " + std::to_string(test.status) + " ");
+        EXPECT_STREQ(run.child_value("ErrorMsg"), test.message);
+        EXPECT_FALSE(run.child("Reboot"));
+    }
+}
+
 TEST(CobaltFirmware, GeneralInformationMarksTheGoldenImage) {
     SDMDevice& engine = AddEngine(4);
     TheProcessor().version = 0x020105;

@@ -41,32 +41,31 @@ public:
         XML_EmitHBAHeaderFooter(device, true, false);
     }
 
-    /// Closes the device's group and, when this update opened it, the document. A null text writes none.
+    /// Closes the device's group and, when this update opened it, the document.
     [[gnu::format(printf, 3, 4)]] int end(int status, const char* format, ...) const {
         MGAPI_FORMAT_MESSAGE(text, std::string::npos, format);
         if (!xml_) {
             tcfxPrint("%s", text.c_str());
             return status;
         }
+        return close(status, text.c_str());
+    }
+
+    /// An end without a message, whose status another check has explained.
+    int end(int status) const { return xml_ ? close(status, nullptr) : status; }
+
+private:
+    int close(int status, const char* text) const {
         XML_EmitHBAHeaderFooter(nullptr, false, true);
         // Within a run over all adapters, the run reports whether a reboot is due.
         if (bAllHBA != 0) {
-            XML_EmitStatusMessageNoRebootOption(status, text.c_str(), false, ownsDocument_);
+            XML_EmitStatusMessageNoRebootOption(status, text, false, ownsDocument_);
         } else {
-            XML_EmitStatusMessage(status, text.c_str(), 0, false, ownsDocument_);
+            XML_EmitStatusMessage(status, text, 0, false, ownsDocument_);
         }
         return status;
     }
 
-    /// An end without a message, whose status another check has explained.
-    int end(int status) const {
-        if (!xml_) return status;
-        XML_EmitHBAHeaderFooter(nullptr, false, true);
-        XML_EmitStatusMessage(status, nullptr, 0, false, ownsDocument_);
-        return status;
-    }
-
-private:
     bool xml_;
     bool ownsDocument_ = false;
 };
