@@ -91,9 +91,9 @@ TEST(CobaltChannel, AnInformationReadAsksForAFullBufferAndKeepsTheAnswer) {
     EXPECT_EQ(answer->CobaltManageInfo.Parameters.info_param.InfoDataType, 6);
     EXPECT_THAT(std::span(answer->CobaltManageInfo.DataBytes, 4), ElementsAre(1, 2, 3, 0));
 
-    // The driver's count stands; the copy stops at the record's end.
+    // The copy stops at the record's end, and the count with it.
     CobaltManage(&engine, InfoRequest(5, 0).get());
-    EXPECT_EQ(answer->CobaltManageInfo.TotalByteCount, 40000);
+    EXPECT_EQ(answer->CobaltManageInfo.TotalByteCount, 32768);
     EXPECT_EQ(static_cast<uint8_t>(answer->CobaltManageInfo.DataBytes[32767]), 0xAB);
 }
 
@@ -144,6 +144,27 @@ TEST(CobaltChannel, MemoryRequestsCarryTheAddressAndTheBytes) {
     write->CobaltManageInfo.TotalByteCount = 40000;
     CobaltManage(&engine, write.get());
     EXPECT_EQ(TheProcessor().calls.back().manage().TotalByteCount, 32768U);
+}
+
+// The record is reused: an answer that claims more bytes than were asked for must not pass off what an earlier
+// answer left in it as processor memory.
+TEST(CobaltChannel, AMemoryAnswerHoldsOnlyTheBytesThatCameBack) {
+    SDMDevice& engine = AddEngine(4);
+    TheProcessor().blocks[{6, 0}] = std::vector<uint8_t>(64, 0xAB);
+    CobaltManage(&engine, InfoRequest(6, 0).get());
+    for (size_t index = 0; index < 16; ++index) TheProcessor().memory[0x20 + index] = static_cast<uint8_t>(index);
+    TheProcessor().claimedCount = 64;
+
+    auto read = NewCobaltRequest();
+    read->iParam = kCobaltManage;
+    read->CobaltManageInfo.Operation = kCobaltReadMemory;
+    read->CobaltManageInfo.TotalByteCount = 16;
+    read->CobaltManageInfo.Parameters.memory_param.StartingAddr = 0x80000020;
+    CobaltManage(&engine, read.get());
+    const S_COBALT_MANAGE_INFO& answer = GetCobaltMgtStatus()->CobaltManageInfo;
+    EXPECT_EQ(answer.TotalByteCount, 16);
+    EXPECT_THAT(std::span(reinterpret_cast<const uint8_t*>(answer.DataBytes), 16),
+                ElementsAreArray(TheProcessor().memory.begin() + 0x20, TheProcessor().memory.begin() + 0x30));
 }
 
 // The older entry point once sent whatever its driver record held; both now send the values of the request.

@@ -35,6 +35,7 @@ void Serve(Processor& processor, SD_COBALT_MGT& record) {
         } else {
             std::memcpy(processor.memory.data() + address, manage.pDataBytes, count);
         }
+        manage.TotalByteCount = static_cast<SD_UINT32>(processor.claimedCount.value_or(count));
     }
 }
 

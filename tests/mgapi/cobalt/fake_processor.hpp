@@ -36,6 +36,8 @@ struct Processor {
     /// The information blocks by type and context.
     std::map<std::pair<uint32_t, uint32_t>, std::vector<uint8_t>> blocks;
     std::vector<uint8_t> memory = std::vector<uint8_t>(0x10000);
+    /// The byte count that a memory answer claims; nothing: as many as were read or written.
+    std::optional<uint32_t> claimedCount;
     uint32_t version = 0;
     /// A non-zero result refuses the call.
     std::function<SD_UINT32(const Call&)> refuse;

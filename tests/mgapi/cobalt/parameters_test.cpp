@@ -4,8 +4,10 @@
 
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cli/user_parameters.hpp"
+#include "mgapi/common/src/cna/cobalt_channel.hpp"
 #include "mgapi/common/src/cna/cobalt_diagnostics.hpp"
 #include "mgapi/common/src/cna/cobalt_parameter_save.hpp"
+#include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/system.hpp"
@@ -258,6 +260,42 @@ TEST(CobaltParameterSave, NothingGivenSavesTheRecordAsRead) {
     EXPECT_EQ(SavedWrites(), asRead);
 }
 
+TEST(CobaltParameterSave, ASupportedEngineSavesTheUsersValues) {
+    SDMDevice& engine = AddEngine(4);
+    AdapterEntry entry;
+    entry.Number = engine.DeviceNumber;
+    entry.WWNN = engine.nodeWwn();
+    entry.WWPN = engine.portWwn();
+    entry.EnableStatus = 1;
+    AddNewAdapterToAdapterList(entry);
+    TheProcessor().blocks[kParameterBlock] = ParameterBlock();
+    struct Case {
+        bool refused;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {false, 0, "Parameter settings have been saved to the FCoE device (Instance 4 - CV8432)."},
+        {true, 1106, "Unable to save new settings on selected FCoE engine (Instance 4 - CV8432)!"},
+    };
+    for (const Case& test : cases) {
+        TheProcessor().calls.clear();
+        TheProcessor().refuse = [&](const Call& call) -> SD_UINT32 {
+            return test.refused && call.manage().Operation == 2 ? cobalt_test::kBusy : 0;
+        };
+        InitializeCobaltParamTable();
+        Give("PortType", 0);
+        Give("COS", 5);
+        harness::ConsoleCapture console;
+        EXPECT_EQ(SetCobaltParameters(&engine, 0), test.status);
+        EXPECT_THAT(console.lines(), ElementsAre(test.message));
+        // The record as read, with the two values of the user's.
+        EXPECT_EQ(SavedWrites(),
+                  (std::map<uint32_t, std::pair<uint32_t, uint32_t>>{
+                      {2, {0, 0}}, {4, {0, 0x1802}}, {6, {0x0EFC0101, 0}}, {3, {0, 5}}, {5, {7, 60 << 16 | 20}}}));
+    }
+}
+
 // ---- Memory diagnostics
 
 TEST(CobaltDiagnostics, OptionsAreCheckedByRow) {
@@ -307,6 +345,37 @@ TEST(CobaltDiagnostics, AChangedByteIsWrittenBackWithTheRest) {
     console.clear();
     EXPECT_EQ(ModifyCobaltMemoryBuf(0x11, 2048), 1122);
     EXPECT_THAT(console.lines(), ElementsAre("Offset is out of range (offset=0x800, buffer size=0x800)"));
+}
+
+// A read that comes back short, or claims more than it holds, writes back exactly the bytes that were read.
+TEST(CobaltDiagnostics, AWriteBackSendsOnlyWhatWasRead) {
+    SDMDevice& engine = AddEngine(4);
+    struct Case {
+        uint32_t address, size;
+        std::optional<uint32_t> claimed;
+        size_t read;
+    };
+    const Case cases[] = {
+        {0x8000FFF0, 2048, std::nullopt, 16},  // the memory ends after 16 bytes
+        {0x80000100, 16, 64, 16},              // the answer claims more than was asked for
+    };
+    for (const Case& test : cases) {
+        TheProcessor().blocks[{6, 0}] = std::vector<uint8_t>(4096, 0xAB);
+        std::vector<uint8_t> block;  // leaves its bytes in the channel's record
+        ASSERT_EQ(FetchCobaltInformation(engine, 6, 0, block), 0);
+        const uint32_t at = test.address & 0xFFFF;
+        for (size_t index = 0; index < test.read; ++index)
+            TheProcessor().memory[at + index] = static_cast<uint8_t>(0x30 + index);
+        std::vector<uint8_t> expected(TheProcessor().memory.begin() + at, TheProcessor().memory.begin() + at + 16);
+        expected[10] = 0x5A;
+        AddUserConfig("HD", 0x5A);
+        TheProcessor().claimedCount = test.claimed;
+        harness::ConsoleCapture console;
+        EXPECT_EQ(CobaltWriteMemoryCmdLine(&engine, test.address, test.size, 1), 0);
+        EXPECT_EQ(GetCobaltBufSize(), 16);
+        EXPECT_EQ(TheProcessor().manageCalls().back().data, expected) << std::hex << test.address;
+        TheProcessor().claimedCount.reset();
+    }
 }
 
 TEST(CobaltDiagnostics, FailedRequestsSayWhy) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <pugixml.hpp>
 
+#include <sys/resource.h>
+
 #include <cstring>
 
 #include "mgapi/common/src/cli/option_state.hpp"
@@ -388,6 +390,27 @@ TEST(CobaltLogs, ThePanicLogIsDecoded) {
     EXPECT_THAT(console.lines(), Contains("No panic log data found!"));
 }
 
+// The count word is the processor's; one of all ones is walked only as far as the block goes. The limit on the
+// process's data makes a walk over every counted entry fail rather than take the machine's memory.
+TEST(CobaltLogs, APanicCountOutOfAllReasonIsNotWalked) {
+#ifndef __SANITIZE_ADDRESS__
+    constexpr rlim_t kDataLimit = rlim_t{1} << 30;
+    const rlimit limit{kDataLimit, kDataLimit};
+    ASSERT_EQ(setrlimit(RLIMIT_DATA, &limit), 0);
+#endif
+    SDMDevice& engine = AddEngine(4);
+    std::vector<uint8_t> lying = PanicBlock(1, 0, 3);
+    Put<support::le32>(lying, 152, 0xFFFFFFFF);
+    lying[168 + 3 * 16] = 0;  // what is left of the entries after the three is empty
+    TheProcessor().blocks = {{{7, 0}, lying}};
+    harness::ConsoleCapture console;
+    EXPECT_EQ(GetCobaltPanicLog(&engine), 0);
+    const auto lines = console.lines();
+    const auto details = std::ranges::find(lines, "Panic Log Details:");
+    ASSERT_NE(details, lines.end());
+    EXPECT_THAT(std::vector(details + 1, details + 4), ElementsAre("second", "third", "first"));
+}
+
 // ---- Firmware
 
 /// An image that the processor takes: the firmware word early, the family marker at 82, the version at 8.
@@ -448,6 +471,40 @@ TEST(CobaltFirmware, AnImageIsSentWholeAndTheUpdateReported) {
     EXPECT_STREQ(document.child("Corvan").child_value("Status"), " 1103 ");
     EXPECT_THAT(document.child("Corvan").child_value("ErrorMsg"),
                 HasSubstr("Failed to update firmware on selected FCoE engine (Instance 4 - CV8432)!"));
+}
+
+// Within a run over all adapters each update writes only its adapter's group and status, without a reboot element:
+// the run holds the document and says whether a reboot is due.
+TEST(CobaltFirmware, WithinARunOverAllAdaptersTheRunOwnsTheDocument) {
+    SDMDevice& engine = AddEngine(4);
+    TheProcessor().linkStates = {0x4};
+    bXmlOutPut = 1;
+    bAllHBA = 1;
+    struct Case {
+        std::string image;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {Image(1000), 0, " Firmware update completed successfully (Instance 4 - CV8432) "},
+        {Image(393217), 6,
+         " /tmp/cobalt.bin is not an acceptable flash FW file, wrong size and wrong file for this specific adapter! "},
+        {std::string(100, 'x'), 27, ""},  // refused by the image check, which says why
+    };
+    for (const Case& test : cases) {
+        harness::PutFile("/tmp/cobalt.bin", test.image);
+        harness::ConsoleCapture console;
+        EXPECT_EQ(CobaltFirmwareUpdate(&engine, "/tmp/cobalt.bin"), test.status);
+        const std::string text = "<Run>" + console.text() + "</Run>";
+        EXPECT_THAT(text, Not(HasSubstr("<?xml")));
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_string(text.c_str())) << text;
+        const pugi::xml_node run = document.child("Run");
+        EXPECT_STREQ(run.child("HBA").child("HBA").attribute("Port").value(), "4");
+        EXPECT_EQ(run.child_value("Status"), " " + std::to_string(test.status) + " ");
+        EXPECT_STREQ(run.child_value("ErrorMsg"), test.message);
+        EXPECT_FALSE(run.child("Reboot"));
+    }
 }
 
 TEST(CobaltFirmware, GeneralInformationMarksTheGoldenImage) {

@@ -259,9 +259,10 @@ void CopyAnswer(const S_COBALT_MGT& request, const SD_COBALT_MGT& record, std::s
             info.Parameters.info_param.InfoContext = static_cast<int32_t>(words.Reserved2);
             info.Parameters.info_param.Reserved = static_cast<int32_t>(words.Reserved3);
         }
-        // A driver that claims more than it was given room for is not believed.
+        // A driver that claims more than it was given room for is not believed: the answer holds only the bytes
+        // that came back, never what an earlier answer left behind.
         const size_t count = std::min<size_t>(sent.TotalByteCount, data.size());
-        info.TotalByteCount = static_cast<int32_t>(sent.TotalByteCount);
+        info.TotalByteCount = static_cast<int32_t>(count);
         std::memcpy(info.DataBytes, data.data(), count);
     }
     answer.iReserved = kSuccess;

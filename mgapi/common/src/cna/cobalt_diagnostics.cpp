@@ -156,7 +156,9 @@ int32_t CobaltWriteMemoryCmdLine(SDMDevice* pDevice, uint32_t iStartAddress, uin
         const auto offset = static_cast<uint32_t>(RetrieveValueFromUserConfig("OS"));
         if (const int32_t status = ModifyCobaltMemoryBuf(value, offset); status != kSuccess) return status;
     }
-    return CobaltWriteMemory(pDevice, iStartAddress, iSize);
+    // Only what was read goes back: a shorter answer must not have zeros written over the memory behind it.
+    const auto readSize = static_cast<uint32_t>(std::max(g_iRetBufSize, 0));
+    return CobaltWriteMemory(pDevice, iStartAddress, std::min(iSize, readSize));
 }
 
 int32_t ModifyCobaltMemoryBuf(uint32_t hexData, uint32_t offset) {

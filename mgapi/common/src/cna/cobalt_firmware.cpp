@@ -41,32 +41,31 @@ public:
         XML_EmitHBAHeaderFooter(device, true, false);
     }
 
-    /// Closes the device's group and, when this update opened it, the document. A null text writes none.
+    /// Closes the device's group and, when this update opened it, the document.
     [[gnu::format(printf, 3, 4)]] int end(int status, const char* format, ...) const {
         MGAPI_FORMAT_MESSAGE(text, std::string::npos, format);
         if (!xml_) {
             tcfxPrint("%s", text.c_str());
             return status;
         }
+        return close(status, text.c_str());
+    }
+
+    /// An end without a message, whose status another check has explained.
+    int end(int status) const { return xml_ ? close(status, nullptr) : status; }
+
+private:
+    int close(int status, const char* text) const {
         XML_EmitHBAHeaderFooter(nullptr, false, true);
         // Within a run over all adapters, the run reports whether a reboot is due.
         if (bAllHBA != 0) {
-            XML_EmitStatusMessageNoRebootOption(status, text.c_str(), false, ownsDocument_);
+            XML_EmitStatusMessageNoRebootOption(status, text, false, ownsDocument_);
         } else {
-            XML_EmitStatusMessage(status, text.c_str(), 0, false, ownsDocument_);
+            XML_EmitStatusMessage(status, text, 0, false, ownsDocument_);
         }
         return status;
     }
 
-    /// An end without a message, whose status another check has explained.
-    int end(int status) const {
-        if (!xml_) return status;
-        XML_EmitHBAHeaderFooter(nullptr, false, true);
-        XML_EmitStatusMessage(status, nullptr, 0, false, ownsDocument_);
-        return status;
-    }
-
-private:
     bool xml_;
     bool ownsDocument_ = false;
 };
@@ -107,6 +106,15 @@ int CheckImageSize(const UpdateReport& report, const std::string& path, int32_t&
     return kSuccess;
 }
 
+/// The version word of the channel's version record: major, minor and sub-minor from the high byte down.
+CobaltRunningVersion VersionOf(const _STATUS& status) {
+    const auto word = static_cast<uint32_t>(status.iReserved);
+    return {.major = static_cast<uint8_t>(word >> (2 * kVersionByte) & kByteMask),
+            .minor = static_cast<uint8_t>(word >> kVersionByte & kByteMask),
+            .subminor = static_cast<uint8_t>(word & kByteMask),
+            .golden = status.acReserved[0] != 0};
+}
+
 std::string HardwareType(const SDMDevice& device) {
     return support::Format("HCP%x", device.DeviceChipProperty.DeviceID);
 }
@@ -121,11 +129,7 @@ std::optional<CobaltRunningVersion> ReadCobaltRunningVersion(SDMDevice& device) 
     GetCobaltFWVersion(&device, request.get());
     const _STATUS* status = GetCobaltReadFWVersionStatus();
     if (status == nullptr || status->iStatus != kSuccess) return std::nullopt;
-    const auto word = static_cast<uint32_t>(status->iReserved);
-    return CobaltRunningVersion{.major = static_cast<uint8_t>(word >> (2 * kVersionByte) & kByteMask),
-                                .minor = static_cast<uint8_t>(word >> kVersionByte & kByteMask),
-                                .subminor = static_cast<uint8_t>(word & kByteMask),
-                                .golden = status->acReserved[0] != 0};
+    return VersionOf(*status);
 }
 
 int32_t CobaltFirmwareUpdate(SDMDevice* pDevice, const std::string& pCobaltFwFile) {
@@ -216,12 +220,11 @@ int32_t PrintCobaltGenInfo(SDMDevice* pDevice) {
     if (status == nullptr) {
         tcfxPrint("Running Firmware Version       : %s", "N/A");
     } else if (status->iStatus == kSuccess) {
-        const auto word = static_cast<uint32_t>(status->iReserved);
-        tcfxPrint(
-            "Running Firmware Version       : %s",
-            support::Format(status->acReserved[0] != 0 ? "%d.%d.%d (Golden)" : "%d.%d.%d (Operational)",
-                            word >> (2 * kVersionByte) & kByteMask, word >> kVersionByte & kByteMask, word & kByteMask)
-                .c_str());
+        const CobaltRunningVersion version = VersionOf(*status);
+        tcfxPrint("Running Firmware Version       : %s",
+                  support::Format(version.golden ? "%d.%d.%d (Golden)" : "%d.%d.%d (Operational)", version.major,
+                                  version.minor, version.subminor)
+                      .c_str());
     }
     return kSuccess;
 }

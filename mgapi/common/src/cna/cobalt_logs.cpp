@@ -120,29 +120,24 @@ std::vector<sCobaltPanicLog> g_pCobaltPanicLogTableList;
 uint16_t Half(ByteView block, size_t offset) { return block.read<le16>(offset).value_or(le16{}).value(); }
 uint32_t Word(ByteView block, size_t offset) { return block.read<le32>(offset).value_or(le32{}).value(); }
 
-/// The entries of a circular log, oldest first: from the head to the end, then from the start to the head.
-std::vector<size_t> OldestFirst(size_t head, size_t count) {
-    std::vector<size_t> order;
-    if (head < count) {
-        for (size_t index = head; index < count; ++index) order.push_back(index);
-    }
-    for (size_t index = 0; index < head; ++index) order.push_back(index);
-    return order;
-}
-
-/// Prints the non-empty entries that lie in the block. Returns how many were printed.
+/// Prints the non-empty entries of a circular log that lie wholly in the block, oldest first: from the head to the
+/// end, then from the start to the head. Returns how many were printed. Only the entries inside the block are visited,
+/// so a count word of the processor's that is out of all reason costs nothing.
 int PrintEntries(ByteView block, size_t first, size_t head, size_t count, size_t size) {
     int printed = 0;
-    if (size == 0) return printed;
-    for (const size_t index : OldestFirst(head, count)) {
-        const auto entry = block.slice(first + index * size, size);
-        if (!entry) continue;
-        std::string text = support::FieldText(*entry);
-        Trim(text);
-        if (text.empty()) continue;
-        tcfxPrint("%s", text.c_str());
-        ++printed;
-    }
+    if (size == 0 || block.size() <= first) return printed;
+    const size_t inBlock = (block.size() - first) / size;
+    const auto print = [&](size_t from, size_t to) {
+        for (size_t index = from; index < std::min(to, inBlock); ++index) {
+            std::string text = support::FieldText(block.clamp(first + index * size, size));
+            Trim(text);
+            if (text.empty()) continue;
+            tcfxPrint("%s", text.c_str());
+            ++printed;
+        }
+    };
+    if (head < count) print(head, count);
+    print(0, head);
     return printed;
 }
 
