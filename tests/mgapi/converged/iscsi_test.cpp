@@ -404,6 +404,29 @@ TEST(IscsiUpdates, InXmlEachOutcomeIsOneDocument) {
     }
 }
 
+TEST(IscsiUpdates, ATundraBoardThatCannotBeSizedIsAnUnretrievedRegion) {
+    struct Case {
+        const char* name;
+        int (*update)(SDMDevice*, const char*);
+        int result;
+    };
+    // The parameters pass the sizing status on; the factory defaults say 36.
+    for (const Case& c :
+         {Case{"parameters", UpdateTundraAdapterIscsiParametersFromDatFile, kRegionInvalid},
+          Case{"factory defaults", UpdateTundraAdapterIscsiFactoryDefaultsFromDatFile, kRegionUnreadable}}) {
+        SCOPED_TRACE(c.name);
+        const Library library(kTundra, {{"/adapters/0/omit_regions", "[113]"}});
+        const std::string file = ParametersFile(0);
+        ResetCallCounts();
+        ConsoleCapture console;
+        EXPECT_EQ(c.update(library.port(0), file.c_str()), c.result);
+        EXPECT_NE(console.text().find("Unable to retrieve specified flash region area of this HBA (Instance 0 - "),
+                  std::string::npos)
+            << console.text();
+        EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+    }
+}
+
 TEST(IscsiUpdates, DispatchersWithoutAPortReturnTheirFamiliesFailure) {
     const Library library(kK4k);
     const std::string file = ParametersFile(0);
