@@ -304,5 +304,21 @@ TEST_F(DceStatistics, ADirectPrintWalksTheTable) {
     EXPECT_EQ(console.text().find("Transmit Multicast"), std::string::npos);
 }
 
+TEST_F(DceStatistics, ADirectPrintDecodesOnlyCountersAndRawBytes) {
+    const support::Bytes block = {5, 0, 0, 0, 'a', 'b', 0, 0};
+    const CobaltFieldTable table[] = {
+        {.Offset = 0, .FieldName = "Four", .Size = 4, .FieldType = kFieldCounter32},
+        {.Offset = 0, .FieldName = "Two", .Size = 2, .FieldType = kFieldCounter16},
+        {.Offset = 4, .FieldName = "Text", .Size = 2, .FieldType = kFieldText},
+        {.Offset = 4, .FieldName = "Raw", .Size = 2, .FieldType = kFieldRawBytes},
+        {.Offset = kFieldTableEnd, .FieldType = kFieldRawBytes},
+    };
+    ConsoleCapture console;
+    PrintCNAStats(block, table);
+    EXPECT_EQ(console.diagnostics(),
+              "                 Four: 5\nIncorrect Data Type\nIncorrect Data Type\n                  Raw: 0x62 0x61 \n")
+        << console.diagnostics();
+}
+
 }  // namespace
 }  // namespace mgapi

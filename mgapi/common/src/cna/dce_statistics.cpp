@@ -501,7 +501,7 @@ int CreateThreadForCnaStatistics(SDMDevice* pDevice) {
 
 void PrintCNAStats(ByteView Buf, const CobaltFieldTable* FieldStatTable) {
     WalkFieldTable(Buf, static_cast<uint16_t>(std::min<size_t>(Buf.size(), UINT16_MAX)), FieldStatTable,
-                   {.titlesInText = false});
+                   {.titlesInText = false, .countersOnly = true});
 }
 
 int ValidateCNAStatisticsParamName(const char* inParamName) {
