@@ -109,6 +109,24 @@ TEST(IscsiImages, FactoryDefaultsMatchTheBoardsFunctionFourIds) {
     }
 }
 
+TEST(IscsiImages, OnlyTheTundraParametersCheckRefusesAMissingImage) {
+    const Bytes parameters(kIscsiParametersSize), board(Tundra_Brd_Cfg_t.size);
+    struct Case {
+        int (*check)(support::ByteView, support::ByteView);
+        Bytes image, board;
+        int valid;
+    };
+    const Case cases[] = {
+        {IsTundraIscsiParametersValid, parameters, board, 1},
+        {IsTundraIscsiParametersValid, parameters, {}, 0},
+        {IsTundraIscsiParametersValid, {}, board, 0},
+        {IsIscsiParametersValid, parameters, {}, 1},
+        {IsIscsiParametersValid, {}, {}, 1},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].check(cases[i].image, cases[i].board), cases[i].valid) << i;
+}
+
 TEST(IscsiImages, NamesAndAddressesComeFromTheBoardsFifthAndSixthMacs) {
     const Bytes mac4{0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
     const Bytes mac5{0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
