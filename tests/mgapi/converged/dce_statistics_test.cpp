@@ -214,6 +214,18 @@ TEST_F(DceStatistics, AFailedFirstReadShowsNoScreenAndLeavesNoStopRequest) {
     EXPECT_EQ(Screens(console.text()), 1);
 }
 
+TEST_F(DceStatistics, AFailedOneShotSampleLeavesNoStopRequest) {
+    std::vector<CNA64BitStatFields> counters;
+    EXPECT_EQ(SampleCnaStatistics(library.port(0), counters), kXgmacStatisticsFailed);
+    EXPECT_EQ(g_bStopMonitoring, 0);
+
+    UserDceStatConfig.store("AP", "1");
+    Queue({{}, {}});
+    ConsoleCapture console;
+    EXPECT_EQ(CreateThreadForCnaStatistics(library.port(0)), kSuccess);
+    EXPECT_EQ(Screens(console.text()), 1) << "the monitor samples as asked";
+}
+
 TEST_F(DceStatistics, AnEndlessMonitorGoesOnAfterAFailedReadUntilAKeyWaits) {
     UserDceStatConfig.store("AP", "0");
     Queue({{}, {}});
