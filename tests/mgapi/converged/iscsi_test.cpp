@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include "formats/iscsi_boot.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cna/iscsi_areas.hpp"
 #include "mgapi/common/src/cna/iscsi_updates.hpp"
@@ -189,6 +190,31 @@ TEST(IscsiBootMode, IsTheHighByteOfThePortsFlags) {
     EXPECT_EQ(GetiSCSIBootConfigInfo(library.port(0), mode), kSuccess);
     EXPECT_EQ(mode, 0) << "port 1's word lies elsewhere";
     EXPECT_EQ(GetiSCSIBootConfigInfo(nullptr, mode), kAdapterNotFound);
+}
+
+TEST(IscsiBootMode, APortBeyondTheFourOrAWordBeyondTheRegionHasNoMode) {
+    Bytes region(4096, 0);
+    support::MutableByteView(region).write(2992, le16(0x0200));
+    support::MutableByteView(region).write(4016, le16(0x0100));
+    struct Case {
+        size_t port, size;
+        uint16_t flags;
+        uint8_t mode;
+        bool known;
+    };
+    const Case cases[] = {
+        {2, 4096, 0x0200, 2, true},
+        {3, 4096, 0x0100, 1, true},
+        {3, 2048, 0, 0, true},
+        {4, 4096, 0xFF00, 4, false},
+    };
+    for (const Case& c : cases) {
+        const formats::IscsiBootFlags boot =
+            formats::DecodeIscsiBootFlags(support::ByteView(region).first(c.size), c.port);
+        EXPECT_EQ(boot.flags, c.flags) << c.port << " " << c.size;
+        EXPECT_EQ(boot.mode, c.mode) << c.port << " " << c.size;
+        EXPECT_EQ(boot.portKnown, c.known) << c.port;
+    }
 }
 
 TEST(IscsiBootMode, RefusesAnAdapterBeforeTheConvergedFamilies) {
