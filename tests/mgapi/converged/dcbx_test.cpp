@@ -214,6 +214,25 @@ TEST(DcbxRegions, TheFirstFailingRegionDecides) {
     EXPECT_EQ(XMFGUpdateDCBXParametersFromFileToAllHBAs(file.c_str(), 2, 0xFFFF), kDcbxUpdateFailed);
 }
 
+TEST(DcbxRegions, InXmlAPortUpdateIsOneDocument) {
+    const Library library(kK4k);
+    const std::string file = DcbxFile(Bytes(8, 0));
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        if (fails) AnswerStatus(Callback::WriteFlash, 11);
+        const std::string document = XmlOf([&] {
+            EXPECT_EQ(XMFGUpdateDCBXParametersFromFileToK4KHBAPort(library.port(0), file.c_str(), 2),
+                      fails ? kEportConfigUpdateFailed : kSuccess);
+        });
+        ExpectWellFormed(document);
+        EXPECT_EQ(document.find("<?xml"), document.rfind("<?xml")) << document;
+        EXPECT_FALSE(Has(document, "Updating Eport Parameters")) << document;
+        EXPECT_TRUE(
+            Has(document, fails ? "Unable to update EPort config data of HBA instance 0" : "<Reboot> 1 </Reboot>"))
+            << document;
+    }
+}
+
 TEST(DcbxRegions, NoPortIsAFailure) {
     const Library library(kK4k);
     const std::string file = DcbxFile(Bytes(8, 0));

@@ -214,6 +214,18 @@ TEST_F(DceStatistics, AFailedFirstReadShowsNoScreenAndLeavesNoStopRequest) {
     EXPECT_EQ(Screens(console.text()), 1);
 }
 
+TEST_F(DceStatistics, AFailedOneShotSampleLeavesNoStopRequest) {
+    std::vector<CNA64BitStatFields> counters;
+    EXPECT_EQ(SampleCnaStatistics(library.port(0), counters), kXgmacStatisticsFailed);
+    EXPECT_EQ(g_bStopMonitoring, 0);
+
+    UserDceStatConfig.store("AP", "1");
+    Queue({{}, {}});
+    ConsoleCapture console;
+    EXPECT_EQ(CreateThreadForCnaStatistics(library.port(0)), kSuccess);
+    EXPECT_EQ(Screens(console.text()), 1) << "the monitor samples as asked";
+}
+
 TEST_F(DceStatistics, AnEndlessMonitorGoesOnAfterAFailedReadUntilAKeyWaits) {
     UserDceStatConfig.store("AP", "0");
     Queue({{}, {}});
@@ -302,6 +314,22 @@ TEST_F(DceStatistics, ADirectPrintWalksTheTable) {
     console.clear();
     PrintCNAStats(support::ByteView(block).first(16), DCE_64BitStatTable.data());
     EXPECT_EQ(console.text().find("Transmit Multicast"), std::string::npos);
+}
+
+TEST_F(DceStatistics, ADirectPrintDecodesOnlyCountersAndRawBytes) {
+    const support::Bytes block = {5, 0, 0, 0, 'a', 'b', 0, 0};
+    const CobaltFieldTable table[] = {
+        {.Offset = 0, .FieldName = "Four", .Size = 4, .FieldType = kFieldCounter32},
+        {.Offset = 0, .FieldName = "Two", .Size = 2, .FieldType = kFieldCounter16},
+        {.Offset = 4, .FieldName = "Text", .Size = 2, .FieldType = kFieldText},
+        {.Offset = 4, .FieldName = "Raw", .Size = 2, .FieldType = kFieldRawBytes},
+        {.Offset = kFieldTableEnd, .FieldType = kFieldRawBytes},
+    };
+    ConsoleCapture console;
+    PrintCNAStats(block, table);
+    EXPECT_EQ(console.diagnostics(),
+              "                 Four: 5\nIncorrect Data Type\nIncorrect Data Type\n                  Raw: 0x62 0x61 \n")
+        << console.diagnostics();
 }
 
 }  // namespace

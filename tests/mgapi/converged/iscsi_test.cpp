@@ -1,9 +1,13 @@
 // The iSCSI flash areas of converged adapters: their images, the names from the board, the boot mode and the updates
 // from data files.
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
+#include "formats/iscsi_boot.hpp"
+#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cna/iscsi_areas.hpp"
 #include "mgapi/common/src/cna/iscsi_updates.hpp"
+#include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/fwconfig/converged_board.hpp"
 #include "mgapi/common/src/fwconfig/update_type.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
@@ -106,6 +110,24 @@ TEST(IscsiImages, FactoryDefaultsMatchTheBoardsFunctionFourIds) {
     }
 }
 
+TEST(IscsiImages, OnlyTheTundraParametersCheckRefusesAMissingImage) {
+    const Bytes parameters(kIscsiParametersSize), board(Tundra_Brd_Cfg_t.size);
+    struct Case {
+        int (*check)(support::ByteView, support::ByteView);
+        Bytes image, board;
+        int valid;
+    };
+    const Case cases[] = {
+        {IsTundraIscsiParametersValid, parameters, board, 1},
+        {IsTundraIscsiParametersValid, parameters, {}, 0},
+        {IsTundraIscsiParametersValid, {}, board, 0},
+        {IsIscsiParametersValid, parameters, {}, 1},
+        {IsIscsiParametersValid, {}, {}, 1},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].check(cases[i].image, cases[i].board), cases[i].valid) << i;
+}
+
 TEST(IscsiImages, NamesAndAddressesComeFromTheBoardsFifthAndSixthMacs) {
     const Bytes mac4{0x66, 0x55, 0x44, 0x33, 0x22, 0x11};
     const Bytes mac5{0x06, 0x05, 0x04, 0x03, 0x02, 0x01};
@@ -170,6 +192,31 @@ TEST(IscsiBootMode, IsTheHighByteOfThePortsFlags) {
     EXPECT_EQ(GetiSCSIBootConfigInfo(nullptr, mode), kAdapterNotFound);
 }
 
+TEST(IscsiBootMode, APortBeyondTheFourOrAWordBeyondTheRegionHasNoMode) {
+    Bytes region(4096, 0);
+    support::MutableByteView(region).write(2992, le16(0x0200));
+    support::MutableByteView(region).write(4016, le16(0x0100));
+    struct Case {
+        size_t port, size;
+        uint16_t flags;
+        uint8_t mode;
+        bool known;
+    };
+    const Case cases[] = {
+        {2, 4096, 0x0200, 2, true},
+        {3, 4096, 0x0100, 1, true},
+        {3, 2048, 0, 0, true},
+        {4, 4096, 0xFF00, 4, false},
+    };
+    for (const Case& c : cases) {
+        const formats::IscsiBootFlags boot =
+            formats::DecodeIscsiBootFlags(support::ByteView(region).first(c.size), c.port);
+        EXPECT_EQ(boot.flags, c.flags) << c.port << " " << c.size;
+        EXPECT_EQ(boot.mode, c.mode) << c.port << " " << c.size;
+        EXPECT_EQ(boot.portKnown, c.known) << c.port;
+    }
+}
+
 TEST(IscsiBootMode, RefusesAnAdapterBeforeTheConvergedFamilies) {
     const Library library(0x8001);
     uint8_t mode = 9;
@@ -232,6 +279,49 @@ TEST(IscsiUpdates, FactoryDefaultsGetTheirNamesAndAnErasedControlBlock) {
         const std::string mac = support::HexText(BoardLayout(chip).macAddress(Board(chip), 5));
         EXPECT_EQ(IqnOf(defaults, 3), "iqn.2006-03.com.corvan:hcp8214." + mac + ".5s");
         EXPECT_EQ(ReadRegion(0, kControlBlock), Bytes(FlashRegion(0, kControlBlock).size, 0xFF));
+    }
+}
+
+TEST(IscsiUpdates, FactoryDefaultsWriteTheControlBlockOnlyAfterThemselves) {
+    struct Case {
+        const char* name;
+        uint16_t chip;
+        bool firstFails;  ///< else the control block's write fails
+        int result;
+        bool successTold;  ///< the factory defaults were written and said so before the failure
+    };
+    const Case cases[] = {
+        {"K4K defaults", kK4k, true, kIscsiDefaultsWriteFailed, false},
+        {"K4K control block", kK4k, false, kIscsiDefaultsWriteFailed, false},
+        {"Tundra defaults", kTundra, true, kIscsiDefaultsWriteFailed, false},
+        {"Tundra control block", kTundra, false, kIscsiControlBlockWriteFailed, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Library library(c.chip);
+        const std::string file = FactoryDefaultsFile(c.chip);
+        // How many driver calls the write of the factory defaults takes.
+        ResetCallCounts();
+        WriteRegion(0, kControlBlock, Bytes(64, 0));
+        const Bytes before = ReadRegion(0, kFactoryDefaults);
+        ASSERT_EQ(AppUpdateOptionRomEx2(library.port(0), before, kFactoryDefaults, 0), SD_OK);
+        const auto defaultsWrites = static_cast<uint32_t>(CallCount(Callback::WriteFlash));
+
+        AnswerStatus(Callback::WriteFlash, 11, {.call = c.firstFails ? 1 : defaultsWrites + 1});
+        ResetCallCounts();
+        ConsoleCapture console;
+        const auto update = c.chip == kK4k ? UpdateAdapterIscsiFactoryDefaultsFromDatFile
+                                           : UpdateTundraAdapterIscsiFactoryDefaultsFromDatFile;
+        EXPECT_EQ(update(library.port(0), file.c_str()), c.result);
+        const std::string text = console.text();
+        EXPECT_NE(text.find("Unable to update iSCSI Facotry Defaults of HBA 0. Error 0x"), std::string::npos) << text;
+        EXPECT_EQ(text.find("Successful, please reboot") != std::string::npos, c.successTold) << text;
+        if (c.firstFails) {
+            EXPECT_EQ(CallCount(Callback::WriteFlash), 1U) << "no control block after failed defaults";
+            EXPECT_EQ(ReadRegion(0, kFactoryDefaults), before);
+        }
+        EXPECT_NE(ReadRegion(0, kControlBlock), Bytes(FlashRegion(0, kControlBlock).size, 0xFF));
+        ClearFaults();
     }
 }
 
@@ -309,6 +399,74 @@ TEST(IscsiUpdates, RefusalsWriteNothing) {
         ConsoleCapture console;
         EXPECT_EQ(c.run(library.port(0)), c.result);
         EXPECT_NE(console.text().find(c.message), std::string::npos) << console.text();
+        EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+    }
+}
+
+TEST(IscsiUpdates, InXmlEachOutcomeIsOneDocument) {
+    struct Case {
+        const char* name;
+        uint16_t chip;
+        std::function<int(SDMDevice*)> run;
+        int result;
+        const char* message;  ///< the status block's text, or null for a success
+    };
+    const Case cases[] = {
+        {"Tundra defaults and control block", kTundra,
+         [](SDMDevice* port) {
+             return UpdateTundraAdapterIscsiFactoryDefaultsFromDatFile(port, FactoryDefaultsFile(kTundra).c_str());
+         },
+         kSuccess, nullptr},
+        {"K4K parameters", kK4k,
+         [](SDMDevice* port) { return UpdateAdapterIscsiParametersFromDatFile(port, ParametersFile(1).c_str()); },
+         kSuccess, nullptr},
+        {"missing file", kSteppe,
+         [](SDMDevice* port) { return UpdateTundraAdapterIscsiParametersFromDatFile(port, "/tmp/missing.dat"); },
+         kFileOpenFailed, "Unable to open file '/tmp/missing.dat' for reading!"},
+        {"wrong vendor", kK4k,
+         [](SDMDevice* port) {
+             return UpdateAdapterIscsiFactoryDefaultsFromDatFile(port, FactoryDefaultsFile(kK4k, 1).c_str());
+         },
+         kFileCorrupted, "Selected file (/tmp/defaults.dat) appears to be corrupted!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Library library(c.chip);
+        bXmlOutPut = 1;
+        ConsoleCapture console;
+        const int result = c.run(library.port(0));
+        bXmlOutPut = 0;
+        EXPECT_EQ(result, c.result);
+        const std::string document = console.text();
+        EXPECT_EQ(document.find("<?xml"), document.rfind("<?xml")) << document;
+        EXPECT_EQ(document.find("Updating "), std::string::npos) << document;
+        pugi::xml_document parsed;
+        EXPECT_TRUE(parsed.load_string(document.c_str())) << document;
+        // A success asks for the reboot; a failure gives its text.
+        EXPECT_NE(document.find(c.message ? "<Status> 1 </Status>" : "<Status> 0 </Status>"), std::string::npos);
+        EXPECT_NE(document.find(c.message ? c.message : "<Reboot> 1 </Reboot>"), std::string::npos) << document;
+    }
+}
+
+TEST(IscsiUpdates, ATundraBoardThatCannotBeSizedIsAnUnretrievedRegion) {
+    struct Case {
+        const char* name;
+        int (*update)(SDMDevice*, const char*);
+        int result;
+    };
+    // The parameters pass the sizing status on; the factory defaults say 36.
+    for (const Case& c :
+         {Case{"parameters", UpdateTundraAdapterIscsiParametersFromDatFile, kRegionInvalid},
+          Case{"factory defaults", UpdateTundraAdapterIscsiFactoryDefaultsFromDatFile, kRegionUnreadable}}) {
+        SCOPED_TRACE(c.name);
+        const Library library(kTundra, {{"/adapters/0/omit_regions", "[113]"}});
+        const std::string file = ParametersFile(0);
+        ResetCallCounts();
+        ConsoleCapture console;
+        EXPECT_EQ(c.update(library.port(0), file.c_str()), c.result);
+        EXPECT_NE(console.text().find("Unable to retrieve specified flash region area of this HBA (Instance 0 - "),
+                  std::string::npos)
+            << console.text();
         EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
     }
 }

@@ -91,6 +91,17 @@ SDMDevice* PartnerOrSelf(SDMDevice& device, int32_t cobaltPort) {
 
 }  // namespace
 
+namespace {
+
+/// What a walk of counters only takes for every other type, which no decoder has.
+constexpr uint16_t kFieldNotDecoded = 0;
+
+bool IsCounterWalkType(uint16_t type) {
+    return type == kFieldSectionTitle || type == kFieldCounter64 || type == kFieldCounter32 || type == kFieldRawBytes;
+}
+
+}  // namespace
+
 void WalkFieldTable(std::span<const uint8_t> buffer, uint16_t size, const CobaltFieldTable* table,
                     const FieldWalk& form) {
     const support::ByteView block(buffer.data(), std::min<size_t>(buffer.size(), size));
@@ -98,7 +109,7 @@ void WalkFieldTable(std::span<const uint8_t> buffer, uint16_t size, const Cobalt
     const char* openSection = nullptr;
     for (const CobaltFieldTable* row = table; row != nullptr && row->Offset != kFieldTableEnd; ++row) {
         if (row->Offset >= static_cast<int32_t>(size)) break;
-        switch (row->FieldType) {
+        switch (form.countersOnly && !IsCounterWalkType(row->FieldType) ? kFieldNotDecoded : row->FieldType) {
             case kFieldSectionTitle:
                 if (!xml) {
                     if (form.titlesInText) tcfxDiagnosticsPrint("%s\n", row->FieldName);

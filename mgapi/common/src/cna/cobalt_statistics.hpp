@@ -34,6 +34,8 @@ void CobaltPrintNSLLIFStats(std::span<const uint8_t> Buf, int32_t iPortNo);
 struct FieldWalk {
     bool timeStamps = false;   ///< rows of code 1 print the time; otherwise they are of an incorrect type
     bool titlesInText = true;  ///< section titles print their name in text mode
+    /// Only titles, 8- and 4-byte counters and raw bytes decode; rows of the other types are of an incorrect type.
+    bool countersOnly = false;
 };
 /// Walks a field table over the first `size` bytes of a block, as text or as XML, up to the end row or the first row
 /// past those bytes. The XML sections are closed however the walk ends.

@@ -422,7 +422,10 @@ int SampleCnaStatistics(SDMDevice* device, std::vector<CNA64BitStatFields>& coun
         FreeRun();
         return kOutOfMemory;
     }
+    // A failed read asks a monitor to stop; no monitor runs here, and the next one must not end before its sample.
+    const sig_atomic_t stopRequested = g_bStopMonitoring;
     const int status = GetCnaStatisticsInfo(device, g_pCurrentStatBuffer);
+    g_bStopMonitoring = stopRequested;
     if (status == kSuccess) {
         LoadCnaStatTableStructure(g_pCurrentStatBuffer, static_cast<uint16_t>(kCnaStatBufferSize),
                                   DCE_64BitStatTable.data());
@@ -501,7 +504,7 @@ int CreateThreadForCnaStatistics(SDMDevice* pDevice) {
 
 void PrintCNAStats(ByteView Buf, const CobaltFieldTable* FieldStatTable) {
     WalkFieldTable(Buf, static_cast<uint16_t>(std::min<size_t>(Buf.size(), UINT16_MAX)), FieldStatTable,
-                   {.titlesInText = false});
+                   {.titlesInText = false, .countersOnly = true});
 }
 
 int ValidateCNAStatisticsParamName(const char* inParamName) {

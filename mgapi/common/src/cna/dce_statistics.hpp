@@ -102,7 +102,8 @@ void PrintCnaStatisticsTiming();
 int IsPrintingCnaStatistics();
 
 /// One sample as the management API takes it, decoded by the display type against zeroed references and sorted by
-/// g_iSortType. Returns the status of GetCnaStatisticsInfo, or kOutOfMemory.
+/// g_iSortType. Returns the status of GetCnaStatisticsInfo, or kOutOfMemory; a failed read leaves g_bStopMonitoring as
+/// it was.
 int SampleCnaStatistics(SDMDevice* device, std::vector<CNA64BitStatFields>& counters);
 
 /// The monitor, which runs on the worker thread. Returns 0, the last read's status or kOutOfMemory.

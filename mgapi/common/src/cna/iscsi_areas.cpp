@@ -73,7 +73,7 @@ int ParametersValid(const Layout& layout, ByteView image, ByteView board) {
     const auto mac0 = image.read<MacAddress>(kIscsiParametersMac0);
     const auto mac1 = image.read<MacAddress>(kIscsiParametersMac1);
     const auto checksum = image.read<le16>(kIscsiParametersChecksum);
-    if (!mac0 || !mac1 || !checksum) return 0;
+    if (!mac0 || !mac1 || !checksum || board.empty()) return 0;
     const uint32_t ids = BoardIds(layout, board);
     TcliDebug("[INFO] MAC-0 %s, MAC-1 %s, checksum %04X, board SSVID %04X, SSDID %04X", MacText(*mac0, ":").c_str(),
               MacText(*mac1, ":").c_str(), +*checksum, ids & 0xFFFF, ids >> 16);

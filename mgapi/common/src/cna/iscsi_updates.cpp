@@ -172,7 +172,10 @@ private:
         const ConvergedBoardLayout& layout = procedures_.board;
         uint32_t size = 0;
         if (const int status = GetOptionROMRegionSize(device_, kRegionK4KBoardConfig, size)) {
-            return procedures_.reportsRegionFailures ? Tell(status, RegionUnreadableText(port())) : status;
+            if (!procedures_.reportsRegionFailures) return status;
+            // The factory defaults tell every region they cannot size as one that was not retrieved.
+            return Tell(area_ == ConvergedArea::IscsiFactoryDefaults ? kRegionUnreadable : status,
+                        RegionUnreadableText(port()));
         }
         board.assign(std::max<size_t>(size, layout.size), kErasedFlashByte);
         if (const int status =
