@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
 #include <map>
 
 #include "mgapi/common/src/cli/option_parsers.hpp"
@@ -246,6 +247,64 @@ TEST_F(VirtualPorts, AStateThatCannotBeAddedIsAFailure) {
     setrlimit(RLIMIT_FSIZE, &limit);
     EXPECT_THAT(statuses, ElementsAre(370, 372, 371, 373));
     EXPECT_EQ(harness::FileContent(TCLIGetAliasFileName()), "");
+}
+
+TEST_F(VirtualPorts, ARequestNeedsAnEnabledPortAndSomethingToChange) {
+    entry->QoSSettingEnable = 2;
+    EXPECT_EQ(SetvPortQoS(vport, kQoSNotGiven, kQoSNotGiven, kQoSNotGiven, 0), -1);
+    EXPECT_EQ(SetvPortQoS(vport, kQoSNotGiven, kQoSNotGiven, 2, 0), -1);
+    entry->QoSSettingEnable = 0;
+    EXPECT_EQ(SetvPortQoS(vport, kQoSTypeBandwidth, 0, 1, 10), 379);
+    EXPECT_EQ(SetvPortQoS(nullptr, kQoSNotGiven, kQoSNotGiven, 1, 0), -1);
+}
+
+TEST_F(VirtualPorts, EachPhysicalPortsSharesAreCheckedOnTheirOwn) {
+    const auto listOf = [](const support::Wwn& wwpn, int16_t share) {
+        QoSvPortList list;
+        list.ports.push_back({.WWPN = wwpn, .QoSType = kQoSTypeBandwidth, .QoSVal = share});
+        return list;
+    };
+    masterList = {listOf(entry->WWPN, 10), listOf(nameWith(0x90), 60)};
+    EXPECT_EQ(ValidateAndAdjustQoSList(entry, kQoSTypeBandwidth, 60), 0);
+    EXPECT_EQ(masterList[0].ports[0].QoSVal, 60);
+    EXPECT_EQ(ValidateAndAdjustQoSList(entry, kQoSTypeBandwidth, 101), 376);
+    EXPECT_EQ(ValidateAndAdjustQoSList(entry, kQoSTypePriority, 3), 283);  // the other port has no device
+    EXPECT_EQ(ValidateAndAdjustQoSList(nullptr, kQoSTypeBandwidth, 1), 10);
+}
+
+TEST_F(VirtualPorts, TheMenuOffersWhatThePortsStateAllows) {
+    share({30});
+    ASSERT_EQ(InitializeQoSList(), 0);
+    QoSvPortList& list = *GetPhysicalPortList(port->portWwn());
+    const size_t listIndex = &list - &masterList[0];
+    QoSvPortEntry& shared = list.ports[0];
+    struct Case {
+        int16_t enabled;
+        int16_t locked;
+        const char* input;
+        int result;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, 0, "7\n", 0, "  1. Enable vPort\n  2. Return\n\n  Enter Selection : \n\tError : Invalid Selection...\n"},
+        {0, 0, "2\n", 1, "  1. Enable vPort\n  2. Return\n\n  Enter Selection : "},
+        {1, 1, "3\n", 1, "  1. Unlock vPort\n  2. Disable vPort\n  3. Return\n\n  Enter Selection : "},
+        {0, 1, "4\n", 1, "  3. Unlock vPort\n  4. Return\n\n  Enter Selection : "},
+        {1, 0, "40\n7\n", 0, "(apply setting later)\n\n  Enter Selection : \n\tError : Invalid Selection...\n"},
+        {1, 0, "101\n", 0, "\n\tError :  Can't allocate the bandwidth\n"},
+    };
+    for (const Case& c : cases) {
+        shared.QoSSettingEnable = c.enabled;
+        shared.QoSSettingLock = c.locked;
+        InitializePortListValues(&list);
+        harness::PutFile("/tmp/answers", c.input);
+        ASSERT_NE(std::freopen("/tmp/answers", "r", stdin), nullptr);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(SelectAndSetBandwidth(listIndex, 0), c.result) << c.input;
+        EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::EndsWith(c.shown)) << c.input;
+    }
+    EXPECT_EQ(shared.QoSVal, 40);
+    EXPECT_EQ(SelectAndSetBandwidth(listIndex, 1), 10);
 }
 
 TEST_F(VirtualPorts, FabricsBindUnbindAndTakePriorities) {
