@@ -9,9 +9,11 @@
 #include <map>
 
 #include "mgapi/common/src/cli/option_parsers.hpp"
+#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/san/qos_list.hpp"
 #include "mgapi/common/src/san/qos_requests.hpp"
 #include "mgapi/common/src/san/virtual_san.hpp"
+#include "mgapi/common/src/san/vport_options.hpp"
 #include "mgapi/common/src/san/vport_qos.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
@@ -305,6 +307,38 @@ TEST_F(VirtualPorts, TheMenuOffersWhatThePortsStateAllows) {
     }
     EXPECT_EQ(shared.QoSVal, 40);
     EXPECT_EQ(SelectAndSetBandwidth(listIndex, 1), 10);
+}
+
+TEST(VirtualFabrics, NumbersAreParsedByOperation) {
+    const std::tuple<int, const char*, int, int32_t> cases[] = {
+        {3, "127", 0, 127}, {3, "128", -1, -1}, {3, "-1", -1, -1},  {3, "7a", -1, -1}, {3, "", 0, 0},
+        {4, "12", 0, 12},   {5, "ALL", -1, -1}, {4, "all", -1, -1}, {1, "7a", 0, -1},
+    };
+    for (const auto& [operation, text, result, number] : cases) {
+        g_vSANNumber = bAllVF = -1;
+        UserVportOptions().iVSanNumber = -1;
+        EXPECT_EQ(ParseVSANParameters(operation, text), result) << operation << text;
+        const int32_t stored = operation == kVportCommandQoSInfo ? g_vSANNumber : UserVportOptions().iVSanNumber;
+        EXPECT_EQ(stored, number) << operation << text;
+    }
+    EXPECT_EQ(ParseVSANParameters(kVportCommandQoSInfo, "All"), 0);
+    EXPECT_EQ(bAllVF, 1);
+}
+
+TEST(VirtualFabrics, TheDefaultListIsMadeOnce) {
+    CreateUservSANs();
+    EXPECT_EQ(AddUserVSANParameters(3, 7, {}, kVsanCommandSetPriority), 0);
+    EXPECT_EQ(AddUserVSANParameters(4, 8, {}, kVsanCommandSetPriority), -1);
+    EXPECT_EQ(AddUserVSANParameters(128, 0, {}, kVsanCommandAdd), -1);
+    EXPECT_EQ(AddUserVSANParameters(4, 0, {}, 3), 288);
+    CreateUservSANs();
+    std::vector<std::pair<int32_t, int32_t>> fabrics;
+    for (const sUservSANOptions& fabric : GetUserVSANList()) {
+        fabrics.emplace_back(fabric.iVSANNumber, fabric.iPriorityQoS);
+        EXPECT_THAT(fabric.iVPortBoundIdList, testing::Each(-1));
+    }
+    EXPECT_THAT(fabrics, ElementsAre(std::pair(0, 0), std::pair(1, 0), std::pair(2, 1), std::pair(3, 7),
+                                     std::pair(4, 2), std::pair(5, 2), std::pair(6, 3)));
 }
 
 TEST_F(VirtualPorts, FabricsBindUnbindAndTakePriorities) {
