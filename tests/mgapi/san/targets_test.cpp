@@ -172,5 +172,30 @@ TEST_F(SanTargets, TheTopologyShowsASwitchOnceAndKnowsItsTargets) {
                                      "\tVendor Id              : " + target.vendor()}));
 }
 
+TEST_F(SanTargets, AdapterElementsStayApartAndTakeTheirLastPortsName) {
+    const support::Wwn first = support::Wwn::fromNumber(0x2000001122334455);
+    const support::Wwn adapter = support::Wwn::fromNumber(0x210000E08B000001);
+    const CT_INTERCONNECT_ELEMENT element{.Type = 7, .Ports = {{.PortName = adapter}, {.PortName = first}}};
+    AddElementToInterConnectElementList(element);
+    AddElementToInterConnectElementList(element);
+    ASSERT_EQ(g_ptrIEList.size(), 2U);
+    EXPECT_EQ(g_ptrIEList[1].Name, first);
+    EXPECT_EQ(g_ptrIEList[1].Type, kTopologyTypeOther);
+    EXPECT_EQ(FindElementInInterConnectElementList(element, {}), nullptr);
+
+    for (const uint64_t name : {1, 2, 3}) {
+        InsertInterConnectElementToLocalList(support::Wwn(), support::Wwn::fromNumber(name), 1);
+    }
+    EXPECT_EQ(DeleteEntryFromInterConnectElementLocalList(support::Wwn(), support::Wwn::fromNumber(3)), 2);
+    EXPECT_EQ(DeleteEntryFromInterConnectElementLocalList(support::Wwn(), support::Wwn::fromNumber(3)), -1);
+
+    const CT_INTERCONNECT_ELEMENT_LIST fabric{{{.Name = support::Wwn::fromNumber(1), .Type = 1},
+                                               {.Name = support::Wwn::fromNumber(9), .Type = 99},
+                                               {.Name = support::Wwn::fromNumber(5), .Type = 2}}};
+    GetConnectedSwitch(&fabric);
+    EXPECT_THAT(console.lines(), Contains("2 - Hub"));
+    EXPECT_THAT(console.lines(), testing::Not(Contains("1 - Switch")));
+}
+
 }  // namespace
 }  // namespace mgapi
