@@ -7,6 +7,7 @@
 #include "mgapi/common/src/san/topology.hpp"
 #include "mgapi/core/lun_qos.hpp"
 #include "support/checksum.hpp"
+#include "tests/harness/host.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 
@@ -195,6 +196,21 @@ TEST_F(SanTargets, AdapterElementsStayApartAndTakeTheirLastPortsName) {
     GetConnectedSwitch(&fabric);
     EXPECT_THAT(console.lines(), Contains("2 - Hub"));
     EXPECT_THAT(console.lines(), testing::Not(Contains("1 - Switch")));
+}
+
+TEST_F(SanTargets, OnlyTheLongFormListsCongestedTargets) {
+    harness::ChangeHost({{"/targets/0/congested", "true"}});
+    EXPECT_EQ(ListAdapterSanCongMgmtSlowDevices(port, 0), 0);
+    EXPECT_THAT(console.lines(), Contains(testing::StartsWith("Congestion not detected with HBA 0 (")));
+    console.clear();
+    EXPECT_EQ(ListAdapterSanCongMgmtSlowDevices(port, 1), 0);
+    EXPECT_THAT(console.lines(), Contains("Congestion Current State       : Congested"));
+    EXPECT_THAT(console.lines(), Contains("Port Name                      : " + wwpn.text()));
+    EXPECT_THAT(console.lines(), testing::Not(Contains(testing::HasSubstr("Congestion not detected"))));
+
+    harness::ChangeHost({{"/fabric/congestion_management", "false"}});
+    EXPECT_EQ(ListAdapterSanCongMgmtSlowDevices(port, 1), 261);
+    EXPECT_EQ(ListAdapterSanCongMgmtSlowDevices(nullptr, 1), 8);
 }
 
 }  // namespace
