@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <pugixml.hpp>
+
+#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/san/lun_list.hpp"
 #include "mgapi/common/src/san/lun_names.hpp"
 #include "mgapi/common/src/san/lun_qos.hpp"
@@ -211,6 +215,29 @@ TEST_F(SanTargets, OnlyTheLongFormListsCongestedTargets) {
     harness::ChangeHost({{"/fabric/congestion_management", "false"}});
     EXPECT_EQ(ListAdapterSanCongMgmtSlowDevices(port, 1), 261);
     EXPECT_EQ(ListAdapterSanCongMgmtSlowDevices(nullptr, 1), 8);
+}
+
+TEST_F(SanTargets, TheXmlFormsAreWholeDocuments) {
+    harness::ChangeHost({{"/targets/0/congested", "true"}});
+    const CT_PORT_DESCRIPTOR switchPort{
+        .AttachedPorts = {{.PortName = wwpn, .NodeName = target.nodeWwn(), .Type = 0}, {.PortName = wwpn, .Type = 1}}};
+    g_ptrIEList = {{.Type = 1, .Ports = {switchPort}},
+                   {.Type = 99, .Ports = {{.PortName = port->portWwn(), .AttachedPorts = {{.PortName = wwpn}}}}}};
+    const std::pair<const char*, std::function<int()>> cases[] = {
+        {"topology", [] { return PrintInterConnectElementList(kTopologyAsXml), 0; }},
+        {"congestion", [&] { return ListAdapterSanCongMgmtSlowDevices(port, 1); }},
+        {"no congestion", [&] { return ListAdapterSanCongMgmtSlowDevices(port, 0); }},
+        {"all targets", [] { return DisplayAllHBATargetInfo(1); }},
+        {"one adapter", [&] { return DisplayHBATargetInfoByDevNum(port->DeviceNumber, 1); }},
+        {"one target", [&] { return DisplaySingleTargetInformationByDevWWPNAndTargetWWPN(port->portWwn(), wwpn); }},
+    };
+    bXmlOutPut = 1;
+    for (const auto& [name, print] : cases) {
+        console.clear();
+        EXPECT_EQ(print(), 0) << name;
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(console.text().c_str())) << name << "\n" << console.text();
+    }
 }
 
 }  // namespace
