@@ -6,7 +6,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <pugixml.hpp>
 
 #include "mgapi/common/src/cli/option_parsers.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
@@ -339,6 +341,33 @@ TEST(VirtualFabrics, TheDefaultListIsMadeOnce) {
     }
     EXPECT_THAT(fabrics, ElementsAre(std::pair(0, 0), std::pair(1, 0), std::pair(2, 1), std::pair(3, 7),
                                      std::pair(4, 2), std::pair(5, 2), std::pair(6, 3)));
+}
+
+TEST_F(VirtualPorts, TheXmlFormsOfTheRequestsAreWholeDocuments) {
+    CreateUservSANs();
+    const std::pair<const char*, std::function<int()>> cases[] = {
+        {"ports",
+         [&] {
+             g_ParsingQoSvPortList = {{.WWPN = nameWith(0x77), .QoSType = 0, .QoSVal = 5},
+                                      {.WWPN = port->portWwn(), .QoSType = 0, .QoSVal = 5}};
+             return UpdateVirtualPorts(port);
+         }},
+        {"no ports", [&] { return UpdateVirtualPorts(port); }},
+        {"fabrics",
+         [&] {
+             g_ParsingVSANList = {{.iVSANNumber = 1, .iPriorityQoS = 2}, {.iVSANNumber = 99, .iPriorityQoS = 2}};
+             return UpdateVirtualFabrics(port);
+         }},
+    };
+    const int results[] = {283, 0, 410};
+    bXmlOutPut = 1;
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        console.clear();
+        EXPECT_EQ(cases[n].second(), results[n]) << cases[n].first;
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(console.text().c_str())) << cases[n].first << "\n" << console.text();
+    }
+    EXPECT_EQ(GetUserVSANList()[1].iPriorityQoS, 2);
 }
 
 TEST_F(VirtualPorts, FabricsBindUnbindAndTakePriorities) {
