@@ -1,3 +1,7 @@
+#include <functional>
+#include <pugixml.hpp>
+
+#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/san/binding_list.hpp"
 #include "mgapi/common/src/san/binding_removal.hpp"
 #include "mgapi/common/src/san/binding_report.hpp"
@@ -205,6 +209,30 @@ TEST_F(Binding, AnUpdateSendsThePendingStateToTheDriver) {
     EXPECT_EQ(driver.lastInput[32 + 3 * 68 + 19], 0x40);
     driver.status = 2;
     EXPECT_EQ(UpdateDeviceConfiguration(*port, 0), -1);
+}
+
+TEST_F(Binding, TheXmlFormsAreWholeDocuments) {
+    bind({item(1, 1), item(2, 2)});
+    const std::pair<const char*, std::function<int()>> cases[] = {
+        {"bindings", [&] { return DisplayTargetPersistBinding(port); }},
+        {"all bindings", [] { return DisplayTargetPersistBinding(nullptr); }},
+        {"auto", [&] { return AutoConfigureTargetPersistentBinding(port); }},
+        {"auto all", [] { return AutoConfigureTargetPersistentBindingAllHBAs(); }},
+        {"one lun", [&] { return retrieveLunDataSpecificTargetSpecificLun(port, Name(0x11), Name(0x21), 5); }},
+        {"missing lun", [&] { return retrieveLunDataSpecificTargetSpecificLun(port, Name(0x11), Name(0x21), 4); }},
+        {"one target", [&] { return retrieveLunDataSpecificTarget(port, Name(0x11), Name(0x21)); }},
+        {"all luns", [&] { return retrieveLunDataAll(port); }},
+        {"save luns", [&] { return saveLunDataSpecificTarget(port, Name(0x12), Name(0x22), false); }},
+        {"unbind", [&] { return UnbindSingleTarget(port, Name(0x11)); }},
+        {"unbind all", [] { return UnbindAllTargetsAllHBAs(); }},
+    };
+    bXmlOutPut = 1;
+    for (const auto& [name, run] : cases) {
+        console.clear();
+        const int result = run();
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(console.text().c_str())) << name << " " << result << "\n" << console.text();
+    }
 }
 
 }  // namespace
