@@ -240,5 +240,60 @@ TEST_F(SanTargets, TheXmlFormsAreWholeDocuments) {
     }
 }
 
+TEST_F(SanTargets, TheDetailBlockShowsTheSessionByItsStates) {
+    struct Case {
+        uint8_t remoteState;
+        int64_t rekeys;
+        uint8_t auth;
+        bool online;
+        std::vector<std::string> shown;
+    };
+    const std::string session = "Session State                  : ";
+    const std::string mode = "Secure Mode                    : ";
+    const Case cases[] = {
+        {0, 0, 1, true, {session + "N/A", mode + "Disabled"}},
+        {0, 3, 0, true, {session + "Auth failed", mode + "Disabled"}},
+        {0, 3, 2, true, {session + "Auth pending", mode + "Disabled"}},
+        {0, 0, 4, true, {mode + "Disabled"}},
+        {1, 2, 3, true, {session + "Auth complete", mode + "Enabled"}},
+        {1, 0, 3, true, {session + "Login complete", mode + "Disabled"}},
+        {1, 0, 1, false, {session + "Auth complete", mode + "Disabled"}},
+        {1, 0, 2, false, {session + "Auth complete", mode + "Enabled"}},
+        {1, 5, 4, true, {}},
+        {7, 0, 0, true, {session + "Auth unknown", mode + "Disabled"}},
+    };
+    const uint32_t flags = target.TargetFlags;
+    EDIFPORTENTRY& link = target.TargetSecurePortInfo;
+    wwpn.copyTo(link.RemoteWWPN);
+    std::ranges::copy(target.DiscTargetProperty.PortID, link.RemotePID);
+    link.RemoteType = 1;
+    for (const Case& c : cases) {
+        link.RemoteState = c.remoteState;
+        link.RekeyCount = c.rekeys;
+        link.AuthState = c.auth;
+        target.TargetFlags = c.online ? flags : 0;
+        console.clear();
+        EXPECT_EQ(PrintSingleTargetInformation(port, &target, 1), c.online ? 0 : 119);
+        std::vector<std::string> shown;
+        std::ranges::copy_if(console.lines(), std::back_inserter(shown), [&](const std::string& line) {
+            return line.starts_with(session) || line.starts_with(mode);
+        });
+        EXPECT_EQ(shown, c.shown) << int(c.remoteState) << " " << c.rekeys << " " << int(c.auth);
+        EXPECT_THAT(console.lines(), Contains("Remote Type                    : Target"));
+    }
+
+    target.TargetFlags = flags;
+    target.DiscTargetProperty.BusNumber = 257;
+    target.DiscTargetProperty.TargetID = 255;
+    target.TargetLoopID = 255;
+    link.RemoteWWPN[0] ^= 1;
+    console.clear();
+    PrintSingleTargetInformation(port, &target, 1);
+    EXPECT_THAT(console.lines(), IsSupersetOf(std::vector<std::string>{
+                                     "Path                           : 0", "Target                         : 0",
+                                     "Device ID                      :  N/A", session + "N/A", mode + "Disabled"}));
+    EXPECT_THAT(console.lines(), testing::Not(Contains(testing::StartsWith("Remote Type"))));
+}
+
 }  // namespace
 }  // namespace mgapi
