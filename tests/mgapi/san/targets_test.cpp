@@ -9,11 +9,13 @@
 #include "mgapi/common/src/san/lun_qos.hpp"
 #include "mgapi/common/src/san/target_info.hpp"
 #include "mgapi/common/src/san/topology.hpp"
+#include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/lun_qos.hpp"
 #include "support/checksum.hpp"
 #include "tests/harness/host.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
+#include "tests/harness/system.hpp"
 
 namespace {
 
@@ -53,6 +55,7 @@ namespace mgapi {
 namespace {
 
 using testing::Contains;
+using testing::HasSubstr;
 using testing::IsSupersetOf;
 
 class SanTargets : public testing::Test {
@@ -293,6 +296,41 @@ TEST_F(SanTargets, TheDetailBlockShowsTheSessionByItsStates) {
                                      "Path                           : 0", "Target                         : 0",
                                      "Device ID                      :  N/A", session + "N/A", mode + "Disabled"}));
     EXPECT_THAT(console.lines(), testing::Not(Contains(testing::StartsWith("Remote Type"))));
+}
+
+TEST_F(SanTargets, TheTopologyCommandScansOnlyWhenAllowed) {
+    const std::pair<int, const char*> modes[] = {
+        {0, "Topology support is currently disabled!"},
+        {1, "<Status> 1 </Status>\n    <ErrorMsg> Topology support is currently disabled! </ErrorMsg>"}};
+    for (const auto& [xml, shown] : modes) {
+        bXmlOutPut = xml;
+        console.clear();
+        EXPECT_EQ(ShowHostTopology(), 0);
+        EXPECT_THAT(console.text(), HasSubstr(shown));
+    }
+    bXmlOutPut = 0;
+    harness::PutFile("/tmp/app/adapters_adapter_provider.properties", "");
+    SetAppPath("/tmp/app");
+    harness::PutFile(TCLIGetConfigFileName(), "node.agent.fabric.scanning.enable=1\n");
+    const std::vector<std::string> shown{"\tTarget/Initiator       : ISL",
+                                         "\tHost                   : Data Unavailable",
+                                         "\tPort Name              : " + port->portWwn().text(),
+                                         "\tTotal Number of Devices: " + std::to_string(port->TargetList.size()),
+                                         "\tVendor Id              : " + port->TargetList[1].vendor()};
+    console.clear();
+    EXPECT_EQ(ShowHostTopology(), 0);
+    const auto lines = console.lines();
+    EXPECT_EQ(std::ranges::count(lines, "World Wide Name          : 10-00-02-C0-5A-00-00-01"), 1);
+    EXPECT_EQ(std::ranges::count(lines, "World Wide Name          : 10-00-02-C0-5A-00-00-02"), 1);
+    EXPECT_THAT(lines, IsSupersetOf(shown));
+    EXPECT_TRUE(g_ptrIEList.empty());
+
+    bXmlOutPut = 1;
+    console.clear();
+    EXPECT_EQ(ShowHostTopology(), 0);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(console.text().c_str())) << console.text();
+    EXPECT_EQ(document.select_nodes("//InterConnectElement/Switch").size(), 2U);
 }
 
 }  // namespace
