@@ -234,12 +234,27 @@ TEST_F(SanTargets, TheXmlFormsAreWholeDocuments) {
         {"one adapter", [&] { return DisplayHBATargetInfoByDevNum(port->DeviceNumber, 1); }},
         {"one target", [&] { return DisplaySingleTargetInformationByDevWWPNAndTargetWWPN(port->portWwn(), wwpn); }},
     };
+    const std::pair<const char*, std::function<int()>> failures[] = {
+        {"no adapter", [] { return DisplayHBATargetInfoByDevNum(77, 1); }},
+        {"no adapter by name", [] { return DisplayHBATargetInfoByDevWWPN(support::Wwn::fromNumber(5), 1); }},
+        {"no target", [&] { return DisplaySingleTargetInformationByDevNumAndTargetPortID(port->DeviceNumber, {9}); }},
+        {"no target by name", [&] { return DisplaySpecificTargetInfo(port, support::Wwn::fromNumber(5), 1); }},
+        {"no device", [] { return DisplaySpecificTargetInfo(nullptr, support::Wwn::fromNumber(5), 1); }},
+        {"no congestion device", [] { return ListAdapterSanCongMgmtSlowDevices(nullptr, 1); }},
+    };
     bXmlOutPut = 1;
     for (const auto& [name, print] : cases) {
         console.clear();
         EXPECT_EQ(print(), 0) << name;
         pugi::xml_document document;
         EXPECT_TRUE(document.load_string(console.text().c_str())) << name << "\n" << console.text();
+    }
+    for (const auto& [name, print] : failures) {
+        console.clear();
+        EXPECT_NE(print(), 0) << name;
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(console.text().c_str())) << name << "\n" << console.text();
+        EXPECT_EQ(document.select_nodes("//Status").size(), 1U) << name << "\n" << console.text();
     }
 }
 
