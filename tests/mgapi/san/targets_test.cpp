@@ -246,15 +246,17 @@ TEST_F(SanTargets, TheXmlFormsAreWholeDocuments) {
     for (const auto& [name, print] : cases) {
         console.clear();
         EXPECT_EQ(print(), 0) << name;
-        pugi::xml_document document;
-        EXPECT_TRUE(document.load_string(console.text().c_str())) << name << "\n" << console.text();
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "") << name;
     }
     for (const auto& [name, print] : failures) {
         console.clear();
         EXPECT_NE(print(), 0) << name;
-        pugi::xml_document document;
-        EXPECT_TRUE(document.load_string(console.text().c_str())) << name << "\n" << console.text();
-        EXPECT_EQ(document.select_nodes("//Status").size(), 1U) << name << "\n" << console.text();
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "") << name;
+        EXPECT_EQ(
+            std::ranges::count_if(console.lines(), [](const auto& line) { return line.find("<Status>") != line.npos; }),
+            1)
+            << name << "\n"
+            << console.text();
     }
 }
 
@@ -343,8 +345,9 @@ TEST_F(SanTargets, TheTopologyCommandScansOnlyWhenAllowed) {
     bXmlOutPut = 1;
     console.clear();
     EXPECT_EQ(ShowHostTopology(), 0);
+    ASSERT_EQ(harness::XmlDocumentFault(console.text()), "");
     pugi::xml_document document;
-    ASSERT_TRUE(document.load_string(console.text().c_str())) << console.text();
+    document.load_string(console.text().c_str());
     EXPECT_EQ(document.select_nodes("//InterConnectElement/Switch").size(), 2U);
 }
 

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <pugixml.hpp>
 
 #include "mgapi/common/src/cli/option_parsers.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
@@ -364,8 +363,7 @@ TEST_F(VirtualPorts, TheXmlFormsOfTheRequestsAreWholeDocuments) {
     for (size_t n = 0; n < std::size(cases); ++n) {
         console.clear();
         EXPECT_EQ(cases[n].second(), results[n]) << cases[n].first;
-        pugi::xml_document document;
-        EXPECT_TRUE(document.load_string(console.text().c_str())) << cases[n].first << "\n" << console.text();
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "") << cases[n].first;
     }
     EXPECT_EQ(GetUserVSANList()[1].iPriorityQoS, 2);
 }
