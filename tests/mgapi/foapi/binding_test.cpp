@@ -1,5 +1,4 @@
 #include <functional>
-#include <pugixml.hpp>
 
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/san/binding_list.hpp"
@@ -225,13 +224,24 @@ TEST_F(Binding, TheXmlFormsAreWholeDocuments) {
         {"save luns", [&] { return saveLunDataSpecificTarget(port, Name(0x12), Name(0x22), false); }},
         {"unbind", [&] { return UnbindSingleTarget(port, Name(0x11)); }},
         {"unbind all", [] { return UnbindAllTargetsAllHBAs(); }},
+        {"unbind unknown", [&] { return UnbindSingleTarget(port, Name(0x19)); }},
+        {"unbind unbound", [&] { return unbindSpecificTargetPerHBA(port, Name(0x13)); }},
+        {"unbind empty", [&] { return UnbindAllTargetsSpecificHBA(port); }},
+        {"delete all", [] { return DeleteAllTargetPersistentBindingAllHBAs(); }},
+        {"unknown target", [&] { return retrieveLunDataSpecificTarget(port, Name(0x19), Name(0x29)); }},
+        {"unbound luns", [&] { return saveLunDataSpecificTarget(port, Name(0x13), Name(0x23), true); }},
+        {"lun items",
+         [&] {
+             AddLunItemToList({Name(0x11), Name(0x21), 4, true}, ADD_FROM_COMMAND_LINE);
+             return saveLunDataSpecificTargetSpecificLun(port);
+         }},
+        {"no adapter", [] { return saveTargetData(nullptr); }},
     };
     bXmlOutPut = 1;
     for (const auto& [name, run] : cases) {
         console.clear();
         const int result = run();
-        pugi::xml_document document;
-        EXPECT_TRUE(document.load_string(console.text().c_str())) << name << " " << result << "\n" << console.text();
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "") << name << " " << result;
     }
 }
 
