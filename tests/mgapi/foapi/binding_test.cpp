@@ -236,6 +236,15 @@ TEST_F(Binding, TheXmlFormsAreWholeDocuments) {
              return saveLunDataSpecificTargetSpecificLun(port);
          }},
         {"no adapter", [] { return saveTargetData(nullptr); }},
+        {"save all luns", [&] { return saveLunDataAll(port, false); }},
+        {"save one lun",
+         [&] {
+             AddLunItemToList({Name(0x12), Name(0x22), 5, true}, ADD_FROM_COMMAND_LINE);
+             return saveLunDataSpecificTargetSpecificLun(port);
+         }},
+        {"older save", [&] { return saveTargetDataOld(port); }},
+        {"unbind port", [&] { return UnbindAllTargetsSingleHBA(port); }},
+        {"no luns", [&] { return retrieveLunDataAll(library.port(1)); }},
     };
     bXmlOutPut = 1;
     for (const auto& [name, run] : cases) {
