@@ -1,6 +1,8 @@
 #include "tests/harness/mgapi/console_capture.hpp"
 
+#include <algorithm>
 #include <mutex>
+#include <pugixml.hpp>
 
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
@@ -81,5 +83,17 @@ void StartLibraryLog() {
 }
 
 std::string LibraryLog() { return FileContent(mgapi::messagesfile); }
+
+std::string XmlDocumentFault(const std::string& text) {
+    constexpr std::string_view kDeclaration = "<?xml ";
+    if (!text.starts_with(kDeclaration)) return "no declaration at the start:\n" + text;
+    if (text.find(kDeclaration, 1) != std::string::npos) return "a second declaration:\n" + text;
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_string(text.c_str());
+    if (!parsed) return std::string(parsed.description()) + " at " + std::to_string(parsed.offset) + ":\n" + text;
+    const auto elements = std::ranges::count_if(
+        document.children(), [](const pugi::xml_node& node) { return node.type() == pugi::node_element; });
+    return elements == 1 ? "" : std::to_string(elements) + " root elements:\n" + text;
+}
 
 }  // namespace harness

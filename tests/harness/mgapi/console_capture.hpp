@@ -32,4 +32,8 @@ void StartLibraryLog();
 /// What the log file holds.
 std::string LibraryLog();
 
+/// Empty when the text is one XML document: a single declaration at its start and a single root element; else what is
+/// wrong, followed by the text.
+std::string XmlDocumentFault(const std::string& text);
+
 }  // namespace harness

@@ -1,3 +1,6 @@
+#include <functional>
+
+#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/san/binding_list.hpp"
 #include "mgapi/common/src/san/binding_removal.hpp"
 #include "mgapi/common/src/san/binding_report.hpp"
@@ -205,6 +208,50 @@ TEST_F(Binding, AnUpdateSendsThePendingStateToTheDriver) {
     EXPECT_EQ(driver.lastInput[32 + 3 * 68 + 19], 0x40);
     driver.status = 2;
     EXPECT_EQ(UpdateDeviceConfiguration(*port, 0), -1);
+}
+
+TEST_F(Binding, TheXmlFormsAreWholeDocuments) {
+    bind({item(1, 1), item(2, 2)});
+    const std::pair<const char*, std::function<int()>> cases[] = {
+        {"bindings", [&] { return DisplayTargetPersistBinding(port); }},
+        {"all bindings", [] { return DisplayTargetPersistBinding(nullptr); }},
+        {"auto", [&] { return AutoConfigureTargetPersistentBinding(port); }},
+        {"auto all", [] { return AutoConfigureTargetPersistentBindingAllHBAs(); }},
+        {"one lun", [&] { return retrieveLunDataSpecificTargetSpecificLun(port, Name(0x11), Name(0x21), 5); }},
+        {"missing lun", [&] { return retrieveLunDataSpecificTargetSpecificLun(port, Name(0x11), Name(0x21), 4); }},
+        {"one target", [&] { return retrieveLunDataSpecificTarget(port, Name(0x11), Name(0x21)); }},
+        {"all luns", [&] { return retrieveLunDataAll(port); }},
+        {"save luns", [&] { return saveLunDataSpecificTarget(port, Name(0x12), Name(0x22), false); }},
+        {"unbind", [&] { return UnbindSingleTarget(port, Name(0x11)); }},
+        {"unbind all", [] { return UnbindAllTargetsAllHBAs(); }},
+        {"unbind unknown", [&] { return UnbindSingleTarget(port, Name(0x19)); }},
+        {"unbind unbound", [&] { return unbindSpecificTargetPerHBA(port, Name(0x13)); }},
+        {"unbind empty", [&] { return UnbindAllTargetsSpecificHBA(port); }},
+        {"delete all", [] { return DeleteAllTargetPersistentBindingAllHBAs(); }},
+        {"unknown target", [&] { return retrieveLunDataSpecificTarget(port, Name(0x19), Name(0x29)); }},
+        {"unbound luns", [&] { return saveLunDataSpecificTarget(port, Name(0x13), Name(0x23), true); }},
+        {"lun items",
+         [&] {
+             AddLunItemToList({Name(0x11), Name(0x21), 4, true}, ADD_FROM_COMMAND_LINE);
+             return saveLunDataSpecificTargetSpecificLun(port);
+         }},
+        {"no adapter", [] { return saveTargetData(nullptr); }},
+        {"save all luns", [&] { return saveLunDataAll(port, false); }},
+        {"save one lun",
+         [&] {
+             AddLunItemToList({Name(0x12), Name(0x22), 5, true}, ADD_FROM_COMMAND_LINE);
+             return saveLunDataSpecificTargetSpecificLun(port);
+         }},
+        {"older save", [&] { return saveTargetDataOld(port); }},
+        {"unbind port", [&] { return UnbindAllTargetsSingleHBA(port); }},
+        {"no luns", [&] { return retrieveLunDataAll(library.port(1)); }},
+    };
+    bXmlOutPut = 1;
+    for (const auto& [name, run] : cases) {
+        console.clear();
+        const int result = run();
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "") << name << " " << result;
+    }
 }
 
 }  // namespace

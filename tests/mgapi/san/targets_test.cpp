@@ -1,14 +1,21 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <pugixml.hpp>
+
+#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/san/lun_list.hpp"
 #include "mgapi/common/src/san/lun_names.hpp"
 #include "mgapi/common/src/san/lun_qos.hpp"
 #include "mgapi/common/src/san/target_info.hpp"
 #include "mgapi/common/src/san/topology.hpp"
+#include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/lun_qos.hpp"
 #include "support/checksum.hpp"
+#include "tests/harness/host.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
+#include "tests/harness/system.hpp"
 
 namespace {
 
@@ -48,6 +55,7 @@ namespace mgapi {
 namespace {
 
 using testing::Contains;
+using testing::HasSubstr;
 using testing::IsSupersetOf;
 
 class SanTargets : public testing::Test {
@@ -170,6 +178,177 @@ TEST_F(SanTargets, TheTopologyShowsASwitchOnceAndKnowsItsTargets) {
                                      "= InterConnect Element          =", "Domain ID                : 16 (0x10)",
                                      "IP Address               : 10.0.0.1", "  Port Type              : F_Port",
                                      "\tVendor Id              : " + target.vendor()}));
+}
+
+TEST_F(SanTargets, AdapterElementsStayApartAndTakeTheirLastPortsName) {
+    const support::Wwn first = support::Wwn::fromNumber(0x2000001122334455);
+    const support::Wwn adapter = support::Wwn::fromNumber(0x210000E08B000001);
+    const CT_INTERCONNECT_ELEMENT element{.Type = 7, .Ports = {{.PortName = adapter}, {.PortName = first}}};
+    AddElementToInterConnectElementList(element);
+    AddElementToInterConnectElementList(element);
+    ASSERT_EQ(g_ptrIEList.size(), 2U);
+    EXPECT_EQ(g_ptrIEList[1].Name, first);
+    EXPECT_EQ(g_ptrIEList[1].Type, kTopologyTypeOther);
+    EXPECT_EQ(FindElementInInterConnectElementList(element, {}), nullptr);
+
+    for (const uint64_t name : {1, 2, 3}) {
+        InsertInterConnectElementToLocalList(support::Wwn(), support::Wwn::fromNumber(name), 1);
+    }
+    EXPECT_EQ(DeleteEntryFromInterConnectElementLocalList(support::Wwn(), support::Wwn::fromNumber(3)), 2);
+    EXPECT_EQ(DeleteEntryFromInterConnectElementLocalList(support::Wwn(), support::Wwn::fromNumber(3)), -1);
+
+    const CT_INTERCONNECT_ELEMENT_LIST fabric{{{.Name = support::Wwn::fromNumber(1), .Type = 1},
+                                               {.Name = support::Wwn::fromNumber(9), .Type = 99},
+                                               {.Name = support::Wwn::fromNumber(5), .Type = 2}}};
+    GetConnectedSwitch(&fabric);
+    EXPECT_THAT(console.lines(), Contains("2 - Hub"));
+    EXPECT_THAT(console.lines(), testing::Not(Contains("1 - Switch")));
+}
+
+TEST_F(SanTargets, OnlyTheLongFormListsCongestedTargets) {
+    harness::ChangeHost({{"/targets/0/congested", "true"}});
+    EXPECT_EQ(ListAdapterSanCongMgmtSlowDevices(port, 0), 0);
+    EXPECT_THAT(console.lines(), Contains(testing::StartsWith("Congestion not detected with HBA 0 (")));
+    console.clear();
+    EXPECT_EQ(ListAdapterSanCongMgmtSlowDevices(port, 1), 0);
+    EXPECT_THAT(console.lines(), Contains("Congestion Current State       : Congested"));
+    EXPECT_THAT(console.lines(), Contains("Port Name                      : " + wwpn.text()));
+    EXPECT_THAT(console.lines(), testing::Not(Contains(testing::HasSubstr("Congestion not detected"))));
+
+    harness::ChangeHost({{"/fabric/congestion_management", "false"}});
+    EXPECT_EQ(ListAdapterSanCongMgmtSlowDevices(port, 1), 261);
+    EXPECT_EQ(ListAdapterSanCongMgmtSlowDevices(nullptr, 1), 8);
+}
+
+TEST_F(SanTargets, TheXmlFormsAreWholeDocuments) {
+    harness::ChangeHost({{"/targets/0/congested", "true"}});
+    const CT_PORT_DESCRIPTOR switchPort{
+        .AttachedPorts = {{.PortName = wwpn, .NodeName = target.nodeWwn(), .Type = 0}, {.PortName = wwpn, .Type = 1}}};
+    g_ptrIEList = {{.Type = 1, .Ports = {switchPort}},
+                   {.Type = 99, .Ports = {{.PortName = port->portWwn(), .AttachedPorts = {{.PortName = wwpn}}}}}};
+    const std::pair<const char*, std::function<int()>> cases[] = {
+        {"topology", [] { return PrintInterConnectElementList(kTopologyAsXml), 0; }},
+        {"congestion", [&] { return ListAdapterSanCongMgmtSlowDevices(port, 1); }},
+        {"no congestion", [&] { return ListAdapterSanCongMgmtSlowDevices(port, 0); }},
+        {"all targets", [] { return DisplayAllHBATargetInfo(1); }},
+        {"one adapter", [&] { return DisplayHBATargetInfoByDevNum(port->DeviceNumber, 1); }},
+        {"one target", [&] { return DisplaySingleTargetInformationByDevWWPNAndTargetWWPN(port->portWwn(), wwpn); }},
+    };
+    const std::pair<const char*, std::function<int()>> failures[] = {
+        {"no adapter", [] { return DisplayHBATargetInfoByDevNum(77, 1); }},
+        {"no adapter by name", [] { return DisplayHBATargetInfoByDevWWPN(support::Wwn::fromNumber(5), 1); }},
+        {"no target", [&] { return DisplaySingleTargetInformationByDevNumAndTargetPortID(port->DeviceNumber, {9}); }},
+        {"no target by name", [&] { return DisplaySpecificTargetInfo(port, support::Wwn::fromNumber(5), 1); }},
+        {"no device", [] { return DisplaySpecificTargetInfo(nullptr, support::Wwn::fromNumber(5), 1); }},
+        {"no congestion device", [] { return ListAdapterSanCongMgmtSlowDevices(nullptr, 1); }},
+    };
+    bXmlOutPut = 1;
+    for (const auto& [name, print] : cases) {
+        console.clear();
+        EXPECT_EQ(print(), 0) << name;
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "") << name;
+    }
+    for (const auto& [name, print] : failures) {
+        console.clear();
+        EXPECT_NE(print(), 0) << name;
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "") << name;
+        EXPECT_EQ(
+            std::ranges::count_if(console.lines(), [](const auto& line) { return line.find("<Status>") != line.npos; }),
+            1)
+            << name << "\n"
+            << console.text();
+    }
+}
+
+TEST_F(SanTargets, TheDetailBlockShowsTheSessionByItsStates) {
+    struct Case {
+        uint8_t remoteState;
+        int64_t rekeys;
+        uint8_t auth;
+        bool online;
+        std::vector<std::string> shown;
+    };
+    const std::string session = "Session State                  : ";
+    const std::string mode = "Secure Mode                    : ";
+    const Case cases[] = {
+        {0, 0, 1, true, {session + "N/A", mode + "Disabled"}},
+        {0, 3, 0, true, {session + "Auth failed", mode + "Disabled"}},
+        {0, 3, 2, true, {session + "Auth pending", mode + "Disabled"}},
+        {0, 0, 4, true, {mode + "Disabled"}},
+        {1, 2, 3, true, {session + "Auth complete", mode + "Enabled"}},
+        {1, 0, 3, true, {session + "Login complete", mode + "Disabled"}},
+        {1, 0, 1, false, {session + "Auth complete", mode + "Disabled"}},
+        {1, 0, 2, false, {session + "Auth complete", mode + "Enabled"}},
+        {1, 5, 4, true, {}},
+        {7, 0, 0, true, {session + "Auth unknown", mode + "Disabled"}},
+    };
+    const uint32_t flags = target.TargetFlags;
+    EDIFPORTENTRY& link = target.TargetSecurePortInfo;
+    wwpn.copyTo(link.RemoteWWPN);
+    std::ranges::copy(target.DiscTargetProperty.PortID, link.RemotePID);
+    link.RemoteType = 1;
+    for (const Case& c : cases) {
+        link.RemoteState = c.remoteState;
+        link.RekeyCount = c.rekeys;
+        link.AuthState = c.auth;
+        target.TargetFlags = c.online ? flags : 0;
+        console.clear();
+        EXPECT_EQ(PrintSingleTargetInformation(port, &target, 1), c.online ? 0 : 119);
+        std::vector<std::string> shown;
+        std::ranges::copy_if(console.lines(), std::back_inserter(shown), [&](const std::string& line) {
+            return line.starts_with(session) || line.starts_with(mode);
+        });
+        EXPECT_EQ(shown, c.shown) << int(c.remoteState) << " " << c.rekeys << " " << int(c.auth);
+        EXPECT_THAT(console.lines(), Contains("Remote Type                    : Target"));
+    }
+
+    target.TargetFlags = flags;
+    target.DiscTargetProperty.BusNumber = 257;
+    target.DiscTargetProperty.TargetID = 255;
+    target.TargetLoopID = 255;
+    link.RemoteWWPN[0] ^= 1;
+    console.clear();
+    PrintSingleTargetInformation(port, &target, 1);
+    EXPECT_THAT(console.lines(), IsSupersetOf(std::vector<std::string>{
+                                     "Path                           : 0", "Target                         : 0",
+                                     "Device ID                      :  N/A", session + "N/A", mode + "Disabled"}));
+    EXPECT_THAT(console.lines(), testing::Not(Contains(testing::StartsWith("Remote Type"))));
+}
+
+TEST_F(SanTargets, TheTopologyCommandScansOnlyWhenAllowed) {
+    const std::pair<int, const char*> modes[] = {
+        {0, "Topology support is currently disabled!"},
+        {1, "<Status> 1 </Status>\n    <ErrorMsg> Topology support is currently disabled! </ErrorMsg>"}};
+    for (const auto& [xml, shown] : modes) {
+        bXmlOutPut = xml;
+        console.clear();
+        EXPECT_EQ(ShowHostTopology(), 0);
+        EXPECT_THAT(console.text(), HasSubstr(shown));
+    }
+    bXmlOutPut = 0;
+    harness::PutFile("/tmp/app/adapters_adapter_provider.properties", "");
+    SetAppPath("/tmp/app");
+    harness::PutFile(TCLIGetConfigFileName(), "node.agent.fabric.scanning.enable=1\n");
+    const std::vector<std::string> shown{"\tTarget/Initiator       : ISL",
+                                         "\tHost                   : Data Unavailable",
+                                         "\tPort Name              : " + port->portWwn().text(),
+                                         "\tTotal Number of Devices: " + std::to_string(port->TargetList.size()),
+                                         "\tVendor Id              : " + port->TargetList[1].vendor()};
+    console.clear();
+    EXPECT_EQ(ShowHostTopology(), 0);
+    const auto lines = console.lines();
+    EXPECT_EQ(std::ranges::count(lines, "World Wide Name          : 10-00-02-C0-5A-00-00-01"), 1);
+    EXPECT_EQ(std::ranges::count(lines, "World Wide Name          : 10-00-02-C0-5A-00-00-02"), 1);
+    EXPECT_THAT(lines, IsSupersetOf(shown));
+    EXPECT_TRUE(g_ptrIEList.empty());
+
+    bXmlOutPut = 1;
+    console.clear();
+    EXPECT_EQ(ShowHostTopology(), 0);
+    ASSERT_EQ(harness::XmlDocumentFault(console.text()), "");
+    pugi::xml_document document;
+    document.load_string(console.text().c_str());
+    EXPECT_EQ(document.select_nodes("//InterConnectElement/Switch").size(), 2U);
 }
 
 }  // namespace

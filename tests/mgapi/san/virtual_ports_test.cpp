@@ -5,12 +5,16 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstdio>
+#include <functional>
 #include <map>
 
 #include "mgapi/common/src/cli/option_parsers.hpp"
+#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/san/qos_list.hpp"
 #include "mgapi/common/src/san/qos_requests.hpp"
 #include "mgapi/common/src/san/virtual_san.hpp"
+#include "mgapi/common/src/san/vport_options.hpp"
 #include "mgapi/common/src/san/vport_qos.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
@@ -246,6 +250,122 @@ TEST_F(VirtualPorts, AStateThatCannotBeAddedIsAFailure) {
     setrlimit(RLIMIT_FSIZE, &limit);
     EXPECT_THAT(statuses, ElementsAre(370, 372, 371, 373));
     EXPECT_EQ(harness::FileContent(TCLIGetAliasFileName()), "");
+}
+
+TEST_F(VirtualPorts, ARequestNeedsAnEnabledPortAndSomethingToChange) {
+    entry->QoSSettingEnable = 2;
+    EXPECT_EQ(SetvPortQoS(vport, kQoSNotGiven, kQoSNotGiven, kQoSNotGiven, 0), -1);
+    EXPECT_EQ(SetvPortQoS(vport, kQoSNotGiven, kQoSNotGiven, 2, 0), -1);
+    entry->QoSSettingEnable = 0;
+    EXPECT_EQ(SetvPortQoS(vport, kQoSTypeBandwidth, 0, 1, 10), 379);
+    EXPECT_EQ(SetvPortQoS(nullptr, kQoSNotGiven, kQoSNotGiven, 1, 0), -1);
+}
+
+TEST_F(VirtualPorts, EachPhysicalPortsSharesAreCheckedOnTheirOwn) {
+    const auto listOf = [](const support::Wwn& wwpn, int16_t share) {
+        QoSvPortList list;
+        list.ports.push_back({.WWPN = wwpn, .QoSType = kQoSTypeBandwidth, .QoSVal = share});
+        return list;
+    };
+    masterList = {listOf(entry->WWPN, 10), listOf(nameWith(0x90), 60)};
+    EXPECT_EQ(ValidateAndAdjustQoSList(entry, kQoSTypeBandwidth, 60), 0);
+    EXPECT_EQ(masterList[0].ports[0].QoSVal, 60);
+    EXPECT_EQ(ValidateAndAdjustQoSList(entry, kQoSTypeBandwidth, 101), 376);
+    EXPECT_EQ(ValidateAndAdjustQoSList(entry, kQoSTypePriority, 3), 283);  // the other port has no device
+    EXPECT_EQ(ValidateAndAdjustQoSList(nullptr, kQoSTypeBandwidth, 1), 10);
+}
+
+TEST_F(VirtualPorts, TheMenuOffersWhatThePortsStateAllows) {
+    share({30});
+    ASSERT_EQ(InitializeQoSList(), 0);
+    QoSvPortList& list = *GetPhysicalPortList(port->portWwn());
+    const size_t listIndex = &list - &masterList[0];
+    QoSvPortEntry& shared = list.ports[0];
+    struct Case {
+        int16_t enabled;
+        int16_t locked;
+        const char* input;
+        int result;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, 0, "7\n", 0, "  1. Enable vPort\n  2. Return\n\n  Enter Selection : \n\tError : Invalid Selection...\n"},
+        {0, 0, "2\n", 1, "  1. Enable vPort\n  2. Return\n\n  Enter Selection : "},
+        {1, 1, "3\n", 1, "  1. Unlock vPort\n  2. Disable vPort\n  3. Return\n\n  Enter Selection : "},
+        {0, 1, "4\n", 1, "  3. Unlock vPort\n  4. Return\n\n  Enter Selection : "},
+        {1, 0, "40\n7\n", 0, "(apply setting later)\n\n  Enter Selection : \n\tError : Invalid Selection...\n"},
+        {1, 0, "101\n", 0, "\n\tError :  Can't allocate the bandwidth\n"},
+    };
+    for (const Case& c : cases) {
+        shared.QoSSettingEnable = c.enabled;
+        shared.QoSSettingLock = c.locked;
+        InitializePortListValues(&list);
+        harness::PutFile("/tmp/answers", c.input);
+        ASSERT_NE(std::freopen("/tmp/answers", "r", stdin), nullptr);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(SelectAndSetBandwidth(listIndex, 0), c.result) << c.input;
+        EXPECT_THAT(testing::internal::GetCapturedStdout(), testing::EndsWith(c.shown)) << c.input;
+    }
+    EXPECT_EQ(shared.QoSVal, 40);
+    EXPECT_EQ(SelectAndSetBandwidth(listIndex, 1), 10);
+}
+
+TEST(VirtualFabrics, NumbersAreParsedByOperation) {
+    const std::tuple<int, const char*, int, int32_t> cases[] = {
+        {3, "127", 0, 127}, {3, "128", -1, -1}, {3, "-1", -1, -1},  {3, "7a", -1, -1}, {3, "", 0, 0},
+        {4, "12", 0, 12},   {5, "ALL", -1, -1}, {4, "all", -1, -1}, {1, "7a", 0, -1},
+    };
+    for (const auto& [operation, text, result, number] : cases) {
+        g_vSANNumber = bAllVF = -1;
+        UserVportOptions().iVSanNumber = -1;
+        EXPECT_EQ(ParseVSANParameters(operation, text), result) << operation << text;
+        const int32_t stored = operation == kVportCommandQoSInfo ? g_vSANNumber : UserVportOptions().iVSanNumber;
+        EXPECT_EQ(stored, number) << operation << text;
+    }
+    EXPECT_EQ(ParseVSANParameters(kVportCommandQoSInfo, "All"), 0);
+    EXPECT_EQ(bAllVF, 1);
+}
+
+TEST(VirtualFabrics, TheDefaultListIsMadeOnce) {
+    CreateUservSANs();
+    EXPECT_EQ(AddUserVSANParameters(3, 7, {}, kVsanCommandSetPriority), 0);
+    EXPECT_EQ(AddUserVSANParameters(4, 8, {}, kVsanCommandSetPriority), -1);
+    EXPECT_EQ(AddUserVSANParameters(128, 0, {}, kVsanCommandAdd), -1);
+    EXPECT_EQ(AddUserVSANParameters(4, 0, {}, 3), 288);
+    CreateUservSANs();
+    std::vector<std::pair<int32_t, int32_t>> fabrics;
+    for (const sUservSANOptions& fabric : GetUserVSANList()) {
+        fabrics.emplace_back(fabric.iVSANNumber, fabric.iPriorityQoS);
+        EXPECT_THAT(fabric.iVPortBoundIdList, testing::Each(-1));
+    }
+    EXPECT_THAT(fabrics, ElementsAre(std::pair(0, 0), std::pair(1, 0), std::pair(2, 1), std::pair(3, 7),
+                                     std::pair(4, 2), std::pair(5, 2), std::pair(6, 3)));
+}
+
+TEST_F(VirtualPorts, TheXmlFormsOfTheRequestsAreWholeDocuments) {
+    CreateUservSANs();
+    const std::pair<const char*, std::function<int()>> cases[] = {
+        {"ports",
+         [&] {
+             g_ParsingQoSvPortList = {{.WWPN = nameWith(0x77), .QoSType = 0, .QoSVal = 5},
+                                      {.WWPN = port->portWwn(), .QoSType = 0, .QoSVal = 5}};
+             return UpdateVirtualPorts(port);
+         }},
+        {"no ports", [&] { return UpdateVirtualPorts(port); }},
+        {"fabrics",
+         [&] {
+             g_ParsingVSANList = {{.iVSANNumber = 1, .iPriorityQoS = 2}, {.iVSANNumber = 99, .iPriorityQoS = 2}};
+             return UpdateVirtualFabrics(port);
+         }},
+    };
+    const int results[] = {283, 0, 410};
+    bXmlOutPut = 1;
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        console.clear();
+        EXPECT_EQ(cases[n].second(), results[n]) << cases[n].first;
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "") << cases[n].first;
+    }
+    EXPECT_EQ(GetUserVSANList()[1].iPriorityQoS, 2);
 }
 
 TEST_F(VirtualPorts, FabricsBindUnbindAndTakePriorities) {

@@ -1,6 +1,7 @@
 #include "mgapi/common/src/san/binding_removal.hpp"
 
 #include <memory>
+#include <utility>
 
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
@@ -149,6 +150,9 @@ int UnbindAllTargetsSingleHBA(SDMDevice* device) {
 int UnbindAllTargetsAllHBAs() {
     if (bXmlOutPut) XML_EmitMainHeader();
     if (GetMyDeviceList().empty()) return ReportNoCompatibleHba({.head = false});
+    // The ports' statuses go into this document, not into documents of their own.
+    const int32_t allAdapters = std::exchange(bAllHBA, 1);
+    const support::ScopeExit restore([&] { bAllHBA = allAdapters; });
     const int status =
         ForEachBindablePort([](SDMDevice& port) { return UnbindAllTargetsSpecificHBA(&port); }, kAdapterNotFound);
     if (bXmlOutPut) XML_EmitMainFooter();

@@ -202,10 +202,7 @@ int ListCongested(SDMDevice& device, const std::vector<SDMTarget*>& targets) {
 
 int DisplayTargetsOf(SDMDevice* device, int option) {
     if (device == nullptr) return kAdapterNotFound;
-    if (!bXmlOutPut) return PrintTargetInformation(device, option);
-    const int result = XML_EmitTargetInfo(device, true, true, option);
-    XML_EmitStatusMessage(result, nullptr, 0, false, true);
-    return result;
+    return bXmlOutPut ? XML_EmitTargetInfo(device, true, true, option) : PrintTargetInformation(device, option);
 }
 
 template <typename Key>
