@@ -46,14 +46,18 @@ constexpr size_t kSenseSize = 162;
 constexpr size_t kSenseKeyByte = 2;
 constexpr uint8_t kSenseKeyMask = 0x0F;
 
+/// What to do with an adapter whose name the SNIA library does not give.
+enum class Unnamed { Open, PassOver };
+
 // An adapter of the SNIA library, open for a scope.
 class SniaAdapter {
 public:
-    explicit SniaAdapter(HBA_UINT32 index) : index_(index) {
+    SniaAdapter(HBA_UINT32 index, Unnamed unnamed) : index_(index) {
         if (HBA_GetAdapterName(index, name_) == HBA_STATUS_OK) {
             CoreDebug("Processing %s\r", name_);
         } else {
             CoreDebug("Unable to get the adapter name from the specified adapter number:  %d.", index);
+            if (unnamed == Unnamed::PassOver) return;
         }
         handle_ = HBA_OpenAdapter(name_);
         if (handle_ == 0) CoreError("Unable to open the specified adapter:  %s, number:  %d.", name_, index);
@@ -169,7 +173,8 @@ CT_ATTACHED_PORT_DESCRIPTOR IdentifyPort(HBA_HANDLE adapter, const HBA_PORTATTRI
 void IdentifyAsLocalAdapter(CT_ATTACHED_PORT_DESCRIPTOR& attached) {
     const HBA_UINT32 count = HBA_GetNumberOfAdapters();
     for (HBA_UINT32 index = 0; index < count; ++index) {
-        const SniaAdapter adapter(index);
+        // Only the rebuild itself tries an adapter under an empty name.
+        const SniaAdapter adapter(index, Unnamed::PassOver);
         if (!adapter) continue;
         const auto port = adapter.port();
         if (!port) {
@@ -275,7 +280,7 @@ bool IsVirtualAdapter(const SniaAdapter& adapter) {
 }
 
 void FillSlot(HBA_UINT32 index) {
-    const SniaAdapter adapter(index);
+    const SniaAdapter adapter(index, Unnamed::Open);
     if (!adapter || IsVirtualAdapter(adapter)) return;
 
     auto& elements = g_topoArray[index].emplace().Elements;

@@ -19,15 +19,22 @@ constexpr uint64_t kSilentDisk = 0x5000000000000002;  // does not, but the core 
 
 int openAdapters = 0;
 uint32_t exaggeration = 0;
+HBA_UINT32 unnamed = UINT32_MAX;  // the adapter whose name cannot be had
+int unnamedOpens = 0;
 
 }  // namespace
 
 HBA_UINT32 HBA_GetNumberOfAdapters() { return 3; }
 HBA_STATUS HBA_GetAdapterName(HBA_UINT32 index, char* name) {
+    if (index == unnamed) return HBA_STATUS_ERROR;
     name[0] = static_cast<char>('1' + index);
     return HBA_STATUS_OK;
 }
 HBA_HANDLE HBA_OpenAdapter(char* name) {
+    if (name[0] == '\0') {
+        ++unnamedOpens;
+        return 0;
+    }
     ++openAdapters;
     return name[0] - '0';
 }
@@ -124,6 +131,16 @@ TEST(Topology, ShowsSwitchesTargetsAndLocalAdapters) {
 
     OSSUpdateCoreDevices();
     EXPECT_FALSE(g_topoArray[0]) << "fabric scanning is off";
+}
+
+TEST(Topology, LooksForLocalPortsOnlyAmongNamedAdapters) {
+    unnamed = 1;
+    ASSERT_EQ(OSSUpdateCoreFabricDevices(), 0);
+    EXPECT_FALSE(g_topoArray[1]);
+    const auto& attached = g_topoArray[0].value().Elements.at(0).Ports.at(0).AttachedPorts;
+    EXPECT_EQ(attached.at(1).Type, 99) << "no target is known, so every adapter is searched";
+    EXPECT_EQ(unnamedOpens, 1) << "the rebuild tries the empty name, the search does not";
+    EXPECT_EQ(openAdapters, 0);
 }
 
 TEST(Topology, ReadsNoMoreThanAResponseHolds) {
