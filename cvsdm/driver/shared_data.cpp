@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <utility>
 
 #include "cvsdm/driver/event_thread.hpp"
@@ -190,10 +191,12 @@ void cvfcapi_remove_aen_holes_from_shared_mem(std::uint8_t slot) {
     cvapi_hbaptevq_t* queue = QueueOf(slot);
     if (queue == nullptr) return;
 
-    const auto vacated = std::ranges::remove_if(queue->eventbuf, IsFree);
-    if (vacated.empty()) return;
-    std::ranges::fill(vacated, EXT_ASYNC_EVENT{});
-    queue->q_tail = static_cast<std::uint16_t>(kEventQueueLength - vacated.size());
+    // Iterators rather than a range: clang 14 cannot instantiate libstdc++ 12's std::ranges::subrange.
+    auto* const end = std::end(queue->eventbuf);
+    auto* const vacated = std::remove_if(std::begin(queue->eventbuf), end, IsFree);
+    if (vacated == end) return;
+    std::fill(vacated, end, EXT_ASYNC_EVENT{});
+    queue->q_tail = static_cast<std::uint16_t>(kEventQueueLength - (end - vacated));
 }
 
 DriverStatus cvfcapi_empty_sh_portevq(std::uint8_t slot, const cv_priv_db& record, EventBatch& events,

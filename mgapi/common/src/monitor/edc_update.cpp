@@ -116,7 +116,8 @@ struct Chip {
         for (const auto& [name, where] : {std::pair{'B', kEdcVersionB}, std::pair{'A', kEdcVersionA}}) {
             std::array<uint8_t, 2> version{};
             TcliDebug("%s: Start reading firmware version %c:", routine, name);
-            Say(Format("Read Version: %hx %hx %x %x", where.address, 0, unsigned{sizeof version}, where.options));
+            Say(Format("Read Version: %hx %hx %x %x", where.address, uint16_t{0}, unsigned{sizeof version},
+                       where.options));
             if (const SD_UINT32 status = read(where, version); status != SD_OK) return status;
             Say(Format("Version -> %c: %02x.%02x", name, version[0], version[1]));
         }

@@ -1,0 +1,29 @@
+// The option strings of the two stores of target bindings and LUN masks. A string that reads without fault is
+// written anew, and that text must read back to itself.
+#include <cvsdm/sd_status.h>
+
+#include <memory>
+
+#include "mgapi/foapi/option_string.hpp"
+#include "tests/fuzz/input.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Input input(data, size);
+    const bool older = input.byte() & 1;
+    const std::string_view line = input.chars();
+    mgapi::HasOptionItems(line);
+    mgapi::HasNumericOlderValue(line);
+
+    auto adapters = std::make_unique<mgapi::FOHBADATALIST>();
+    if (older) {
+        if (mgapi::cvapi_get_data_from_old_line(line, *adapters) != SD_OK) return 0;
+        mgapi::cvapi_set_data_to_old_line(line, *adapters);
+        return 0;
+    }
+    if (mgapi::cvapi_get_data_from_line(line, *adapters) != SD_OK) return 0;
+    const std::string text = mgapi::cvapi_set_data_to_line(*adapters);
+    auto again = std::make_unique<mgapi::FOHBADATALIST>();
+    if (mgapi::cvapi_get_data_from_line(text, *again) != SD_OK) return 0;  // a string with no items
+    fuzz::Expect(mgapi::cvapi_set_data_to_line(*again) == text);
+    return 0;
+}
