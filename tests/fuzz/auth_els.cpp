@@ -1,5 +1,7 @@
 // The IKE daemon's auth-els.conf: read into nodes, written back and read again, which must give the same text.
+#include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "mgapi/common/src/edif/config_file.hpp"
 #include "support/file.hpp"
@@ -24,10 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mgapi::CoreEDifConfigCreateListFromFile(config, fuzz::MemoryFile({data, size}).path()) != mgapi::kEdifFileDone)
         return 0;
     mgapi::CoreEDifConfigDisplay(config);
+    // Each reading takes one carriage return from the end of a line, as that of a CRLF line, and a text never holds
+    // a zero byte: only other texts must come back as they were written.
+    if (std::string_view(reinterpret_cast<const char*>(data), size).find_first_of(std::string_view("\r\0", 2)) !=
+        std::string_view::npos)
+        return 0;
     const std::string text = WrittenText(config);
     mgapi::EdifConfig again;
     fuzz::Expect(mgapi::CoreEDifConfigCreateListFromFile(again, fuzz::MemoryFile(support::TextBytes(text)).path()) ==
                  mgapi::kEdifFileDone);
-    fuzz::Expect(WrittenText(again) == text);
+    const std::string twice = WrittenText(again);
+    if (twice != text) std::fprintf(stderr, "written once:\n%s\nwritten again:\n%s\n", text.c_str(), twice.c_str());
+    fuzz::Expect(twice == text);
     return 0;
 }

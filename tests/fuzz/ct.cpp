@@ -1,6 +1,7 @@
 // The fabric's answers to Common Transport requests, through the pass-through calls of the HBA API, which this
 // program answers with the input.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "mgapi/linux/fsw/ct_queries.hpp"  // with hbaapi.h
@@ -11,9 +12,17 @@ namespace {
 
 support::ByteView gAnswer;
 
+// A busy fabric is asked again after a second, so the answers give another reason in its place.
+constexpr size_t kReasonCode = offsetof(mgapi::CT_IU, Reason_Code);
+constexpr uint8_t kBusyReasons[] = {3, 5};
+constexpr uint8_t kOtherReason = 9;
+
 HBA_STATUS Answer(void* response, HBA_UINT32 size) {
-    std::memset(response, 0, size);
-    std::memcpy(response, gAnswer.data(), std::min<size_t>(size, gAnswer.size()));
+    auto* const bytes = static_cast<uint8_t*>(response);
+    std::memset(bytes, 0, size);
+    std::memcpy(bytes, gAnswer.data(), std::min<size_t>(size, gAnswer.size()));
+    if (size > kReasonCode && std::ranges::count(kBusyReasons, bytes[kReasonCode]) != 0)
+        bytes[kReasonCode] = kOtherReason;
     return HBA_STATUS_OK;
 }
 

@@ -6,7 +6,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Input input(data, size);
     const size_t imageSize = 64 * (1 + input.byte() % 16);
     const mgapi::DefinitionRules rules{
-        .subsystemIds = input.byte() & 1 ? std::optional<mgapi::NvramSubsystemIds>{{}} : std::nullopt,
+        .subsystemIds = input.byte() & 1 ? std::optional(mgapi::NvramSubsystemIds{}) : std::nullopt,
         .zeroVendorFitsAll = true};
     const fuzz::MemoryFile file(input.bytes());
 
