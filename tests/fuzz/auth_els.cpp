@@ -1,6 +1,7 @@
 // The IKE daemon's auth-els.conf: read into nodes, written back and read again, which must give the same text.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "mgapi/common/src/edif/config_file.hpp"
@@ -9,12 +10,21 @@
 
 namespace {
 
+// A folder of its own for the written copies, gone when the program ends.
+struct Folder {
+    Folder() {
+        char name[] = "/tmp/fuzz-auth-els-XXXXXX";
+        fuzz::Expect(mkdtemp(name) != nullptr);
+        path = name;
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+
+    std::filesystem::path path;
+};
+
 std::string WrittenText(const mgapi::EdifConfig& config) {
-    static const std::string path = [] {
-        char folder[] = "/tmp/fuzz-auth-els-XXXXXX";
-        fuzz::Expect(mkdtemp(folder) != nullptr);
-        return std::string(folder) + "/auth-els.conf";
-    }();
+    static const Folder folder;
+    const std::string path = folder.path / "auth-els.conf";
     if (mgapi::CoreEDifConfigWriteToFile(config, path) != mgapi::kEdifFileDone) return {};
     return support::ReadTextFile(path).value_or("");
 }
