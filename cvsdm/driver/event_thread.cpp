@@ -34,7 +34,7 @@ void PollAllPorts(const char* function) {
             cvfcapi_poll_for_events(port);
             cvfcapi_make_event_callbacks(port);
         } else {
-            TraceEvent(function, ", events not enabled on handle=", port.apihandle);
+            TraceEvent(function, ", events not enabled on handle=", port.apihandle.load());
         }
     }
 }
