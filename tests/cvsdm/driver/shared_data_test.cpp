@@ -12,6 +12,7 @@
 #include "cvsdm/driver/flash_token.hpp"
 #include "cvsdm/driver/library.hpp"
 #include "cvsdm/driver/semaphores.hpp"
+#include "cvsdm/driver/trace.hpp"
 #include "support/clock.hpp"
 #include "tests/cvsdm/driver/scripted_driver.hpp"
 #include "tests/harness/system.hpp"
@@ -118,6 +119,21 @@ TEST_F(SharedData, TheEventThreadFeedsTheQueuesOfAllProcesses) {
     EXPECT_EQ(drain(static_cast<uint8_t>(other), port), codes);
     cvfcapi_unload_lib();
     EXPECT_THAT(callsOf(Callback::AenGet), testing::Each(40));
+}
+
+TEST_F(SharedData, AHostWithoutPortsLeavesNoThreadBehind) {
+    ports.clear();
+    setenv("CV_FCAPI_DEBUG", "8", 1);
+    cvfcapi_set_debug_level();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cvfcapi_load_lib(), 0U);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("cvfcapi_event_thread: entered. inst=0\n"
+                                   "cvfcapi_event_thread: api_priv_data not found, exiting\n"));
+    cvfcapi_unload_lib();
+
+    // A process may end with the library loaded; the thread sanitizer fails one that leaves a thread unjoined.
+    EXPECT_EQ(Join(Fork([] { return static_cast<int>(cvfcapi_load_lib()); })), 0);
 }
 
 TEST_F(SharedData, PortsOpenAndCloseWhileTheEventThreadTracesTheirHandles) {
