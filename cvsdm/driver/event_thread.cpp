@@ -34,7 +34,7 @@ void PollAllPorts(const char* function) {
             cvfcapi_poll_for_events(port);
             cvfcapi_make_event_callbacks(port);
         } else {
-            TraceEvent(function, ", events not enabled on handle=", port.apihandle);
+            TraceEvent(function, ", events not enabled on handle=", port.apihandle.load());
         }
     }
 }
@@ -61,6 +61,12 @@ void* cvfcapi_event_thread(void*) {
 
 DriverStatus cvfcapi_start_event_thread() {
     cvfcapi_ev_terminate.reset();
+    if (cvfcapi_pdb.empty()) {
+        // With no port to poll the thread would end at once and stay unjoined until an unload that may never
+        // come; its routine, which says why it ends, runs here instead.
+        cvfcapi_event_thread(nullptr);
+        return kDriverOk;
+    }
     pthread_t thread{};
     if (const int error = pthread_create(&thread, nullptr, cvfcapi_event_thread, nullptr); error != 0) {
         return Trace(__func__).fail(kDriverFailed, ": inst=", api_library_instance,

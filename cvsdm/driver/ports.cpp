@@ -215,7 +215,8 @@ DriverStatus cvfcapi_get_instance_from_pdb(const cv_priv_db& record, std::uint32
 DriverStatus cvfcapi_open_adapter(cv_priv_db& record, std::uint32_t instance, std::uint32_t& handle) {
     if (!HasPorts(__func__)) return kDriverFailed;
     ++record.open_cnt;
-    handle = record.apihandle = instance + 1;
+    handle = instance + 1;
+    record.apihandle = handle;
     return kDriverOk;
 }
 

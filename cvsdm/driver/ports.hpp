@@ -123,7 +123,8 @@ struct cv_nvme_tgt {
 /// One port of the driver.
 struct cv_priv_db {
     std::uint64_t host_no = 0;
-    std::uint32_t apihandle = 0;  ///< Position + 1 while the port is open, else 0.
+    /// Position + 1 while the port is open, else 0. Also read by the event thread, which traces it.
+    std::atomic<std::uint32_t> apihandle = 0;
     std::uint32_t open_cnt = 0;
     WireName wwnn{};
     WireName wwpn{};

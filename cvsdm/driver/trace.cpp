@@ -171,7 +171,7 @@ void cvfcapi_dbg_dump(std::string_view string, std::span<const std::uint8_t> buf
     Put(rule);
 }
 
-Trace::Trace(const char* function, const cv_priv_db& port) : Trace(function, port.apihandle) {}
+Trace::Trace(const char* function, const cv_priv_db& port) : Trace(function, port.apihandle.load()) {}
 
 std::string Trace::prefix() const { return handle_ ? support::Format("%s(%" PRId64, function_, *handle_) : function_; }
 

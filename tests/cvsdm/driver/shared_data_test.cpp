@@ -3,6 +3,7 @@
 #include <sys/sem.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "cvsdm/driver/flash_token.hpp"
 #include "cvsdm/driver/library.hpp"
 #include "cvsdm/driver/semaphores.hpp"
+#include "cvsdm/driver/trace.hpp"
 #include "support/clock.hpp"
 #include "tests/cvsdm/driver/scripted_driver.hpp"
 #include "tests/harness/system.hpp"
@@ -117,6 +119,44 @@ TEST_F(SharedData, TheEventThreadFeedsTheQueuesOfAllProcesses) {
     EXPECT_EQ(drain(static_cast<uint8_t>(other), port), codes);
     cvfcapi_unload_lib();
     EXPECT_THAT(callsOf(Callback::AenGet), testing::Each(40));
+}
+
+TEST_F(SharedData, AHostWithoutPortsLeavesNoThreadBehind) {
+    ports.clear();
+    setenv("CV_FCAPI_DEBUG", "8", 1);
+    cvfcapi_set_debug_level();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cvfcapi_load_lib(), 0U);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("cvfcapi_event_thread: entered. inst=0\n"
+                                   "cvfcapi_event_thread: api_priv_data not found, exiting\n"));
+    cvfcapi_unload_lib();
+
+    // A process may end with the library loaded; the thread sanitizer fails one that leaves a thread unjoined.
+    EXPECT_EQ(Join(Fork([] { return static_cast<int>(cvfcapi_load_lib()); })), 0);
+}
+
+TEST_F(SharedData, PortsOpenAndCloseWhileTheEventThreadTracesTheirHandles) {
+    std::atomic<int> passes = 0;
+    on<Callback::AenGet>([&passes](auto& r) {
+        r.data.response_length = 0;
+        ++passes;
+    });
+    cv_priv_db& polled = load();
+    cv_priv_db& unpolled = *cvfcapi_get_pdb_from_user_instance(1);
+    ASSERT_EQ(cvfcapi_async_event_reg(polled, 1), 0U);
+
+    // Each pass traces the handle of both ports, the one it polls and the one it passes over.
+    for (uint32_t handle = 0; passes < 2; std::this_thread::yield()) {
+        for (const uint32_t instance : {0U, 1U}) {
+            cv_priv_db& port = *cvfcapi_get_pdb_from_user_instance(instance);
+            ASSERT_EQ(cvfcapi_open_adapter(port, instance, handle), 0U);
+            EXPECT_EQ(cvfcapi_get_pdb_from_user_handle(instance + 1), &port);
+            ASSERT_EQ(cvfcapi_close_adapter(port), 0U);
+        }
+    }
+    EXPECT_EQ(polled.apihandle + unpolled.apihandle, 0U);
+    cvfcapi_unload_lib();
 }
 
 using FlashToken = ScriptedDriver;

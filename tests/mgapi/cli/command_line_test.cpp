@@ -26,6 +26,7 @@
 #include "mgapi/common/src/util/menu_config.hpp"
 #include "mgapi/osd/os.hpp"
 #include "support/text.hpp"
+#include "support/thread_sanitizer.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/paths.hpp"
@@ -250,8 +251,11 @@ TEST_F(CommandLine, AValidLineStartsTheCoreAndASignalEndsTheProcess) {
     EXPECT_EQ(run("-kl 0"), 0);
     EXPECT_FALSE(GetMyDeviceList().empty());
     std::raise(SIGINT);
-    // No test is running, so the handler must not wait for one.
-    EXPECT_EXIT(std::raise(SIGTERM), testing::KilledBySignal(SIGTERM), "");
+    // No test is running, so the handler must not wait for one. The thread sanitizer holds a signal raised inside a
+    // handler back until the handler returns, which this one never does.
+    if (!support::kUnderThreadSanitizer) {
+        EXPECT_EXIT(std::raise(SIGTERM), testing::KilledBySignal(SIGTERM), "");
+    }
 }
 
 TEST_F(CommandLine, EventsArePrintedAndRecorded) {

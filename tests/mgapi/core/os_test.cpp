@@ -11,6 +11,7 @@
 #include "mgapi/core/host_information.hpp"
 #include "mgapi/osd/driver_query.hpp"
 #include "mgapi/osd/users.hpp"
+#include "support/thread_sanitizer.hpp"
 #include "tests/harness/host.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/paths.hpp"
@@ -102,6 +103,7 @@ TEST(HostInfo, IsCopiedAndShown) {
 }
 
 TEST(OsLayer, RefusesAnyoneButRoot) {
+    if (support::kUnderThreadSanitizer) GTEST_SKIP() << "the tool's own thread bars a new user namespace";
     // In a user namespace without a mapping, the process is "nobody".
     EXPECT_EXIT((unshare(CLONE_NEWUSER), InitializeWithoutSnia()), testing::ExitedWithCode(1),
                 "^Error: You must be root to use this program.\n$");
@@ -129,6 +131,7 @@ TEST(OsLayer, NamesTheDistribution) {
 }
 
 TEST(OsLayer, CriticalSectionReportsMisuse) {
+    if (support::kUnderThreadSanitizer) GTEST_SKIP() << "destroys a locked mutex on purpose, which the tool reports";
     const harness::ConsoleCapture console;
     ASSERT_EQ(OSSInitCriticalSection(), 0);
     {
