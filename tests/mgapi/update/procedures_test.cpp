@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cvsdm/driver/records_flash.hpp"
 #include "formats/flash_layout.hpp"
 #include "mgapi/common/src/flash/adapter_update.hpp"
@@ -234,6 +236,30 @@ TEST(FirmwareUpdate, AsksTheDriverWhichSetRunsWhenItsRecordIsUnreadable) {
         ASSERT_FALSE(writes.empty());
         EXPECT_EQ(ByteView(writes.back()).read<support::le64>(kStart)->value(),
                   harness::FlashRegion(0, each.written).start);
+    }
+}
+
+// The idle set's memo block; a region that the layout lists without a size has no room for one.
+TEST(VesperUpdate, WritesNoMemoBlockThatHasNoRegion) {
+    const struct {
+        bool listed;
+        int status;
+    } cases[] = {{true, 526}, {false, 37}};
+    for (const auto& [listed, status] : cases) {
+        harness::CreateHostWithChip(kVesper);
+        auto rows = formats::ParseFlashLayout(harness::ReadRegion(0, 0x1C)).rows;
+        const auto idle = std::ranges::find(rows, 0x124U, &formats::FlashRegion::region);
+        ASSERT_NE(idle, rows.end());
+        if (listed) {
+            idle->size = 0;
+        } else {
+            rows.erase(idle);
+        }
+        harness::WriteRegion(0, 0x1C, formats::BuildFlashLayout(rows));
+        const Library library(harness::ExistingHost{});
+        const uint64_t before = Writes();
+        EXPECT_EQ(UpdateVesperFlashMemoBlockRegion(library.port(), FlashComponentVersion{}), status) << listed;
+        EXPECT_EQ(Writes(), before);
     }
 }
 

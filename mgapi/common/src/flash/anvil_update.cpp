@@ -207,7 +207,7 @@ int RecordVersions(const SetUpdate& update, SDMDevice& device, const MultibootVe
 // ---- The procedures
 
 UpdateOutcome Prepare(SetUpdate& update, uint32_t bootCodeRegion, int imageSet, MultibootVersions& versions) {
-    if (auto outcome = update.readFlash(bootCodeRegion); outcome.failed()) return outcome;
+    if (auto outcome = update.keepBootCode(bootCodeRegion); outcome.failed()) return outcome;
     return update.prepare(
         [&](ByteView image, int16_t cardType, const sHbaIdentifiers& adapter) {
             return ValidateAnvilImageComponents(image, cardType, versions, adapter);
@@ -218,6 +218,8 @@ UpdateOutcome Prepare(SetUpdate& update, uint32_t bootCodeRegion, int imageSet, 
 UpdateOutcome UpdateOnline(SDMDevice& device, const std::string& path, bool disableReset) {
     SetUpdate update(kOnline, device, path);
     if (auto outcome = update.open(); outcome.failed()) return outcome;
+    // Without a layout the status records cannot be found either.
+    if (auto outcome = update.readLayout(); outcome.failed()) return outcome;
 
     ImageStatusPair pair = ReadRecords(device);
     if (pair.primary.data.empty() || pair.secondary.data.empty()) return {kOutOfMemory, kNoReadBufferText};
@@ -255,6 +257,7 @@ UpdateOutcome UpdateOffline(SDMDevice& device, const std::string& path, bool dis
     SetUpdate update(kOffline, device, path);
     MultibootVersions versions{};
     if (auto outcome = update.open(); outcome.failed()) return outcome;
+    if (auto outcome = update.readLayout(); outcome.failed()) return outcome;
     if (auto outcome = Prepare(update, kRegionBootCode, kImageSet1, versions); outcome.failed()) return outcome;
 
     // An adapter that may start from set 2 goes on doing so until set 1 is whole.

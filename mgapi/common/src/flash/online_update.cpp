@@ -75,7 +75,8 @@ UpdateOutcome Prepare(SetUpdate& update, SD_ACTIVE_REGIONS& active, FlashCompone
     if (!NamesASet(active.ActiveGlobalRegions)) return {kRegionUnreadable};
 
     const bool runsSet1 = active.ActiveGlobalRegions == SD_ACTIVE_PRIMARY;
-    if (auto outcome = update.readFlash(runsSet1 ? kRegionBootCode : kRegionBootCodeSecondary); outcome.failed())
+    if (auto outcome = update.readLayout(); outcome.failed()) return outcome;
+    if (auto outcome = update.keepBootCode(runsSet1 ? kRegionBootCode : kRegionBootCodeSecondary); outcome.failed())
         return outcome;
     if (auto outcome = update.keepBoardConfig(BoardConfigInUse(active)); outcome.failed()) return outcome;
 
@@ -108,8 +109,11 @@ int WriteIdleMemoBlock(const SDMDevice* device, const FlashComponentVersion& ver
     const uint32_t region = CoreGetAlternateRegion(kRegionMemoBlock, active);
 
     support::Bytes block;
-    if (const int status = ReadWholeRegion(device, region, block)) return status;
-    if (block.empty()) return kRegionVerifyFailed;
+    const int read = ReadWholeRegion(device, region, block);
+    if (read == kLayoutUnreadable || read == kRegionInvalid) return read;
+    // A region listed without a size reads as unreadable, but like one without room for a buffer it holds no block.
+    if (read == kOutOfMemory || block.empty()) return kRegionVerifyFailed;
+    if (read != kSuccess) return read;
     const MultibootVersions memo = MemoVersionsOf(versions);
     if (const int status = UpdateFlashMemoBlockData(device, block, &memo)) return status;
 

@@ -94,10 +94,11 @@ UpdateOutcome SetUpdate::checkOnlineSupport() const {
     return {};
 }
 
-UpdateOutcome SetUpdate::readFlash(uint32_t bootCodeRegion) {
-    if (QueryRegionLayout(subject_.device, layout_) != SD_OK) return subject_.layoutUnreadable();
-    return keep(bootCodeRegion, bootCode_, "FC boot code");
+UpdateOutcome SetUpdate::readLayout() {
+    return QueryRegionLayout(subject_.device, layout_) == SD_OK ? UpdateOutcome{} : subject_.layoutUnreadable();
 }
+
+UpdateOutcome SetUpdate::keepBootCode(uint32_t region) { return keep(region, bootCode_, "FC boot code"); }
 
 UpdateOutcome SetUpdate::keepBoardConfig(uint32_t region) { return keep(region, boardConfig_, "FC Brd config"); }
 

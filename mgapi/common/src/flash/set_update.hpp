@@ -48,8 +48,10 @@ public:
 
     /// Refuses a port that cannot take the update, and reads the file.
     UpdateOutcome open();
-    /// Reads the layout, and the boot code whose BIOS defaults the new one is to keep.
-    UpdateOutcome readFlash(uint32_t bootCodeRegion);
+    /// Reads the flash layout, which every later step needs.
+    UpdateOutcome readLayout();
+    /// Reads the boot code whose BIOS defaults the new one is to keep.
+    UpdateOutcome keepBootCode(uint32_t region);
     /// Reads the FC board configuration whose settings the new one is to keep.
     UpdateOutcome keepBoardConfig(uint32_t region);
     /// Checks and combines the image, and settles every write.
