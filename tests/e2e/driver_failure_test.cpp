@@ -1,45 +1,123 @@
-// Each driver call of a command that changes a port's NVRAM fails in turn. adapter_update_test.cpp interrupts updates.
+// Each driver call of a command that changes an adapter fails in turn, once: the command says "Success" only when the
+// change is there, and once the faults are gone the same command makes it. adapter_update_test.cpp kills updates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "tests/e2e/settings_commands.hpp"
+#include "tests/e2e/update_image.hpp"
 #include "tests/harness/host.hpp"
 
 namespace {
 
 using namespace harness;
+using support::Bytes;
 
 constexpr size_t kLoginRetryCountOffset = 36;
+constexpr const char* kSavedNvram = "/tmp/saved.dat";
+const std::string kDemoPort = "FC_21-00-02-C0-4A-11-22-30";
 
-// Under the sanitizers a process takes a second to start, so that build fails only a sample of the calls.
+// Under the sanitizers a process takes a second to start, so that build fails only a sample of the calls: every
+// kStride-th of a callback, and of an update, which makes hundreds, kUpdateSamples calls spread over each callback's.
 #ifdef __SANITIZE_ADDRESS__
 constexpr uint32_t kStride = 16;
+constexpr uint32_t kUpdateSamples = 3;
 #else
 constexpr uint32_t kStride = 1;
+constexpr uint32_t kUpdateSamples = UINT32_MAX;
 #endif
 
+/// What a command changes, as bytes.
+using State = std::vector<Bytes>;
+
+template <typename T>
+Bytes AsBytes(const std::vector<T>& values) {
+    const auto bytes = support::ByteView(reinterpret_cast<const uint8_t*>(values.data()), values.size() * sizeof(T));
+    return Bytes(bytes.begin(), bytes.end());
+}
+
+State FirstNvram() { return {ReadNvram(0)}; }
+State WholeFlash() { return {ReadWholeFlash(0)}; }
+State TargetSpeeds() { return {AsBytes(TargetSpeedCodes(0))}; }
+State VesperSet() { return ActiveSet(kVesper); }
+
 struct Change {
-    const char* node;
-    const char* staged;  ///< the options of setFile, or null for a command of one step
-    const char* verb = "set";
-    const char* words = "";
+    const char* name;
+    /// Makes a factory-new host ready for the change, and gives the command's words.
+    std::function<Words()> prepare;
+    std::function<State()> state;
+    uint32_t samples = UINT32_MAX;  ///< at most this many of each callback's calls fail
 };
 
-class DriverFailure : public testing::TestWithParam<Change> {
-protected:
-    void prepare() {
-        CreateHost("single");
-        PatchNvram(0, kLoginRetryCountOffset, support::Bytes{99});  // something for restoreDefaults to undo
-        if (GetParam().staged) node_("setFile", GetParam().staged);
-        ResetCallCounts();
+/// A port setting of the "single" host, staged first by setFile when `staged` is set.
+Change PortSetting(const char* name, const char* node, const char* staged, const char* verb = "set",
+                   const char* words = "", uint16_t chip = 0, State (*state)() = FirstNvram) {
+    return {name,
+            [=] {
+                if (chip != 0) {
+                    CreateHostWithChip(chip, {{"/adapters/0/ports/0/speed", "16"}});
+                } else {
+                    CreateHost("single");
+                    PatchNvram(0, kLoginRetryCountOffset, Bytes{99});  // something for restoreDefaults to undo
+                }
+                const PortNode port{node};
+                if (staged) port("setFile", staged);
+                return port.words(verb, words);
+            },
+            state};
+}
+
+Words UpdateNvram() {
+    CreateHost("single");
+    if (!Exists(kSavedNvram)) PortNode{"hbaparams"}("save", kSavedNvram);
+    PatchNvram(0, kLoginRetryCountOffset, Bytes{99});
+    return {"-t", "port", "updatenvram", kFirstPort, kSavedNvram};
+}
+
+Words Personality() {
+    CreateHostWithChip(kTundra);
+    return {"-t", "adapter", "-s", "personality", "set", FirstAdapter(), "CNA"};
+}
+
+Words Tsdma() {
+    CreateHost("demo");
+    return {"-t", "target", "-v", "tsdma", "set", kDemoPort + "_Target_50-02-C0-5B-00-00-10-01", "8_Gbps"};
+}
+
+Words Update() {
+    CreateHostWithChip(kVesper);
+    if (!Exists(kImage)) PutNewerImage();
+    return UpdateWords(FirstAdapter());
+}
+
+const Change kChanges[] = {
+    PortSetting("hbaparams", "hbaparams", "-u 12"),
+    PortSetting("bootconfig", "bootconfig", "-d true"),
+    PortSetting("scmrprofile", "scmrprofile", "-c NVRAM -m Moderate"),
+    PortSetting("dportdiag", "dportdiag", nullptr, "set", "true"),
+    PortSetting("restoreDefaults", "hbaparams", nullptr, "restoreDefaults"),
+    {"updatenvram", UpdateNvram, FirstNvram},
+    {"tsdma", Tsdma, TargetSpeeds},
+    {"update", Update, VesperSet, kUpdateSamples},
+};
+
+enum class Mishap { Failure, Busy, Corruption };
+constexpr const char* kMishapNames[] = {"failure", "busy", "corrupted write"};
+
+/// Strikes the `call`th call of the callback once; false when the mishap cannot strike it.
+bool Strike(Mishap mishap, Callback callback, uint32_t call) {
+    const When once{.call = call, .times = 1};
+    switch (mishap) {
+        case Mishap::Failure: FailChannel(callback, once); return true;
+        case Mishap::Busy: AnswerBusy(callback, once); return true;
+        case Mishap::Corruption:
+            if (callback != Callback::WriteFlash) return false;
+            CorruptFlashWrite(once);
+            return true;
     }
-
-    std::string change() { return node_(GetParam().verb, GetParam().words).message(); }
-
-private:
-    PortNode node_{GetParam().node};
-};
+    return false;
+}
 
 std::array<uint64_t, cvsdm::kCallbacks.size()> CallCounts() {
     std::array<uint64_t, cvsdm::kCallbacks.size()> counts{};
@@ -47,33 +125,58 @@ std::array<uint64_t, cvsdm::kCallbacks.size()> CallCounts() {
     return counts;
 }
 
+/// The calls of `count` that fail: every kStride-th, or `samples` of them spread evenly, the last among them.
+std::vector<uint32_t> Sample(uint64_t count, uint32_t samples) {
+    std::vector<uint32_t> calls;
+    if (count <= static_cast<uint64_t>(samples) * kStride) {
+        for (uint64_t call = kStride; call <= count; call += kStride) calls.push_back(static_cast<uint32_t>(call));
+    } else {
+        for (uint32_t n = 1; n <= samples; ++n) calls.push_back(static_cast<uint32_t>(count * n / samples));
+    }
+    return calls;
+}
+
+class DriverFailure : public testing::TestWithParam<Change> {
+protected:
+    std::string change() { return PluginResult(words_).message(); }
+
+    void prepare() {
+        words_ = GetParam().prepare();
+        ResetCallCounts();
+    }
+
+private:
+    Words words_;
+};
+
 TEST_P(DriverFailure, SuccessMeansThatTheChangeIsThereAndTheNextTryWorks) {
+    const Change& row = GetParam();
     prepare();
-    const support::Bytes before = ReadNvram(0);
+    const State before = row.state();
     ASSERT_EQ(change(), "Success");
     const auto counts = CallCounts();
-    const support::Bytes wanted = ReadNvram(0);
+    const State wanted = row.state();
     ASSERT_NE(wanted, before);
 
     for (size_t index = 0; index < counts.size(); ++index) {
-        for (uint32_t call = kStride; call <= counts[index]; call += kStride) {
-            SCOPED_TRACE(std::string(cvsdm::kCallbacks[index].name) + " call " + std::to_string(call));
-            prepare();
-            FailChannel(cvsdm::kCallbacks[index].callback, {.call = call, .times = 1});
-            if (change() != "Success") {
-                ClearFaults();
-                EXPECT_EQ(change(), "Success");
+        const Callback callback = cvsdm::kCallbacks[index].callback;
+        for (const uint32_t call : Sample(counts[index], row.samples)) {
+            for (const Mishap mishap : {Mishap::Failure, Mishap::Busy, Mishap::Corruption}) {
+                SCOPED_TRACE(testing::Message() << cvsdm::kCallbacks[index].name << " call " << call << ", "
+                                                << kMishapNames[static_cast<size_t>(mishap)]);
+                prepare();
+                if (!Strike(mishap, callback, call)) continue;
+                if (change() != "Success") {
+                    ClearFaults();
+                    EXPECT_EQ(change(), "Success");
+                }
+                EXPECT_TRUE(row.state() == wanted);
             }
-            EXPECT_EQ(ReadNvram(0), wanted);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Nvram, DriverFailure,
-                         testing::Values(Change{"hbaparams", "-u 12"}, Change{"bootconfig", "-d true"},
-                                         Change{"scmrprofile", "-c NVRAM -m Moderate"},
-                                         Change{"dportdiag", nullptr, "set", "true"},
-                                         Change{"hbaparams", nullptr, "restoreDefaults"}),
-                         [](const auto& info) { return std::string(info.param.node) + "_" + info.param.verb; });
+INSTANTIATE_TEST_SUITE_P(Adapter, DriverFailure, testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
