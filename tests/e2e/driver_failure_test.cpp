@@ -97,7 +97,10 @@ const Change kChanges[] = {
     PortSetting("scmrprofile", "scmrprofile", "-c NVRAM -m Moderate"),
     PortSetting("dportdiag", "dportdiag", nullptr, "set", "true"),
     PortSetting("restoreDefaults", "hbaparams", nullptr, "restoreDefaults"),
+    PortSetting("bbcr", "bbcr", "-b true -c 9", "set", "", kAnvil, WholeFlash),
+    PortSetting("fec", "fec", nullptr, "set", "-f true", kAnvil, WholeFlash),
     {"updatenvram", UpdateNvram, FirstNvram},
+    {"personality", Personality, WholeFlash},
     {"tsdma", Tsdma, TargetSpeeds},
     {"update", Update, VesperSet, kUpdateSamples},
 };
