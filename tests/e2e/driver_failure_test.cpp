@@ -18,28 +18,27 @@ constexpr size_t kLoginRetryCountOffset = 36;
 constexpr const char* kSavedNvram = "/tmp/saved.dat";
 const std::string kDemoPort = "FC_21-00-02-C0-4A-11-22-30";
 
-// Under the sanitizers a process takes a second to start, so that build fails only a sample of the calls: every
-// kStride-th of a callback, and of an update, which makes hundreds, kUpdateSamples calls spread over each callback's.
+// Under the sanitizers a process takes a second to start, so that build fails only every kStride-th call of each
+// callback. An update makes hardly more calls than a setting (260 against 226 for hbaparams), so it shares the stride.
 #ifdef __SANITIZE_ADDRESS__
 constexpr uint32_t kStride = 16;
-constexpr uint32_t kUpdateSamples = 3;
 #else
 constexpr uint32_t kStride = 1;
-constexpr uint32_t kUpdateSamples = UINT32_MAX;
 #endif
 
 /// What a command changes, as bytes.
 using State = std::vector<Bytes>;
 
-template <typename T>
-Bytes AsBytes(const std::vector<T>& values) {
-    const auto bytes = support::ByteView(reinterpret_cast<const uint8_t*>(values.data()), values.size() * sizeof(T));
-    return Bytes(bytes.begin(), bytes.end());
-}
-
 State FirstNvram() { return {ReadNvram(0)}; }
 State WholeFlash() { return {ReadWholeFlash(0)}; }
-State TargetSpeeds() { return {AsBytes(TargetSpeedCodes(0))}; }
+State TargetSpeeds() {
+    State speeds;
+    for (const uint16_t code : TargetSpeedCodes(0)) {
+        const support::ByteView bytes = support::BytesOf(code);
+        speeds.emplace_back(bytes.begin(), bytes.end());
+    }
+    return speeds;
+}
 State VesperSet() { return ActiveSet(kVesper); }
 
 struct Change {
@@ -47,7 +46,6 @@ struct Change {
     /// Makes a factory-new host ready for the change, and gives the command's words.
     std::function<Words()> prepare;
     std::function<State()> state;
-    uint32_t samples = UINT32_MAX;  ///< at most this many of each callback's calls fail
 };
 
 /// A port setting of the "single" host, staged first by setFile when `staged` is set.
@@ -102,41 +100,30 @@ const Change kChanges[] = {
     {"updatenvram", UpdateNvram, FirstNvram},
     {"personality", Personality, WholeFlash},
     {"tsdma", Tsdma, TargetSpeeds},
-    {"update", Update, VesperSet, kUpdateSamples},
+    {"update", Update, VesperSet},
 };
 
 enum class Mishap { Failure, Busy, Corruption };
 constexpr const char* kMishapNames[] = {"failure", "busy", "corrupted write"};
 
-/// Strikes the `call`th call of the callback once; false when the mishap cannot strike it.
-bool Strike(Mishap mishap, Callback callback, uint32_t call) {
+/// A driver answer can fail or be busy; a flash write can also be stored corrupted.
+std::vector<Mishap> MishapsOf(Callback callback) {
+    if (callback == Callback::WriteFlash) return {Mishap::Failure, Mishap::Busy, Mishap::Corruption};
+    return {Mishap::Failure, Mishap::Busy};
+}
+
+/// Strikes the `call`th call of the callback, once.
+void Strike(Mishap mishap, Callback callback, uint32_t call) {
     const When once{.call = call, .times = 1};
-    switch (mishap) {
-        case Mishap::Failure: FailChannel(callback, once); return true;
-        case Mishap::Busy: AnswerBusy(callback, once); return true;
-        case Mishap::Corruption:
-            if (callback != Callback::WriteFlash) return false;
-            CorruptFlashWrite(once);
-            return true;
-    }
-    return false;
+    if (mishap == Mishap::Failure) FailChannel(callback, once);
+    if (mishap == Mishap::Busy) AnswerBusy(callback, once);
+    if (mishap == Mishap::Corruption) CorruptFlashWrite(once);
 }
 
 std::array<uint64_t, cvsdm::kCallbacks.size()> CallCounts() {
     std::array<uint64_t, cvsdm::kCallbacks.size()> counts{};
     std::ranges::transform(cvsdm::kCallbacks, counts.begin(), CallCount, &cvsdm::CallbackInfo::callback);
     return counts;
-}
-
-/// The calls of `count` that fail: every kStride-th, or `samples` of them spread evenly, the last among them.
-std::vector<uint32_t> Sample(uint64_t count, uint32_t samples) {
-    std::vector<uint32_t> calls;
-    if (count <= static_cast<uint64_t>(samples) * kStride) {
-        for (uint64_t call = kStride; call <= count; call += kStride) calls.push_back(static_cast<uint32_t>(call));
-    } else {
-        for (uint32_t n = 1; n <= samples; ++n) calls.push_back(static_cast<uint32_t>(count * n / samples));
-    }
-    return calls;
 }
 
 class DriverFailure : public testing::TestWithParam<Change> {
@@ -163,12 +150,12 @@ TEST_P(DriverFailure, SuccessMeansThatTheChangeIsThereAndTheNextTryWorks) {
 
     for (size_t index = 0; index < counts.size(); ++index) {
         const Callback callback = cvsdm::kCallbacks[index].callback;
-        for (const uint32_t call : Sample(counts[index], row.samples)) {
-            for (const Mishap mishap : {Mishap::Failure, Mishap::Busy, Mishap::Corruption}) {
+        for (uint32_t call = kStride; call <= counts[index]; call += kStride) {
+            for (const Mishap mishap : MishapsOf(callback)) {
                 SCOPED_TRACE(testing::Message() << cvsdm::kCallbacks[index].name << " call " << call << ", "
                                                 << kMishapNames[static_cast<size_t>(mishap)]);
                 prepare();
-                if (!Strike(mishap, callback, call)) continue;
+                Strike(mishap, callback, call);
                 if (change() != "Success") {
                     ClearFaults();
                     EXPECT_EQ(change(), "Success");
