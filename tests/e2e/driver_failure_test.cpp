@@ -39,7 +39,6 @@ State TargetSpeeds() {
     }
     return speeds;
 }
-State VesperSet() { return ActiveSet(kVesper); }
 
 struct Change {
     const char* name;
@@ -83,10 +82,16 @@ Words Tsdma() {
     return {"-t", "target", "-v", "tsdma", "set", kDemoPort + "_Target_50-02-C0-5B-00-00-10-01", "8_Gbps"};
 }
 
-Words Update() {
-    CreateHostWithChip(kVesper);
-    if (!Exists(kImage)) PutNewerImage();
-    return UpdateWords(FirstAdapter());
+/// An update of the adapter, read as the set of regions that it would start from.
+template <uint16_t kChip>
+Change Update(const char* name) {
+    return {name,
+            [] {
+                CreateHostWithChip(kChip);
+                if (!Exists(kImage)) PutNewerImage();
+                return UpdateWords(FirstAdapter());
+            },
+            [] { return ActiveSet(kChip); }};
 }
 
 const Change kChanges[] = {
@@ -100,7 +105,8 @@ const Change kChanges[] = {
     {"updatenvram", UpdateNvram, FirstNvram},
     {"personality", Personality, WholeFlash},
     {"tsdma", Tsdma, TargetSpeeds},
-    {"update", Update, VesperSet},
+    Update<kVesper>("update"),
+    Update<k8Gb>("update8Gb"),  // a family that writes region by region
 };
 
 enum class Mishap { Failure, Busy, Corruption };
