@@ -106,7 +106,8 @@ const Change kChanges[] = {
     {"personality", Personality, WholeFlash},
     {"tsdma", Tsdma, TargetSpeeds},
     Update<kVesper>("update"),
-    Update<k8Gb>("update8Gb"),  // a family that writes region by region
+    Update<kTundra>("updateTundra"),  // a converged adapter, region by region from a table
+    Update<k8Gb>("update8Gb"),        // a family that writes region by region
 };
 
 enum class Mishap { Failure, Busy, Corruption };

@@ -11,7 +11,6 @@
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/preserve.hpp"
-#include "mgapi/core/region_update.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/text.hpp"
 
@@ -83,18 +82,11 @@ std::vector<Write> PlanWrites(const UpdateSubject& the, const RegionLayout& layo
     return writes;
 }
 
-/// The status of a write, or SD_ERR_DATA_COMPARE when the region does not read back what was written: the driver
-/// can take a write that the flash then holds otherwise, and the adapter would not start from it.
-SD_UINT32 ReadBack(const SDMDevice& device, SD_UINT32 status, const Write& write, ByteView data) {
-    if (!IsWritten(status)) return status;
-    return CoreCheckOptionRomData(&device, write.region, write.size, data) == kSuccess ? status : SD_ERR_DATA_COMPARE;
-}
-
 SD_UINT32 WriteOne(const SDMDevice& device, const Write& write, MutableByteView content, ByteView file) {
     const MutableByteView data = content.clamp(write.offset, write.size);
     if (write.region != kRegionFirmwareExpansion) {
         return ReadBack(device, SDUpdateOptionRomEx(device.DeviceHandle, 0, data.data(), write.size, write.region),
-                        write, data);
+                        write.region, data);
     }
 
     // The EDC firmware is only the start of its region.
@@ -102,8 +94,8 @@ SD_UINT32 WriteOne(const SDMDevice& device, const Write& write, MutableByteView 
             SDGetOptionRomEx(device.DeviceHandle, kOnlyPort, data.data(), write.size, write.region))
         return status;
     support::CopyBytes(data, file.clamp(kEdcOffset, kEdcSize));
-    return ReadBack(device, SDUpdateOptionRomEx2(device.DeviceHandle, 0, data.data(), write.size, write.region), write,
-                    data);
+    return ReadBack(device, SDUpdateOptionRomEx2(device.DeviceHandle, 0, data.data(), write.size, write.region),
+                    write.region, data);
 }
 
 UpdateOutcome WriteAll(const UpdateSubject& the, const std::vector<Write>& writes, MutableByteView content,
