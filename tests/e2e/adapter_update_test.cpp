@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "formats/pci_rom.hpp"
-#include "platform/sim/image/flash_image.hpp"
 #include "support/text.hpp"
 #include "tests/e2e/settings_commands.hpp"
+#include "tests/e2e/update_image.hpp"
 #include "tests/harness/host.hpp"
 #include "tests/harness/paths.hpp"
 #include "tests/harness/plugin.hpp"
@@ -15,29 +14,10 @@ using namespace harness;
 using support::Bytes;
 using support::ByteView;
 
-constexpr uint16_t kVesper = 0x2281, kAnvil = 0x2261, kTundra = 0x2031, k8Gb = 0x2532;
-constexpr const char* kImage = "/tmp/image.bin";
-constexpr const char* kToken = "/tmp/cvfu_CFD2001S00001";
 constexpr const char* kUpdateError = "Failed, Flash Update Error";
 
-cvsim::Adapter NewerAdapter() {
-    cvsim::Adapter adapter = DescribedHost().adapters.at(0);
-    adapter.versions.image = {2, 7, 1};
-    adapter.versions.firmware = {9, 12, 3};
-    adapter.versions.bios = {3, 70};
-    adapter.versions.mpi = {3, 4, 1};
-    adapter.versions.pep = {3, 2, 1, 0};
-    adapter.versions.configuration = {1, 5, 0, 0};
-    return adapter;
-}
-
-void PutImage(ByteView image) { PutFile(kImage, image.chars()); }
-void PutNewerImage() { PutImage(cvsim::BuildUpdateImage(NewerAdapter())); }
-
-std::string Adapter() { return PluginList({"-t", "adapter", "list"}, "Adapters").at(0); }
-Words UpdateWords(const std::string& adapter) { return {"-t", "adapter", "update", adapter, kImage, "MBI"}; }
-std::string Update() { return PluginResult(UpdateWords(Adapter())).message(); }
-Structure Show(const char* node) { return PluginResult({"-t", "adapter", "-s", node, "get", Adapter()}); }
+std::string Update() { return PluginResult(UpdateWords(FirstAdapter())).message(); }
+Structure Show(const char* node) { return PluginResult({"-t", "adapter", "-s", node, "get", FirstAdapter()}); }
 
 /// Where the adapter's own settings lie in its boot code.
 size_t DefaultsOffset(ByteView bootCode) { return bootCode.chars().find("MEHCP ") + 40; }
@@ -63,7 +43,7 @@ TEST_P(UpdateOf, BringsTheNewVersionsAndKeepsWhatIsTheAdapters) {
     const Words ports = PluginList({"-t", "port", "list"}, "Ports");
     PutNewerImage();
 
-    const Structure result = PluginResult(UpdateWords(Adapter()));
+    const Structure result = PluginResult(UpdateWords(FirstAdapter()));
     ASSERT_EQ(result.values(), (NamedValues{{"Reboot Required", "true"}, {"Message", "Success"}}));
     EXPECT_EQ(result.typeName, "FlashUpdate");
     EXPECT_EQ(ActiveCopies(0).secondImageSet, family.switchesSet);
@@ -178,7 +158,7 @@ TEST(AdapterUpdate, RefusesWithoutOneFlashWrite) {
 TEST(AdapterUpdate, ChecksItsWords) {
     CreateHostWithChip(k8Gb);
     PutNewerImage();
-    const std::string adapter = Adapter();
+    const std::string adapter = FirstAdapter();
     const std::pair<Words, const char*> cases[] = {
         {{adapter}, "Failed, Invalid Number of parameters"},
         {{adapter, kImage}, "Failed, Invalid Number of parameters"},
@@ -200,7 +180,8 @@ TEST(AdapterUpdate, ChecksItsWords) {
 TEST(AdapterUpdate, TakesTheImageThatComesWithTheDemoHost) {
     const std::string folder = std::getenv("CVFC_SIM_DIR");
     ASSERT_EQ(harness::Run({BuiltPath("bin/cvsim"), "create", folder}).status, 0);
-    EXPECT_EQ(PluginResult({"-t", "adapter", "update", Adapter(), folder + "/update.bin", "mbi"}).message(), "Success");
+    EXPECT_EQ(PluginResult({"-t", "adapter", "update", FirstAdapter(), folder + "/update.bin", "mbi"}).message(),
+              "Success");
     EXPECT_TRUE(Show("flashinfo").item("Flash Info")["Data"].starts_with("MBI Version: 02.06.10\n"));
 }
 
@@ -216,19 +197,7 @@ protected:
         if (invalidSet2Record_) WriteRegion(0, 0x96, Bytes(16, 0xFF));
     }
 
-    /// What the adapter would start from. Of the boot code only the chain counts: behind it lies a time stamp.
-    std::vector<Bytes> activeSet() const {
-        static constexpr std::pair<uint16_t, uint16_t> kPairs[] = {
-            {0x07, 0x09},  {0x01, 0x02},  {0x11, 0x0A},   {0xD1, 0xF1},   {0xD2, 0x105}, {0xD3, 0xF0},
-            {0xCF, 0x106}, {0x13, 0x107}, {0x101, 0x108}, {0x102, 0x109}, {0x103, 0x10A}};
-        const bool second = ActiveCopies(0).secondImageSet;
-        std::vector<Bytes> set;
-        for (const auto& [first, other] : std::span(kPairs).first(chip_ == kVesper ? std::size(kPairs) : 2)) {
-            Bytes& region = set.emplace_back(ReadRegion(0, second ? other : first));
-            if (first == 0x07 || first == 0x11) region.resize(formats::WalkRomChain(region).endOffset().value_or(0));
-        }
-        return set;
-    }
+    std::vector<Bytes> activeSet() const { return ActiveSet(chip_); }
 
     const uint16_t chip_ = std::get<0>(GetParam());
     const Mishap mishap_ = std::get<1>(GetParam());
@@ -238,7 +207,7 @@ protected:
 TEST_P(InterruptedUpdate, LeavesAWholeSetAndCanBeRunAgain) {
     createHost();
     PutNewerImage();
-    const Words words = UpdateWords(Adapter());
+    const Words words = UpdateWords(FirstAdapter());
     const auto oldSet = activeSet();
     ASSERT_EQ(PluginResult(words).message(), "Success");
     const auto newSet = activeSet();

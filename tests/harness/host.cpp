@@ -1,5 +1,6 @@
 #include "tests/harness/host.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -65,8 +66,10 @@ void AnswerStatus(Callback callback, uint32_t status, When when, uint32_t detail
     OpenHost()->inject({callback, FaultKind::DriverStatus, when, status, detail});
 }
 
-void AnswerBusy(Callback callback, uint32_t times) {
-    AnswerStatus(callback, static_cast<uint32_t>(cvsim::Status::Busy), {.times = times});
+void AnswerBusy(Callback callback, uint32_t times) { AnswerBusy(callback, {.times = times}); }
+
+void AnswerBusy(Callback callback, When when) {
+    AnswerStatus(callback, static_cast<uint32_t>(cvsim::Status::Busy), when);
 }
 
 void KillProcessAt(Callback callback, uint32_t call) {
@@ -124,6 +127,14 @@ void WriteFlash(size_t adapter, uint32_t address, ByteView bytes) { OpenHost()->
 
 cvsim::ActiveCopies ActiveCopies(size_t adapter) { return OpenHost()->flash(adapter).activeCopies(); }
 
+Bytes ReadWholeFlash(size_t adapter) {
+    OpenHost host;
+    const cvsim::Flash& flash = host->flash(adapter);
+    uint64_t end = 0;
+    for (const cvsim::Region& region : flash.layout()) end = std::max<uint64_t>(end, region.start + region.size);
+    return flash.read(0, end);
+}
+
 Bytes ReadNvram(size_t port) {
     OpenHost host;
     return host.flashOfPort(port).read(host.nvramAddress(port), cvsim::kNvramSize);
@@ -135,6 +146,13 @@ void PatchNvram(size_t port, size_t offset, ByteView bytes) {
     support::SealSum32(nvram, cvsim::kNvramCheckOffset);
     OpenHost host;
     host.flashOfPort(port).write(host.nvramAddress(port), nvram);
+}
+
+std::vector<uint16_t> TargetSpeedCodes(size_t port) {
+    OpenHost host;
+    std::vector<uint16_t> codes;
+    for (const cvsim::LoginState& login : host->portState(port).logins) codes.push_back(login.speedCode);
+    return codes;
 }
 
 Bytes FirmwareDump(size_t port) {

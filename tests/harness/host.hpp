@@ -42,6 +42,7 @@ void RaiseEvent(size_t port, uint32_t code, uint32_t address = 0);
 void FailChannel(Callback callback, When when = {}, uint32_t result = VMK_FAILURE);
 void AnswerStatus(Callback callback, uint32_t status, When when = {}, uint32_t detail = 0);
 void AnswerBusy(Callback callback, uint32_t times);
+void AnswerBusy(Callback callback, When when);
 void KillProcessAt(Callback callback, uint32_t call);
 void DropLinkAt(Callback callback, uint32_t call);
 /// The byte at `offset` of the data is stored inverted, and the write reports success.
@@ -69,11 +70,16 @@ void WriteRegion(size_t adapter, uint16_t code, support::ByteView bytes, size_t 
 support::Bytes ReadFlash(size_t adapter, uint32_t address, size_t length);
 void WriteFlash(size_t adapter, uint32_t address, support::ByteView bytes);
 cvsim::ActiveCopies ActiveCopies(size_t adapter);
+/// Every byte of the adapter's flash, up to the end of its last region.
+support::Bytes ReadWholeFlash(size_t adapter);
 
 /// The 512 bytes of the port's NVRAM copy in use.
 support::Bytes ReadNvram(size_t port);
 /// Stores `bytes` at `offset` of that copy and makes its check word right again.
 void PatchNvram(size_t port, size_t offset, support::ByteView bytes);
+
+/// The link speed code that the port keeps for each target it may log in to, 0 where none was set.
+std::vector<uint16_t> TargetSpeedCodes(size_t port);
 
 /// The bytes of a port's firmware dump.
 support::Bytes FirmwareDump(size_t port);

@@ -84,15 +84,18 @@ std::vector<Write> PlanWrites(const UpdateSubject& the, const RegionLayout& layo
 
 SD_UINT32 WriteOne(const SDMDevice& device, const Write& write, MutableByteView content, ByteView file) {
     const MutableByteView data = content.clamp(write.offset, write.size);
-    if (write.region != kRegionFirmwareExpansion)
-        return SDUpdateOptionRomEx(device.DeviceHandle, 0, data.data(), write.size, write.region);
+    if (write.region != kRegionFirmwareExpansion) {
+        return ReadBack(device, SDUpdateOptionRomEx(device.DeviceHandle, 0, data.data(), write.size, write.region),
+                        write.region, data);
+    }
 
     // The EDC firmware is only the start of its region.
     if (const SD_UINT32 status =
             SDGetOptionRomEx(device.DeviceHandle, kOnlyPort, data.data(), write.size, write.region))
         return status;
     support::CopyBytes(data, file.clamp(kEdcOffset, kEdcSize));
-    return SDUpdateOptionRomEx2(device.DeviceHandle, 0, data.data(), write.size, write.region);
+    return ReadBack(device, SDUpdateOptionRomEx2(device.DeviceHandle, 0, data.data(), write.size, write.region),
+                    write.region, data);
 }
 
 UpdateOutcome WriteAll(const UpdateSubject& the, const std::vector<Write>& writes, MutableByteView content,

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "mgapi/core/log.hpp"
+#include "mgapi/core/region_update.hpp"
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
@@ -173,6 +174,12 @@ Bytes PaddedToRegion(ByteView content, size_t regionSize) {
     Bytes region(regionSize, kErasedFlashByte);
     support::CopyBytes(region, content);
     return region;
+}
+
+SD_UINT32 ReadBack(const SDMDevice& device, SD_UINT32 status, uint32_t region, support::ByteView data) {
+    if (!IsWritten(status)) return status;
+    const bool same = CoreCheckOptionRomData(&device, region, static_cast<uint32_t>(data.size()), data) == kSuccess;
+    return same ? status : SD_ERR_DATA_COMPARE;
 }
 
 }  // namespace mgapi

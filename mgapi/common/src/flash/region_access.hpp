@@ -64,6 +64,10 @@ SD_UINT32 AppUpdateOptionRomEx(const SDMDevice* device, support::MutableByteView
 /// Whether a writer's status says that the data is in flash, activated or not.
 constexpr bool IsWritten(SD_UINT32 status) { return status == SD_OK || status == SD_ERR_NOT_ACTIVATED; }
 
+/// A writer's status, or SD_ERR_DATA_COMPARE when the region that it wrote does not read back as `data`: the driver
+/// can take a write that the flash then holds otherwise, and the adapter would not start from it.
+SD_UINT32 ReadBack(const SDMDevice& device, SD_UINT32 status, uint32_t region, support::ByteView data);
+
 /// `content` followed by erased flash, `regionSize` bytes in all.
 support::Bytes PaddedToRegion(support::ByteView content, size_t regionSize);
 

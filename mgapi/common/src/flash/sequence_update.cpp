@@ -160,7 +160,7 @@ private:
                                          procedure_.routine, subject_.number)};
         }
         ShowStep("Updating Adapter %s... ", step.name);
-        const SD_UINT32 result = step.write(run_, data, step.region);
+        const SD_UINT32 result = ReadBack(*run_.device, step.write(run_, data, step.region), step.region, data);
         if (ShowVerdict(IsWritten(result))) return {};
         const bool tellsLockdown = procedure_.tundraOrLater && step.region != kRegionFcoeFirmware;
         return tellsLockdown ? subject_.writeFailure(step.failure, result) : subject_.failure(step.failure, result);

@@ -79,11 +79,18 @@ uint32_t ActiveAreaRegion(const SDMDevice& device, uint32_t region) {
 }
 
 int WriteAreaRegion(const SDMDevice& device, uint32_t region, ByteView data) {
-    const SD_UINT32 status = AppUpdateOptionRomEx2(&device, data, region, kWithoutReset);
-    if (!IsWritten(status)) return status == SD_ERR_LOCKDOWN ? kUpdateLockedDown : kUpdateFailed;
-    const bool readsBack =
-        CoreCheckOptionRomData(&device, region, static_cast<uint32_t>(data.size()), data) == kSuccess;
-    return readsBack ? kSuccess : kRegionVerifyFailed;
+    // An area that reads back wrong is refused by every later read, so the adapter's settings could no longer be
+    // changed: it is written once more before the failure is given.
+    constexpr int kWrites = 2;
+    for (int write = 1; write <= kWrites; ++write) {
+        const SD_UINT32 status = AppUpdateOptionRomEx2(&device, data, region, kWithoutReset);
+        if (!IsWritten(status)) return status == SD_ERR_LOCKDOWN ? kUpdateLockedDown : kUpdateFailed;
+        if (CoreCheckOptionRomData(&device, region, static_cast<uint32_t>(data.size()), data) == kSuccess) {
+            return kSuccess;
+        }
+        TcliDebug("WriteAreaRegion: Region 0x%x reads back wrong after write %d", region, write);
+    }
+    return kRegionVerifyFailed;
 }
 
 int ConfigArea::load() {

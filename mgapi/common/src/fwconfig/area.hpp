@@ -39,8 +39,8 @@ int RequirePortOf(const SDMDevice* device, std::initializer_list<ChipType> chips
 /// The copy of a region that the adapter runs from. Only the 64 Gb adapters have two of the configuration areas.
 uint32_t ActiveAreaRegion(const SDMDevice& device, uint32_t region);
 
-/// Writes a whole region without resetting the chip, and reads it back. Returns 0, kUpdateLockedDown, kUpdateFailed or
-/// kRegionVerifyFailed.
+/// Writes a whole region without resetting the chip, and reads it back; one that reads back wrong is written once more.
+/// Returns 0, kUpdateLockedDown, kUpdateFailed or kRegionVerifyFailed.
 int WriteAreaRegion(const SDMDevice& device, uint32_t region, support::ByteView data);
 
 /// One area of an adapter's flash, held in memory.

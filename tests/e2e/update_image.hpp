@@ -1,0 +1,52 @@
+// A newer image for the first adapter of the "single" host, and what the adapter would start from.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "formats/pci_rom.hpp"
+#include "platform/sim/image/flash_image.hpp"
+#include "tests/harness/host.hpp"
+#include "tests/harness/plugin.hpp"
+#include "tests/harness/system.hpp"
+
+namespace harness {
+
+inline constexpr uint16_t kVesper = 0x2281, kAnvil = 0x2261, kTundra = 0x2031, k8Gb = 0x2532;
+inline constexpr const char* kImage = "/tmp/image.bin";
+inline constexpr const char* kToken = "/tmp/cvfu_CFD2001S00001";
+
+inline cvsim::Adapter NewerAdapter() {
+    cvsim::Adapter adapter = DescribedHost().adapters.at(0);
+    adapter.versions.image = {2, 7, 1};
+    adapter.versions.firmware = {9, 12, 3};
+    adapter.versions.bios = {3, 70};
+    adapter.versions.mpi = {3, 4, 1};
+    adapter.versions.pep = {3, 2, 1, 0};
+    adapter.versions.configuration = {1, 5, 0, 0};
+    return adapter;
+}
+
+inline void PutImage(support::ByteView image) { PutFile(kImage, image.chars()); }
+inline void PutNewerImage() { PutImage(cvsim::BuildUpdateImage(NewerAdapter())); }
+
+inline std::string FirstAdapter() { return PluginList({"-t", "adapter", "list"}, "Adapters").at(0); }
+inline Words UpdateWords(const std::string& adapter) { return {"-t", "adapter", "update", adapter, kImage, "MBI"}; }
+
+/// The regions that the first adapter would start from, in the set in use. Of the boot code only the chain counts:
+/// behind it lies a time stamp. Only a Vesper adapter has more than the boot code and the firmware.
+inline std::vector<support::Bytes> ActiveSet(uint16_t chip) {
+    static constexpr std::pair<uint16_t, uint16_t> kPairs[] = {
+        {0x07, 0x09},  {0x01, 0x02},  {0x11, 0x0A},   {0xD1, 0xF1},   {0xD2, 0x105}, {0xD3, 0xF0},
+        {0xCF, 0x106}, {0x13, 0x107}, {0x101, 0x108}, {0x102, 0x109}, {0x103, 0x10A}};
+    const bool second = ActiveCopies(0).secondImageSet;
+    std::vector<support::Bytes> set;
+    for (const auto& [first, other] : std::span(kPairs).first(chip == kVesper ? std::size(kPairs) : 2)) {
+        support::Bytes& region = set.emplace_back(ReadRegion(0, second ? other : first));
+        if (first == 0x07 || first == 0x11) region.resize(formats::WalkRomChain(region).endOffset().value_or(0));
+    }
+    return set;
+}
+
+}  // namespace harness
