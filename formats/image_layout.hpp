@@ -26,6 +26,7 @@ struct Version {
     uint8_t subminor = 0;
     uint8_t test = 0;
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): a false finding in the defaulted comparison
     auto operator<=>(const Version&) const = default;
 };
 

@@ -29,6 +29,7 @@ struct Wwn {
     std::string text(std::string_view separator = "-") const;
     void copyTo(uint8_t (&field)[kSize]) const { CopyBytes(field, bytes); }
 
+    // NOLINTNEXTLINE(modernize-use-nullptr): a false finding in the defaulted comparison
     friend auto operator<=>(const Wwn&, const Wwn&) = default;
 
     std::array<uint8_t, kSize> bytes{};

@@ -22,8 +22,9 @@ SD_API SD_UINT32 SDGetVersion(SD_PINT8 pVersion, SD_UINT32 VersionSize) {
 }
 
 SD_API SD_UINT32 SDGetNumberOfAdapters() {
-    const Trace trace(__func__);
-    return Guarded(trace, {.noMemory = 0, .other = 0}, kPlainExitText, [&, function = __func__]() -> SD_UINT32 {
+    const char* const function = __func__;
+    const Trace trace(function);
+    return Guarded(trace, {.noMemory = 0, .other = 0}, kPlainExitText, [&]() -> SD_UINT32 {
         if (!EnsureLoaded(function)) return 0;
         if (cvfcapi_pdb.empty()) trace.error(": No adapter found.");
         return static_cast<SD_UINT32>(cvfcapi_pdb.size());
@@ -32,8 +33,9 @@ SD_API SD_UINT32 SDGetNumberOfAdapters() {
 
 SD_API SD_UINT32 SDOpenDevice(SD_UINT32 Instance, int* Device) {
     cvfcapi_set_debug_level();
-    const Trace trace(__func__, Instance);
-    return Guarded(trace, kSdExceptionResults, kPortExitText, [&, function = __func__] {
+    const char* const function = __func__;
+    const Trace trace(function, Instance);
+    return Guarded(trace, kSdExceptionResults, kPortExitText, [&] {
         if (!Device) return trace.fail(SD_ERR_INVALID_PARAMETER, "): Invalid parameter.");
         if (!EnsureLoaded(function)) return SD_ERR_UNKNOWN;
         cv_priv_db* port = cvfcapi_get_pdb_from_user_instance(Instance);

@@ -73,6 +73,7 @@ public:
 
     template <class Field>
     void field(const char* name, const Field& field) const {
+        // NOLINTNEXTLINE(bugprone-sizeof-expression): a pointer field's own size is the one to show
         printField(name, &field, sizeof field, "");
     }
     template <class Field>

@@ -48,7 +48,7 @@ std::string_view Without(size_t count, std::string_view text) { return text.subs
 
 std::vector<std::string_view> Fields(const char* name, std::string_view text, std::string_view delimiters) {
     TcliDebug("%s: version=%s", name, std::string(text).c_str());
-    const auto fields = support::Tokens(text, delimiters);
+    auto fields = support::Tokens(text, delimiters);
     for (const std::string_view field : fields) TcliDebug("%s: field=%s", name, std::string(field).c_str());
     return fields;
 }

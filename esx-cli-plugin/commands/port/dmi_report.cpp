@@ -36,13 +36,13 @@ std::string Gigabits(unsigned rate) { return support::Format("%u Gbits/Sec", rat
 
 /// By the Ethernet compliance bits, else by the extended compliance code.
 std::string EthernetText(const Module& module, const CodeTable& bits, const CodeTable& extended) {
-    const std::string text = GetBitDataCodeTable(GetFieldEntry(module, "Ethernet Speed"), module, &bits, Matches::Last);
+    std::string text = GetBitDataCodeTable(GetFieldEntry(module, "Ethernet Speed"), module, &bits, Matches::Last);
     if (!text.empty() && !text.starts_with("Extended")) return text;
     return GetByteDataCodeTable(GetFieldEntry(module, "Ext Ethernet Speed"), module, extended);
 }
 
 std::string SfpSpeed(const Module& module) {
-    const std::string ethernet = EthernetText(module, EthernetSpeedTbl, EthernetExtSpeedTbl);
+    std::string ethernet = EthernetText(module, EthernetSpeedTbl, EthernetExtSpeedTbl);
     if (!ethernet.empty()) return ethernet;
     const BitRate& rate = module.byteAt(kSfpRate.offset) == kSeeHighRate ? kSfpHighRate : kSfpRate;
     return Gigabits(rate.of(module) / 1000);

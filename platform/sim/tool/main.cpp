@@ -28,7 +28,7 @@ public:
 
     std::string take(const char* what) {
         if (empty()) throw UsageError(std::string(what) + " is missing");
-        const std::string word = words_.front();
+        std::string word = words_.front();
         words_ = words_.subspan(1);
         return word;
     }

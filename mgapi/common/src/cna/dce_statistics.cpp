@@ -35,7 +35,7 @@ struct Counter {
     F(base, 0, text)            \
     F(base, 1, text)            \
     F(base, 2, text) F(base, 3, text) F(base, 4, text) F(base, 5, text) F(base, 6, text) F(base, 7, text)
-#define CV_COUNTER(base, n, text) {base + 8 * n, text " " #n},
+#define CV_COUNTER(base, n, text) {(base) + 8 * (n), text " " #n},
 constexpr Counter kCounters[] = {{0, "Transmit Packets"},
                                  {8, "Transmit Octets"},
                                  {16, "Transmit Multicast Packets"},

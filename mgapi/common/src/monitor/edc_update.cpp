@@ -194,7 +194,7 @@ Outcome QueryStatus(const Chip& chip) {
 
 /// Reads the lines through a scratch copy without carriage returns.
 Outcome ReadHexLines(const std::string& path, std::vector<std::string>& lines) {
-    const Outcome unreadable{kFileOpenFailed, Format("Unable to open edc firmware image file (%s)!", path.c_str())};
+    Outcome unreadable{kFileOpenFailed, Format("Unable to open edc firmware image file (%s)!", path.c_str())};
     const support::UniqueStream file(std::fopen(path.c_str(), "re"));
     if (!file) return unreadable;
 
