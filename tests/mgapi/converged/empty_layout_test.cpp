@@ -1,0 +1,70 @@
+// An adapter whose flash layout lists no region. Our device library refuses such an adapter when it loads, so here
+// the layout call answers so for the ports that are already known. Such a layout sizes every region as empty, and a
+// write of nothing must not pass for an erase or an update.
+#include <cvsdm/sd_api.h>
+#include <cvsdm/sd_status.h>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "mgapi/common/src/cna/dcbx_update.hpp"
+#include "mgapi/common/src/cna/iscsi_updates.hpp"
+#include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/fwconfig/update_type.hpp"
+#include "mgapi/core/status.hpp"
+#include "support/text.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/mgapi/devices.hpp"
+#include "tests/mgapi/fwconfig/areas.hpp"
+
+namespace {
+
+bool g_emptyLayout = false;
+
+}  // namespace
+
+extern "C" SD_UINT32 SDGetOptionRomLayout(int Device, SD_UINT16 Port, PSDM_OPT_ROM_LAYOUT pLayout) {
+    using Query = SD_UINT32 (*)(int, SD_UINT16, PSDM_OPT_ROM_LAYOUT);
+    static const auto query = reinterpret_cast<Query>(dlsym(RTLD_NEXT, "SDGetOptionRomLayout"));
+    if (!g_emptyLayout) return query(Device, Port, pLayout);
+    pLayout->NoOfRegions = 0;
+    pLayout->Size = 0;
+    return SD_OK;
+}
+
+namespace mgapi {
+namespace {
+
+using namespace harness;
+
+constexpr uint16_t kK4k = 0x8021;
+constexpr uint32_t kDriverUse = 0x6E;
+
+TEST(EmptyLayout, EveryRegionIsEmptyAndNothingIsWrittenOrCalledDone) {
+    const Library library(kK4k);
+    const std::string file = DataFile(support::Bytes(2048, 0));
+    g_emptyLayout = true;
+    uint32_t size = 1;
+    EXPECT_EQ(GetOptionROMRegionSize(library.port(0), kDriverUse, size), kSuccess);
+    EXPECT_EQ(size, 0U);
+
+    const std::pair<const char*, std::function<int(SDMDevice*)>> operations[] = {
+        {"erase", [](SDMDevice* port) { return XMFGEraseiSCSIDriverRegionK4KHBAPort(port, kUpdateTypeK4K); }},
+        {"DCBX",
+         [&](SDMDevice* port) {
+             return XMFGUpdateDCBXParametersFromFileToK4KHBAPort(port, file.c_str(), kUpdateTypeK4K);
+         }},
+    };
+    for (const auto& [name, operation] : operations) {
+        SCOPED_TRACE(name);
+        ResetCallCounts();
+        const ConsoleCapture console;
+        EXPECT_NE(operation(library.port(0)), kSuccess);
+        EXPECT_FALSE(support::Contains(console.text(), "Success")) << console.text();
+        EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+    }
+}
+
+}  // namespace
+}  // namespace mgapi
