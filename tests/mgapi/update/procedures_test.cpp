@@ -363,6 +363,26 @@ TEST(OptionRomUpdate, TakesEachRegionFromItsOwnPlaceInTheFile) {
     }
 }
 
+// The older update writes the whole image in one call; a write that the flash stored wrongly is no success.
+TEST(OptionRomUpdate, TheUpdateInOnePieceReadsBackWhatItWrote) {
+    Library library(k8Gb);
+    Bytes bootCode = Image();
+    bootCode.resize(harness::FlashRegion(0, 0x07).size);
+    Put(bootCode);
+    harness::ConsoleCapture console;
+    const auto update = [&] {
+        console.clear();
+        addUserOptionROMRequest("region", "0x07");
+        return doOptionROMUpdate(library.port(), kImage);
+    };
+    harness::CorruptFlashWrite();
+    EXPECT_EQ(update(), 34);
+    EXPECT_TRUE(support::Contains(console.text(), "with error (0x20000101) (Data compare failed)!")) << console.text();
+    EXPECT_NE(harness::ReadRegion(0, 0x07), bootCode) << "the write took place";
+    EXPECT_EQ(update(), 0);
+    EXPECT_EQ(harness::ReadRegion(0, 0x07), bootCode);
+}
+
 TEST(ImageAnalysis, TellsCompatibleFromForeignAndCut) {
     Library library(kVesper);
     const Bytes image = Image();

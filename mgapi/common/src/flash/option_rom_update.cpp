@@ -180,7 +180,12 @@ UpdateOutcome UpdateInOnePiece(const UpdateSubject& the) {
         return the.failure(kUpdateFailed, static_cast<uint32_t>(result));
     }
 
-    const SD_UINT32 status = SDUpdateOptionRomEx(the.device.DeviceHandle, 0, file.data(), size, region);
+    SD_UINT32 status = SDUpdateOptionRomEx(the.device.DeviceHandle, 0, file.data(), size, region);
+    // The bare option ROM is no region of the layout, and so none that the readers can address. The write size may
+    // pass the region's own, which is what a read gives.
+    if (const auto written = layout.sizeOf(region)) {
+        status = ReadBack(the.device, status, region, ByteView(file).clamp(0, *written));
+    }
     if (!IsWritten(status)) return the.failure(kUpdateFailed, status);
     return {static_cast<int>(status), status == SD_OK && !shared ? kSavedToAdaptersText : kUpdateRebootText};
 }
