@@ -30,6 +30,20 @@ TEST_F(Edif, AFileIsWrittenBackWithNothingLost) {
     }
 }
 
+// The lines that a rewrite leaves alone, the daemon's own and the comments, come back byte for byte however often.
+TEST_F(Edif, ARewriteKeepsTheLinesThatItDoesNotChange) {
+    using namespace std::string_literals;
+    const std::string foreign = "charon {\r\r\n  x = a\0b\r\n  \0\n  # odd\r\r\r\n}\n"s;
+    const std::string comments = "# ours\0\r\r\n# and \r\n"s;
+    use(foreign + comments + "auth-els {\r\n  load = 1\r\n}\r\n");
+    for (int rewrite = 0; rewrite < 2; ++rewrite) {
+        EdifConfig config;
+        ASSERT_EQ(LoadEdifConfig(config), 1);
+        ASSERT_EQ(CoreEDifConfigWriteToFile(config, EdifConfigPath()), 1);
+        EXPECT_EQ(file(), foreign + comments + "auth-els\n{\n   load = 1\n}\n\n") << rewrite;
+    }
+}
+
 TEST_F(Edif, FileFailuresLeaveTheOldContent) {
     EdifConfig config;
     EXPECT_EQ(CoreEDifConfigCreateListFromFile(config, "/tmp/ike"), -2);

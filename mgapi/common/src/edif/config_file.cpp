@@ -84,10 +84,8 @@ int CoreEDifConfigCreateListFromFile(EdifConfig& config, const std::string& path
     const auto content = support::ReadAll(file.get());
     if (!content) return kEdifFileIoError;
     EdifParser parser(config);
-    for (std::string_view line : support::Split(support::ByteView(*content).chars(), '\n')) {
-        if (line.ends_with('\r')) line.remove_suffix(1);
+    for (const std::string_view line : support::Split(support::ByteView(*content).chars(), '\n'))
         parser.CoreConfigParseString(line);
-    }
     return kEdifFileDone;
 }
 

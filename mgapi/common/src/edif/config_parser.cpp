@@ -53,9 +53,16 @@ EdifGroup GroupAfter(EdifGroup closed) {
 void EdifParser::CoreConfigParseString(std::string_view line) {
     CoreDebug("CoreConfigParseString: %s", MaskedEdifLine(line).c_str());
     const size_t first = config_.size();
-    std::string_view rest = CoreTrim(line);
+    // The CR of a CRLF line ends the text that we read. A line that stays whole, foreign or a comment, keeps it, and
+    // whatever stood before it.
+    const bool crlf = line.ends_with('\r');
+    const std::string_view whole = CoreTrim(crlf ? line.substr(0, line.size() - 1) : line);
+    std::string_view rest = whole;
     if (StartsWith(rest, CoreIsCommentChar)) {
         parseCommentLine(rest);
+        if (crlf && config_.size() == first + 1 && config_.back().type == EdifType::Comment) {
+            config_.back().name += line.substr(static_cast<size_t>(whole.data() - line.data()) + whole.size());
+        }
     } else {
         for (; !rest.empty() && !CoreIsCommentChar(rest.front()); rest = CoreLTrim(rest)) parseEntry(rest);
         if (!rest.empty()) config_.back().trailingComment = rest;

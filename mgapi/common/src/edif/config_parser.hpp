@@ -13,7 +13,7 @@ class EdifParser {
 public:
     explicit EdifParser(EdifConfig& config) : config_(config) {}
 
-    /// Appends the nodes of the next line, which comes without its line ending.
+    /// Appends the nodes of the next line, which comes without its newline; a CR before that is part of the ending.
     void CoreConfigParseString(std::string_view line);
 
 private:
