@@ -30,6 +30,7 @@
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/paths.hpp"
+#include "tests/harness/system.hpp"
 
 namespace {
 std::vector<SD_UINT32> g_events;
@@ -213,6 +214,19 @@ TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
         EXPECT_EQ(run(line), 0);
         EXPECT_EQ(console.lines(), Lines{"Online help is not available with XML output!"});
     }
+}
+
+// "-o" names a file to create, so that only a line that was understood may create it.
+TEST_F(CommandLine, TheLogFileIsCreatedOnlyForALineThatIsUnderstood) {
+    EXPECT_EQ(parse("-o made -v"), 0);
+    EXPECT_EQ(run("-o made -odd"), 137);
+    EXPECT_EQ(run("-v -o made -f none"), 1);
+    EXPECT_FALSE(harness::Exists("made"));
+
+    EXPECT_EQ(run("-o made -v"), 0);
+    EXPECT_TRUE(harness::Exists("made"));
+    EXPECT_EQ(run("-o /tmp/none/log"), 1);
+    EXPECT_EQ(console.lines(), Lines{"Unable to open file '/tmp/none/log' for writing!"});
 }
 
 TEST_F(CommandLine, OptionFilesHaveLimits) {

@@ -44,7 +44,10 @@ int RunCommandLine(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     InitializeParameters();
     ApplyMessagePreferences();
-    const int status = ParseArg(argc, argv);
+    int status = ParseArg(argc, argv);
+    if (!bParseErr) {
+        if (const int failure = OpenRequestedLogFile()) status = failure;
+    }
     if (bHelp) {
         if (!bXmlOutPut) ProcessHelpArg();
         return kSuccess;
@@ -63,6 +66,7 @@ int RunCommandLine(int argc, char** argv) {
 
 int ParseArg(int argc, char** argv) {
     TcliDebug("ParseArg: enter...");
+    ForgetRequestedLogFile();
     if (argc <= 1 || !argv || (argv[1] && IsOneOf(argv[1], {"int"}))) {
         bMenu = 1;
         return kSuccess;
