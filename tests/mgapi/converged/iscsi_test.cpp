@@ -1,10 +1,13 @@
 // The iSCSI flash areas of converged adapters: their images, the names from the board, the boot mode and the updates
 // from data files.
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <pugixml.hpp>
 
 #include "formats/iscsi_boot.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/cna/dcbx_update.hpp"
 #include "mgapi/common/src/cna/iscsi_areas.hpp"
 #include "mgapi/common/src/cna/iscsi_updates.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
@@ -505,6 +508,31 @@ TEST(IscsiUpdates, LoopsTakeEveryMatchingPort) {
     EXPECT_EQ(XMFGUpdateiSCSIParametersFromFileToAllK4KHBAs(file.c_str(), kUpdateTypeK4K, kAnySubsystem),
               kIscsiUpdateFailed);
     EXPECT_EQ(XMFGEraseiSCSIDriverRegionAllHBAs(kUpdateTypeK4K, kAnySubsystem), kIscsiEraseFailed);
+}
+
+TEST(IscsiUpdates, ALoopLogsThePortsOfOtherBoardsUnderItsOwnName) {
+    const Library library(kK4k);
+    const std::string file = ParametersFile(0);
+    const std::pair<const char*, std::function<int()>> loops[] = {
+        {"XMFGUpdateiSCSIParametersFromFileToAllK4KHBAs",
+         [&] { return XMFGUpdateiSCSIParametersFromFileToAllHBAs(file.c_str(), kUpdateTypeK4K, 0x1234); }},
+        {"XMFGUpdateiSCSIFactoryDefaultsFromFileToAllK4KHBAs",
+         [&] { return XMFGUpdateiSCSIFactoryDefaultsFromFileToAllHBAs(file.c_str(), kUpdateTypeK4K, 0x1234); }},
+        {"XMFGEraseiSCSIDriverRegionAllK4KHBAs",
+         [] { return XMFGEraseiSCSIDriverRegionAllHBAs(kUpdateTypeK4K, 0x1234); }},
+        {"XMFGUpdateDCBXParametersFromFileToAllK4KHBAs",
+         [&] { return XMFGUpdateDCBXParametersFromFileToAllHBAs(file.c_str(), kUpdateTypeK4K, 0x1234); }},
+    };
+    StartLibraryLog();
+    for (const auto& [routine, loop] : loops) {
+        const size_t before = LibraryLog().size();
+        loop();
+        EXPECT_TRUE(support::Contains(
+            LibraryLog().substr(before),
+            support::Format("%s: Skipping HBA 0x%4X 0x1234", routine, library.port(0)->DeviceChipProperty.SubVendorID)))
+            << LibraryLog().substr(before);
+    }
+    EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
 }
 
 TEST(IscsiUpdates, TheDriverUseRegionIsErased) {

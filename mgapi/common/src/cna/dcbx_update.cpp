@@ -145,7 +145,8 @@ int XMFGUpdateDCBXParametersFromFileToAllK4KHBAs(const char* fileName, uint32_t 
     const int fileStatus = CheckInputFile(fileName);
     if (fileStatus != kSuccess) return fileStatus;
     const auto ports = PortsOfBoard(
-        subSysDeviceId, [&](const SDMDevice& port) { return IsK4kPort(port, hbaType) && IsUpdatingPort(&port); });
+        subSysDeviceId, [&](const SDMDevice& port) { return IsK4kPort(port, hbaType) && IsUpdatingPort(&port); },
+        __func__);
     return RunOnPorts(
                ports,
                [&](SDMDevice* port) { return XMFGUpdateDCBXParametersFromFileToK4KHBAPort(port, fileName, hbaType); })

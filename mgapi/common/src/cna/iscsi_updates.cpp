@@ -338,27 +338,41 @@ int DispatchToPort(Wrapper wrapper, int failure, SDMDevice* device, const char* 
     return family ? wrapper(*family, device, fileName, hbaType) : kSuccess;
 }
 
-/// The ports of the family that the loops go through.
-std::vector<SDMDevice*> LoopPorts(const Family& family, uint32_t hbaType, uint32_t subSysDeviceId) {
-    return PortsOfBoard(subSysDeviceId,
-                        [&](const SDMDevice& port) { return Takes(family, port, hbaType) && IsUpdatingPort(&port); });
+/// The ports of the family that the loop named `routine` goes through.
+std::vector<SDMDevice*> LoopPorts(const char* routine, const Family& family, uint32_t hbaType,
+                                  uint32_t subSysDeviceId) {
+    return PortsOfBoard(
+        subSysDeviceId, [&](const SDMDevice& port) { return Takes(family, port, hbaType) && IsUpdatingPort(&port); },
+        routine);
 }
 
-int RunLoop(const Family& family, Wrapper wrapper, const char* fileName, uint32_t hbaType, uint32_t subSysDeviceId) {
+int RunLoop(const char* routine, const Family& family, Wrapper wrapper, const char* fileName, uint32_t hbaType,
+            uint32_t subSysDeviceId) {
     if (GetMyDeviceList().empty()) return ReportNoCompatibleHba();
     const int fileStatus = CheckInputFile(fileName);
     if (fileStatus != kSuccess) return fileStatus;
-    return RunOnPorts(LoopPorts(family, hbaType, subSysDeviceId),
+    return RunOnPorts(LoopPorts(routine, family, hbaType, subSysDeviceId),
                       [&](SDMDevice* port) { return wrapper(family, port, fileName, hbaType); })
         .summary(kIscsiUpdateFailed, fileStatus);
 }
 
-int DispatchLoop(Wrapper wrapper, const char* fileName, uint32_t hbaType, uint32_t subSysDeviceId) {
+using Loop = int (*)(const char* fileName, uint32_t hbaType, uint32_t subSysDeviceId);
+
+/// The loop of each family, by its update type.
+struct FamilyLoop {
+    uint32_t hbaType;
+    Loop loop;
+};
+
+int DispatchLoop(std::initializer_list<FamilyLoop> loops, const char* fileName, uint32_t hbaType,
+                 uint32_t subSysDeviceId) {
     if (GetMyDeviceList().empty()) return ReportNoCompatibleHba();
     const int fileStatus = CheckInputFile(fileName);
     if (fileStatus != kSuccess) return fileStatus;
-    const Family* family = FamilyOfType(hbaType);
-    return family ? RunLoop(*family, wrapper, fileName, hbaType, subSysDeviceId) : fileStatus;
+    for (const FamilyLoop& each : loops) {
+        if (each.hbaType == hbaType) return each.loop(fileName, hbaType, subSysDeviceId);
+    }
+    return fileStatus;
 }
 
 }  // namespace
@@ -486,45 +500,51 @@ int XMFGEraseiSCSIDriverRegionHBAPort(SDMDevice* device, uint32_t hbaType) {
 }
 
 int XMFGUpdateiSCSIParametersFromFileToAllK4KHBAs(const char* fileName, uint32_t hbaType, uint32_t subSysDeviceId) {
-    return RunLoop(kK4k, ParametersWrapper, fileName, hbaType, subSysDeviceId);
+    return RunLoop(__func__, kK4k, ParametersWrapper, fileName, hbaType, subSysDeviceId);
 }
 
 int XMFGUpdateiSCSIParametersFromFileToAllTundraHBAs(const char* fileName, uint32_t hbaType, uint32_t subSysDeviceId) {
-    return RunLoop(kTundra, ParametersWrapper, fileName, hbaType, subSysDeviceId);
+    return RunLoop(__func__, kTundra, ParametersWrapper, fileName, hbaType, subSysDeviceId);
 }
 
 int XMFGUpdateiSCSIParametersFromFileToAllSteppeHBAs(const char* fileName, uint32_t hbaType, uint32_t subSysDeviceId) {
-    return RunLoop(kSteppe, ParametersWrapper, fileName, hbaType, subSysDeviceId);
+    return RunLoop(__func__, kSteppe, ParametersWrapper, fileName, hbaType, subSysDeviceId);
 }
 
 int XMFGUpdateiSCSIFactoryDefaultsFromFileToAllK4KHBAs(const char* fileName, uint32_t hbaType,
                                                        uint32_t subSysDeviceId) {
-    return RunLoop(kK4k, FactoryDefaultsWrapper, fileName, hbaType, subSysDeviceId);
+    return RunLoop(__func__, kK4k, FactoryDefaultsWrapper, fileName, hbaType, subSysDeviceId);
 }
 
 int XMFGUpdateiSCSIFactoryDefaultsFromFileToAllTundraHBAs(const char* fileName, uint32_t hbaType,
                                                           uint32_t subSysDeviceId) {
-    return RunLoop(kTundra, FactoryDefaultsWrapper, fileName, hbaType, subSysDeviceId);
+    return RunLoop(__func__, kTundra, FactoryDefaultsWrapper, fileName, hbaType, subSysDeviceId);
 }
 
 int XMFGUpdateiSCSIFactoryDefaultsFromFileToAllSteppeHBAs(const char* fileName, uint32_t hbaType,
                                                           uint32_t subSysDeviceId) {
-    return RunLoop(kSteppe, FactoryDefaultsWrapper, fileName, hbaType, subSysDeviceId);
+    return RunLoop(__func__, kSteppe, FactoryDefaultsWrapper, fileName, hbaType, subSysDeviceId);
 }
 
 int XMFGEraseiSCSIDriverRegionAllK4KHBAs(uint32_t hbaType, uint32_t subSysDeviceId) {
     if (GetMyDeviceList().empty()) return ReportNoCompatibleHba();
-    return RunOnPorts(LoopPorts(kK4k, hbaType, subSysDeviceId),
+    return RunOnPorts(LoopPorts(__func__, kK4k, hbaType, subSysDeviceId),
                       [&](SDMDevice* port) { return XMFGEraseiSCSIDriverRegionK4KHBAPort(port, hbaType); })
         .summary(kIscsiEraseFailed, kAdapterNotFound);
 }
 
 int XMFGUpdateiSCSIParametersFromFileToAllHBAs(const char* fileName, uint32_t hbaType, uint32_t subSysDeviceId) {
-    return DispatchLoop(ParametersWrapper, fileName, hbaType, subSysDeviceId);
+    return DispatchLoop({{kUpdateTypeTundra, XMFGUpdateiSCSIParametersFromFileToAllTundraHBAs},
+                         {kUpdateTypeSteppe, XMFGUpdateiSCSIParametersFromFileToAllSteppeHBAs},
+                         {kUpdateTypeK4K, XMFGUpdateiSCSIParametersFromFileToAllK4KHBAs}},
+                        fileName, hbaType, subSysDeviceId);
 }
 
 int XMFGUpdateiSCSIFactoryDefaultsFromFileToAllHBAs(const char* fileName, uint32_t hbaType, uint32_t subSysDeviceId) {
-    return DispatchLoop(FactoryDefaultsWrapper, fileName, hbaType, subSysDeviceId);
+    return DispatchLoop({{kUpdateTypeTundra, XMFGUpdateiSCSIFactoryDefaultsFromFileToAllTundraHBAs},
+                         {kUpdateTypeSteppe, XMFGUpdateiSCSIFactoryDefaultsFromFileToAllSteppeHBAs},
+                         {kUpdateTypeK4K, XMFGUpdateiSCSIFactoryDefaultsFromFileToAllK4KHBAs}},
+                        fileName, hbaType, subSysDeviceId);
 }
 
 int XMFGEraseiSCSIDriverRegionAllHBAs(uint32_t hbaType, uint32_t subSysDeviceId) {

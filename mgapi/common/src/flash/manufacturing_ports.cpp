@@ -9,11 +9,17 @@
 
 namespace mgapi {
 
-std::vector<SDMDevice*> PortsOfBoard(uint32_t subsystemId, const std::function<bool(const SDMDevice&)>& takes) {
+std::vector<SDMDevice*> PortsOfBoard(uint32_t subsystemId, const std::function<bool(const SDMDevice&)>& takes,
+                                     const char* routine) {
     return SelectPorts(PortWalk::EveryPort, [&](const SDMDevice& port) {
         if (takes && !takes(port)) return false;
         if (subsystemId == formats::kAnySubsystemId || subsystemId == port.DeviceChipProperty.SubSystemID) return true;
-        TcliDebug("Skipping HBA 0x%4X 0x%4X", port.DeviceChipProperty.SubVendorID, subsystemId);
+        const uint32_t vendor = port.DeviceChipProperty.SubVendorID;
+        if (routine) {
+            TcliDebug("%s: Skipping HBA 0x%4X 0x%4X", routine, vendor, subsystemId);
+        } else {
+            TcliDebug("Skipping HBA 0x%4X 0x%4X", vendor, subsystemId);
+        }
         return false;
     });
 }

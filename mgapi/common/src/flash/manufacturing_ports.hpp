@@ -11,8 +11,10 @@
 
 namespace mgapi {
 
-/// The physical ports that `takes` accepts and that have the subsystem device id; 0xFFFF stands for every id.
-std::vector<SDMDevice*> PortsOfBoard(uint32_t subsystemId, const std::function<bool(const SDMDevice&)>& takes);
+/// The physical ports that `takes` accepts and that have the subsystem device id; 0xFFFF stands for every id. A port
+/// of another id is logged as skipped, after the name of the `routine` that walks when it is given.
+std::vector<SDMDevice*> PortsOfBoard(uint32_t subsystemId, const std::function<bool(const SDMDevice&)>& takes,
+                                     const char* routine = nullptr);
 
 /// 0 or kRebootRequired.
 bool IsDone(int result);
