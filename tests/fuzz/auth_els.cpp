@@ -36,11 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mgapi::CoreEDifConfigCreateListFromFile(config, fuzz::MemoryFile({data, size}).path()) != mgapi::kEdifFileDone)
         return 0;
     mgapi::CoreEDifConfigDisplay(config);
-    // Each reading takes one carriage return from the end of a line, as that of a CRLF line, and a text never holds
-    // a zero byte: only other texts must come back as they were written.
-    if (std::string_view(reinterpret_cast<const char*>(data), size).find_first_of(std::string_view("\r\0", 2)) !=
-        std::string_view::npos)
-        return 0;
+    // A reading takes the carriage return at the end of a line as that of a CRLF line, and one inside a line can end
+    // up at the end of a line that the writing splits off: only texts without one must come back as they were written.
+    if (std::string_view(reinterpret_cast<const char*>(data), size).find('\r') != std::string_view::npos) return 0;
     const std::string text = WrittenText(config);
     mgapi::EdifConfig again;
     fuzz::Expect(mgapi::CoreEDifConfigCreateListFromFile(again, fuzz::MemoryFile(support::TextBytes(text)).path()) ==
