@@ -169,7 +169,7 @@ int cvfuGetSpecificImageComponentInBuffer(MutableByteView out, ByteView image, c
     return GetSpecificImageComponentInBuffer(out, image, row);
 }
 
-bool cvfuUpdateTimeStamp(MutableByteView updated, ByteView image) {
+bool cvfuUdpateTimeStamp(MutableByteView updated, ByteView image) {
     return StampLayoutTable(cvfuDebug, updated, image, true);
 }
 

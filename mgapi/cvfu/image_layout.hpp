@@ -63,6 +63,6 @@ int cvfuGetSpecificImageComponentInBuffer(support::MutableByteView out, support:
                                           const ILT_Region_t* row);
 
 /// Copies the table to the start of `updated`, with the local time and a new checksum. False when it does not fit.
-bool cvfuUpdateTimeStamp(support::MutableByteView updated, support::ByteView image);
+bool cvfuUdpateTimeStamp(support::MutableByteView updated, support::ByteView image);
 
 }  // namespace mgapi
