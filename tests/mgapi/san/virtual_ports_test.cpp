@@ -192,6 +192,21 @@ TEST_F(VirtualPorts, OthersGiveUpBandwidthPointByPoint) {
     EXPECT_EQ(list.ports[2].QoSVal, 25);
 }
 
+TEST_F(VirtualPorts, TheLogListsTheGiversLargestShareFirstTheHigherIdFirstOnATie) {
+    share({10, 30, 30, 20});
+    harness::StartLibraryLog();
+    EXPECT_EQ(ask(1, 50), 0);
+    // The points are still taken in the list's order.
+    EXPECT_THAT(shares(), ElementsAre(50, 20, 20, 10));
+
+    const std::string log = harness::LibraryLog();
+    const auto at = [&](const char* line) { return log.find(line); };
+    ASSERT_NE(at("vPort 4 holds 20%"), std::string::npos) << log;
+    EXPECT_LT(at("vPort 3 holds 30%"), at("vPort 2 holds 30%"));
+    EXPECT_LT(at("vPort 2 holds 30%"), at("vPort 4 holds 20%"));
+    EXPECT_EQ(at("vPort 1 holds"), std::string::npos);
+}
+
 TEST_F(VirtualPorts, OthersGiveUpEverythingToALargeRequest) {
     share({10, 10});
     EXPECT_EQ(ask(1, 95), 0);

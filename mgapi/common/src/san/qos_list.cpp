@@ -362,6 +362,29 @@ int StealPercentBwFor(QoSvPortEntry& port, QoSvPortList& list, int16_t value) {
     return StealPercentFromOthers(port, list, value, quotient);
 }
 
+bool CompareBw(const sortElement& a, const sortElement& b) {
+    // Above every vPortId, so that the share decides and the id only breaks a tie.
+    constexpr int kShareWeight = 256;
+    const auto key = [](const sortElement& element) { return element.QoSVal * kShareWeight + element.vPortId; };
+    return key(a) > key(b);
+}
+
+namespace {
+
+/// Lists the other unlocked ports, enabled or not, from the largest share down. Only the log sees this order: the
+/// passes below take from each port in the list's own order.
+void LogGivers(const QoSvPortEntry& port, const QoSvPortList& list) {
+    std::vector<sortElement> givers;
+    for (const QoSvPortEntry& other : list.ports) {
+        if (other.WWPN != port.WWPN && IsUnlocked(other)) givers.push_back({other.vPortId, other.QoSVal});
+    }
+    std::ranges::sort(givers, CompareBw);
+    for (const sortElement& giver : givers)
+        TcliDebug("StealPercentFromOthers: vPort %u holds %d%%", giver.vPortId, giver.QoSVal);
+}
+
+}  // namespace
+
 int StealPercentFromOthers(const QoSvPortEntry& port, QoSvPortList& list, int16_t value, double fraction) {
     const auto canGive = [&](const QoSvPortEntry& other) {
         return other.WWPN != port.WWPN && IsUnlocked(other) && other.QoSVal > 0;
@@ -373,6 +396,7 @@ int StealPercentFromOthers(const QoSvPortEntry& port, QoSvPortList& list, int16_
     }
 
     int excess = GetTotalPercentageBW(draft, value) - port.QoSVal - list.MaxPercentageBW;
+    if (excess > 0) LogGivers(port, draft);
     while (excess > 0) {
         if (std::ranges::none_of(draft.ports, canGive)) return kQosBandwidthExceeded;
         for (QoSvPortEntry& other : draft.ports) {

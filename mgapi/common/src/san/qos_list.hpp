@@ -120,6 +120,14 @@ int StealPercentBwFor(QoSvPortEntry& port, QoSvPortList& list, int16_t value);
 /// when it cannot be made to fit.
 int StealPercentFromOthers(const QoSvPortEntry& port, QoSvPortList& list, int16_t value, double fraction);
 
+/// A port that can give up bandwidth, as the debug log lists them.
+struct sortElement {
+    uint16_t vPortId;
+    int16_t QoSVal;
+};
+/// Whether `a` comes before `b`: the larger share first, and of equal shares the higher vPortId.
+bool CompareBw(const sortElement& a, const sortElement& b);
+
 // ---- Locking and enabling. A port beyond those that QoS covers counts as locked and disabled, as does null.
 
 int IsVirtualPortLocked(const QoSvPortEntry* port);
