@@ -147,7 +147,8 @@ MGAPI_ADAPTER& AdapterOf(MGAPI_AdapterEntryList& list, SDMDevice& device) {
     return adapter;
 }
 
-MGAPI_PHYPORT& PhyPortOf(MGAPI_ADAPTER& adapter, const SDMDevice& device) {
+/// The adapter's entry for the device's physical port, appended when the adapter has none yet.
+MGAPI_PHYPORT& FindPhyPortEntry(MGAPI_ADAPTER& adapter, const SDMDevice& device) {
     const MG_UINT8 number = GetPhyPortNumber(device);
     const auto isThisPort = [&](const MGAPI_PHYPORT& port) {
         return port.BusNumber == device.pciBus() && port.DeviceNumber == device.pciDevice() &&
@@ -164,7 +165,8 @@ MGAPI_PHYPORT& PhyPortOf(MGAPI_ADAPTER& adapter, const SDMDevice& device) {
     return port;
 }
 
-MGAPI_PROTOCOL& ProtocolEntryOf(MGAPI_PHYPORT& port, const SDMDevice& device) {
+/// The port's entry for the device's pair of names, appended when the port has none yet.
+MGAPI_PROTOCOL& FindProtocolEntry(MGAPI_PHYPORT& port, const SDMDevice& device) {
     const auto isThisFunction = [&](const MGAPI_PROTOCOL& entry) {
         return device.nodeWwn() == entry.FCInfo.WWNN && device.portWwn() == entry.FCInfo.WWPN;
     };
@@ -203,8 +205,8 @@ MG_UINT32 BuildAdapterInfoForFC(MGAPI_AdapterEntryList& list) {
     for (SDMDevice& device : GetMyDeviceList()) {
         CopyFabricNames(device);
         ApplyDefaultSupportedSpeed(device);
-        MGAPI_PHYPORT& port = PhyPortOf(AdapterOf(list, device), device);
-        PopulateProtocolEntryInfo(ProtocolEntryOf(port, device), device);
+        MGAPI_PHYPORT& port = FindPhyPortEntry(AdapterOf(list, device), device);
+        PopulateProtocolEntryInfo(FindProtocolEntry(port, device), device);
     }
     return MGAPI_SUCCESS;
 }

@@ -59,7 +59,7 @@ int RefuseGroup(int code, std::string_view group, bool afterGap) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int Occurrences(std::string_view text, std::string_view pattern) {
+int contains_pat_in_str_cnt(std::string_view text, std::string_view pattern) {
     int count = 0;
     for (size_t at = text.find(pattern); at != npos; at = text.find(pattern, at + pattern.size())) ++count;
     return count;
@@ -68,10 +68,11 @@ int Occurrences(std::string_view text, std::string_view pattern) {
 /// The four numbers of a dotted tail count as two, the groups that they fill.
 int TokenCount(std::string_view text) {
     const auto tokens = static_cast<int>(support::Tokens(text, ":./").size());
-    return Occurrences(text, ".") == kIpv4Dots && tokens >= static_cast<int>(kIpv4Size) ? tokens - 2 : tokens;
+    return contains_pat_in_str_cnt(text, ".") == kIpv4Dots && tokens >= static_cast<int>(kIpv4Size) ? tokens - 2
+                                                                                                    : tokens;
 }
 
-std::optional<uint8_t> DecimalByte(std::string_view text) {
+std::optional<uint8_t> dec_to_bin(std::string_view text) {
     const auto value = support::ParseUnsigned(text);
     if (!value || *value > UINT8_MAX) return std::nullopt;
     return static_cast<uint8_t>(*value);
@@ -90,8 +91,8 @@ int CheckCharacters(std::string_view text) {
 
 bool HasForbiddenPattern(std::string_view text) {
     const auto occurs = [text](std::string_view pattern) { return text.find(pattern) != npos; };
-    return Occurrences(text, "::") > 1 || Occurrences(text, "/") > 1 || occurs("..") || occurs(":::") || occurs(":.") ||
-           occurs(".:");
+    return contains_pat_in_str_cnt(text, "::") > 1 || contains_pat_in_str_cnt(text, "/") > 1 || occurs("..") ||
+           occurs(":::") || occurs(":.") || occurs(".:");
 }
 
 /// For a text with at least one token.
@@ -102,9 +103,9 @@ int CheckShape(std::string_view text) {
     if (HasForbiddenPattern(text)) {
         return Refuse(kBadPattern, "Suspected IPv6 address string; Unexpected pattern of tokenizing characters");
     }
-    const int expected = kIpv6Groups + Occurrences(text, "/");
+    const int expected = kIpv6Groups + contains_pat_in_str_cnt(text, "/");
     if (text.find("::") == npos && tokens != expected) return RefuseTokenCount(tokens, expected);
-    if (const int dots = Occurrences(text, "."); dots != 0 && dots != kIpv4Dots) {
+    if (const int dots = contains_pat_in_str_cnt(text, "."); dots != 0 && dots != kIpv4Dots) {
         return Refuse(kBadDotCount, "Suspected number of dots %d IPv6 address string; Expecting 0 or 3", dots);
     }
 
@@ -130,7 +131,7 @@ int StoreGroups(std::string_view text, support::MutableByteView out, bool afterG
 
 int StoreDottedTail(const std::vector<std::string_view>& numbers, std::span<uint8_t, kIpv4Size> out, bool afterGap) {
     for (size_t i = 0; i < kIpv4Size; ++i) {
-        const auto byte = DecimalByte(numbers[i]);
+        const auto byte = dec_to_bin(numbers[i]);
         if (!byte) {
             const bool decimal = std::all_of(numbers[i].begin(), numbers[i].end(), IsDigit);
             return RefuseGroup(decimal ? kNumberTooLarge : kMalformedGroup, numbers[i], afterGap);
@@ -206,7 +207,7 @@ int cnaIPaddStrToUintWithProtType(const char* text, IpAddressBytes address, uint
 int IPv4addStrToUint(std::string_view text, IpAddressBytes address) {
     size_t count = 0;
     for (const std::string_view part : support::Split(text, '.')) {
-        const auto byte = DecimalByte(part);
+        const auto byte = dec_to_bin(part);
         if (!byte || count == address.size()) return kRefused;
         address[count++] = *byte;
     }
