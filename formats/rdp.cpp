@@ -224,7 +224,7 @@ constexpr Decoder kDecoders[] = {
     {0x00010003, "Port Name", "Port Name", DecodePortNameDescriptorData},
     {0x00010005, "FEC Status", "FEC Status", DecodeFECStatusDescriptorData},
     {0x00010006, "Buffer Credits Status", "Buffer Credit", DecodeBufferCreditsStatusDescriptorData},
-    {0x00010007, "Optical Element Data", "Optical Element Data", DecodeOpticalElementData},
+    {kOpticalElementTag, "Optical Element Data", "Optical Element Data", DecodeOpticalElementData},
     {kOpticalProductTag, "Optical Product Data", "Optical Product Data", DecodeOpticalProductDataDescriptor},
 };
 

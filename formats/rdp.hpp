@@ -10,6 +10,8 @@
 namespace formats {
 
 inline constexpr size_t kLargestRdpResponse = 508;
+/// The descriptor of one optical element's thresholds; its third word holds the element's function flags.
+inline constexpr uint32_t kOpticalElementTag = 0x00010007;
 
 struct RdpDescriptor {
     uint32_t tag = 0;

@@ -30,5 +30,16 @@ TEST_F(RdpDisplay, ASavedAnswerIsShownAsFarAsItReaches) {
     EXPECT_EQ(DisplayRDPInfoFromFile("absent"), -1);
 }
 
+TEST_F(RdpDisplay, AnOpticalElementLogsItsFlagsAndShowsItsThresholds) {
+    harness::StartLibraryLog();
+    // Temperature thresholds: high alarm 80, low alarm -10, high warning 75, low warning -5 degrees.
+    const Bytes response{0, 0, 0, 24, 0, 1, 0, 7, 0, 0, 0, 12, 0x50, 0x00, 0xF6, 0, 0x4B, 0, 0xFB, 0, 0x10, 0, 0, 0};
+    EXPECT_FALSE(ParseRDPDataBuffer(response));
+    EXPECT_THAT(harness::LibraryLog(), HasSubstr("Optical Element Function Flags: 0x10000000"));
+    EXPECT_THAT(console.lines(),
+                testing::IsSupersetOf({"Temperature High Alarm: 80.00", "Temperature Low Alarm: -10.00",
+                                       "Temperature High Warning: 75.00"}));
+}
+
 }  // namespace
 }  // namespace mgapi

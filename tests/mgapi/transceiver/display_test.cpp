@@ -57,6 +57,28 @@ TEST(DmiDisplay, TheMediaSummaryNamesTheModule) {
     EXPECT_THAT(console.text(), testing::HasSubstr("Identifier: SFP\n"));
 }
 
+TEST(DmiDisplay, AByteCodeClosesItsElementOnlyInXml) {
+    std::array<uint8_t, 256> image{};
+    const formats::sff::Module module{image, formats::sff::kLibrary};
+    const formats::sff::FieldTable* connector = formats::sff::GetFieldEntry(module, "Connector");
+    ASSERT_NE(connector, nullptr);
+    struct Case {
+        uint8_t code;
+        int xml;
+        const char* text;
+        const char* printed;
+    };
+    for (const auto& [code, xml, text, printed] :
+         {Case{0x0B, 1, "Optical pigtail", "</Optical_Pigtail>\n"},
+          Case{0x7F, 1, "Reserved or Vendor specific", "</ReservedOrVendorSpecific>\n"}, Case{0x07, 0, "LC", ""}}) {
+        image[connector->Offset] = code;
+        bXmlOutPut = xml;
+        const harness::ConsoleCapture console;
+        EXPECT_EQ(PrintByteTableDataCode(*connector, module, *connector->Table), text);
+        EXPECT_EQ(console.text(), printed) << text;
+    }
+}
+
 TEST(DmiDisplay, ReportsWhatCannotBeShown) {
     const harness::Library library("demo", {{"/adapters/0/ports/0/transceiver/present", "false"}});
     EXPECT_EQ(DisplayDMIDetailsHBA(library.port(), true, true), 42);

@@ -18,6 +18,7 @@ namespace mgapi {
 namespace {
 
 constexpr off_t kLargestFile = 409'600'000;
+constexpr size_t kOpticalElementFlagsOffset = 8;
 
 void LogRows(const char* routine, support::ByteView bytes) {
     constexpr size_t kRow = 16;
@@ -92,6 +93,10 @@ bool ParseRDPDataBuffer(support::ByteView response) {
         if (!vendor) vendor = formats::DecodeSwitchVendorFromOpticalProductDescriptor(descriptor);
         const auto lines = formats::RdpSection(descriptor, formats::RdpStyle::Detailed);
         if (lines.empty()) TcliDebug("ParseRDPDataBuffer:  Unknown Descriptor Tag/Value 0x%08X", descriptor.tag);
+        if (descriptor.tag == formats::kOpticalElementTag) {
+            TcliDebug("Optical Element Function Flags: 0x%04X",
+                      formats::GetFourBytesRdpData(descriptor.value, kOpticalElementFlagsOffset));
+        }
         for (const std::string& line : lines) tcfxPrint("%s", line.c_str());
     }
     return vendor && support::Contains(*vendor, "CISCO");

@@ -122,6 +122,12 @@ void PrintSFP(support::ByteView image) {
     if (section) tcfxPrint("</%s>", section);
 }
 
+std::string PrintByteTableDataCode(const FieldTable& field, const Module& module, const CodeTable& table) {
+    const SfpTable& code = GetByteTableDataCode(field, module, table);
+    if (bXmlOutPut) tcfxPrint("</%s>", code.XmlName);
+    return code.Description;
+}
+
 void PrintMediaInformation(support::ByteView image, bool checkSupportedModule) {
     const auto [media, type, speed] = SummaryOf(ModuleOf(image), "--");
     TcliDebug("PrintMediaInformation: Media Type=%s", type.c_str());

@@ -1,12 +1,20 @@
 // The older front end's decoding of an SFP's two pages, as text or as XML. formats/sff_* does the reading.
 #pragma once
 
+#include <string>
+
+#include "formats/sff_fields.hpp"
 #include "support/bytes.hpp"
 
 namespace mgapi {
 
 /// Prints every field that begins inside the image.
 void PrintSFP(support::ByteView image);
+
+/// The text of a byte field's code, the table's last row when the byte has none. In XML mode it also prints the
+/// code's closing element.
+std::string PrintByteTableDataCode(const formats::sff::FieldTable& field, const formats::sff::Module& module,
+                                   const formats::sff::CodeTable& table);
 
 /// The summary; with `checkSupportedModule` it says whether the module is one of Corvan's.
 void PrintMediaInformation(support::ByteView image, bool checkSupportedModule);
