@@ -167,4 +167,8 @@ int CheckBBCRCmdInputs(std::string_view enable, std::string_view units) {
 
 uint8_t GetBBCRSCNSetting() { return g_BBCRSCN; }
 
+void FreeBBCRUserSettingsData() { g_BBCRUserParams.reset(); }
+
+void FreeLCBUserSettingsData() { g_LCBUserOptions.reset(); }
+
 }  // namespace mgapi

@@ -2,7 +2,9 @@
 // A refusal sets bParseErr and leaves its reason in `message`, or in g_statusMsg where there is none.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,28 @@ int ParseSwPortBeaconParameters(const std::string& name, const std::string& valu
 /// Stores 1 to 15 in g_BBCRSCN. Returns 0 or -1.
 int CheckBBCRCmdInputs(std::string_view enable, std::string_view units);
 uint8_t GetBBCRSCNSetting();
+
+struct UserBBCROptions {
+    uint8_t PortNumber = 0;
+    uint8_t Operation = 0;
+    uint8_t BBCR_Enable = 0;
+    uint8_t BBCR_SCN = 0;
+    std::array<uint8_t, 4> Reserved{};
+};
+struct UserLCBOptions {
+    uint8_t BeaconCmd = 0;
+    std::array<uint8_t, 2> Reserved{};
+    uint8_t CapabilityEnable = 0;
+    uint8_t LEDStatus = 0;
+    uint8_t Frenquency = 0;
+    uint16_t Duration = 0;
+};
+/// Settings records that a command of the older front end may leave behind; the parsers never create them, so they
+/// are only ever released.
+inline std::optional<UserBBCROptions> g_BBCRUserParams;
+inline std::optional<UserLCBOptions> g_LCBUserOptions;
+void FreeBBCRUserSettingsData();
+void FreeLCBUserSettingsData();
 
 // ---- QoS of virtual ports and virtual fabrics (qos_parsers.cpp)
 
