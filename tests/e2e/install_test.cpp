@@ -70,6 +70,12 @@ TEST(Install, LaysOutTheProductAloneWithPathsIntoItsOwnFolder) {
         EXPECT_THAT(dynamic, testing::HasSubstr(std::string("Library runpath: ") + runpath + "\n")) << file;
         EXPECT_THAT(dynamic, testing::Not(testing::HasSubstr(CMakeBinaryDir()))) << file;
     }
+
+    // A client needs no header but the installed ones.
+    const Outcome client =
+        harness::Run({"cc", "-std=c11", "-Wpedantic", "-Werror", "-fsyntax-only", "-I",
+                      std::string(kPrefix) + "/include", SourcePath("tests/mgapi/api/list_adapters.c")});
+    EXPECT_EQ(client.status, 0) << client.errors;
 }
 
 TEST(Install, TheInstalledCopyRunsOnItsOwnLibrariesAndData) {
