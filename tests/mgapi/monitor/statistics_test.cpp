@@ -13,7 +13,6 @@
 #include "mgapi/common/src/monitor/plot_program.hpp"
 #include "mgapi/common/src/monitor/private_statistics.hpp"
 #include "mgapi/common/src/monitor/temperature.hpp"
-#include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/time.hpp"
 #include "tests/mgapi/monitor/fixture.hpp"
 
@@ -198,9 +197,7 @@ TEST_F(Statistics, EachRunIsOneWholeDocumentInXmlMode) {
 }
 
 TEST_F(Statistics, ThePlotProgramMustBeExecutable) {
-    TCLISetInstallationDir("/tmp/");
-    TCLISetReferenceFile();
-    harness::PutFile(TCLIGetConfigFileName(), "node.app.external.plot.path=/tmp/plot\n");
+    harness::UseConfiguration("node.app.external.plot.path=/tmp/plot\n");
     harness::PutFile("/tmp/plot/gnuplot", "");
     EXPECT_EQ(TCLIFindExternalPlotToolPath(), -1);
     harness::Run({"chmod", "u+x", "/tmp/plot/gnuplot"});
