@@ -1,5 +1,5 @@
 // SCSI commands to a target, named by SCSI address or by port WWN.
-#include "cvsdm/common/scsi.hpp"
+#include "formats/scsi.hpp"
 
 #include "cvsdm/driver/nvme.hpp"
 #include "cvsdm/driver/passthru.hpp"
@@ -8,6 +8,20 @@
 namespace cvsdm {
 namespace {
 
+using formats::InquiryCdb;
+using formats::kInquiryEvpd;
+using formats::kLunEntrySize;
+using formats::kLunListHeaderSize;
+using formats::kMaxCdbLength;
+using formats::kMaxSenseLength;
+using formats::kScsiInquiry;
+using formats::kScsiReadCapacity;
+using formats::kScsiReportLuns;
+using formats::kScsiServiceActionIn;
+using formats::kScsiTestUnitReady;
+using formats::kSerialNumberPage;
+using formats::ReadCapacityCdb;
+using formats::ReportLunsCdb;
 using Sense = std::array<uint8_t, kMaxSenseLength>;
 
 constexpr uint8_t kCurrentFixedSense = 0x70;

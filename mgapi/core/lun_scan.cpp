@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bitset>
 
+#include "formats/scsi.hpp"
 #include "mgapi/core/adapter_operations.hpp"
 #include "mgapi/core/discovery.hpp"
 #include "mgapi/core/log.hpp"
@@ -67,7 +68,7 @@ struct READ_CAPACITY_DATA_LARGE {
 static_assert(sizeof(READ_CAPACITY_DATA_LARGE) == 32);
 
 struct ReadCapacity16Cdb {
-    uint8_t operation = 0x9E;
+    uint8_t operation = formats::kScsiServiceActionIn;
     uint8_t serviceAction = 0x10;
     be64 logicalBlockAddress = 0;
     be32 allocationLength;
@@ -103,7 +104,7 @@ public:
     LogicalUnit(const SDMDevice& device, const SDMTarget& target, uint16_t lun)
         : handle_(device.DeviceHandle), address_(target.address(lun)) {}
 
-    Completion testUnitReady() const { return passThrough({0, 0, 0, 0, 0, 0}, {}); }
+    Completion testUnitReady() const { return passThrough({formats::kScsiTestUnitReady, 0, 0, 0, 0, 0}, {}); }
     Completion inquiry(MutableByteView data) const { return send(SDSendScsiInquiryCmdFC, data); }
     Completion reportLuns(MutableByteView data) const { return send(SDSendScsiReportLunsCmdFC, data); }
     Completion readCapacity(MutableByteView data) const { return send(SDSendScsiReadCapacityCmdFC, data); }
@@ -115,9 +116,7 @@ public:
     }
 
     Completion inquiryPage(uint8_t page, std::array<uint8_t, kVpdPageSize>& data) const {
-        constexpr uint8_t kInquiry = 0x12;
-        constexpr uint8_t kVitalProductData = 0x01;
-        return passThrough({kInquiry, kVitalProductData, page, 0, kVpdPageSize, 0}, data);
+        return passThrough(formats::InquiryCdb(kVpdPageSize, formats::kInquiryEvpd, page), data);
     }
 
 private:

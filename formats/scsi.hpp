@@ -1,4 +1,4 @@
-// The SCSI commands that this library builds or answers itself.
+// The SCSI commands that the libraries build or answer themselves.
 #pragma once
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 
 #include "support/bytes.hpp"
 
-namespace cvsdm {
+namespace formats {
 
 inline constexpr uint8_t kScsiTestUnitReady = 0x00;
 inline constexpr uint8_t kScsiInquiry = 0x12;
@@ -40,4 +40,4 @@ inline std::array<uint8_t, 12> ReportLunsCdb(uint32_t room) {
     return cdb;
 }
 
-}  // namespace cvsdm
+}  // namespace formats
