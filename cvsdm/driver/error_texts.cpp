@@ -8,16 +8,12 @@
 #include <span>
 
 #include "cvsdm/driver/status.hpp"
+#include "support/code_text.hpp"
 
 namespace cvsdm {
 namespace {
 
-struct ErrorText {
-    SD_UINT32 code;
-    const char* text;
-};
-
-constexpr ErrorText kErrorTexts[] = {
+constexpr support::CodeText kErrorTexts[] = {
     {SD_OK, "No error"},
     {SD_ERR_GS_INVALID_COMMAND, "Invalid command code"},
     {SD_ERR_GS_INVALID_VERSION, "Invalid version level"},
@@ -232,8 +228,7 @@ SD_UINT32 Translate(std::span<const Translation> table, SD_UINT32 status, SD_UIN
 }  // namespace cvsdm
 
 SD_PINT8 SDGetErrorString(SD_UINT32 ErrorCode) {
-    const auto* row = std::ranges::find(cvsdm::kErrorTexts, ErrorCode, &cvsdm::ErrorText::code);
-    if (row != std::end(cvsdm::kErrorTexts)) return const_cast<SD_PINT8>(row->text);
+    if (const char* text = support::TextOf(cvsdm::kErrorTexts, ErrorCode, nullptr)) return const_cast<SD_PINT8>(text);
 
     static std::array<char, 160> tmp_err;
     if (ErrorCode < SD_ERR_BASE) {
