@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -20,6 +21,20 @@ constexpr const char* TextOf(std::span<const CodeText> table, uint32_t code, con
         if (row.code == code) return row.text;
     }
     return otherwise;
+}
+
+/// One row of a translation between two sets of codes.
+struct CodePair {
+    uint32_t from;
+    uint32_t to;
+};
+
+/// The translation of `code`; empty when the table has none.
+constexpr std::optional<uint32_t> Translate(std::span<const CodePair> table, uint32_t code) {
+    for (const CodePair& row : table) {
+        if (row.from == code) return row.to;
+    }
+    return std::nullopt;
 }
 
 /// The code of the first row with that text, in any case, or `otherwise`.

@@ -170,12 +170,9 @@ constexpr support::CodeText kErrorTexts[] = {
 };
 static_assert(std::size(kErrorTexts) == 153);
 
-struct Translation {
-    SD_UINT32 status;
-    SD_UINT32 code;
-};
+using support::CodePair;
 
-constexpr Translation kDriverStatuses[] = {
+constexpr CodePair kDriverStatuses[] = {
     {kDriverOk, SD_OK},
     {kDriverBusy, SD_ERR_BUSY},
     {kDriverPending, SD_ERR_PENDING},
@@ -207,7 +204,7 @@ constexpr Translation kDriverStatuses[] = {
     {kDriverLockdown, SD_ERR_LOCKDOWN},
 };
 
-constexpr Translation kScsiStatuses[] = {
+constexpr CodePair kScsiStatuses[] = {
     {0x00, SD_OK},
     {0x02, SD_ERR_SCSI_CHECK_CONDITION},
     {0x04, SD_ERR_SCSI_CONDITION_MET},
@@ -219,9 +216,8 @@ constexpr Translation kScsiStatuses[] = {
     {0x28, SD_ERR_SCSI_QUEUE_FULL},
 };
 
-SD_UINT32 Translate(std::span<const Translation> table, SD_UINT32 status, SD_UINT32 otherwise) {
-    const auto row = std::ranges::find(table, status, &Translation::status);
-    return row != table.end() ? row->code : otherwise;
+SD_UINT32 Translate(std::span<const CodePair> table, SD_UINT32 status, SD_UINT32 otherwise) {
+    return support::Translate(table, status).value_or(otherwise);
 }
 
 }  // namespace
