@@ -2,8 +2,6 @@
 
 #include <future>
 
-#include <pugixml.hpp>
-
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/monitor/bandwidth.hpp"
 #include "mgapi/common/src/monitor/congestion_monitor.hpp"
@@ -191,8 +189,7 @@ TEST_F(Statistics, EachRunIsOneWholeDocumentInXmlMode) {
     for (const auto& [name, run] : runs) {
         console.clear();
         run();
-        pugi::xml_document document;
-        EXPECT_TRUE(document.load_string(console.text().c_str())) << name << "\n" << console.text();
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "") << name;
     }
 }
 
