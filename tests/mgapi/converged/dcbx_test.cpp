@@ -32,10 +32,9 @@ bool Has(const std::string& text, const std::string& part) { return text.find(pa
 template <typename Report>
 std::string XmlOf(Report report) {
     bXmlOutPut = 1;
-    ConsoleCapture console;
-    report();
+    std::string text = harness::Printed(report);
     bXmlOutPut = 0;
-    return console.text();
+    return text;
 }
 
 void ExpectWellFormed(const std::string& document) {
