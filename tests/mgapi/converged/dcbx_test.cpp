@@ -1,6 +1,5 @@
 // What a converged port has negotiated by DCBX, its FCoE information, and the K4K DCBX regions rewritten from a file.
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <algorithm>
 
@@ -34,11 +33,6 @@ std::string XmlOf(Report report) {
     std::string text = harness::Printed(report);
     bXmlOutPut = 0;
     return text;
-}
-
-void ExpectWellFormed(const std::string& document) {
-    pugi::xml_document parsed;
-    EXPECT_TRUE(parsed.load_string(document.c_str())) << document;
 }
 
 TEST(Dcbx, TheBlockIsDecodedThroughItsTable) {
@@ -83,11 +77,13 @@ TEST(Dcbx, DocumentsAreWellFormed) {
     for (const int form : {kDcbxDecoded, kDcbxRaw}) {
         const std::string document =
             XmlOf([&] { EXPECT_EQ(GetCnaDcbxParametersInfo(library.port(0), form, true, true), kSuccess); });
-        ExpectWellFormed(document);
+        EXPECT_EQ(harness::XmlDocumentFault(document), "");
         EXPECT_TRUE(
             support::Contains(document, form == kDcbxRaw ? "<DCBXParametersRawData>" : "<PriorityGroup1Percentage>50"));
     }
-    ExpectWellFormed(XmlOf([&] { EXPECT_EQ(DisplayCNAGeneralInfo(library.port(0), true, true), kSuccess); }));
+    EXPECT_EQ(harness::XmlDocumentFault(
+                  XmlOf([&] { EXPECT_EQ(DisplayCNAGeneralInfo(library.port(0), true, true), kSuccess); })),
+              "");
 }
 
 TEST(Dcbx, APortThatIsNotConvergedIsRefusedAsAFailure) {
@@ -228,7 +224,7 @@ TEST(DcbxRegions, InXmlAPortUpdateIsOneDocument) {
             EXPECT_EQ(XMFGUpdateDCBXParametersFromFileToK4KHBAPort(library.port(0), file.c_str(), 2),
                       fails ? kEportConfigUpdateFailed : kSuccess);
         });
-        ExpectWellFormed(document);
+        EXPECT_EQ(harness::XmlDocumentFault(document), "");
         EXPECT_EQ(document.find("<?xml"), document.rfind("<?xml")) << document;
         EXPECT_FALSE(support::Contains(document, "Updating Eport Parameters")) << document;
         EXPECT_TRUE(support::Contains(
