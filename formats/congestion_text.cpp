@@ -1,15 +1,13 @@
 #include "formats/congestion_text.hpp"
 
-#include <algorithm>
 #include <span>
+
+#include "support/code_text.hpp"
 
 namespace formats {
 namespace {
 
-struct Name {
-    uint32_t code;
-    const char* text;
-};
+using Name = support::CodeText;
 
 constexpr const char* kReserved = "Reserved";
 constexpr Name kDeviceSpecific{15, "Device Specific"};
@@ -36,10 +34,7 @@ constexpr Name kPortEventBits[] = {{0x1, "Congestion"}, {0x2, "Delivery"}, {0x4,
 constexpr Name kTargetEventBits[] = {{0x2, "Delivery"}, {0x4, "Link Integrity"}, {0x8, "Peer Congestion"}};
 
 const char* NameOf(std::span<const Name> names, uint32_t code, const char* otherwise = kReserved) {
-    for (const Name& name : names) {
-        if (name.code == code) return name.text;
-    }
-    return otherwise;
+    return support::TextOf(names, code, otherwise);
 }
 
 constexpr Name kFabricConnections[] = {
@@ -51,15 +46,11 @@ constexpr Name kFabricConnections[] = {
 }  // namespace
 
 const char* FabricConnectionText(uint32_t flags) {
-    for (const Name& connection : kFabricConnections) {
-        if (connection.code == flags) return connection.text;
-    }
+    if (const char* text = support::TextOf(kFabricConnections, flags, nullptr)) return text;
     return flags == kFabricRejected ? "RDF Reject" : "RDF Error";
 }
 
-bool IsFabricConnected(uint32_t flags) {
-    return std::ranges::any_of(kFabricConnections, [&](const Name& connection) { return connection.code == flags; });
-}
+bool IsFabricConnected(uint32_t flags) { return support::TextOf(kFabricConnections, flags, nullptr) != nullptr; }
 
 const char* CongestionStateText(uint32_t state) { return NameOf(kStates, state, "Unknown"); }
 const char* CongestionSeverityText(uint32_t severity) { return NameOf(kSeverities, severity); }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "support/shared_routines.hpp"
 #include "support/text.hpp"
 
 namespace formats::sff {

@@ -49,4 +49,26 @@ std::vector<std::string_view> Tokens(std::string_view text, std::string_view sep
 /// The number that the whole text spells in digits of `base`: no sign, prefix, blank or overflow.
 std::optional<uint64_t> ParseUnsigned(std::string_view text, int base = 10);
 
+/// 0 when the texts are equal but for case. Otherwise -2 when `a` is empty (even if both are), -3 when `b` is, -4 for
+/// different lengths, and -1 for different characters or a null.
+int striscmp(std::string_view a, std::string_view b);
+int striscmp(const char* a, const char* b);
+
+// These change the text in place and return it; the zero character removes nothing.
+
+/// Removes `character` from the end, but never the text's first character.
+std::string& RTrimBuf(std::string& text, char character);
+/// Removes `character` everywhere, not only at the start.
+std::string& LTrimBuf(std::string& text, char character);
+std::string& TrimBuf(std::string& text, char character);
+
+/// The value of a hexadecimal digit, or -1.
+int HexDigitValue(char character);
+/// Hexadecimal digits with any white space among them, modulo 2^32; 0 when there is another character.
+uint32_t hexToDec(std::string_view text);
+/// White space, a sign, then hexadecimal digits up to the first other character.
+int64_t HexToLong(std::string_view text);
+/// HexToLong modulo 2^32.
+uint32_t hexToDec2(std::string_view text);
+
 }  // namespace support

@@ -32,12 +32,6 @@ constexpr ChipSet kChipsWithoutFlashVersions{0x0101, 0x8021};
 
 }  // namespace
 
-std::optional<uint32_t> Translate(std::span<const CodePair> table, uint32_t code) {
-    const auto row = std::ranges::find(table, code, &CodePair::from);
-    if (row == table.end()) return std::nullopt;
-    return row->to;
-}
-
 uint32_t SupportedSpeedMask(const cv_priv_db& port, uint32_t driverSpeeds) {
     if (cvfcapi_is_new_speed_defs(port) != kDriverOk) return driverSpeeds;
     for (const SpeedRule& rule : kSpeedRules) {

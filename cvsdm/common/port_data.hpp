@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cvsdm/driver/ports.hpp"
+#include "support/code_text.hpp"
 
 namespace cvsdm {
 
@@ -18,14 +19,8 @@ inline constexpr uint32_t kAenRscn = 0x8015;
 inline constexpr uint32_t kAenEls = 0x8060;
 inline constexpr uint32_t kAenDriver = 0x8080;
 
-/// One row of a translation between two sets of codes.
-struct CodePair {
-    uint32_t from;
-    uint32_t to;
-};
-
-/// The translation of `code`; empty when the table has none.
-std::optional<uint32_t> Translate(std::span<const CodePair> table, uint32_t code);
+using support::CodePair;
+using support::Translate;
 
 /// The driver's supported speeds as the bit mask of the SNIA API, which the SD API also uses.
 uint32_t SupportedSpeedMask(const cv_priv_db& port, uint32_t driverSpeeds);

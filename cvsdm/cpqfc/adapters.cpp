@@ -19,7 +19,7 @@ constexpr const char* kQueryFailed = "): vmkMgmt failed. stat=";
 HBA_STATUS JudgeLoad(const Trace& trace, uint64_t result) {
     if (!IsSharedDataReady()) return HBA_STATUS_ERROR;
     if (result == kDriverBusy) return trace.fail(HBA_STATUS_ERROR_NOT_SUPPORTED, ": load failed. ret=", result);
-    return result == 0 ? HBA_STATUS_OK : HBA_STATUS_ERROR;
+    return result == kDriverOk ? HBA_STATUS_OK : HBA_STATUS_ERROR;
 }
 
 HBA_STATUS NoteBusy(const HbaCall& call, HBA_STATUS status) {

@@ -1,5 +1,5 @@
 // SCSI commands in FCP form.
-#include "cvsdm/common/scsi.hpp"
+#include "formats/scsi.hpp"
 
 #include <cvsdm/cpqfc.h>
 
@@ -8,6 +8,8 @@
 
 namespace cvsdm {
 namespace {
+
+using formats::kMaxSenseLength;
 
 constexpr size_t kDirectionByte = 3;
 constexpr size_t kFlagsByte = 2;

@@ -8,16 +8,12 @@
 #include <span>
 
 #include "cvsdm/driver/status.hpp"
+#include "support/code_text.hpp"
 
 namespace cvsdm {
 namespace {
 
-struct ErrorText {
-    SD_UINT32 code;
-    const char* text;
-};
-
-constexpr ErrorText kErrorTexts[] = {
+constexpr support::CodeText kErrorTexts[] = {
     {SD_OK, "No error"},
     {SD_ERR_GS_INVALID_COMMAND, "Invalid command code"},
     {SD_ERR_GS_INVALID_VERSION, "Invalid version level"},
@@ -174,12 +170,9 @@ constexpr ErrorText kErrorTexts[] = {
 };
 static_assert(std::size(kErrorTexts) == 153);
 
-struct Translation {
-    SD_UINT32 status;
-    SD_UINT32 code;
-};
+using support::CodePair;
 
-constexpr Translation kDriverStatuses[] = {
+constexpr CodePair kDriverStatuses[] = {
     {kDriverOk, SD_OK},
     {kDriverBusy, SD_ERR_BUSY},
     {kDriverPending, SD_ERR_PENDING},
@@ -211,7 +204,7 @@ constexpr Translation kDriverStatuses[] = {
     {kDriverLockdown, SD_ERR_LOCKDOWN},
 };
 
-constexpr Translation kScsiStatuses[] = {
+constexpr CodePair kScsiStatuses[] = {
     {0x00, SD_OK},
     {0x02, SD_ERR_SCSI_CHECK_CONDITION},
     {0x04, SD_ERR_SCSI_CONDITION_MET},
@@ -223,17 +216,15 @@ constexpr Translation kScsiStatuses[] = {
     {0x28, SD_ERR_SCSI_QUEUE_FULL},
 };
 
-SD_UINT32 Translate(std::span<const Translation> table, SD_UINT32 status, SD_UINT32 otherwise) {
-    const auto row = std::ranges::find(table, status, &Translation::status);
-    return row != table.end() ? row->code : otherwise;
+SD_UINT32 Translate(std::span<const CodePair> table, SD_UINT32 status, SD_UINT32 otherwise) {
+    return support::Translate(table, status).value_or(otherwise);
 }
 
 }  // namespace
 }  // namespace cvsdm
 
 SD_PINT8 SDGetErrorString(SD_UINT32 ErrorCode) {
-    const auto* row = std::ranges::find(cvsdm::kErrorTexts, ErrorCode, &cvsdm::ErrorText::code);
-    if (row != std::end(cvsdm::kErrorTexts)) return const_cast<SD_PINT8>(row->text);
+    if (const char* text = support::TextOf(cvsdm::kErrorTexts, ErrorCode, nullptr)) return const_cast<SD_PINT8>(text);
 
     static std::array<char, 160> tmp_err;
     if (ErrorCode < SD_ERR_BASE) {

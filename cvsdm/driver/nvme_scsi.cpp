@@ -2,13 +2,17 @@
 #include <algorithm>
 #include <vector>
 
-#include "cvsdm/common/scsi.hpp"
 #include "cvsdm/driver/channel.hpp"
 #include "cvsdm/driver/nvme.hpp"
+#include "formats/scsi.hpp"
 
 namespace cvsdm {
 namespace {
 
+using formats::kFlatAddressing;
+using formats::kLunEntrySize;
+using formats::kLunListHeaderSize;
+using formats::kSerialNumberPage;
 using support::be16;
 using support::be32;
 using support::CopyBytes;

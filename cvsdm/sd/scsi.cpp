@@ -1,5 +1,5 @@
 // SCSI commands to a target, named by SCSI address or by port WWN.
-#include "cvsdm/common/scsi.hpp"
+#include "formats/scsi.hpp"
 
 #include "cvsdm/driver/nvme.hpp"
 #include "cvsdm/driver/passthru.hpp"
@@ -8,11 +8,24 @@
 namespace cvsdm {
 namespace {
 
+using formats::InquiryCdb;
+using formats::kCurrentFixedSense;
+using formats::kInquiryEvpd;
+using formats::kLunEntrySize;
+using formats::kLunListHeaderSize;
+using formats::kMaxCdbLength;
+using formats::kMaxSenseLength;
+using formats::kScsiInquiry;
+using formats::kScsiReadCapacity;
+using formats::kScsiReportLuns;
+using formats::kScsiServiceActionIn;
+using formats::kScsiTestUnitReady;
+using formats::kSenseIllegalRequest;
+using formats::kSerialNumberPage;
+using formats::ReadCapacityCdb;
+using formats::ReportLunsCdb;
+using formats::SenseKey;
 using Sense = std::array<uint8_t, kMaxSenseLength>;
-
-constexpr uint8_t kCurrentFixedSense = 0x70;
-constexpr uint8_t kSenseKeyMask = 0x0F;
-constexpr uint8_t kIllegalRequest = 5;
 
 constexpr unsigned kProbedLuns = 256;
 constexpr size_t kStandardInquirySize = 36;
@@ -141,7 +154,7 @@ SD_UINT32 ReportLuns(const char* function, int device, Address* target, MutableB
         const SD_UINT32 status =
             Send(call, *target, {.cdb = ReportLunsCdb(list.size()), .response = list, .sense = ownSense});
         CopyBytes(sense, ownSense);
-        if (ownSense[0] != kCurrentFixedSense || (ownSense[2] & kSenseKeyMask) != kIllegalRequest) {
+        if (ownSense[0] != kCurrentFixedSense || SenseKey(ownSense) != kSenseIllegalRequest) {
             call.info("): RLC executed.");
             return status;
         }

@@ -15,7 +15,7 @@ constexpr const char* kNotReady = ": error in shared database setup. Exiting.";
 bool LacksSharedData() { return api_use_database && !IsSharedDataReady(); }
 
 HBA_STATUS JudgeLoad(const Trace& trace, uint64_t result) {
-    if (result != 0) return trace.fail(HBA_STATUS_ERROR_NOT_SUPPORTED, ": load failed. rval=", result);
+    if (result != kDriverOk) return trace.fail(HBA_STATUS_ERROR_NOT_SUPPORTED, ": load failed. rval=", result);
     if (cvfcapi_pdb.empty()) return trace.fail(HBA_STATUS_OK, ": no adapters found.");
     return IsSharedDataReady() ? HBA_STATUS_OK : HBA_STATUS_ERROR;
 }
@@ -32,7 +32,7 @@ HBA_STATUS LoadVendorLibrary(const char* function, HBA_STATUS (*judge)(const Tra
             return HBA_STATUS_OK;
         }
         // A second enumeration would take the ports away from under handles that are open.
-        return judge(trace, load_library_done ? 0 : cvfcapi_load_lib());
+        return judge(trace, load_library_done ? kDriverOk : cvfcapi_load_lib());
     });
 }
 

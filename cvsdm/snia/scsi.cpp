@@ -1,5 +1,5 @@
 // INQUIRY, REPORT LUNS and READ CAPACITY, each in the standard's first and second form.
-#include "cvsdm/common/scsi.hpp"
+#include "formats/scsi.hpp"
 
 #include <bit>
 
@@ -8,6 +8,12 @@
 
 namespace cvsdm {
 namespace {
+
+using formats::InquiryCdb;
+using formats::kFlatAddressing;
+using formats::kInquiryEvpd;
+using formats::ReadCapacityCdb;
+using formats::ReportLunsCdb;
 
 // SCSI-2 carries the LUN in the top bits of CDB byte 1.
 constexpr unsigned kCdbLunShift = 5;

@@ -2,14 +2,18 @@
 #include <bit>
 
 #include "cvsdm/common/port_data.hpp"
-#include "cvsdm/common/scsi.hpp"
 #include "cvsdm/driver/passthru.hpp"
 #include "cvsdm/driver/queries.hpp"
 #include "cvsdm/snia/frame.hpp"
+#include "formats/scsi.hpp"
 
 namespace cvsdm {
 namespace {
 
+using formats::kFlatAddressing;
+using formats::kLunEntrySize;
+using formats::kLunListHeaderSize;
+using formats::kMaxSenseLength;
 using FcpLun = Octets<kLunEntrySize>;
 using Table = std::span<HBA_FCPSCSIENTRY>;
 

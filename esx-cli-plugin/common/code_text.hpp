@@ -5,29 +5,17 @@
 #include <span>
 
 #include "esx-cli-plugin/common/result.hpp"
-#include "support/text.hpp"
+#include "support/code_text.hpp"
 
 namespace fcplugin {
 
-struct CodeText {
-    std::uint32_t code;
-    const char* text;
-};
+using support::CodeOf;
+using support::CodeText;
+using support::TextOf;
 
-/// The text of the first row with that code, or `otherwise`.
-constexpr const char* TextOf(std::span<const CodeText> table, std::uint32_t code, const char* otherwise = OUT_UNKNOWN) {
-    for (const CodeText& row : table) {
-        if (row.code == code) return row.text;
-    }
-    return otherwise;
-}
-
-/// The code of the first row with that text, in any case, or `otherwise`.
-inline int CodeOf(std::span<const CodeText> table, std::string_view text, int otherwise) {
-    for (const CodeText& row : table) {
-        if (support::EqualsIgnoringCase(row.text, text)) return static_cast<int>(row.code);
-    }
-    return otherwise;
+/// The text of the first row with that code, or the plug-in's word for an unknown value.
+constexpr const char* TextOf(std::span<const CodeText> table, std::uint32_t code) {
+    return support::TextOf(table, code, OUT_UNKNOWN);
 }
 
 /// "true" or "false", for the flags that are shown as string fields.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bitset>
 
+#include "formats/scsi.hpp"
 #include "mgapi/core/adapter_operations.hpp"
 #include "mgapi/core/discovery.hpp"
 #include "mgapi/core/log.hpp"
@@ -13,6 +14,13 @@
 namespace mgapi {
 namespace {
 
+using formats::kFlatAddressing;
+using formats::kLunEntrySize;
+using formats::kLunListHeaderSize;
+using formats::kSenseIllegalRequest;
+using formats::kSenseNotReady;
+using formats::kSenseUnitAttention;
+using formats::kSerialNumberPage;
 using support::be32;
 using support::be64;
 using support::ByteView;
@@ -20,9 +28,6 @@ using support::MutableByteView;
 
 // Sense keys and additional sense codes.
 constexpr uint8_t kNoSense = 0x0;
-constexpr uint8_t kNotReady = 0x2;
-constexpr uint8_t kIllegalRequest = 0x5;
-constexpr uint8_t kUnitAttention = 0x6;
 constexpr uint8_t kAscLunNotReady = 0x04;
 constexpr uint8_t kAscAccessDenied = 0x20;
 constexpr uint8_t kAscInvalidFieldInCdb = 0x24;
@@ -38,15 +43,11 @@ constexpr size_t kDefaultLunLimit = 4095;
 
 constexpr uint8_t kInquiryQualifierMask = 0xC0;
 constexpr uint8_t kInquiryTypeMask = 0x1F;
-constexpr uint8_t kUnitSerialNumberPage = 0x80;
 constexpr uint8_t kDeviceIdentificationPage = 0x83;
 constexpr uint8_t kVpdPageSize = 64;
 constexpr uint32_t kSerialNumberOffset = 4;
 constexpr uint32_t kFirstDesignatorOffset = 8;
 
-constexpr size_t kLunListHeaderSize = 8;
-constexpr size_t kLunEntrySize = 8;
-constexpr uint8_t kFlatSpaceAddressing = 0x40;
 constexpr uint32_t kCapacityNeedsLargeCommand = 0xFFFFFFFF;
 
 constexpr size_t kOsNameSize = 256;
@@ -67,7 +68,7 @@ struct READ_CAPACITY_DATA_LARGE {
 static_assert(sizeof(READ_CAPACITY_DATA_LARGE) == 32);
 
 struct ReadCapacity16Cdb {
-    uint8_t operation = 0x9E;
+    uint8_t operation = formats::kScsiServiceActionIn;
     uint8_t serviceAction = 0x10;
     be64 logicalBlockAddress = 0;
     be32 allocationLength;
@@ -87,9 +88,11 @@ struct Completion {
     bool isCheckCondition() const { return status == SD_ERR_SCSI_CHECK_CONDITION; }
     bool has(uint8_t senseKey) const { return isCheckCondition() && key() == senseKey; }
     bool has(uint8_t senseKey, uint8_t code) const { return has(senseKey) && asc() == code; }
-    bool isTransient() const { return status == SD_ERR_BUSY || has(kUnitAttention); }
-    bool isOnPassivePath() const { return has(kNotReady, kAscLunNotReady) || has(kIllegalRequest, kAscLunNotReady); }
-    bool isPageUnsupported() const { return has(kIllegalRequest, kAscInvalidFieldInCdb) && ascq() == 0; }
+    bool isTransient() const { return status == SD_ERR_BUSY || has(kSenseUnitAttention); }
+    bool isOnPassivePath() const {
+        return has(kSenseNotReady, kAscLunNotReady) || has(kSenseIllegalRequest, kAscLunNotReady);
+    }
+    bool isPageUnsupported() const { return has(kSenseIllegalRequest, kAscInvalidFieldInCdb) && ascq() == 0; }
     bool hasData() const { return status == SD_OK || status == SD_ERR_DATA_OVERRUN || status == SD_ERR_DATA_UNDERRUN; }
 
     std::string senseText() const {
@@ -103,7 +106,7 @@ public:
     LogicalUnit(const SDMDevice& device, const SDMTarget& target, uint16_t lun)
         : handle_(device.DeviceHandle), address_(target.address(lun)) {}
 
-    Completion testUnitReady() const { return passThrough({0, 0, 0, 0, 0, 0}, {}); }
+    Completion testUnitReady() const { return passThrough({formats::kScsiTestUnitReady, 0, 0, 0, 0, 0}, {}); }
     Completion inquiry(MutableByteView data) const { return send(SDSendScsiInquiryCmdFC, data); }
     Completion reportLuns(MutableByteView data) const { return send(SDSendScsiReportLunsCmdFC, data); }
     Completion readCapacity(MutableByteView data) const { return send(SDSendScsiReadCapacityCmdFC, data); }
@@ -115,9 +118,7 @@ public:
     }
 
     Completion inquiryPage(uint8_t page, std::array<uint8_t, kVpdPageSize>& data) const {
-        constexpr uint8_t kInquiry = 0x12;
-        constexpr uint8_t kVitalProductData = 0x01;
-        return passThrough({kInquiry, kVitalProductData, page, 0, kVpdPageSize, 0}, data);
+        return passThrough(formats::InquiryCdb(kVpdPageSize, formats::kInquiryEvpd, page), data);
     }
 
 private:
@@ -141,7 +142,7 @@ private:
 };
 
 bool IsClosedToUs(const Completion& done) {
-    return done.has(kNotReady, kAscAccessDenied) || done.has(kNotReady, kAscLunNotConfigured);
+    return done.has(kSenseNotReady, kAscAccessDenied) || done.has(kSenseNotReady, kAscLunNotConfigured);
 }
 
 /// The last answer to TEST UNIT READY, going on to the next LUN while one stays closed to this initiator.
@@ -165,7 +166,7 @@ Completion ProbeTargetReadiness(const SDMDevice& device, const SDMTarget& target
 bool ShowsLiveTarget(const Completion& done) {
     if (done.isTransient()) return false;
     if (done.isOnPassivePath()) return true;
-    if (done.has(kIllegalRequest, kAscLunNotSupported) || done.has(kIllegalRequest, kAscAccessDenied)) {
+    if (done.has(kSenseIllegalRequest, kAscLunNotSupported) || done.has(kSenseIllegalRequest, kAscAccessDenied)) {
         return done.ascq() == 0;
     }
     if (done.has(kNoSense, 0) && done.ascq() == 0) {
@@ -203,7 +204,7 @@ public:
         if (count > limit) CoreDebug("RetrieveLunsForTarget: Scanning only %zu of %zu LUNs", limit, count);
         for (size_t i = 0; i < std::min(count, limit); ++i) {
             const size_t entry = kLunListHeaderSize + i * kLunEntrySize;
-            scanLun(static_cast<uint16_t>((report[entry] & ~kFlatSpaceAddressing) << 8 | report[entry + 1]));
+            scanLun(static_cast<uint16_t>((report[entry] & ~kFlatAddressing) << 8 | report[entry + 1]));
         }
         return kSuccess;
     }
@@ -251,7 +252,7 @@ private:
     /// False when the LUN is to be left out. A disk that refuses the command is kept, its capacity unknown.
     bool readCapacity(const LogicalUnit& unit, SDMLun& lun) {
         Completion done = askCapacity(unit, lun);
-        for (int attempt = 1; done.has(kUnitAttention) && attempt < kCommandAttempts; ++attempt) {
+        for (int attempt = 1; done.has(kSenseUnitAttention) && attempt < kCommandAttempts; ++attempt) {
             OSSSleep(kRetrySeconds);
             done = askCapacity(unit, lun);
         }
@@ -352,8 +353,8 @@ int RetrieveLunsForTarget(const SDMDevice& device, SDMTarget& target) {
 int RetrieveSerialNumberForTarget(const SDMDevice& device, SDMTarget& target, const SDMLun& lun) {
     target.TargetSerialOffset = kSerialNumberOffset;
     std::array<uint8_t, kVpdPageSize> page{};
-    const Completion done = LogicalUnit(device, target, lun.LunID).inquiryPage(kUnitSerialNumberPage, page);
-    if (done.status == SD_OK && page[1] == kUnitSerialNumberPage) {
+    const Completion done = LogicalUnit(device, target, lun.LunID).inquiryPage(kSerialNumberPage, page);
+    if (done.status == SD_OK && page[1] == kSerialNumberPage) {
         target.SerialSize = std::min<uint32_t>(page[kSerialNumberOffset - 1], sizeof target.SerialNumber);
         support::CopyBytes(target.SerialNumber, ByteView(page).clamp(kSerialNumberOffset));
     } else if (done.isPageUnsupported()) {

@@ -4,6 +4,7 @@
 #include <new>
 #include <span>
 
+#include "formats/scsi.hpp"
 #include "mgapi/core/config.hpp"
 #include "mgapi/core/device_database.hpp"
 #include "mgapi/core/log.hpp"
@@ -43,8 +44,6 @@ constexpr uint8_t kDeviceTypeMask = 0x1F;
 constexpr int kQualifierShift = 5;
 constexpr uint8_t kModifierMask = 0xEF;
 constexpr size_t kSenseSize = 162;
-constexpr size_t kSenseKeyByte = 2;
-constexpr uint8_t kSenseKeyMask = 0x0F;
 
 /// What to do with an adapter whose name the SNIA library does not give.
 enum class Unnamed { Open, PassOver };
@@ -150,7 +149,7 @@ CT_ATTACHED_PORT_DESCRIPTOR IdentifyPort(HBA_HANDLE adapter, const HBA_PORTATTRI
     std::array<uint8_t, kSenseSize> sense{};
     const HBA_STATUS status =
         HBA_SendScsiInquiry(adapter, attributes.PortWWN, 0, 0, 0, &data, sizeof data, sense.data(), sense.size());
-    const uint8_t senseKey = sense[kSenseKeyByte] & kSenseKeyMask;
+    const uint8_t senseKey = formats::SenseKey(sense);
     if (status == HBA_STATUS_OK && senseKey == 0) {
         TakeInquiryData(port, data);
         return port;

@@ -51,8 +51,6 @@ private:
     Bytes bytes_;
 };
 
-void Append(Bytes& bytes, ByteView more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
-
 uint8_t Complement8(ByteView bytes) { return static_cast<uint8_t>(-support::Sum8(bytes)); }
 
 Version BuildFirst(const Version& version) { return {version[3], version[2], version[1], version[0]}; }
@@ -376,6 +374,8 @@ bool NeedsActivation(Content content) {
 }
 
 }  // namespace
+
+void Append(Bytes& bytes, ByteView more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
 
 Bytes BuildNvram(const Adapter& adapter, const Port* port) {
     Blob nvram(kNvramSize);

@@ -67,6 +67,9 @@ Bytes BuildLayoutTable(std::span<const Region> layout);
 /// one. `port` is the port that an NVRAM region belongs to, if there is one.
 Bytes BuildRegion(const Adapter& adapter, const Region& region, const Port* port = nullptr);
 
+/// Adds `more` to the end of `bytes`.
+void Append(Bytes& bytes, ByteView more);
+
 /// The family's layout without the regions that the adapter's description omits.
 std::vector<Region> LayoutOf(const Adapter& adapter);
 

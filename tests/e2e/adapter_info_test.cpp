@@ -9,9 +9,7 @@ namespace {
 using namespace harness;
 using support::Bytes;
 
-Structure Get(const char* node) {
-    return PluginResult({"-t", "adapter", "-s", node, "get", PluginList({"-t", "adapter", "list"}, "Adapters").at(0)});
-}
+Structure Get(const char* node) { return PluginResult({"-t", "adapter", "-s", node, "get", FirstAdapter()}); }
 
 TEST(AdapterFlashInfo, ShowsTheMemoBlockOrWhyNot) {
     CreateHostWithChip(0x2281);

@@ -8,7 +8,7 @@ namespace {
 using namespace harness;
 
 std::string Update(const std::string& file, const char* kind) {
-    const std::string adapter = PluginList({"-t", "adapter", "list"}, "Adapters").at(0);
+    const std::string adapter = FirstAdapter();
     return PluginResult({"-t", "adapter", "update", adapter, file, kind}).message();
 }
 

@@ -38,8 +38,7 @@ TEST(Bbcr, WhatSetAppliesTheNextGetShows) {
 }
 
 Structure Personality(const Words& verbAndChoice) {
-    Words words{"-t",          "adapter",        "-s",
-                "personality", verbAndChoice[0], PluginList({"-t", "adapter", "list"}, "Adapters").at(0)};
+    Words words{"-t", "adapter", "-s", "personality", verbAndChoice[0], FirstAdapter()};
     words.insert(words.end(), verbAndChoice.begin() + 1, verbAndChoice.end());
     return PluginResult(words);
 }
@@ -63,7 +62,7 @@ TEST(Personality, OnlyATundraAdapterChanges) {
     EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
     EXPECT_EQ(Personality({"get"})["Personality"], "CNA");
 
-    const std::string adapter = PluginList({"-t", "adapter", "list"}, "Adapters").at(0);
+    const std::string adapter = FirstAdapter();
     EXPECT_EQ(PluginText({"-t", "adapter", "-s", "personality", "setcli", adapter, "FC"}),
               TextDocument("AdapterPersonality:\nReboot Required: true\nMessage: Success\nPersonality: FC\n"));
     // The two feature bits are the top ones of this byte.

@@ -31,7 +31,6 @@ inline cvsim::Adapter NewerAdapter() {
 inline void PutImage(support::ByteView image) { PutFile(kImage, image.chars()); }
 inline void PutNewerImage() { PutImage(cvsim::BuildUpdateImage(NewerAdapter())); }
 
-inline std::string FirstAdapter() { return PluginList({"-t", "adapter", "list"}, "Adapters").at(0); }
 inline Words UpdateWords(const std::string& adapter) { return {"-t", "adapter", "update", adapter, kImage, "MBI"}; }
 
 /// The regions that the first adapter would start from, in the set in use. Of the boot code only the chain counts:

@@ -120,6 +120,8 @@ Words PluginList(const Words& words, std::string_view field) {
     return values;
 }
 
+std::string FirstAdapter() { return PluginList({"-t", "adapter", "list"}, "Adapters").at(0); }
+
 std::string PluginSession(std::string_view input, const Words& switches) { return RunPlugin(switches, input); }
 
 std::string TextDocument(std::string_view lines) {

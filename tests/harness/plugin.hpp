@@ -53,6 +53,9 @@ Structure PluginResult(const Words& words);
 /// For the list commands: the value of `field` in each structure of the document.
 Words PluginList(const Words& words, std::string_view field);
 
+/// The identifier of the first adapter that `adapter list` shows.
+std::string FirstAdapter();
+
 /// The standard output of a session in which `input` is typed at the prompt.
 std::string PluginSession(std::string_view input, const Words& switches = {});
 

@@ -21,13 +21,15 @@ MG_UINT8 ReadPersonality(const Request& request, const PortRef& port) {
     if (!IsTundraAdapter(port.chip())) return IsK4KAdapter(port.chip()) ? kConverged : kFibreChannel;
     MG_UINT8 personality = kFibreChannel;
     const MGAPI_STATUS status = MGAPI_GetPersonalityType(port.device(), &personality);
-    if (status != 0) request.fail(kCfgReadFailed, "Get personality failed err=%d", static_cast<int>(status));
+    if (status != MGAPI_SUCCESS)
+        request.fail(kCfgReadFailed, "Get personality failed err=%d", static_cast<int>(status));
     return personality;
 }
 
 void WritePersonality(const Request& request, const PortRef& port, MG_UINT8 personality) {
     const MGAPI_STATUS status = MGAPI_ChangePersonalityType(port.device(), personality);
-    if (status != 0) request.fail(kCfgUpdateFailed, "Change personality failed err=%d", static_cast<int>(status));
+    if (status != MGAPI_SUCCESS)
+        request.fail(kCfgUpdateFailed, "Change personality failed err=%d", static_cast<int>(status));
 }
 
 MG_UINT8 WantedPersonality(const Request& request) {

@@ -42,7 +42,7 @@ void CmdRunCommon(Request& request) {
                                                 toFabric ? SD_ADDRESS_PORT_ID : SD_ADDRESS_PORT_WWN, &echo);
         });
         echoes->push_back(echo);
-        lastFailed = status != 0 || echo.ElsEchoTestStatus != 0;
+        lastFailed = status != MGAPI_SUCCESS || echo.ElsEchoTestStatus != 0;
     }
     if (lastFailed) request.fail(kDiagTestFailed, "Echo %zu failed", echoes->size());
     request.showList(listEchoes);

@@ -68,7 +68,7 @@ std::optional<Record> TryRead(const Request& request, const char* what, const Po
                               MGAPI_STATUS (*read)(MGAPISDMDevice*, Record*)) {
     Record record{};
     const MGAPI_STATUS status = request.call([&] { return read(port.device(), &record); });
-    if (status == 0) return record;
+    if (status == MGAPI_SUCCESS) return record;
     request.log("%s failed err=%d", what, static_cast<int>(status));
     return std::nullopt;
 }
@@ -117,7 +117,7 @@ void DisplayLockdown(Request& request, const MGAPI_CHIPPROPERTY& chip, const Loc
     const auto stateText = [&](MG_BOOLEAN locked, MG_UINT32 status) {
         if (!IsFerruleOrLater(chip)) return OUT_NA;
         if (!lockdown) return OUT_UNKNOWN;
-        return status == 0 ? TrueOrFalse(locked != 0) : TextOf(kLockdownFailures, status);
+        return status == MGAPI_SUCCESS ? TrueOrFalse(locked != 0) : TextOf(kLockdownFailures, status);
     };
     const MGAPI_LOCKDOWNINFO states = lockdown.value_or(MGAPI_LOCKDOWNINFO{});
     request.text("Config Lockdown", stateText(states.bConfig, states.bConfigRetVal));

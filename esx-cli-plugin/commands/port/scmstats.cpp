@@ -48,7 +48,7 @@ void CmdClearCommon(Request& request) {
     const PortRef port = ResolvePort(request);
     RequireCongestionManagement(request, port, Generation::kSecond, kSubject);
     const MGAPI_STATUS status = request.call([&] { return MGAPI_SANCongMgmtResetStatistics(port.device()); });
-    if (status != 0) {
+    if (status != MGAPI_SUCCESS) {
         request.fail(status == MGAPI_UNSUPPORTED_DRIVER ? kUnsupportedFirmware : kResetFailed,
                      "Reset SCM statistics failed err=%u", status);
     }

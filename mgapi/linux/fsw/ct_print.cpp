@@ -1,17 +1,14 @@
 #include "mgapi/linux/fsw/ct_print.hpp"
 
-#include <algorithm>
 #include <array>
 
 #include "mgapi/core/log.hpp"
+#include "support/code_text.hpp"
 
 namespace mgapi {
 namespace {
 
-struct CodeName {
-    uint8_t code;
-    const char* text;
-};
+using CodeName = support::CodeText;
 
 constexpr CodeName kTypes[] = {
     {0, "UNKNOWN Type."},
@@ -55,8 +52,7 @@ constexpr CodeName kPortStates[] = {
 };
 
 void PrintCode(uint8_t code, std::span<const CodeName> names, const char* otherwise) {
-    const auto name = std::ranges::find(names, code, &CodeName::code);
-    CoreDebug("%s", name != names.end() ? name->text : otherwise);
+    CoreDebug("%s", support::TextOf(names, code, otherwise));
 }
 
 }  // namespace

@@ -67,8 +67,6 @@ static_assert(sizeof(TableHeader) == 32 && sizeof(TableRow) == 32);
 /// The card-type section, a list and an entry all take four words.
 using CardWords = std::array<le16, 4>;
 
-void Append(Bytes& bytes, ByteView more) { bytes.insert(bytes.end(), more.begin(), more.end()); }
-
 size_t Aligned(size_t offset) { return (offset + kComponentAlignment - 1) / kComponentAlignment * kComponentAlignment; }
 
 const ImagePlan* PlanOf(const Adapter& adapter) {

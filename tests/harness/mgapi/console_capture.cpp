@@ -82,6 +82,12 @@ void StartLibraryLog() {
     mgapi::SetCoreEnableDebugMessage(1);
 }
 
+std::string Printed(const std::function<void()>& action) {
+    const ConsoleCapture console;
+    action();
+    return console.text();
+}
+
 std::string LibraryLog() { return FileContent(mgapi::messagesfile); }
 
 std::string XmlDocumentFault(const std::string& text) {

@@ -2,6 +2,7 @@
 // may. What they are given is dropped, unless a ConsoleCapture is alive.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
 
     void clear();
 };
+
+/// What the library prints while `action` runs, as ConsoleCapture::text gives it.
+std::string Printed(const std::function<void()>& action);
 
 /// Switches on the log file and every writer of it, as the plug-in's full debug mask does.
 void StartLibraryLog();

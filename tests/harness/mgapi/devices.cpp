@@ -3,7 +3,9 @@
 #include <stdexcept>
 
 #include "mgapi/common/src/device/device_list.hpp"
+#include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/device_database.hpp"
+#include "tests/harness/system.hpp"
 
 namespace harness {
 namespace {
@@ -63,6 +65,12 @@ mgapi::SDMDevice DeviceWithIds(uint16_t deviceId, uint16_t subsystemVendorId, ui
     device.DeviceChipProperty.SubSystemID = subsystemId;
     device.DeviceNodeProperty.InterfaceType = mgapi::interface_type::kPhysical;
     return device;
+}
+
+void UseConfiguration(const std::string& content) {
+    PutFile("/tmp/app/tfcli.properties", content);
+    mgapi::TCLISetInstallationDir("/tmp/app/");
+    mgapi::TCLISetReferenceFile();
 }
 
 }  // namespace harness

@@ -41,6 +41,9 @@ public:
     void refresh();
 };
 
+/// Writes the library's configuration file, in an installation folder of the test's own, and makes it the one read.
+void UseConfiguration(const std::string& content);
+
 /// A record that belongs to no host, for routines that look only at PCI ids.
 mgapi::SDMDevice DeviceWithIds(uint16_t deviceId, uint16_t subsystemVendorId = 0x1077, uint16_t subsystemId = 0);
 

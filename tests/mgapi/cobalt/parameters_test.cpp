@@ -8,8 +8,8 @@
 #include "mgapi/common/src/cna/cobalt_diagnostics.hpp"
 #include "mgapi/common/src/cna/cobalt_parameter_save.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
-#include "mgapi/common/src/util/app_paths.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
 #include "tests/mgapi/cobalt/fake_processor.hpp"
 
@@ -19,6 +19,7 @@ namespace {
 using cobalt_test::AddEngine;
 using cobalt_test::Call;
 using cobalt_test::TheProcessor;
+using harness::UseConfiguration;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -41,12 +42,6 @@ std::vector<uint8_t> ParameterBlock(size_t size = 168) {
         if (offset < size) block[offset] = value;
     }
     return block;
-}
-
-void UseConfiguration(const std::string& content) {
-    harness::PutFile("/tmp/app/tfcli.properties", content);
-    TCLISetInstallationDir("/tmp/app/");
-    TCLISetReferenceFile();
 }
 
 TEST(CobaltParameters, DecodeEachPortFromItsOwnPlaces) {

@@ -11,9 +11,9 @@
 #include "mgapi/common/src/cna/cobalt_firmware.hpp"
 #include "mgapi/common/src/cna/cobalt_logs.hpp"
 #include "mgapi/common/src/cna/cobalt_statistics.hpp"
-#include "mgapi/common/src/util/app_paths.hpp"
 #include "support/endian.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
 #include "tests/mgapi/cobalt/fake_processor.hpp"
 
@@ -23,6 +23,7 @@ namespace {
 using cobalt_test::AddEngine;
 using cobalt_test::Call;
 using cobalt_test::TheProcessor;
+using harness::UseConfiguration;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -48,12 +49,6 @@ pugi::xml_document Document(const std::string& text) {
     EXPECT_TRUE(parsed) << parsed.description() << "\n" << text;
     EXPECT_EQ(text.rfind("<?xml"), 0U) << text;
     return document;
-}
-
-void UseConfiguration(const std::string& content) {
-    harness::PutFile("/tmp/app/tfcli.properties", content);
-    TCLISetInstallationDir("/tmp/app/");
-    TCLISetReferenceFile();
 }
 
 // ---- Statistics

@@ -1,6 +1,5 @@
 // What a converged port has negotiated by DCBX, its FCoE information, and the K4K DCBX regions rewritten from a file.
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 
 #include <algorithm>
 
@@ -11,6 +10,7 @@
 #include "mgapi/common/src/cna/general_info.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/checksum.hpp"
+#include "support/text.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/mgapi/fwconfig/areas.hpp"
@@ -26,21 +26,13 @@ constexpr uint16_t kDcbx0 = 0x76, kDcbx1 = 0x85;
 /// A region's table: a header with its checksum in the second word, then the settings of both ports.
 constexpr size_t kDcbxTableSize = 1016, kDcbxChecksum = 4;
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 /// Runs a report in XML mode and parses what it wrote.
 template <typename Report>
 std::string XmlOf(Report report) {
     bXmlOutPut = 1;
-    ConsoleCapture console;
-    report();
+    std::string text = harness::Printed(report);
     bXmlOutPut = 0;
-    return console.text();
-}
-
-void ExpectWellFormed(const std::string& document) {
-    pugi::xml_document parsed;
-    EXPECT_TRUE(parsed.load_string(document.c_str())) << document;
+    return text;
 }
 
 TEST(Dcbx, TheBlockIsDecodedThroughItsTable) {
@@ -49,20 +41,22 @@ TEST(Dcbx, TheBlockIsDecodedThroughItsTable) {
     ASSERT_EQ(GetCnaDcbxParametersInfo(library.port(0), kDcbxDecoded, false, false), kSuccess);
     const std::string text = console.text();
     // The driver answers three agreeing sets per TLV, FCoE's priority 3 alone in group 1 with half of the link.
-    EXPECT_TRUE(Has(text, "DCBX Parameters Details for CNA Instance 0 - ")) << text;
-    EXPECT_TRUE(Has(text, "\nDCBX TLV (Type-Length-Value) Data\n=================================\n"));
-    EXPECT_TRUE(Has(text, "DCBX Parameter Type and Length\n\tDCBX Parameter Length: 48\n\tDCBX Parameter Type: 2\n"));
-    EXPECT_TRUE(Has(text,
-                    "DCBX Parameter Information\n\tParameter Type: Local\n\tPad Byte Present: No\n"
-                    "\tDCBX Parameter Valid: Yes\n\tReserved: 0\n"));
-    EXPECT_TRUE(Has(text, "\tParameter Type: Remote\n"));
-    EXPECT_TRUE(Has(text, "\tParameter Type: Current\n"));
-    EXPECT_TRUE(Has(text, "\tPriority Group ID of Priority 3: 1\n\tPriority Group ID of Priority 2: 0\n"));
-    EXPECT_TRUE(Has(text, "\tPriority Group 1 Percentage: 50\n"));
-    EXPECT_TRUE(Has(text, "\n\tNumber of Traffic Classes Supported: 2\n"));
-    EXPECT_TRUE(Has(text, "\tPFC Enabled on Priority 3: Yes\n\tPFC Enabled on Priority 4: No\n"));
-    EXPECT_TRUE(Has(text, "\tApplication Protocol ID: 35078\n"));
-    EXPECT_TRUE(Has(text, "\tBit 3 Protocol Traffic Enabled on Priority 3: 1\n"));
+    EXPECT_TRUE(support::Contains(text, "DCBX Parameters Details for CNA Instance 0 - ")) << text;
+    EXPECT_TRUE(support::Contains(text, "\nDCBX TLV (Type-Length-Value) Data\n=================================\n"));
+    EXPECT_TRUE(support::Contains(
+        text, "DCBX Parameter Type and Length\n\tDCBX Parameter Length: 48\n\tDCBX Parameter Type: 2\n"));
+    EXPECT_TRUE(support::Contains(text,
+                                  "DCBX Parameter Information\n\tParameter Type: Local\n\tPad Byte Present: No\n"
+                                  "\tDCBX Parameter Valid: Yes\n\tReserved: 0\n"));
+    EXPECT_TRUE(support::Contains(text, "\tParameter Type: Remote\n"));
+    EXPECT_TRUE(support::Contains(text, "\tParameter Type: Current\n"));
+    EXPECT_TRUE(
+        support::Contains(text, "\tPriority Group ID of Priority 3: 1\n\tPriority Group ID of Priority 2: 0\n"));
+    EXPECT_TRUE(support::Contains(text, "\tPriority Group 1 Percentage: 50\n"));
+    EXPECT_TRUE(support::Contains(text, "\n\tNumber of Traffic Classes Supported: 2\n"));
+    EXPECT_TRUE(support::Contains(text, "\tPFC Enabled on Priority 3: Yes\n\tPFC Enabled on Priority 4: No\n"));
+    EXPECT_TRUE(support::Contains(text, "\tApplication Protocol ID: 35078\n"));
+    EXPECT_TRUE(support::Contains(text, "\tBit 3 Protocol Traffic Enabled on Priority 3: 1\n"));
 }
 
 TEST(Dcbx, RawDataIsFifteenLinesOfEightBytes) {
@@ -83,10 +77,13 @@ TEST(Dcbx, DocumentsAreWellFormed) {
     for (const int form : {kDcbxDecoded, kDcbxRaw}) {
         const std::string document =
             XmlOf([&] { EXPECT_EQ(GetCnaDcbxParametersInfo(library.port(0), form, true, true), kSuccess); });
-        ExpectWellFormed(document);
-        EXPECT_TRUE(Has(document, form == kDcbxRaw ? "<DCBXParametersRawData>" : "<PriorityGroup1Percentage>50"));
+        EXPECT_EQ(harness::XmlDocumentFault(document), "");
+        EXPECT_TRUE(
+            support::Contains(document, form == kDcbxRaw ? "<DCBXParametersRawData>" : "<PriorityGroup1Percentage>50"));
     }
-    ExpectWellFormed(XmlOf([&] { EXPECT_EQ(DisplayCNAGeneralInfo(library.port(0), true, true), kSuccess); }));
+    EXPECT_EQ(harness::XmlDocumentFault(
+                  XmlOf([&] { EXPECT_EQ(DisplayCNAGeneralInfo(library.port(0), true, true), kSuccess); })),
+              "");
 }
 
 TEST(Dcbx, APortThatIsNotConvergedIsRefusedAsAFailure) {
@@ -97,7 +94,8 @@ TEST(Dcbx, APortThatIsNotConvergedIsRefusedAsAFailure) {
     EXPECT_EQ(GetCnaDcbxParametersInfo(nullptr, kDcbxDecoded, false, false), kAdapterNotFound);
     const auto lines = console.lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(Has(lines[0], "Selected adapter is not a Converged Network adapter (Instance 0 - ")) << lines[0];
+    EXPECT_TRUE(support::Contains(lines[0], "Selected adapter is not a Converged Network adapter (Instance 0 - "))
+        << lines[0];
 }
 
 TEST(Dcbx, AFailedReadIsReported) {
@@ -105,7 +103,8 @@ TEST(Dcbx, AFailedReadIsReported) {
     FailChannel(Callback::CnaDcbxParam);
     ConsoleCapture console;
     EXPECT_EQ(GetCnaDcbxParametersInfo(library.port(0), kDcbxDecoded, false, false), kDcbxUnreadable);
-    EXPECT_TRUE(Has(console.text(), "Error getting DCBX parameters for CNA instance 0 - ")) << console.text();
+    EXPECT_TRUE(support::Contains(console.text(), "Error getting DCBX parameters for CNA instance 0 - "))
+        << console.text();
 }
 
 // ---- General information
@@ -115,7 +114,8 @@ std::vector<std::string> GeneralInfo(const SDMDevice* port) {
     DisplayCNAGeneralInfo(const_cast<SDMDevice*>(port), false, false);
     std::vector<std::string> fields;
     for (const std::string& line : console.lines()) {
-        if (Has(line, "                 : ") || Has(line, "            : ")) fields.push_back(line);
+        if (support::Contains(line, "                 : ") || support::Contains(line, "            : "))
+            fields.push_back(line);
     }
     return fields;
 }
@@ -224,11 +224,11 @@ TEST(DcbxRegions, InXmlAPortUpdateIsOneDocument) {
             EXPECT_EQ(XMFGUpdateDCBXParametersFromFileToK4KHBAPort(library.port(0), file.c_str(), 2),
                       fails ? kEportConfigUpdateFailed : kSuccess);
         });
-        ExpectWellFormed(document);
+        EXPECT_EQ(harness::XmlDocumentFault(document), "");
         EXPECT_EQ(document.find("<?xml"), document.rfind("<?xml")) << document;
-        EXPECT_FALSE(Has(document, "Updating Eport Parameters")) << document;
-        EXPECT_TRUE(
-            Has(document, fails ? "Unable to update EPort config data of HBA instance 0" : "<Reboot> 1 </Reboot>"))
+        EXPECT_FALSE(support::Contains(document, "Updating Eport Parameters")) << document;
+        EXPECT_TRUE(support::Contains(
+            document, fails ? "Unable to update EPort config data of HBA instance 0" : "<Reboot> 1 </Reboot>"))
             << document;
     }
 }

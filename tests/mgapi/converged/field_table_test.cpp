@@ -32,10 +32,9 @@ CobaltFieldTable Row(int16_t offset, uint16_t size, uint16_t type, const CobaltT
 template <typename Print>
 std::string Printed(bool xml, Print print) {
     bXmlOutPut = xml;
-    harness::ConsoleCapture console;
-    print();
+    std::string text = harness::Printed(print);
     bXmlOutPut = 0;
-    return console.text();
+    return text;
 }
 
 TEST(FieldTable, CountersAreLittleEndianInDecimal) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <pugixml.hpp>
 
 #include "formats/iscsi_boot.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
@@ -441,10 +440,8 @@ TEST(IscsiUpdates, InXmlEachOutcomeIsOneDocument) {
         bXmlOutPut = 0;
         EXPECT_EQ(result, c.result);
         const std::string document = console.text();
-        EXPECT_EQ(document.find("<?xml"), document.rfind("<?xml")) << document;
+        EXPECT_EQ(harness::XmlDocumentFault(document), "");
         EXPECT_EQ(document.find("Updating "), std::string::npos) << document;
-        pugi::xml_document parsed;
-        EXPECT_TRUE(parsed.load_string(document.c_str())) << document;
         // A success asks for the reboot; a failure gives its text.
         EXPECT_NE(document.find(c.message ? "<Status> 1 </Status>" : "<Status> 0 </Status>"), std::string::npos);
         EXPECT_NE(document.find(c.message ? c.message : "<Reboot> 1 </Reboot>"), std::string::npos) << document;

@@ -85,6 +85,13 @@ Bytes WithTableLength(Bytes image, uint16_t length) {
     return image;
 }
 
+/// Puts the image into the file and makes it the only update request.
+void RequestUpdate(const Bytes& bytes, const char* request = "all") {
+    support::WriteFile(kFile, bytes);
+    freeUserOptionROMReq();
+    addUserOptionROMRequest(request, kFile);
+}
+
 class ConvergedUpdate : public testing::TestWithParam<Family> {
 protected:
     ConvergedUpdate()
@@ -96,9 +103,7 @@ protected:
     }
 
     int update(const Bytes& bytes, const char* request = "all") {
-        support::WriteFile(kFile, bytes);
-        freeUserOptionROMReq();
-        addUserOptionROMRequest(request, kFile);
+        RequestUpdate(bytes, request);
         console.clear();
         return GetParam().update(library.port(), kFile, 1);
     }
@@ -187,9 +192,7 @@ TEST(K4KUpdate, CutsTheEarlyChipsFirmwareToItsRegion) {
     const uint32_t size = FlashRegion(0, 0x74).size;
     Bytes& firmware = image.component(0x74).bytes;
     firmware.resize(size + 0x400, 0x5A);
-    support::WriteFile(kFile, image.assemble());
-    freeUserOptionROMReq();
-    addUserOptionROMRequest("all", kFile);
+    RequestUpdate(image.assemble());
 
     ASSERT_EQ(CNAK4ORevA0ptionROMRegionUpdate(library.port(), kFile, 1), 0);
     EXPECT_EQ(ReadRegion(0, 0x74), Bytes(firmware.begin(), firmware.begin() + size));
@@ -203,9 +206,7 @@ TEST(K4KUpdate, PassesOverTheCrbInitOfAnotherRevision) {
     foreign.chipRevision = 0x50;
     foreign.bytes.back() ^= 1;
     image.components.push_back(foreign);
-    support::WriteFile(kFile, image.assemble());
-    freeUserOptionROMReq();
-    addUserOptionROMRequest("all", kFile);
+    RequestUpdate(image.assemble());
 
     ASSERT_EQ(CNAK4ORevA0ptionROMRegionUpdate(library.port(), kFile, 1), 0);
     const Bytes written = ReadRegion(0, 0x70);

@@ -2,8 +2,6 @@
 
 #include <future>
 
-#include <pugixml.hpp>
-
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/monitor/bandwidth.hpp"
 #include "mgapi/common/src/monitor/congestion_monitor.hpp"
@@ -13,7 +11,6 @@
 #include "mgapi/common/src/monitor/plot_program.hpp"
 #include "mgapi/common/src/monitor/private_statistics.hpp"
 #include "mgapi/common/src/monitor/temperature.hpp"
-#include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/time.hpp"
 #include "tests/mgapi/monitor/fixture.hpp"
 
@@ -192,15 +189,12 @@ TEST_F(Statistics, EachRunIsOneWholeDocumentInXmlMode) {
     for (const auto& [name, run] : runs) {
         console.clear();
         run();
-        pugi::xml_document document;
-        EXPECT_TRUE(document.load_string(console.text().c_str())) << name << "\n" << console.text();
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "") << name;
     }
 }
 
 TEST_F(Statistics, ThePlotProgramMustBeExecutable) {
-    TCLISetInstallationDir("/tmp/");
-    TCLISetReferenceFile();
-    harness::PutFile(TCLIGetConfigFileName(), "node.app.external.plot.path=/tmp/plot\n");
+    harness::UseConfiguration("node.app.external.plot.path=/tmp/plot\n");
     harness::PutFile("/tmp/plot/gnuplot", "");
     EXPECT_EQ(TCLIFindExternalPlotToolPath(), -1);
     harness::Run({"chmod", "u+x", "/tmp/plot/gnuplot"});

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <functional>
-#include <pugixml.hpp>
 
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/monitor/dmi_display.hpp"
@@ -112,8 +111,7 @@ TEST(DmiDisplay, EachRunIsOneWholeDocumentInXmlMode) {
     for (const auto& [name, run] : runs) {
         console.clear();
         run();
-        pugi::xml_document document;
-        EXPECT_TRUE(document.load_string(console.text().c_str())) << name << "\n" << console.text();
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "") << name;
     }
 }
 

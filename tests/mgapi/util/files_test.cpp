@@ -7,6 +7,7 @@
 #include "mgapi/common/src/util/menu_config.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/core/console.hpp"
+#include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
 
 namespace mgapi {
@@ -14,15 +15,10 @@ namespace {
 
 using harness::FileContent;
 using harness::PutFile;
+using harness::UseConfiguration;
 
 support::UniqueStream StreamOf(const std::string& content, const char* mode = "r") {
     return support::UniqueStream(std::fopen(PutFile("/tmp/stream", content).c_str(), mode));
-}
-
-void PutConfigFile(const std::string& content) {
-    PutFile("/tmp/app/tfcli.properties", content);
-    TCLISetInstallationDir("/tmp/app/");
-    TCLISetReferenceFile();
 }
 
 TEST(Files, FailuresAreReported) {
@@ -91,12 +87,12 @@ TEST(Properties, AreReplacedInOneStep) {
 
 TEST(Properties, ComeFromTheConfigurationFile) {
     EXPECT_EQ(GetAsciiAbortConfigKey(), 10);
-    PutConfigFile("node.app.diag.ascii.abortkey=cr\nnode.app.messages.trace.file=a.b.txt\n");
+    UseConfiguration("node.app.diag.ascii.abortkey=cr\nnode.app.messages.trace.file=a.b.txt\n");
     EXPECT_EQ(GetAsciiAbortConfigKey(), 10);
     EXPECT_EQ(SetAppTraceFileName(), 0);
     EXPECT_THAT(g_TraceFileName, testing::MatchesRegex("a\\.b\\.[0-9]{14}\\.txt"));
 
-    PutConfigFile("node.app.diag.ascii.abortkey=quit\nnode.cna.config.capmask.enable=12x\n");
+    UseConfiguration("node.app.diag.ascii.abortkey=quit\nnode.cna.config.capmask.enable=12x\n");
     std::string text;
     EXPECT_EQ(GetAsciiAbortConfigKey(&text), 113);
     EXPECT_EQ(text, "quit");

@@ -35,15 +35,10 @@
 namespace mgapi {
 namespace {
 
+using harness::Printed;
 using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
-
-std::string Printed(const std::function<void()>& report) {
-    const harness::ConsoleCapture console;
-    report();
-    return console.text();
-}
 
 testing::AssertionResult IsOneDocument(const std::string& text) {
     pugi::xml_document document;

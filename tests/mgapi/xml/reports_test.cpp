@@ -2,7 +2,6 @@
 #include <gmock/gmock.h>
 
 #include <functional>
-#include <pugixml.hpp>
 
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/xml/adapter_reports.hpp"
@@ -47,8 +46,7 @@ TEST(XmlReports, AreWellFormedAndShowTheHost) {
         SCOPED_TRACE(each.name);
         const harness::ConsoleCapture console;
         EXPECT_EQ(each.print(), 0);
-        pugi::xml_document document;
-        EXPECT_TRUE(document.load_string(console.text().c_str())) << console.text();
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "");
         EXPECT_THAT(console.text(), HasSubstr(each.shows));
     }
 }

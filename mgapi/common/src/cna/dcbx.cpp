@@ -17,7 +17,6 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/core/time.hpp"
-#include "support/shared_routines.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {

@@ -2,7 +2,6 @@
 
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/core/console.hpp"
-#include "support/shared_routines.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {

@@ -6,6 +6,7 @@
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/code_text.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -14,14 +15,10 @@ namespace {
 using support::Format;
 using support::IsAmong;
 
-struct Name {
-    uint32_t code;
-    const char* text;
-};
+using Name = support::CodeText;
 
 const char* NameOf(uint32_t code, std::span<const Name> names, const char* otherwise) {
-    const Name* name = FindFirst(names, [code](const Name& row) { return row.code == code; });
-    return name != nullptr ? name->text : otherwise;
+    return support::TextOf(names, code, otherwise);
 }
 
 constexpr Name kChipDescriptions[] = {

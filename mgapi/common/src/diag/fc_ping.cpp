@@ -1,5 +1,6 @@
 #include "mgapi/common/src/diag/fc_ping.hpp"
 
+#include "formats/scsi.hpp"
 #include "mgapi/common/src/diag/state.hpp"
 #include "mgapi/common/src/diag/target_pass.hpp"
 #include "mgapi/core/log.hpp"
@@ -23,10 +24,9 @@ constexpr TargetRefusals kRefusals{
 constexpr int kInquiryFailed = kCoreStatisticsUnreadable;
 
 SD_UINT32 SendInquiry(const SDMDevice& device, const SDMTarget& target, SenseData& sense) {
-    constexpr uint8_t kInquiry = 0x12;
     constexpr uint8_t kLength = 74;
     std::array<uint8_t, kLength> data{};
-    return SendToTarget(device, target, {kInquiry, 0, 0, 0, kLength}, {}, data, sense);
+    return SendToTarget(device, target, {formats::kScsiInquiry, 0, 0, 0, kLength}, {}, data, sense);
 }
 
 std::string RepliesText(int replies, uint32_t milliseconds) {

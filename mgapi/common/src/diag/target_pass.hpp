@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/scsi.hpp"
 #include "mgapi/common/src/diag/target_results.hpp"
 #include "mgapi/core/device.hpp"
 
@@ -52,7 +53,7 @@ private:
 
 /// What a target says with a check condition.
 struct SenseData {
-    static constexpr uint8_t kIllegalRequest = 5;
+    static constexpr uint8_t kIllegalRequest = formats::kSenseIllegalRequest;
 
     std::array<uint8_t, 80> bytes{};
 

@@ -5,7 +5,7 @@
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
-#include "support/shared_routines.hpp"
+#include "support/text.hpp"
 
 namespace mgapi {
 namespace {

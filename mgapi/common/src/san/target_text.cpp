@@ -6,15 +6,13 @@
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/console.hpp"
+#include "support/code_text.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
 namespace {
 
-struct TypeName {
-    uint32_t type;
-    const char* name;
-};
+using TypeName = support::CodeText;
 
 // By SCSI peripheral device type.
 constexpr TypeName kTypeNames[] = {
@@ -32,8 +30,7 @@ int ReportNotFound(support::ByteView name) {
 
 std::string GetDeviceTypeStr(const SDMTarget& target) {
     if (target.TargetType == kTargetTypeDisk && target.isNvme()) return "NVME Disk ";
-    const TypeName* row = FindFirst(kTypeNames, [&](const TypeName& known) { return known.type == target.TargetType; });
-    return std::string(row != nullptr ? row->name : "Device") + ' ';
+    return std::string(support::TextOf(kTypeNames, target.TargetType, "Device")) + ' ';
 }
 
 std::string TargetInfoText(const SDMTarget& target) { return Trimmed(target.vendor() + " " + target.product()); }

@@ -12,6 +12,7 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/device_database.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/code_text.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -29,14 +30,10 @@ constexpr int kLabelWidth = 25;
 
 // ---- Codes
 
-struct Name {
-    uint32_t code;
-    const char* text;
-};
+using Name = support::CodeText;
 
 const char* NameOf(uint32_t code, std::span<const Name> names, const char* otherwise = "Unknown") {
-    const Name* name = FindFirst(names, [&](const Name& known) { return known.code == code; });
-    return name != nullptr ? name->text : otherwise;
+    return support::TextOf(names, code, otherwise);
 }
 
 constexpr Name kElementTypes[] = {

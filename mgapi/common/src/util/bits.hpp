@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "support/shared_routines.hpp"
+#include "support/bits.hpp"
 
 namespace mgapi {
 

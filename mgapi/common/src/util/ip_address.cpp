@@ -6,7 +6,6 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/message_text.hpp"
 #include "mgapi/core/status.hpp"
-#include "support/shared_routines.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {

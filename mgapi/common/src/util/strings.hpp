@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/shared_routines.hpp"
+#include "support/text.hpp"
 
 namespace mgapi {
 

@@ -1,4 +1,4 @@
-// The SCSI commands that this library builds or answers itself.
+// The SCSI commands that the libraries build or answer themselves.
 #pragma once
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 
 #include "support/bytes.hpp"
 
-namespace cvsdm {
+namespace formats {
 
 inline constexpr uint8_t kScsiTestUnitReady = 0x00;
 inline constexpr uint8_t kScsiInquiry = 0x12;
@@ -20,6 +20,20 @@ inline constexpr uint8_t kSerialNumberPage = 0x80;
 
 inline constexpr size_t kMaxCdbLength = 16;
 inline constexpr size_t kMaxSenseLength = 256;
+
+/// Fixed-format sense data: its response code, and the sense key in the low half of byte 2.
+inline constexpr uint8_t kCurrentFixedSense = 0x70;
+inline constexpr size_t kSenseKeyByte = 2;
+inline constexpr uint8_t kSenseKeyMask = 0x0F;
+
+inline constexpr uint8_t kSenseNotReady = 0x2;
+inline constexpr uint8_t kSenseIllegalRequest = 0x5;
+inline constexpr uint8_t kSenseUnitAttention = 0x6;
+
+/// The sense key; 0 (no sense) when the data is too short to hold one.
+inline uint8_t SenseKey(support::ByteView sense) {
+    return sense.size() > kSenseKeyByte ? sense[kSenseKeyByte] & kSenseKeyMask : 0;
+}
 
 /// A REPORT LUNS answer is a header that starts with the length of the list, then the entries.
 inline constexpr size_t kLunListHeaderSize = 8;
@@ -40,4 +54,4 @@ inline std::array<uint8_t, 12> ReportLunsCdb(uint32_t room) {
     return cdb;
 }
 
-}  // namespace cvsdm
+}  // namespace formats
