@@ -10,6 +10,7 @@
 #include "mgapi/core/image_status.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/nvram_image.hpp"
+#include "mgapi/core/reset_wait.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/clock.hpp"
 
@@ -18,7 +19,6 @@ namespace {
 
 using support::ByteView;
 
-constexpr int kAttempts = 30;
 constexpr std::chrono::seconds kWritePause{10};
 constexpr std::chrono::seconds kReadPause{1};
 
@@ -27,21 +27,18 @@ constexpr uint16_t kErasedGeneration = 0xFFFF;
 
 constexpr uint8_t kAuxComponents = kAuxBoardConfig | kAuxVpdNvram | kAuxNpivConfig01 | kAuxNpivConfig23;
 
-bool IsResetInProgress(SD_UINT32 status) { return status == SD_ERR_BUSY || status == SD_ERR_UNKNOWN; }
-
 int StoredOrFailure(SD_UINT32 status) {
     return status == SD_OK || status == SD_ERR_NOT_ACTIVATED ? kSuccess : kCoreFailure;
 }
 
 SD_UINT32 ReadBack(const SDMDevice& device, uint32_t region, support::Bytes& data) {
-    SD_UINT32 status = SD_OK;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        status =
-            SDGetOptionRomEx(device.DeviceHandle, kOnlyPort, data.data(), static_cast<SD_UINT32>(data.size()), region);
-        if (!IsResetInProgress(status)) break;
-        support::Sleep(kReadPause);
-    }
-    return status;
+    return RetryWhileResetting(
+        kReadPause,
+        [&] {
+            return SDGetOptionRomEx(device.DeviceHandle, kOnlyPort, data.data(), static_cast<SD_UINT32>(data.size()),
+                                    region);
+        },
+        [](SD_UINT32) {});
 }
 
 /// The checks and reads with which both record updates begin.
@@ -112,18 +109,21 @@ int CoreUpdateOptionRomEx(const SDMDevice* device, ByteView data, uint32_t regio
     if (device == nullptr || SDGetFlashUpdateCapabilities(device->DeviceHandle, kOnlyPort, &capabilities) != SD_OK) {
         return kCoreFailure;
     }
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        const SD_UINT32 status = SDUpdateOptionRomEx2(device->DeviceHandle, disableReset, data.data(),
-                                                      static_cast<SD_UINT32>(data.size()), region);
-        if (status == SD_ERR_NOT_ACTIVATED) disableReset = true;
-        if (StoredOrFailure(status) == kSuccess) return kSuccess;
-        if (!IsResetInProgress(status)) {
-            CoreDebug("CoreUpdateOptionRomEx: Failed to update region 0x%x (0x%x - %s).", region, status,
-                      SDGetErrorString(status));
-            break;
-        }
-        CoreDebug("%s", status == SD_ERR_BUSY ? "...waiting for mpi reset..." : "...waiting for HCP reset...");
-        support::Sleep(kWritePause);
+    const SD_UINT32 status = RetryWhileResetting(
+        kWritePause,
+        [&] {
+            const SD_UINT32 answer = SDUpdateOptionRomEx2(device->DeviceHandle, disableReset, data.data(),
+                                                          static_cast<SD_UINT32>(data.size()), region);
+            if (answer == SD_ERR_NOT_ACTIVATED) disableReset = true;
+            return answer;
+        },
+        [](SD_UINT32 answer) {
+            CoreDebug("%s", answer == SD_ERR_BUSY ? "...waiting for mpi reset..." : "...waiting for HCP reset...");
+        });
+    if (StoredOrFailure(status) == kSuccess) return kSuccess;
+    if (!IsResetInProgress(status)) {
+        CoreDebug("CoreUpdateOptionRomEx: Failed to update region 0x%x (0x%x - %s).", region, status,
+                  SDGetErrorString(status));
     }
     return kCoreFailure;
 }

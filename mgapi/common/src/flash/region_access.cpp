@@ -4,6 +4,7 @@
 
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/region_update.hpp"
+#include "mgapi/core/reset_wait.hpp"
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
@@ -15,12 +16,8 @@ using support::Bytes;
 using support::ByteView;
 using support::MutableByteView;
 
-constexpr int kAttempts = 30;
-constexpr uint32_t kSecondsBetweenReads = 1;
-constexpr uint32_t kSecondsBetweenWrites = 10;
-
-/// A chip that is being reset answers with one of these.
-bool IsTransient(SD_UINT32 status) { return status == SD_ERR_BUSY || status == SD_ERR_UNKNOWN; }
+constexpr std::chrono::seconds kPauseBetweenReads{1};
+constexpr std::chrono::seconds kPauseBetweenWrites{10};
 
 /// The first steps of every reader. Returns 0, kAdapterNotFound or kLayoutUnreadable.
 int LoadLayout(const char* routine, const SDMDevice* device, RegionLayout& layout) {
@@ -35,14 +32,15 @@ int LoadLayout(const char* routine, const SDMDevice* device, RegionLayout& layou
 }
 
 bool ReadWithRetries(const char* routine, const SDMDevice& device, MutableByteView buffer, uint32_t region) {
-    SD_UINT32 status = SD_OK;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        status = SDGetOptionRomEx(device.DeviceHandle, kOnlyPort, buffer.data(), static_cast<SD_UINT32>(buffer.size()),
-                                  region);
-        if (!IsTransient(status)) break;
-        TcliDebug("%s: Waiting for HCP reset (0x%x - %s)", routine, status, SDGetErrorString(status));
-        OSSSleep(kSecondsBetweenReads);
-    }
+    const SD_UINT32 status = RetryWhileResetting(
+        kPauseBetweenReads,
+        [&] {
+            return SDGetOptionRomEx(device.DeviceHandle, kOnlyPort, buffer.data(),
+                                    static_cast<SD_UINT32>(buffer.size()), region);
+        },
+        [&](SD_UINT32 answer) {
+            TcliDebug("%s: Waiting for HCP reset (0x%x - %s)", routine, answer, SDGetErrorString(answer));
+        });
     if (status != SD_OK) TcliDebug("%s: Unable to read region 0x%x %s", routine, region, SdFailureText(status).c_str());
     return status == SD_OK;
 }
@@ -50,15 +48,13 @@ bool ReadWithRetries(const char* routine, const SDMDevice& device, MutableByteVi
 template <typename Write>
 SD_UINT32 WriteWithRetries(const char* routine, const SDMDevice* device, uint32_t region, Write write) {
     if (!device) return SD_ERR_INVALID_PARAMETER;
-    SD_UINT32 status = SD_OK;
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        status = write(device->DeviceHandle);
-        if (!IsTransient(status)) break;
-        TcliDebug("%s: %s (0x%x - %s)", routine,
-                  status == SD_ERR_BUSY ? "Waiting for mpi reset" : "Waiting for HCP reset", status,
-                  SDGetErrorString(status));
-        OSSSleep(kSecondsBetweenWrites);
-    }
+    const SD_UINT32 status = RetryWhileResetting(
+        kPauseBetweenWrites, [&] { return write(device->DeviceHandle); },
+        [&](SD_UINT32 answer) {
+            TcliDebug("%s: %s (0x%x - %s)", routine,
+                      answer == SD_ERR_BUSY ? "Waiting for mpi reset" : "Waiting for HCP reset", answer,
+                      SDGetErrorString(answer));
+        });
     if (!IsWritten(status)) {
         TcliDebug("%s: Region 0x%x: Error 0x%x (%s)", routine, region, status, SDGetErrorString(status));
     }

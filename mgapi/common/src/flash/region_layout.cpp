@@ -6,9 +6,9 @@
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/flash/component_headers.hpp"
 #include "mgapi/common/src/util/files.hpp"
+#include "mgapi/core/reset_wait.hpp"
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/status.hpp"
-#include "mgapi/osd/os.hpp"
 #include "support/checksum.hpp"
 #include "support/file.hpp"
 
@@ -18,8 +18,7 @@ namespace {
 using support::ByteView;
 using support::MutableByteView;
 
-constexpr int kActivationAttempts = 30;
-constexpr uint32_t kSecondsBetweenActivations = 20;
+constexpr std::chrono::seconds kPauseBetweenActivations{20};
 
 bool IsManagementPort(const SDMDevice& port) {
     constexpr int kFirstOfFirstPair = 1;
@@ -66,14 +65,12 @@ int GetOptionRomRegionLayout(const SDMDevice* device, RegionLayout& layout, uint
 }
 
 SD_UINT32 AppActivateOnlineFlashUpdate(const SDMDevice& device) {
-    SD_UINT32 status = SD_OK;
-    for (int attempt = 0; attempt < kActivationAttempts; ++attempt) {
-        status = SDOnlineActivateFlashUpdate(device.DeviceHandle, kOnlyPort);
-        if (status != SD_ERR_BUSY && status != SD_ERR_UNKNOWN) break;
-        TcliDebug("%s: Waiting for %s reset %s", __func__, status == SD_ERR_BUSY ? "mpi" : "HCP",
-                  SdFailureText(status).c_str());
-        OSSSleep(kSecondsBetweenActivations);
-    }
+    const SD_UINT32 status = RetryWhileResetting(
+        kPauseBetweenActivations, [&] { return SDOnlineActivateFlashUpdate(device.DeviceHandle, kOnlyPort); },
+        [](SD_UINT32 answer) {
+            TcliDebug("AppActivateOnlineFlashUpdate: Waiting for %s reset %s", answer == SD_ERR_BUSY ? "mpi" : "HCP",
+                      SdFailureText(answer).c_str());
+        });
     if (status != SD_OK) TcliDebug("%s: The firmware was not activated %s", __func__, SdFailureText(status).c_str());
     return status;
 }
