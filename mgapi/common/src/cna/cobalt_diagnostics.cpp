@@ -51,6 +51,19 @@ int Answer(SDMDevice& device, int failure, const char* what, std::vector<uint8_t
     return kSuccess;
 }
 
+/// A request to read or write `size` bytes of the engine's memory from `address`; null without memory.
+std::unique_ptr<S_COBALT_MGT> MemoryRequest(const SDMDevice& device, int16_t operation, uint32_t address,
+                                            uint32_t size) {
+    auto request = NewCobaltRequest();
+    if (!request) return nullptr;
+    request->iAdapter = static_cast<int32_t>(device.DeviceNumber);
+    request->iParam = kCobaltManage;
+    request->CobaltManageInfo.Operation = operation;
+    request->CobaltManageInfo.TotalByteCount = static_cast<int32_t>(size);
+    request->CobaltManageInfo.Parameters.memory_param.StartingAddr = static_cast<int32_t>(address);
+    return request;
+}
+
 void ReportDone(const char* what, const SDMDevice& device, std::span<const uint8_t> bytes) {
     if (bXmlOutPut != 0) return ReportSuccess(false, "Cobalt %s memory completed", what);
     HexDump(bytes);
@@ -103,13 +116,8 @@ int32_t RetrieveValueFromUserConfig(std::string_view pName) {
 
 int32_t CobaltReadMemory(SDMDevice* pDevice, uint32_t iStartAddress, uint32_t iReadSize) {
     if (pDevice == nullptr) return ReportNoFcoeEngine(kAdapterNotFound);
-    const auto request = NewCobaltRequest();
+    const auto request = MemoryRequest(*pDevice, kCobaltReadMemory, iStartAddress, iReadSize);
     if (!request) return ReportNoTemporaryBuffer();
-    request->iAdapter = static_cast<int32_t>(pDevice->DeviceNumber);
-    request->iParam = kCobaltManage;
-    request->CobaltManageInfo.Operation = kCobaltReadMemory;
-    request->CobaltManageInfo.TotalByteCount = static_cast<int32_t>(iReadSize);
-    request->CobaltManageInfo.Parameters.memory_param.StartingAddr = static_cast<int32_t>(iStartAddress);
     CobaltManage(pDevice, request.get());
     std::vector<uint8_t> bytes;
     if (const int status = Answer(*pDevice, kCobaltMemoryReadFailed, "read", bytes); status != kSuccess) return status;
@@ -122,13 +130,8 @@ int32_t CobaltReadMemory(SDMDevice* pDevice, uint32_t iStartAddress, uint32_t iR
 int32_t CobaltDiagnosticsWriteMemory(SDMDevice* pDevice, const uint8_t* pCobaltBuf, int32_t iBufSize,
                                      uint32_t iStartAddress, uint32_t iWriteSize) {
     if (pDevice == nullptr) return ReportNoFcoeEngine(kAdapterNotFound);
-    const auto request = NewCobaltRequest();
+    const auto request = MemoryRequest(*pDevice, kCobaltWriteMemory, iStartAddress, iWriteSize);
     if (!request) return ReportNoTemporaryBuffer();
-    request->iAdapter = static_cast<int32_t>(pDevice->DeviceNumber);
-    request->iParam = kCobaltManage;
-    request->CobaltManageInfo.Operation = kCobaltWriteMemory;
-    request->CobaltManageInfo.TotalByteCount = static_cast<int32_t>(iWriteSize);
-    request->CobaltManageInfo.Parameters.memory_param.StartingAddr = static_cast<int32_t>(iStartAddress);
     // Without a buffer the request's own zeros are sent.
     if (pCobaltBuf != nullptr) {
         std::memcpy(request->CobaltManageInfo.DataBytes, pCobaltBuf,
