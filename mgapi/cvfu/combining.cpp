@@ -174,7 +174,7 @@ CombineTally CombineComponents(FamilyCombiner combine, MutableByteView combined,
         cvfuDebug("CombineK4KImageComponentsInBuffer: CombineK4KImage failed!");
         return tally;
     }
-    if (!cvfuUdpateTimeStamp(combined, image)) tally.combined = -1;
+    if (!cvfuUdpateTimeStamp(combined, image)) tally.combined = CombineTally::kTableNotStamped;
     cvfuDebug("CombineK4KImageComponentsInBuffer: combined/updated %d images for cardtype %d", tally.combined,
               cardType);
     return tally;

@@ -46,8 +46,7 @@ CombineTally CombineRows(const char* routine, FamilyCombiner combine, MutableByt
         TcliDebug("%s: Combining failed (0x%X) after %d rows", routine, tally.fault, tally.combined);
         return tally;
     }
-    // Without its table the combined image is of no use, whatever was copied.
-    if (!UdpateTimeStamp(combined, image)) tally.combined = -1;
+    if (!UdpateTimeStamp(combined, image)) tally.combined = CombineTally::kTableNotStamped;
     return tally;
 }
 

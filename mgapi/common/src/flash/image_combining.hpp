@@ -44,6 +44,9 @@ uint8_t CombineRow(const char* routine, std::span<const RowCombiner> table, supp
 
 /// The two are kept apart, because a count can equal a fault's code.
 struct CombineTally {
+    /// The count when the combined image's table could not be stamped: whatever was copied is of no use.
+    static constexpr int kTableNotStamped = -1;
+
     int combined = 0;
     uint8_t fault = 0;
 
