@@ -202,14 +202,14 @@ int PopulateTundraIFCBfromIscsiFactoryDefaults(ByteView iscsi_fd_ptr, MutableByt
     constexpr size_t kPort2ControlBlock = 32768;
     constexpr size_t kPort1Defaults = offsetof(iSCSI_Factory_Defaults, sets);
     constexpr size_t kPort2Defaults = kPort1Defaults + 2 * sizeof(IscsiSet);
-    if (iscsi_fd_ptr.empty() || iscsiIFCB.empty()) return -1;
+    if (iscsi_fd_ptr.empty() || iscsiIFCB.empty()) return kFailure;
     const uint32_t bytesToCopy = GetFCBSizeFromISCSIFactoryDefault(iscsi_fd_ptr);
-    if (bytesToCopy > kLargestControlBlockCopy) return -1;
+    if (bytesToCopy > kLargestControlBlockCopy) return kFailure;
     const auto port1 = iscsi_fd_ptr.slice(kPort1Defaults, bytesToCopy);
     const auto port2 = iscsi_fd_ptr.slice(kPort2Defaults, bytesToCopy);
     if (!port1 || !port2 || !iscsiIFCB.writeBytes(0, *port1) || !iscsiIFCB.writeBytes(kPort2ControlBlock, *port2))
-        return -1;
-    return 0;
+        return kFailure;
+    return kSuccess;
 }
 
 int GetiSCSIBootConfigInfo(SDMDevice* device, uint8_t& bootMode) {

@@ -100,7 +100,7 @@ uint32_t GetFCBSizeFromISCSIFactoryDefault(support::ByteView iscsi_fd_ptr);
 /// Leave the control block as the caller filled it: its blocks are larger than the step copies.
 void PopulateIFCBfromIscsiFactoryDefaults(support::ByteView iscsi_fd_ptr, support::MutableByteView iscsiIFCB,
                                           uint32_t iscsiRegSize);
-/// Returns 0, or -1 without copying.
+/// Returns kSuccess, or kFailure without copying.
 int PopulateTundraIFCBfromIscsiFactoryDefaults(support::ByteView iscsi_fd_ptr, support::MutableByteView iscsiIFCB);
 
 /// The port's iSCSI boot mode, 0 to 4; 0 when it does not boot so. Returns 0, kAdapterNotFound, kAdapterUnsupported,

@@ -415,7 +415,7 @@ int PopulateIscsiFwCtrBlkFromIscsiFactoryDefaults(SDMDevice* device) {
     }
     if (SizeRegion(port, kRegionIscsiControlBlock, size, true, kRegionUnreadable)) return kRegionUnreadable;
     Bytes block(size, kErasedFlashByte);
-    if (PopulateTundraIFCBfromIscsiFactoryDefaults(image, block) != 0)
+    if (PopulateTundraIFCBfromIscsiFactoryDefaults(image, block) != kSuccess)
         return TellWriteFailure(kIscsiControlBlockWriteFailed, kFactoryDefaultsName, port, 0);
     Progress("iSCSI Firmware Control Block", port);
     const SD_UINT32 written = AppUpdateOptionRomEx2(&port, block, kRegionIscsiControlBlock, kWriteAndReset);
