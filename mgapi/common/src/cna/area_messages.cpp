@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/text.hpp"
@@ -123,6 +125,16 @@ AreaOutcome AreaStatusMessage(ConvergedArea area, int status, const SDMDevice& p
 std::string RegionUnreadableText(const SDMDevice& port) {
     return Format("Unable to retrieve specified flash region area of this HBA (Instance %lu - %s)!",
                   static_cast<unsigned long>(port.DeviceNumber), DisplayModel(port).c_str());
+}
+
+int CheckAreaPort(const SDMDevice* device, ChipSet chips) {
+    if (!device) return ReportAdapterNotFound();
+    if (isVirtualPortHBA(device)) return ReportUnavailableOnVirtualPort(*device);
+    if (!chips.has(*device)) {
+        ReportFeatureUnsupported(*device);
+        return kAdapterUnsupported;
+    }
+    return kSuccess;
 }
 
 }  // namespace mgapi

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "mgapi/core/chip_set.hpp"
+
 namespace mgapi {
 
 struct SDMDevice;
@@ -20,5 +22,9 @@ AreaOutcome AreaStatusMessage(ConvergedArea area, int status, const SDMDevice& p
 
 /// "Unable to retrieve specified flash region area of this HBA (Instance %lu - %s)!"
 std::string RegionUnreadableText(const SDMDevice& port);
+
+/// The checks with which every update of these areas begins: a port, a physical one, of one of the chips. Returns 0, or
+/// the status of the report that it makes (an unsupported chip gets the feature's text and kAdapterUnsupported).
+int CheckAreaPort(const SDMDevice* device, ChipSet chips);
 
 }  // namespace mgapi

@@ -94,12 +94,7 @@ int UpdateK4KDCBXParametersFromDatFile(SDMDevice* device, const char* fileName, 
         const int status = getFileSize(fileName, size);
         if (status == kFileOpenFailed || status == kFileCorrupted) return status;
     }
-    if (!device) return ReportAdapterNotFound();
-    if (isVirtualPortHBA(device)) return ReportUnavailableOnVirtualPort(*device);
-    if (!kK4kChips.has(*device)) {
-        ReportFeatureUnsupported(*device);
-        return kAdapterUnsupported;
-    }
+    if (const int status = CheckAreaPort(device, kK4kChips)) return status;
     uint32_t size = 0;
     if (GetOptionROMRegionSize(device, region, size) != kSuccess) return kEportConfigUpdateFailed;
     return UpdateK4KAdapterDCBXConfigFromFile(device, fileName, work, region, size);

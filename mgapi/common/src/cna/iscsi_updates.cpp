@@ -109,16 +109,6 @@ int TellWriteFailure(int result, const char* what, const SDMDevice& port, SD_UIN
                                         status, SDGetErrorString(status)));
 }
 
-int CheckPort(const SDMDevice* device, ChipSet chips) {
-    if (!device) return ReportAdapterNotFound();
-    if (isVirtualPortHBA(device)) return ReportUnavailableOnVirtualPort(*device);
-    if (!chips.has(*device)) {
-        ReportFeatureUnsupported(*device);
-        return kAdapterUnsupported;
-    }
-    return kSuccess;
-}
-
 /// A region's size; with `reported`, a failure is told with `failure` as the result.
 int SizeRegion(const SDMDevice& port, uint32_t region, uint32_t& size, bool reported, int failure) {
     const int status = GetOptionROMRegionSize(&port, region, size);
@@ -133,7 +123,7 @@ public:
         : procedures_(procedures), device_(device), path_(fileName ? fileName : ""), area_(area) {}
 
     int start(Bytes& board) const {
-        if (const int status = CheckPort(device_, procedures_.chips)) return status;
+        if (const int status = CheckAreaPort(device_, procedures_.chips)) return status;
         if (procedures_.needsEnabledAdapter && !isAdapterSupported(device_)) {
             ReportOperationUnsupported(port());
             return kFeatureUnsupported;
@@ -394,7 +384,7 @@ int UpdateTundraAdapterIscsiFactoryDefaultsFromDatFile(SDMDevice* device, const 
 }
 
 int PopulateIscsiFwCtrBlkFromIscsiFactoryDefaults(SDMDevice* device) {
-    if (const int status = CheckPort(device, kTundraChips)) return status;
+    if (const int status = CheckAreaPort(device, kTundraChips)) return status;
     const SDMDevice& port = *device;
     uint32_t size = 0;
     if (SizeRegion(port, kRegionIscsiFactoryDefaults, size, true, kRegionUnreadable)) return kRegionUnreadable;
