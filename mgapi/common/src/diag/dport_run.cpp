@@ -11,7 +11,6 @@
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/strings.hpp"
-#include "mgapi/common/src/util/worker_thread.hpp"
 #include "mgapi/common/src/xml/test_reports.hpp"
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/console.hpp"
@@ -19,7 +18,6 @@
 #include "mgapi/core/status.hpp"
 #include "mgapi/core/version_rules.hpp"
 #include "support/clock.hpp"
-#include "support/scope_exit.hpp"
 
 namespace mgapi {
 namespace {
@@ -172,8 +170,7 @@ int DisplayAdapterDPortDiagnosticResult(SDMDevice* device, const sDiagnosticsDPo
 }
 
 int StartAdapterDPortDiagnosticsTest(SDMDevice* device) {
-    const WorkerScope scope;
-    const support::ScopeExit stop([] { g_DiagState = kDiagStopped; });
+    const DiagWorkerScope scope(kDiagStopped);
     const support::Stopwatch watch;
     TcliDebug("%s: Enter...", kWorker);
     if (const int refusal = device ? PreparePort(*device) : ReportAdapterNotFound()) return SetDiagResult(refusal);

@@ -7,7 +7,6 @@
 #include "mgapi/common/src/diag/state.hpp"
 #include "mgapi/common/src/san/target_lookup.hpp"
 #include "mgapi/common/src/util/report.hpp"
-#include "mgapi/common/src/util/worker_thread.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/adapter_operations.hpp"
 #include "mgapi/core/console.hpp"
@@ -16,7 +15,6 @@
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
 #include "support/clock.hpp"
-#include "support/scope_exit.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -232,8 +230,7 @@ const EchoResults* DiagnosticsElsEchoPingTest(const SDMDevice* device, sDiagnost
 }
 
 int StartAdapterDiagnosticsEchoPingTest(SDMDevice* device) {
-    const WorkerScope scope;
-    const support::ScopeExit stop([] { g_DiagState = kDiagStopped; });
+    const DiagWorkerScope scope(kDiagStopped);
     const support::Stopwatch watch;
     g_TotalRun = 0;
     g_bDiagErr = 0;

@@ -11,7 +11,6 @@
 #include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/common/src/util/report.hpp"
-#include "mgapi/common/src/util/worker_thread.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/common/src/xml/test_reports.hpp"
 #include "mgapi/core/chip_type.hpp"
@@ -21,7 +20,6 @@
 #include "mgapi/core/status.hpp"
 #include "mgapi/core/version_rules.hpp"
 #include "support/clock.hpp"
-#include "support/scope_exit.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -177,8 +175,7 @@ int DiagnosticsLoopbackTest(SDMDevice* device) {
 }
 
 int StartAdapterDiagnosticsLoopbackTest(SDMDevice* device) {
-    const WorkerScope scope;
-    const support::ScopeExit finish([] { g_DiagState = kDiagFinished; });
+    const DiagWorkerScope scope(kDiagFinished);
     const support::Stopwatch watch;
     g_TotalRun = 0;
     if (!device) {

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "mgapi/common/src/util/worker_thread.hpp"
+
 namespace mgapi {
 
 enum DiagState : int32_t {
@@ -23,6 +25,20 @@ inline bool DiagAborted() { return g_DiagState == kDiagStopped; }
 
 /// Stores a test's result, and returns it.
 inline int SetDiagResult(int result) { return g_iDiagResult = result; }
+
+/// Held by a test's worker routine for the whole run. At its end the test is left in `end`, and then the worker's
+/// scope ends.
+class DiagWorkerScope {
+public:
+    explicit DiagWorkerScope(DiagState end) : end_(end) {}
+    DiagWorkerScope(const DiagWorkerScope&) = delete;
+    DiagWorkerScope& operator=(const DiagWorkerScope&) = delete;
+    ~DiagWorkerScope() { g_DiagState = end_; }
+
+private:
+    WorkerScope worker_;
+    DiagState end_;
+};
 
 /// The key with which the user stops a run of the older front end.
 class AbortKey {

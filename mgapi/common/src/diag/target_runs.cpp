@@ -8,14 +8,12 @@
 #include "mgapi/common/src/diag/state.hpp"
 #include "mgapi/common/src/san/target_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
-#include "mgapi/common/src/util/worker_thread.hpp"
 #include "mgapi/common/src/xml/test_reports.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/clock.hpp"
-#include "support/scope_exit.hpp"
 
 namespace mgapi {
 namespace {
@@ -62,8 +60,7 @@ ResultList RunPasses(const TargetRun& run, SDMDevice& device, sDiagnosticsParame
 }
 
 int Work(const TargetRun& run, SDMDevice* device) {
-    const WorkerScope scope;
-    const support::ScopeExit stop([] { g_DiagState = kDiagStopped; });
+    const DiagWorkerScope scope(kDiagStopped);
     const support::Stopwatch watch;
     g_TotalRun = 0;
     g_bDiagErr = 0;
