@@ -5,6 +5,7 @@
 #include "cvsdm/driver/records.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/core/port_properties.hpp"
 #include "support/text.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
@@ -206,6 +207,23 @@ TEST(DeviceInfo, VersionTexts) {
     EXPECT_EQ(GetFCChipVersionMappingStr(2, 25), "0x2(B0)");
     EXPECT_EQ(GetFCChipVersionMappingStr(2, 12), "0x2");
     EXPECT_EQ(GetFCChipVersionMappingStr(0x54, 27), "0x54(B0)");
+}
+
+TEST(DeviceInfo, TextReportsShowThePciIdsInHexadecimal) {
+    Library library(0x2532, {{"/adapters/0/subsystem_vendor_id", "0x103C"}, {"/adapters/0/subsystem_id", "0x015D"}});
+    for (const auto& report : {+[](SDMDevice* port) { return PrintHBAGenInfos(port); },
+                               +[](SDMDevice* port) { return CheckAdapterSFPModule(port, false, false); }}) {
+        harness::ConsoleCapture console;
+        report(library.port());
+        const auto lines = console.lines();
+        const auto at =
+            std::ranges::find_if(lines, [](const std::string& line) { return line.starts_with("PCI Device ID"); });
+        ASSERT_NE(at, lines.end());
+        ASSERT_GE(lines.end() - at, 3);
+        EXPECT_THAT(std::vector(at, at + 3), ElementsAre(testing::EndsWith(": 0x2532"), testing::EndsWith(": 0x015d"),
+                                                         testing::EndsWith(": 0x103c")));
+        EXPECT_TRUE(at[1].starts_with("Subsystem Device ID") && at[2].starts_with("Subsystem Vendor ID"));
+    }
 }
 
 }  // namespace

@@ -166,9 +166,7 @@ void PrintBus(const SDMDevice& port) {
     PrintField("PCI Bus Number", chip.PciBusNumber);
     PrintField("PCI Device Number", port.pciDevice());
     PrintField("PCI Function Number", port.pciFunction());
-    PrintField("PCI Device ID", Format("0x%04x", chip.DeviceID));
-    PrintField("Subsystem Device ID", Format("0x%04x", chip.SubSystemID));
-    PrintField("Subsystem Vendor ID", Format("0x%04x", chip.SubVendorID));
+    PrintPciIdFields(chip);
     if (TCLIPreferenceGetKeyValue("node.hba.subsystem.display.enable") != 0)
         PrintField("HCP Chip Revision", chip.ChipType);
     if (!isPCIExpressHBA(&port)) return;

@@ -67,9 +67,7 @@ void PrintPortIdentity(const SDMDevice& port) {
         PrintField("ENode MAC Address", MacText(address));
     }
     PrintField("Port ID", WwnText(port.portId()));
-    PrintField("PCI Device ID", Format("0x%04x", chip.DeviceID));
-    PrintField("Subsystem Device ID", Format("0x%04x", chip.SubSystemID));
-    PrintField("Subsystem Vendor ID", Format("0x%04x", chip.SubVendorID));
+    PrintPciIdFields(chip);
 }
 
 SfpVerdict JudgeSfpFault(uint16_t fault) {

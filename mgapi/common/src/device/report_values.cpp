@@ -71,6 +71,12 @@ void PrintField(const char* label, std::string_view value) {
 
 void PrintField(const char* label, int64_t value) { PrintField(label, std::to_string(value)); }
 
+void PrintPciIdFields(const CHIPPROPERTY& chip) {
+    PrintField("PCI Device ID", Format("0x%04x", chip.DeviceID));
+    PrintField("Subsystem Device ID", Format("0x%04x", chip.SubSystemID));
+    PrintField("Subsystem Vendor ID", Format("0x%04x", chip.SubVendorID));
+}
+
 void PrintReportRule(size_t length) { tcfxPrint("%s", std::string(length, '-').c_str()); }
 
 SDMDevice* FindPortOrReport(uint32_t instance) {

@@ -24,6 +24,8 @@ const char* TextOfCode(int64_t code, std::initializer_list<const char*> texts, c
 void PrintField(const char* label, std::string_view value);
 void PrintField(const char* label, int64_t value);
 void PrintReportRule(size_t length = 80);
+/// The lines of the PCI device id and the subsystem's device and vendor ids.
+void PrintPciIdFields(const CHIPPROPERTY& chip);
 
 /// The port of the local list; null after reporting that there is none.
 SDMDevice* FindPortOrReport(uint32_t instance);
