@@ -7,6 +7,7 @@
 #include "mgapi/cvfu/combining.hpp"
 #include "mgapi/cvfu/families.hpp"
 #include "mgapi/cvfu/nic_firmware.hpp"
+#include "mgapi/cvfu/pci_headers.hpp"
 #include "mgapi/cvfu/sequences.hpp"
 #include "mgapi/cvfu/utilities.hpp"
 #include "mgapi/cvfu/validation.hpp"

@@ -1,5 +1,7 @@
 #include "mgapi/cvfu/pci_headers.hpp"
 
+#include "formats/pci_rom.hpp"
+#include "mgapi/core/status.hpp"
 #include "mgapi/cvfu/boot_images.hpp"
 #include "mgapi/cvfu/utilities.hpp"
 
@@ -88,6 +90,23 @@ bool cvfuGetFileImageHeader(FILE* file, Pci_Header_t& header, Pci_Data_t& data, 
     const char* failure = ReadRomHeaders(file, header, data, start);
     if (failure) cvfuLogMessage(CVFU_LOG_ERROR, "%s", failure);
     return !failure;
+}
+
+int cvfuPreserveHCPDefaults(support::ByteView current, support::MutableByteView update) {
+    const formats::CarryReport report = formats::CarryBiosDefaults(
+        current, update, {.rule = formats::BiosChecksumRule::SkipSecondLastByte, .refuseCutDefaults = true});
+    for (const auto& [offset, length] : report.biosImages) {
+        cvfuDebug(offset == 0 ? "initial BIOS Image size is %d.\n" : "next BIOS Image size is %d.\n",
+                  static_cast<int>(length));
+    }
+    if (report.end == formats::CarryEnd::BadBiosLength) {
+        const auto& [offset, length] = report.biosImages.back();
+        cvfuLogMessage(
+            CVFU_LOG_ERROR,
+            offset == 0 ? "Skipping initial image with length %d.\n" : "Skipping next image with length %d.\n",
+            static_cast<int>(length));
+    }
+    return report.end == formats::CarryEnd::Done ? kSuccess : kFailure;
 }
 
 }  // namespace mgapi

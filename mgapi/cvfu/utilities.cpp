@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "formats/pci_rom.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/clock.hpp"
 
@@ -50,23 +49,6 @@ void* cvfuZMalloc(size_t size) { return std::calloc(size, 1); }
 int cvfuOSSSleep(unsigned seconds) {
     support::Sleep(std::chrono::seconds(seconds));
     return kSuccess;
-}
-
-int cvfuPreserveHCPDefaults(support::ByteView current, support::MutableByteView update) {
-    const formats::CarryReport report = formats::CarryBiosDefaults(
-        current, update, {.rule = formats::BiosChecksumRule::SkipSecondLastByte, .refuseCutDefaults = true});
-    for (const auto& [offset, length] : report.biosImages) {
-        cvfuDebug(offset == 0 ? "initial BIOS Image size is %d.\n" : "next BIOS Image size is %d.\n",
-                  static_cast<int>(length));
-    }
-    if (report.end == formats::CarryEnd::BadBiosLength) {
-        const auto& [offset, length] = report.biosImages.back();
-        cvfuLogMessage(
-            CVFU_LOG_ERROR,
-            offset == 0 ? "Skipping initial image with length %d.\n" : "Skipping next image with length %d.\n",
-            static_cast<int>(length));
-    }
-    return report.end == formats::CarryEnd::Done ? kSuccess : kFailure;
 }
 
 }  // namespace mgapi

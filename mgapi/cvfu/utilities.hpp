@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "support/bytes.hpp"
-
 namespace mgapi {
 
 /// The log callback of the last entry that found its adapter's registration. Lines are dropped while it is null.
@@ -30,9 +28,5 @@ void* cvfuZMalloc(size_t size);
 
 /// Returns 0.
 int cvfuOSSSleep(unsigned seconds);
-
-/// Carries the adapter's subsystem id and BIOS defaults from `current`, its boot-code region, into each x86 image of
-/// `update`. Returns 0, or -1 for a chain that cannot be followed; earlier images keep their changes.
-int cvfuPreserveHCPDefaults(support::ByteView current, support::MutableByteView update);
 
 }  // namespace mgapi
