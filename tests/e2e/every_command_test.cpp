@@ -1,6 +1,7 @@
 // The examples of the command reference: they work, they leave no command out, and damaged copies of them do no harm.
 #include <gmock/gmock.h>
 
+#include <csignal>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,6 +15,7 @@
 namespace {
 
 using namespace harness;
+using support::Bytes;
 using testing::PrintToString;
 
 /// "-t TOPIC [-s NODE] VERB ARGUMENTS..."
@@ -87,9 +89,19 @@ void CreateDemoHost() {
     PutFile("update.bin", FileContent(HostFile("update.bin")));
 }
 
+/// The standard output of `fcplugin WORDS`, which must end by itself, within two minutes, with status 0.
+std::string BoundedPluginText(const Words& words) {
+    Words command{"timeout", "-s", "KILL", "120", BuiltPath("bin/fcplugin")};
+    command.insert(command.end(), words.begin(), words.end());
+    const Outcome outcome = Run(command);
+    if (outcome.status == 128 + SIGKILL) throw std::runtime_error("fcplugin hung");
+    if (outcome.status != 0) throw std::runtime_error("fcplugin ended with " + std::to_string(outcome.status));
+    return outcome.output;
+}
+
 /// The document's "Message"; a list command has none.
 std::string MessageOf(const Example& example) {
-    const Field document = ParseDocument(PluginText(example.words()));
+    const Field document = ParseDocument(BoundedPluginText(example.words()));
     if (document.items.empty()) return "Failed, no document";
     const Words names = document.items[0].names();
     return std::ranges::count(names, "Message") != 0 ? document.items[0].message() : "Success";
@@ -149,14 +161,13 @@ TEST_P(EveryStory, SurvivesDamagedWordsAndWritesNothingWhenItRefuses) {
     for (const Example& example : GetParam()) {
         for (const Example& damaged : DamagedCopies(example)) {
             SCOPED_TRACE(PrintToString(damaged.words()).substr(0, 300));
-            ResetCallCounts();
+            Bytes before = AdapterState();
             const std::string message = MessageOf(damaged);
-            PluginText(damaged.twin().words());
-            if (message.starts_with("Failed")) {
-                for (const Callback change : {Callback::WriteFlash, Callback::WriteNvram, Callback::WriteVpd}) {
-                    EXPECT_EQ(CallCount(change), 0U) << message;
-                }
-            }
+            EXPECT_TRUE(!message.starts_with("Failed") || AdapterState() == before) << message;
+
+            before = AdapterState();
+            const std::string text = BoundedPluginText(damaged.twin().words());
+            EXPECT_TRUE(text.find("Failed") == std::string::npos || AdapterState() == before) << text;
         }
         MessageOf(example);
     }

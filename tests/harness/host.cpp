@@ -135,6 +135,27 @@ Bytes ReadWholeFlash(size_t adapter) {
     return flash.read(0, end);
 }
 
+Bytes AdapterState() {
+    Bytes state;
+    for (size_t adapter = 0; adapter < DescribedHost().adapters.size(); ++adapter) {
+        const Bytes flash = ReadWholeFlash(adapter);
+        state.insert(state.end(), flash.begin(), flash.end());
+    }
+    OpenHost host;
+    const auto& kept = host->state().ports;
+    std::vector<cvsim::PortState> ports(kept.begin(), kept.end());
+    for (cvsim::PortState& port : ports) {
+        port.eventsEnabled = false;
+        port.eventCount = 0;
+        port.events = {};
+    }
+    const ByteView portBytes(reinterpret_cast<const uint8_t*>(ports.data()), ports.size() * sizeof ports[0]);
+    for (const ByteView part : {portBytes, support::BytesOf(host->state().targetBuffers)}) {
+        state.insert(state.end(), part.begin(), part.end());
+    }
+    return state;
+}
+
 Bytes ReadNvram(size_t port) {
     OpenHost host;
     return host.flashOfPort(port).read(host.nvramAddress(port), cvsim::kNvramSize);

@@ -73,6 +73,10 @@ cvsim::ActiveCopies ActiveCopies(size_t adapter);
 /// Every byte of the adapter's flash, up to the end of its last region.
 support::Bytes ReadWholeFlash(size_t adapter);
 
+/// Everything that the host's adapters keep: each one's whole flash, then what every port and target remembers.
+/// Call counts, faults, the journal of requests and the driver's event registrations and queues are not part of it.
+support::Bytes AdapterState();
+
 /// The 512 bytes of the port's NVRAM copy in use.
 support::Bytes ReadNvram(size_t port);
 /// Stores `bytes` at `offset` of that copy and makes its check word right again.
