@@ -144,7 +144,7 @@ bool CoreIsDriverWithLockdownSupport(const SDMDevice* port) { return DriverHas(p
 
 uint8_t CoreGetSanCongMgmtFabricConnectionMode(const SDMDevice* port) {
     DEVICEPORTPROPERTY property{};
-    const bool known = port != nullptr && SDGetHbaDevicePortProperty(port->DeviceHandle, kOnlyPort, &property) == 0;
+    const bool known = port != nullptr && SDGetHbaDevicePortProperty(port->DeviceHandle, kOnlyPort, &property) == SD_OK;
     const uint8_t mode = known ? property.ScmFabricConnectionFlags : 0;
     CoreDebug("CoreGetSanCongMgmtFabricConnectionMode: SCM Fabric Connection Mode=0x%x", mode);
     return mode;

@@ -169,7 +169,7 @@ TEST(IscsiImages, TheControlBlockStaysErased) {
     EXPECT_EQ(GetFCBSizeFromISCSIFactoryDefault({}), 0x600U);
     const Bytes defaults = FactoryDefaults(kIscsiFactoryDefaultsSignature, 1, 2);
     Bytes block(0x10000, 0xFF);
-    EXPECT_EQ(PopulateTundraIFCBfromIscsiFactoryDefaults(defaults, block), -1);
+    EXPECT_EQ(PopulateTundraIFCBfromIscsiFactoryDefaults(defaults, block), kFailure);
     PopulateIFCBfromIscsiFactoryDefaults(defaults, block, static_cast<uint32_t>(block.size()));
     EXPECT_EQ(block, Bytes(0x10000, 0xFF));
 }

@@ -124,7 +124,7 @@ SD_UINT32 CallDriver(const SDMDevice& device, const S_COBALT_MGT& request, SD_CO
 /// LinkState3 of the port, or nothing when it cannot be read.
 std::optional<uint16_t> LinkState3(const SDMDevice& device) {
     DEVICEPORTPROPERTY property{};
-    if (SDGetHbaDevicePortProperty(device.DeviceHandle, kCobaltPortIndex, &property) != 0) return std::nullopt;
+    if (SDGetHbaDevicePortProperty(device.DeviceHandle, kCobaltPortIndex, &property) != SD_OK) return std::nullopt;
     return property.LinkState3;
 }
 
@@ -210,7 +210,7 @@ bool WriteConfiguration(const SDMDevice& device, const S_COBALT_MGT& request, SD
     const auto write = [&](uint32_t id) {
         config.ConfigParamID = id;
         const SD_UINT32 status = CallDriver(device, request, record);
-        if (status != 0) {
+        if (status != SD_OK) {
             TCLILogMessage(kLogError, "CobaltManage: configuration write %u failed (0x%x)", id, status);
             allWritten = false;
         }
@@ -308,7 +308,7 @@ void Manage(const Operation& operation, const ConfigValues* configValues, SDMDev
     if (info.Operation == kCobaltWriteMemory) std::memcpy(data.data(), info.DataBytes, data.size());
     sent.pDataBytes = data.data();
     const SD_UINT32 status = CallDriver(device, *request, record);
-    if (status != 0) {
+    if (status != SD_OK) {
         FailRefused(operation, outcome, status);
         return;
     }
@@ -365,7 +365,7 @@ PStatus ResetCobaltASIC(SDMDevice* pDevice, P_S_COBALT_MGT cobaltMgtInput) {
                [&](SDMDevice& device, _STATUS&, const Outcome& outcome, SD_COBALT_MGT& record) {
                    record.sp.CobaltReset.Flags = static_cast<uint16_t>(cobaltMgtInput->CobaltReset.Flags);
                    const SD_UINT32 status = CallDriver(device, *cobaltMgtInput, record);
-                   if (status != 0) return FailRefused(kReset, outcome, status);
+                   if (status != SD_OK) return FailRefused(kReset, outcome, status);
                    outcome.code = kSuccess;
                });
 }
@@ -375,7 +375,7 @@ PStatus GetCobaltFWVersion(SDMDevice* pDevice, P_S_COBALT_MGT cobaltMgtInput) {
                [&](SDMDevice& device, _STATUS& version, const Outcome& outcome, SD_COBALT_MGT& record) {
                    record.sp.CobaltGetFwVer.FwVersion = 0;
                    const SD_UINT32 status = CallDriver(device, *cobaltMgtInput, record);
-                   if (status != 0) return FailRefused(kVersion, outcome, status);
+                   if (status != SD_OK) return FailRefused(kVersion, outcome, status);
                    // Only a logged-in FC side knows which image runs; otherwise the last answer stands.
                    if (const auto state = LinkState3(device); state && (*state & kFcLoggedIn) != 0) {
                        version.acReserved[0] = (*state & kFcLoggedInAgain) != 0 ? 1 : 0;
@@ -404,7 +404,7 @@ PStatus UpdateCobaltFirmware(SDMDevice* pDevice, P_S_COBALT_MGT cobaltMgtInput) 
                    record.sp.CobaltUpdateFw.TotalByteCount = static_cast<SD_UINT32>(image.size());
                    record.sp.CobaltUpdateFw.pFwDataBytes = image.data();
                    const SD_UINT32 status = CallDriver(device, *cobaltMgtInput, record);
-                   if (status != 0) return FailRefused(kUpdate, outcome, status);
+                   if (status != SD_OK) return FailRefused(kUpdate, outcome, status);
                    WaitForFcLogin(device);
                    outcome.code = kSuccess;
                });
