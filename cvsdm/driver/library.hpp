@@ -15,11 +15,11 @@ extern bool api_use_database;
 /// True while the converged-adapter interface is open.
 extern bool cv_cna_callbacks_supported;
 
-/// Opens the driver's interfaces, builds the port list and opens the shared data file. Returns 0, a driver status,
-/// or the channel's result when the Fibre Channel interface cannot be opened.
+/// Opens the driver's interfaces, builds the port list and opens the shared data file. Returns kDriverOk, a driver
+/// status, or the channel's result when the Fibre Channel interface cannot be opened.
 std::uint64_t cvfcapi_load_lib();
 
-/// Undoes the load; does nothing when the library is not loaded. Returns 0.
+/// Undoes the load; does nothing when the library is not loaded. Returns kDriverOk.
 std::uint32_t cvfcapi_unload_lib();
 
 }  // namespace cvsdm

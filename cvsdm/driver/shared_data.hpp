@@ -57,7 +57,7 @@ bool IsSharedDataReady();
 /// On kDriverFailed it is 0, and errno tells why when the semaphore could not be had.
 DriverStatus cvfcapi_open_database(int& handle);
 
-/// Stops the event thread, gives up the slot and closes the file. Returns 0.
+/// Stops the event thread, gives up the slot and closes the file. Returns kDriverOk.
 DriverStatus cvfcapi_close_database();
 
 void cvfcapi_clear_evqs(std::uint8_t slot);

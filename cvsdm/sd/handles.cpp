@@ -7,7 +7,7 @@ namespace cvsdm {
 namespace {
 
 bool EnsureLoaded(const char* function) {
-    if (load_library_done || cvfcapi_load_lib() == 0) return true;
+    if (load_library_done || cvfcapi_load_lib() == kDriverOk) return true;
     Trace(function).error(": load_lib failed.");
     return false;
 }

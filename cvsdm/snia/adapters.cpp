@@ -38,7 +38,7 @@ HBA_STATUS LoadVendorLibrary(const char* function, HBA_STATUS (*judge)(const Tra
 
 HBA_STATUS FreeVendorLibrary(const char* function) noexcept {
     return Guarded(Trace(function), kHbaExceptionResults, kPlainExitText,
-                   []() -> HBA_STATUS { return cvfcapi_unload_lib() == 0 ? HBA_STATUS_OK : HBA_STATUS_ERROR; });
+                   []() -> HBA_STATUS { return cvfcapi_unload_lib() == kDriverOk ? HBA_STATUS_OK : HBA_STATUS_ERROR; });
 }
 
 HBA_UINT32 CountAdapters(const char* function, bool trustLoad) noexcept {
