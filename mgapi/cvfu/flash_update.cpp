@@ -4,6 +4,7 @@
 
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/core/message_text.hpp"
+#include "mgapi/core/status.hpp"
 #include "mgapi/cvfu/combining.hpp"
 #include "mgapi/cvfu/families.hpp"
 #include "mgapi/cvfu/nic_firmware.hpp"
@@ -375,7 +376,7 @@ private:
             trace("Region No=0x%02x cvfuReadFlashRegion() failed", region);
             return false;
         }
-        if (cvfuPreserveHCPDefaults(current, data) == 0) return true;
+        if (cvfuPreserveHCPDefaults(current, data) == kSuccess) return true;
         trace("Region No=0x%02x cvfuPreserveHCPDefaults() failed", region);
         return false;
     }

@@ -59,7 +59,7 @@ void cvfuPrintDataStructure(const Pci_Data_t& data, int index);
 bool cvfuGetFileImageHeader(FILE* file, Pci_Header_t& header, Pci_Data_t& data, long start);
 
 /// Carries the adapter's subsystem id and BIOS defaults from `current`, its boot-code region, into each x86 image of
-/// `update`. Returns 0, or -1 for a chain that cannot be followed; earlier images keep their changes.
+/// `update`. Returns kSuccess, or kFailure for a chain that cannot be followed; earlier images keep their changes.
 int cvfuPreserveHCPDefaults(support::ByteView current, support::MutableByteView update);
 
 }  // namespace mgapi

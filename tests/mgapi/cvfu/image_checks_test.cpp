@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "mgapi/core/status.hpp"
 #include "mgapi/cvfu/boot_code.hpp"
 #include "mgapi/cvfu/boot_images.hpp"
 #include "mgapi/cvfu/component_checks.hpp"
@@ -152,15 +153,15 @@ TEST(EngineBootCode, BrokenChainsEndEveryWalk) {
         EXPECT_FALSE(cvfuValidateNICPartitionPciHeaders(chain, 0x8023));
         EXPECT_FALSE(cvfuGetBootCodeEnd(chain));
         EXPECT_EQ(cvfuGetK4KImageBootVersions(chain, versions, 0x8021), 3);
-        EXPECT_EQ(cvfuPreserveHCPDefaults(whole, chain), -1);
+        EXPECT_EQ(cvfuPreserveHCPDefaults(whole, chain), kFailure);
     }
     const auto& log = CapturedLog();
     Bytes empty = Patched(whole, 2, {0});
-    EXPECT_EQ(cvfuPreserveHCPDefaults(whole, empty), -1);
+    EXPECT_EQ(cvfuPreserveHCPDefaults(whole, empty), kFailure);
     EXPECT_EQ(log.back(), "Skipping initial image with length 0.\n");
 
     Bytes update = whole;
-    EXPECT_EQ(cvfuPreserveHCPDefaults(Patched(Patched(whole, 0x20, {0x28}), 0x1FE, {0}), update), 0);
+    EXPECT_EQ(cvfuPreserveHCPDefaults(Patched(Patched(whole, 0x20, {0x28}), 0x1FE, {0}), update), kSuccess);
     EXPECT_EQ(update[0x20], 0x28);
     EXPECT_EQ(cvfuValidate(update, "8021", 0), 0) << "the subsystem id alone renews the checksum";
 }
