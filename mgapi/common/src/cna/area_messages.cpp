@@ -130,10 +130,7 @@ std::string RegionUnreadableText(const SDMDevice& port) {
 int CheckAreaPort(const SDMDevice* device, ChipSet chips) {
     if (!device) return ReportAdapterNotFound();
     if (isVirtualPortHBA(device)) return ReportUnavailableOnVirtualPort(*device);
-    if (!chips.has(*device)) {
-        ReportFeatureUnsupported(*device);
-        return kAdapterUnsupported;
-    }
+    if (!chips.has(*device)) return ReportAdapterUnsupported(*device);
     return kSuccess;
 }
 

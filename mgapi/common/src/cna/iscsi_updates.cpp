@@ -420,10 +420,7 @@ int EraseiSCSIDriverUseRegion(SDMDevice* device) {
     }
     if (isVirtualPortHBA(device)) return ReportUnavailableOnVirtualPort(*device);
     TcliDebug("EraseiSCSIDriverUseRegion:chipRev = 0x%x", device->DeviceChipProperty.ChipType);
-    if (!kK4kProcedures.chips.has(*device)) {
-        ReportFeatureUnsupported(*device);
-        return kAdapterUnsupported;
-    }
+    if (!kK4kProcedures.chips.has(*device)) return ReportAdapterUnsupported(*device);
     uint32_t size = 0;
     if (const int status = GetOptionROMRegionSize(device, kRegionIscsiDriverUse, size)) return status;
     const Bytes erased(size, kErasedFlashByte);

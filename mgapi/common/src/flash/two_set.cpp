@@ -219,10 +219,7 @@ int SetAdapterActiveRegion(const SDMDevice* device, int imageSet, uint32_t compo
     if (!device) return kAdapterNotFound;
     if (device->isVirtual()) return ReportUnavailableOnVirtualPort(*device);
     const ChipType chip = CoreGetHCPType(device);
-    if (chip < kChipAnvil) {
-        ReportFeatureUnsupported(*device);
-        return kAdapterUnsupported;
-    }
+    if (chip < kChipAnvil) return ReportAdapterUnsupported(*device);
     SD_ACTIVE_REGIONS active{};
     if (const int status = CoreGetActiveRegions(device, &active)) return status;
     active.ActiveGlobalRegions = imageSet == kImageSet2 ? SD_ACTIVE_PRIMARY : SD_ACTIVE_SECONDARY;

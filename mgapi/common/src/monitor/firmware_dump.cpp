@@ -279,10 +279,7 @@ int ForceAdapterMpiFwDump(SDMDevice* device) {
 
 int GetAdapterMpiFwDump(SDMDevice* device, const std::string& fileName) {
     if (!device) return ReportNoCompatibleHba();
-    if (CoreGetHCPType(device) < kChipAnvil) {
-        ReportFeatureUnsupported(*device);
-        return kAdapterUnsupported;
-    }
+    if (CoreGetHCPType(device) < kChipAnvil) return ReportAdapterUnsupported(*device);
     const int result = SaveMpiDump(*device, fileName, {}, {});
     TcliDebug("GetAdapterMpiFwDump: Return %d", result);
     return result;

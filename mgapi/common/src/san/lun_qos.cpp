@@ -182,10 +182,7 @@ int SetTargetLunQoSConfig(SDMDevice* device, const Wwn* target) {
 int SaveTargetLunQoSConfig(const SDMDevice* device) {
     if (device == nullptr) return kAdapterNotFound;
     if (const int status = CheckFeature(device)) return status;
-    if (CoreGetHCPType(device) < kChipTundraFc) {
-        ReportFeatureUnsupported(*device);
-        return kAdapterUnsupported;
-    }
+    if (CoreGetHCPType(device) < kChipTundraFc) return ReportAdapterUnsupported(*device);
     if (CoreSaveTargetLunQoSConfig(device, GetPortIndex(device)) != kSuccess) {
         return ReportFailure(kLunQosNotSaved, "Unable to save Lun QoS Configuration of HBA instance %d (%s) to flash!",
                              device->DeviceNumber, device->model().c_str());

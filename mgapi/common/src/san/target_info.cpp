@@ -262,10 +262,8 @@ int PrintTargetInformation(SDMDevice* device, int option) {
     if (device == nullptr) return kAdapterNotFound;
     PrintHBAHeader(device);
     const ChipType chip = CoreGetHCPType(device);
-    if (option == kTargetShortForm && (chip < kChip2422 || chip == kChipK4K || chip == kChipSteppe)) {
-        ReportFeatureUnsupported(*device);
-        return kAdapterUnsupported;
-    }
+    if (option == kTargetShortForm && (chip < kChip2422 || chip == kChipK4K || chip == kChipSteppe))
+        return ReportAdapterUnsupported(*device);
     const size_t count = device->TargetList.size();
     if (count == 0) return ReportNoAttachedDevices(*device);
     int result = kSuccess;

@@ -79,6 +79,11 @@ int ReportFeatureUnsupported(const SDMDevice& device, const XmlStatus& xml) {
     return kFeatureUnsupported;
 }
 
+int ReportAdapterUnsupported(const SDMDevice& device, const XmlStatus& xml) {
+    ReportFeatureUnsupported(device, xml);
+    return kAdapterUnsupported;
+}
+
 int ReportOperationUnsupported(const SDMDevice& device, const XmlStatus& xml) {
     Report(xml, "Operation is not supported with current HBA (Instance %d - %s)!", device.DeviceNumber,
            DisplayModel(device).c_str());

@@ -43,6 +43,8 @@ int ReportCannotOpenFile(const char* path, const XmlStatus& xml = {});
 /// "Feature is unsupported or disabled with current HBA (Instance %d - %s)!" with the display model;
 /// kFeatureUnsupported.
 int ReportFeatureUnsupported(const SDMDevice& device, const XmlStatus& xml = {});
+/// The same text as ReportFeatureUnsupported, for an adapter that lacks the feature; kAdapterUnsupported.
+int ReportAdapterUnsupported(const SDMDevice& device, const XmlStatus& xml = {});
 /// "Operation is not supported with current HBA (Instance %d - %s)!" with the display model; kAdapterUnsupported.
 int ReportOperationUnsupported(const SDMDevice& device, const XmlStatus& xml = {});
 /// "Ignored virtual HBA (<WWPN>)!"; kVirtualPortRefused.
