@@ -23,7 +23,6 @@ namespace {
 using namespace device_status;
 
 constexpr size_t kEventsPerRead = 64;
-constexpr uint32_t kEventFecActive = 9;
 constexpr uint8_t kNoPath = 0xFF;
 constexpr uint32_t kStatisticsOff = 0;
 constexpr uint32_t kStatisticsOn = 2;
@@ -35,15 +34,6 @@ std::atomic<bool> g_ForceSingleRefresh = false;
 std::atomic<int> g_coreSkipAen = 0;
 bool g_firstPass = true;
 
-struct EventKind {
-    uint32_t code;
-    const char* text;
-    int32_t sets = 0;
-    int32_t clears = 0;
-    bool needsRebuild = false;
-};
-
-constexpr EventKind kUnknownEvent{0, "**Unknown**"};
 constexpr EventKind kEventKinds[] = {
     {.code = SD_EVENT_LIP, .text = "Lip Occurred", .sets = kLipOccurred},
     {.code = SD_EVENT_LINK_UP, .text = "Link Up", .sets = kLinkUp, .clears = kLinkDown},
@@ -52,17 +42,12 @@ constexpr EventKind kEventKinds[] = {
     {.code = SD_EVENT_RSCN, .text = "SCR Update", .sets = kTargetChange, .needsRebuild = true},
     {.code = SD_EVENT_DEVICE_UPDATE, .text = "Device Update", .sets = kTargetChange, .needsRebuild = true},
     {.code = SD_EVENT_DRIVER, .text = "Dport Diagnosis", .sets = kDiagnosticPort},
-    {.code = kEventFecActive, .text = "FEC Active", .sets = kFecActive},
+    {.code = kEventFecChange, .text = "FEC Active", .sets = kFecActive},
 };
 
 // The status bits that say why a link is down.
 constexpr int32_t kLinkCauses =
     device_status::kSfpNotPresent | kSfpMismatch4Gb | kSfpMismatch8Gb | kSfpFault | kDiagnosticPort;
-
-const EventKind& KindOf(uint32_t code) {
-    const auto* kind = std::ranges::find(kEventKinds, code, &EventKind::code);
-    return kind == std::end(kEventKinds) ? kUnknownEvent : *kind;
-}
 
 void AnnounceStatus(const SDMDevice& device) {
     CoreGenerateHostNotificationAlarm(device.DeviceNumber, kAlarmStatusChange, device.DeviceStatus, nullptr);
@@ -115,7 +100,7 @@ bool HandleEvents(SDMDevice& device) {
     bool rebuild = false;
     int position = 0;
     for (const ASYNCEVENT& event : ReadEvents(device, room)) {
-        const EventKind& kind = KindOf(event.EventCode);
+        const EventKind& kind = KindOf(kEventKinds, event.EventCode);
         mask = (mask & ~kind.clears) | kind.sets;
         rebuild |= kind.needsRebuild;
         CoreInfo("CoreHandleAEN: Device[%d].Event[%d]: (%s)", device.DeviceNumber, position++, kind.text);
@@ -300,6 +285,12 @@ void RunPass(time_t& lastPoll) {
 }
 
 }  // namespace
+
+const EventKind& KindOf(std::span<const EventKind> kinds, uint32_t code) {
+    static constexpr EventKind kUnknownEvent{0, "**Unknown**"};
+    const auto kind = std::ranges::find(kinds, code, &EventKind::code);
+    return kind == kinds.end() ? kUnknownEvent : *kind;
+}
 
 int CoreGenerateHostNotificationAlarm(uint32_t deviceNumber, int kind, int status, const char* text) {
     return FC_GenerateHostNotificationAlarm(deviceNumber, kind, status, text);

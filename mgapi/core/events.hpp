@@ -3,8 +3,25 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace mgapi {
+
+/// The driver's event for a change of forward error correction; the SDK names none.
+inline constexpr uint32_t kEventFecChange = 9;
+
+/// What a driver event means for a port: the text that names it, the status bits it clears and then sets, and
+/// whether the device database must be rebuilt after it.
+struct EventKind {
+    uint32_t code;
+    const char* text;
+    int32_t sets = 0;
+    int32_t clears = 0;
+    bool needsRebuild = false;
+};
+
+/// The row of `kinds` with that code; one named "**Unknown**" that changes nothing when there is none.
+const EventKind& KindOf(std::span<const EventKind> kinds, uint32_t code);
 
 // Kinds of alarm.
 inline constexpr int kAlarmStatusChange = 0;  ///< carries the new status word

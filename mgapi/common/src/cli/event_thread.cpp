@@ -1,6 +1,5 @@
 #include "mgapi/common/src/cli/event_thread.hpp"
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <ctime>
@@ -24,7 +23,6 @@ namespace {
 using namespace device_status;
 
 constexpr size_t kEventsPerQuery = 64;
-constexpr uint32_t kEventFecState = 9;
 constexpr time_t kBeaconSeconds = 5;
 constexpr int kHoursOnDial = 12;
 
@@ -32,16 +30,8 @@ std::atomic<int32_t> g_localConfigChange = 0;
 std::atomic<uint32_t> g_ForceRebuildDB = 0;
 std::atomic<bool> g_inFirstPass = true;
 
-struct Event {
-    uint32_t code;
-    const char* name;
-    int32_t sets = 0;
-    int32_t clears = 0;
-    bool isChange = false;
-};
-
 // The front end words the driver's own event differently from the core.
-constexpr Event kEvents[] = {
+constexpr EventKind kEvents[] = {
     {SD_EVENT_LIP, "Lip Occurred", kLipOccurred},
     {SD_EVENT_LINK_UP, "Link Up", kLinkUp, kLinkDown},
     {SD_EVENT_LINK_DOWN, "Link Down", kLinkDown, 0, true},
@@ -49,13 +39,8 @@ constexpr Event kEvents[] = {
     {SD_EVENT_RSCN, "SCR Update", kTargetChange, 0, true},
     {SD_EVENT_DEVICE_UPDATE, "Device Update", kTargetChange, 0, true},
     {SD_EVENT_DRIVER, "FEC Active", kDiagnosticPort},
-    {kEventFecState, "FEC State Change", kFecActive},
+    {kEventFecChange, "FEC State Change", kFecActive},
 };
-
-Event EventOf(uint32_t code) {
-    const auto* event = std::ranges::find(kEvents, code, &Event::code);
-    return event != std::end(kEvents) ? *event : Event{code, "**Unknown**"};
-}
 
 size_t QueryEvents(const SDMDevice& port, const char* model, std::span<ASYNCEVENT> events) {
     SD_UINT32 count = 0;
@@ -95,10 +80,10 @@ bool ReportEvents(SDMDevice& port) {
     int32_t flags = 0;
     bool changed = false;
     for (size_t index = 0; index < count; ++index) {
-        const Event event = EventOf(records[index].EventCode);
-        tcfxPrint("HBA %d-%s: Event[%d] (%s)", port.DeviceNumber, model.c_str(), static_cast<int>(index), event.name);
+        const EventKind& event = KindOf(kEvents, records[index].EventCode);
+        tcfxPrint("HBA %d-%s: Event[%d] (%s)", port.DeviceNumber, model.c_str(), static_cast<int>(index), event.text);
         flags = (flags & ~event.clears) | event.sets;
-        changed |= event.isChange;
+        changed |= event.needsRebuild;
     }
     RecordStatus(port, model.c_str(), flags);
     return changed;
