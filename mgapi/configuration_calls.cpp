@@ -2,13 +2,13 @@
 #include <algorithm>
 
 #include "mgapi/api_call.hpp"
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/fwconfig/bbcr.hpp"
 #include "mgapi/common/src/fwconfig/fec.hpp"
 #include "mgapi/common/src/fwconfig/personality.hpp"
 #include "mgapi/common/src/nvram/boot_devices.hpp"
 #include "mgapi/common/src/nvram/bulk_update.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/log.hpp"

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "mgapi/api_call.hpp"
-#include "mgapi/common/src/cli/user_parameters.hpp"
 #include "mgapi/common/src/cna/dce_statistics.hpp"
 #include "mgapi/common/src/cna/general_info.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
@@ -11,6 +10,7 @@
 #include "mgapi/common/src/flash/image_context.hpp"
 #include "mgapi/common/src/fwconfig/mpi_config.hpp"
 #include "mgapi/common/src/nvram/fcf_vlan.hpp"
+#include "mgapi/common/src/selections/user_parameters.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/log.hpp"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "mgapi/api_call.hpp"
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/diag/buffer_test.hpp"
@@ -15,6 +14,7 @@
 #include "mgapi/common/src/diag/state.hpp"
 #include "mgapi/common/src/nvram/boot_devices.hpp"
 #include "mgapi/common/src/nvram/options.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/fabric.hpp"
 #include "mgapi/core/log.hpp"

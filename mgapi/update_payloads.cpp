@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/flash/update_report.hpp"
 #include "mgapi/common/src/fwconfig/board_config.hpp"
 #include "mgapi/common/src/fwconfig/payload_file.hpp"
 #include "mgapi/common/src/fwconfig/pep_config.hpp"
 #include "mgapi/common/src/fwconfig/preload.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/core/config.hpp"

@@ -4,7 +4,6 @@
 #include <new>
 #include <optional>
 
-#include "mgapi/common/src/cli/operations.hpp"
 #include "mgapi/common/src/cli/parse_error.hpp"
 #include "mgapi/common/src/nvram/boot_requests.hpp"
 #include "mgapi/common/src/nvram/driver_parameters.hpp"
@@ -13,6 +12,7 @@
 #include "mgapi/common/src/san/lun_names.hpp"
 #include "mgapi/common/src/san/selective_luns.hpp"
 #include "mgapi/common/src/san/target_selection.hpp"
+#include "mgapi/common/src/selections/operations.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "mgapi/common/src/san/qos_requests.hpp"
 #include "support/wwn.hpp"
 
 namespace mgapi {
@@ -64,33 +65,12 @@ inline std::optional<UserLCBOptions> g_LCBUserOptions;
 void FreeBBCRUserSettingsData();
 void FreeLCBUserSettingsData();
 
-// ---- QoS of virtual ports and virtual fabrics (qos_parsers.cpp)
-
-struct sUserQoSvPortOptions {
-    static constexpr int16_t kNotGiven = -1;
-    static constexpr int16_t kPriority = 0, kBandwidth = 1;  // QoSType
-    static constexpr int16_t kPercentage = 1, kSpeed = 2;    // QoSSubType
-    static constexpr int16_t kGbps = 0, kMbps = 1;           // QoSValType
-
-    uint16_t vPortId = 0;
-    support::Wwn WWPN;
-    int16_t QoSSettingLock = kNotGiven;
-    int16_t QoSSettingEnable = kNotGiven;
-    int16_t QoSType = kNotGiven;
-    int16_t QoSSubType = kNotGiven;
-    float QoSVal = 0;  ///< the priority (1, 3 or 5), the percentage or the speed
-    int16_t QoSValType = kGbps;
-};
-/// In the order of the command line.
-inline std::vector<sUserQoSvPortOptions> g_ParsingQoSvPortList;
+// ---- QoS of virtual ports and virtual fabrics (qos_parsers.cpp); the queue is in san/qos_requests.hpp
 
 /// Parses the group of argumentList that begins with the "--vp" at `start`, and queues it.
 int ParsevPortQoSParameters(size_t start);
 /// One command line sets priorities (0), percentages (1) or speeds (2): the first kind asked about is remembered.
 bool isAnotherQoSTypeAlreadyUsed(int16_t kind);
-void BuildUservPortQoSParameters(const sUserQoSvPortOptions& item);
-std::vector<sUserQoSvPortOptions>& GetUserQoSvPortList();
-void FreeParsingvPortList();
 
 /// Queues a fabric's priority, from the words "--vf", its number, "--pri" and the priority.
 int ParseVSANQoSParameters(const std::string& fabricOption, const std::string& fabric,

@@ -1,6 +1,5 @@
-// What the older front end has parsed from its command line. The rest of the library reads a few of these, above all
-// the output mode. Inside the plug-in no command line is ever parsed, so all but bSilent stay zero.
-// The lists that the parsers build are declared beside their record types.
+// The flags that the older front end's dispatcher alone reads: which command it runs, and what that works on. What the
+// library's topics read as well is in selections/selections.hpp, which this brings in.
 #pragma once
 
 #include <array>
@@ -8,57 +7,26 @@
 #include <string>
 #include <vector>
 
+#include "mgapi/common/src/selections/selections.hpp"
 #include "support/wwn.hpp"
 
 namespace mgapi {
 
-// Output mode.
-inline int32_t bSilent = 0;
-inline int32_t bXmlOutPut = 0;   // XML in place of text
-inline int32_t bXmlOutPut2 = 0;  // its second schema
-inline int32_t bSysLog = 0;      // messages go to the system log file, also in silent mode
-
-// Update, OEM and adapter-family options.
-inline uint8_t g_ForceUpdate = 0;
-inline uint8_t uOEMType = 0;    // chosen on the command line
-inline uint32_t g_OEMType = 0;  // of the NVRAM template to load
-inline uint32_t g_AdapterFamilyType = 0;
-inline int32_t bEnableTundra = 0;
-inline int32_t bEnableK4K = 0;
-inline int32_t bEnableM6 = 0;
-inline int32_t bEnableSteppe = 0;
-inline int32_t bEnableAnvil = 0;
-inline int32_t bEnableVesper = 0;
-inline int32_t bAllPorts = 0;
-
-// The kind of host; either one boots through EFI alone.
-inline int32_t g_bIsIA64Host = 0;
-inline int32_t g_MacOSXi386 = 0;
-
-// Parser control.
-inline int32_t bMenu = 0;  // no command was given: the interactive menu
+// Parser control; the rest is in selections.hpp.
 inline int32_t bHelp = 0;
 inline int32_t bGetAppVersion = 0;
 inline int32_t bCmdFile = 0;
-inline int32_t bParseErr = 0;
 inline int32_t bOptionEnable = 0;
 inline std::vector<std::string> argumentList;
-inline std::string FileName;
 
-// The operation that was chosen.
-inline int32_t g_CmdOperation = 0;
+// The operation that was chosen; the rest is in selections.hpp.
 inline int32_t bAdapterLED = 0;
-inline int32_t bAllInformation = 0;
 inline int32_t bAutoSetPersistentBinding = 0;
 inline int32_t bBBCR = 0;
 inline int32_t bBootDeviceSelection = 0;
-inline int32_t bCTFTRTest = 0;
-inline int32_t bCTPingTest = 0;
 inline int32_t bCfgHostFEC = 0;
 inline int32_t bDPort = 0;
 inline int32_t bEConf = 0;
-inline int32_t bEchoPingTest = 0;
-inline int32_t bFCPingTest = 0;
 inline int32_t bFirmwareOptionSFP = 0;
 inline int32_t bGetAdapterLEDState = 0;
 inline int32_t bGetDMIDetailsInfo = 0;
@@ -83,7 +51,6 @@ inline int32_t bLCB = 0;
 inline int32_t bLinkStatus = 0;
 inline int32_t bListQoSVirtualFabric = 0;
 inline int32_t bListQoSVirtualPort = 0;
-inline int32_t bLoadHBANVRAMForce = 0;
 inline int32_t bLoadHBAParamDefault = 0;
 inline int32_t bLoadNVRAMTemplate = 0;
 inline int32_t bLoopBackTest = 0;
@@ -113,7 +80,6 @@ inline int32_t bSelectiveLUNByList = 0;
 inline int32_t bSelectiveTargetLUN = 0;
 inline int32_t bSerdesParams = 0;
 inline int32_t bSetAdapterLEDState = 0;
-inline int32_t bSetFeatures = 0;
 inline int32_t bSetHBAAlias = 0;
 inline int32_t bSetHBAPortAlias = 0;
 inline int32_t bSetPersistentBinding = 0;
@@ -126,7 +92,6 @@ inline int32_t bUdevDeviceName = 0;
 inline int32_t bUnSelectiveAllLUN = 0;
 inline int32_t bUnSelectiveTargetLUN = 0;
 inline int32_t bUpdateFlashByCfgFile = 0;
-inline int32_t bUpdateGlobalNVRAM = 0;
 inline int32_t bUpdateHBAParam = 0;
 inline int32_t bUpdateOptionROM = 0;
 inline int32_t bUpdateQoSVirtualFabric = 0;
@@ -141,47 +106,29 @@ inline int32_t bVirtualPortOption = 0;
 inline int32_t bXMFGUpdate = 0;
 
 // What it works on.
-inline int32_t bCobaltDevice = 0;  // device lookups find FCoE engines only
-inline int32_t bAllHBA = 0;
 inline int32_t bAllTarget = 0;
 inline int32_t bAllLun = 0;
 inline int32_t bAllvPort = 0;
-inline int32_t bAllVF = 0;
 inline int32_t bSearchByDevWWPN = 0;
 inline int32_t bSearchByDevNumber = 0;
 inline int32_t bSearchByTargetWWPN = 0;
 inline int32_t bSearchByTargetWWNN = 0;
 inline int32_t bSearchByTargetPortID = 0;
-inline int32_t deviceNumber = 0;
 inline support::Wwn deviceWWPortName;
 inline support::Wwn targetWWNodeName;
-inline support::Wwn targetWWPortName;
 inline std::array<uint8_t, 3> targetPortID{};
 inline int16_t targetNumber = 0;
 inline int16_t lunID = 0;
 
 // Its arguments.
 inline std::string UdevName;
-inline std::array<uint8_t, 8> CustomizedDataPattern{};
-inline int32_t bCustomPattern = 0;  // the user gave that pattern
 inline uint32_t g_SubSysDeviceId = 0;
-inline uint32_t g_iFlashMode = 0;
 inline int32_t g_CobaltPortNo = 0;
 inline int32_t g_CobaltLIFNo = 0;
 inline int32_t g_CobaltOperation = 0;
 inline int32_t g_CobaltLogID = 0;
-inline int32_t g_vSANNumber = 0;
-inline std::array<uint8_t, 3> g_CobaltFCMap{};
 inline int16_t g_QoSViewType = 0;
 inline int16_t g_QoSUserOptionsType = 0;
 inline uint8_t g_BBCRSCN = 0;
-
-inline constexpr uint32_t kDisplaySilent = 1;
-/// Any mode but kDisplaySilent is the normal one.
-void SetDisplayMode(uint32_t mode);
-uint32_t GetDisplayMode();
-uint8_t GetForceUpdateOption();
-uint8_t GetOEMTypeFromCmdLine();
-uint32_t GetOEMType();
 
 }  // namespace mgapi

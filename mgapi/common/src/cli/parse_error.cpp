@@ -1,20 +1,10 @@
 #include "mgapi/common/src/cli/parse_error.hpp"
 
 #include <algorithm>
-#include <cstdarg>
 
 #include "support/text.hpp"
 
 namespace mgapi {
-
-int ParseError(int status, const char* format, ...) {
-    constexpr size_t kLongestReason = 255;
-    va_list arguments;
-    va_start(arguments, format);
-    g_statusMsg = support::FormatList(format, arguments).substr(0, kLongestReason);
-    va_end(arguments);
-    return ParseError(status);
-}
 
 bool IsSwitch(std::string_view word, std::string_view spelling) {
     if (word.starts_with('/') && spelling.starts_with('-')) {

@@ -1,4 +1,5 @@
-// How the parsers of the command line recognise and refuse a word.
+// How the parsers of the command line recognise and refuse a word. The refusal itself (ParseError, g_statusMsg) is
+// in selections/selections.hpp, as the checks of the user's settings give it too.
 #pragma once
 
 #include <initializer_list>
@@ -8,18 +9,6 @@
 #include "mgapi/common/src/cli/option_state.hpp"
 
 namespace mgapi {
-
-/// Why the last word was refused. The dispatcher prints it.
-inline std::string g_statusMsg;
-
-/// Marks the command line as refused and returns `status`.
-inline int ParseError(int status) {
-    bParseErr = 1;
-    return status;
-}
-
-/// The same, with the reason, which is cut at 255 characters.
-[[gnu::format(printf, 2, 3)]] int ParseError(int status, const char* format, ...);
 
 /// Whether a parser has printed its refusal itself, so that the dispatcher must not.
 inline int32_t bRefusalPrinted = 0;

@@ -119,16 +119,6 @@ bool isAnotherQoSTypeAlreadyUsed(int16_t kind) {
     return g_QoSUserOptionsType != kind;
 }
 
-void BuildUservPortQoSParameters(const sUserQoSvPortOptions& item) { g_ParsingQoSvPortList.push_back(item); }
-
-std::vector<sUserQoSvPortOptions>& GetUserQoSvPortList() { return g_ParsingQoSvPortList; }
-
-void FreeParsingvPortList() {
-    TcliDebug("FreeParsingvPortList: Enter...");
-    g_ParsingQoSvPortList.clear();
-    TcliDebug("FreeParsingvPortList: Exit...");
-}
-
 int ParseVSANQoSParameters(const std::string& fabricOption, const std::string& fabric,
                            const std::string& priorityOption, const std::string& priority) {
     if (fabric.empty() || priority.empty()) return ParseError(kMissingArgument, kUnsupportedInputText);

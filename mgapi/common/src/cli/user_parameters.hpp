@@ -1,81 +1,18 @@
-// The settings that the user gave on the command line, in four tables.
-//
-// A row answers to its name and to its alias, in any case. The name checks return its index and the value checks 0;
-// both refuse with -1 and a text in g_statusMsg. The parsers run both, and set bParseErr when they refuse.
+// The parsers of the name and value pairs that fill the tables of selections/user_parameters.hpp. Each runs the
+// table's name and value checks, and sets bParseErr when it refuses.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "support/bytes.hpp"
+#include "mgapi/common/src/selections/user_parameters.hpp"
 
 namespace mgapi {
 
-inline constexpr int32_t kNotGiven = -1;
-
-struct UserNVRamConfig {
-    const char* NVRAM_Alias;
-    const char* NVRAM_Name;
-    int32_t Value = kNotGiven;
-};
-using UserFCFVLANOption = UserNVRamConfig;
-
-// ---- HBA parameters
-
-extern std::vector<UserNVRamConfig> User_NVRam_Entry;
-
-void InitializeParamTable();
-int ValidateParamName(std::string_view name);
-int ValidateParamValue(int index, int32_t value);
 /// Does not store. "Enable" and "Disable" become "1" and "0" where the parameter takes them.
 int ParseNVRAMParameter(std::string_view name, std::string& value);
-void AddUserNVRAMConfig(std::string_view name, int32_t value);
-int32_t RetrieveValueFromUserNVRAMConfig(std::string_view name);
-
-// ---- Parameters of the Cobalt management processor
-
-extern std::vector<UserNVRamConfig> User_CobaltParam_Entry;
-
-void InitializeCobaltParamTable();
-/// Some parameters exist only while their key of the configuration file is set.
-int ValidateCobaltParamName(std::string_view name);
-int ValidateCobaltParamValue(int index, int32_t value);
 int ParseCobaltParameterInputs(std::string_view name, std::string_view value);
-void AddUserCobaltParamConfig(std::string_view name, int32_t value);
-int32_t GetUserInputForCobaltParams(std::string_view name);
-
-// ---- DCBX parameters of a converged port
-
-extern std::vector<UserNVRamConfig> User_MpiParam_Entry;
-
-void InitializeNicMpiParamTable();
-int ValidateNicMpiParamName(std::string_view name);
-int ValidateNicMpiParamValue(int index, int32_t value);
 int ParseNicMpiParameterInputs(std::string_view name, std::string_view value);
-void AddUserNicMpiParamConfig(std::string_view name, int32_t value);
-/// Empty when the user gave none.
-std::optional<uint32_t> GetUserNicMpiParamValue(std::string_view name);
-
-// ---- The primary FCF's VLAN
-
-extern std::vector<UserFCFVLANOption> UserFCFParamEntry;
-
-void InitUserFcFParamConfig();
-int ValidateFCFVLANParamName(std::string_view name);
-int ValidateFCFVLANParamValue(int index, int32_t value);
 int ParseFCFVLANParameterInputs(std::string_view name, std::string_view value);
-void AddUserFcFParamConfig(std::string_view name, int32_t value);
-int32_t RetrieveValueFromUserFcFParamConfig(std::string_view name);
-
-struct FCFVLANOption {
-    uint32_t VLANIDMatch = 0;
-    uint16_t PrimaryFCFVLANID = 0;
-};
-
-/// The user's two values, and the NVRAM's where none was given. Returns 0, or -1 for an image that is too short.
-int PopulateUserPrimFCFVLANIdConfig(support::ByteView nvram, FCFVLANOption& option);
 
 }  // namespace mgapi

@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "mgapi/common/src/cli/parse_error.hpp"
-#include "mgapi/common/src/cli/product.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
+#include "mgapi/common/src/util/product.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/adapter_reports.hpp"

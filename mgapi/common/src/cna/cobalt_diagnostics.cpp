@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cna/cobalt_channel.hpp"
 #include "mgapi/common/src/cna/cobalt_console.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/common/src/util/strings.hpp"

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cna/cobalt_channel.hpp"
 #include "mgapi/common/src/cna/cobalt_console.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/flash/firmware_image.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/xml/cobalt_reports.hpp"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cna/cobalt_channel.hpp"
 #include "mgapi/common/src/cna/cobalt_console.hpp"
 #include "mgapi/common/src/cna/cobalt_statistics.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/common/src/util/strings.hpp"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "mgapi/common/src/cli/option_state.hpp"
-#include "mgapi/common/src/cli/user_parameters.hpp"
 #include "mgapi/common/src/cna/cobalt_console.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
+#include "mgapi/common/src/selections/user_parameters.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/common/src/util/strings.hpp"

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cna/cobalt_channel.hpp"
 #include "mgapi/common/src/cna/cobalt_console.hpp"
 #include "mgapi/common/src/cna/cobalt_statistic_tables.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/console.hpp"

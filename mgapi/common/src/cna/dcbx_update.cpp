@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cna/area_messages.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
@@ -10,6 +9,7 @@
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/fwconfig/mpi_config.hpp"
 #include "mgapi/common/src/fwconfig/update_type.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/report.hpp"

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cna/cobalt_statistics.hpp"
 #include "mgapi/common/src/monitor/options.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/terminal.hpp"
 #include "mgapi/common/src/util/worker_thread.hpp"

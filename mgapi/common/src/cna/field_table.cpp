@@ -1,6 +1,6 @@
 #include "mgapi/common/src/cna/field_table.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/core/console.hpp"
 #include "support/text.hpp"
 

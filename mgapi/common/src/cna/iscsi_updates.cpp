@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cna/area_messages.hpp"
 #include "mgapi/common/src/cna/iscsi_areas.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
@@ -17,6 +16,7 @@
 #include "mgapi/common/src/fwconfig/data_file.hpp"
 #include "mgapi/common/src/fwconfig/update_type.hpp"
 #include "mgapi/common/src/nvram/definition_file.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/report.hpp"

@@ -1,10 +1,10 @@
 #include "mgapi/common/src/device/adapter_entries.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/device/vpd.hpp"
 #include "mgapi/common/src/san/virtual_port_lookup.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/strings.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"

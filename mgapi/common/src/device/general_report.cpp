@@ -1,6 +1,5 @@
 // The text reports of an adapter's and a port's general information and congestion state.
 #include "formats/congestion_text.hpp"
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
@@ -11,6 +10,7 @@
 #include "mgapi/common/src/flash/component_versions.hpp"
 #include "mgapi/common/src/monitor/lockdown.hpp"
 #include "mgapi/common/src/monitor/temperature.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/aliases.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/host_info.hpp"

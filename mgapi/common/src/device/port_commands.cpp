@@ -1,12 +1,12 @@
 // The older front end's small per-port operations: aliases, SmartSAN, the event trace and the transceiver check.
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/device/report_values.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/aliases.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/report.hpp"

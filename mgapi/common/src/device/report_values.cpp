@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
@@ -10,6 +9,7 @@
 #include "mgapi/common/src/flash/older_converged_update.hpp"
 #include "mgapi/common/src/flash/version_text.hpp"
 #include "mgapi/common/src/monitor/lockdown.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/common/src/util/report.hpp"

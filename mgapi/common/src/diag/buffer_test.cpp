@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/diag/patterns.hpp"
 #include "mgapi/common/src/diag/target_pass.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/sd_failure.hpp"

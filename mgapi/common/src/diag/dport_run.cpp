@@ -1,13 +1,13 @@
 // The older front end's D-Port command.
 #include <array>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/diag/dport.hpp"
 #include "mgapi/common/src/diag/state.hpp"
 #include "mgapi/common/src/nvram/boot_devices.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/strings.hpp"

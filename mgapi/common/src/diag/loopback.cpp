@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <new>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/diag/patterns.hpp"
 #include "mgapi/common/src/diag/state.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/sd_failure.hpp"

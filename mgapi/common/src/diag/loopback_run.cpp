@@ -1,12 +1,12 @@
 // The older front end's loopback command.
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/diag/loopback.hpp"
 #include "mgapi/common/src/diag/patterns.hpp"
 #include "mgapi/common/src/diag/settings_display.hpp"
 #include "mgapi/common/src/diag/state.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/common/src/util/properties.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/diag/patterns.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"

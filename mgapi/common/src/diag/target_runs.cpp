@@ -1,12 +1,12 @@
 #include "mgapi/common/src/diag/target_runs.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/diag/buffer_test.hpp"
 #include "mgapi/common/src/diag/ct_ping.hpp"
 #include "mgapi/common/src/diag/exclusions.hpp"
 #include "mgapi/common/src/diag/fc_ping.hpp"
 #include "mgapi/common/src/diag/state.hpp"
 #include "mgapi/common/src/san/target_text.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/test_reports.hpp"
 #include "mgapi/core/console.hpp"

@@ -4,9 +4,9 @@
 #include <functional>
 #include <span>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/edif/config_file.hpp"
 #include "mgapi/common/src/edif/requests.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/console.hpp"

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/operations.hpp"
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/edif/option_words.hpp"
 #include "mgapi/common/src/edif/proposals.hpp"
+#include "mgapi/common/src/selections/operations.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/text.hpp"

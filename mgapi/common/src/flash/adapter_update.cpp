@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
@@ -20,6 +19,7 @@
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/monitor/lockdown.hpp"
 #include "mgapi/common/src/nvram/boot_devices.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/strings.hpp"

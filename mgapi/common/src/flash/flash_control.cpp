@@ -6,10 +6,10 @@
 #include <memory>
 #include <new>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/flash/image_versions.hpp"
 #include "mgapi/common/src/flash/older_converged_update.hpp"
 #include "mgapi/common/src/flash/version_text.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/common/src/util/strings.hpp"

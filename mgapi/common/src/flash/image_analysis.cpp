@@ -1,10 +1,10 @@
 #include "mgapi/common/src/flash/image_analysis.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/flash/card_types.hpp"
 #include "mgapi/common/src/flash/component_checks.hpp"
 #include "mgapi/common/src/flash/image_file.hpp"
 #include "mgapi/common/src/flash/image_layout.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/chip_type.hpp"

@@ -4,10 +4,10 @@
 #include <map>
 #include <new>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/flash/image_file.hpp"
 #include "mgapi/common/src/flash/image_layout.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/adapter_operations.hpp"
 #include "mgapi/core/flash_region.hpp"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/flash/card_types.hpp"
@@ -10,6 +9,7 @@
 #include "mgapi/common/src/flash/image_layout.hpp"
 #include "mgapi/common/src/flash/region_layout.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/adapter_operations.hpp"
 #include "mgapi/core/flash_region.hpp"

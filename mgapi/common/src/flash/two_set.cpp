@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/flash/flash_layout.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/flash/status_record.hpp"
 #include "mgapi/common/src/flash/update_report.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"

@@ -1,10 +1,10 @@
 #include "mgapi/common/src/flash/update_report.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/flash/image_layout.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/console.hpp"

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "formats/flash_tools.hpp"
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/flash/component_versions.hpp"
 #include "mgapi/common/src/flash/memo_block.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/common/src/xml/version_reports.hpp"

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/flash/adapter_update.hpp"
@@ -11,6 +10,7 @@
 #include "mgapi/common/src/flash/port_walk.hpp"
 #include "mgapi/common/src/flash/update_report.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/report.hpp"

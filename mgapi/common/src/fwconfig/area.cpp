@@ -4,9 +4,9 @@
 #include <array>
 
 #include "formats/component_headers.hpp"
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/fwconfig/data_file.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/core/image_status.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/nvram_image.hpp"

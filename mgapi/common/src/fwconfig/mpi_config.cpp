@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "mgapi/common/src/cli/option_state.hpp"
-#include "mgapi/common/src/cli/user_parameters.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/fwconfig/area.hpp"
 #include "mgapi/common/src/fwconfig/assumed_layouts.hpp"
 #include "mgapi/common/src/fwconfig/data_file.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
+#include "mgapi/common/src/selections/user_parameters.hpp"
 #include "mgapi/common/src/xml/settings_reports.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/status.hpp"

@@ -1,11 +1,11 @@
 #include "mgapi/common/src/monitor/bandwidth.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/monitor/options.hpp"
 #include "mgapi/common/src/monitor/record_chain.hpp"
 #include "mgapi/common/src/monitor/statistics.hpp"
 #include "mgapi/common/src/monitor/temperature.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/console.hpp"

@@ -3,13 +3,13 @@
 #include <cinttypes>
 
 #include "formats/congestion_text.hpp"
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/monitor/congestion_counters.hpp"
 #include "mgapi/common/src/monitor/link_status.hpp"
 #include "mgapi/common/src/monitor/options.hpp"
 #include "mgapi/common/src/monitor/record_chain.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"

@@ -1,11 +1,11 @@
 #include "mgapi/common/src/monitor/congestion_profile.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/monitor/congestion.hpp"
 #include "mgapi/common/src/monitor/options.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/common/src/util/report.hpp"

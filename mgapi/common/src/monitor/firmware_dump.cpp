@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <new>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"

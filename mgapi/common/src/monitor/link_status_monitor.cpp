@@ -3,12 +3,12 @@
 #include <span>
 #include <utility>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/diag/exclusions.hpp"
 #include "mgapi/common/src/monitor/monitor_loop.hpp"
 #include "mgapi/common/src/monitor/record_chain.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/strings.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/common/src/xml/statistics_reports.hpp"

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/common/src/util/report.hpp"

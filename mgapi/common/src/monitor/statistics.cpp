@@ -4,9 +4,9 @@
 #include <optional>
 #include <utility>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/monitor/options.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/statistics_reports.hpp"
 #include "mgapi/core/console.hpp"

@@ -1,8 +1,8 @@
 #include "mgapi/common/src/monitor/transceiver.hpp"
 
 #include "formats/sff_diagnostics.hpp"
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/monitor/monitor_loop.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/xml/writer.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"

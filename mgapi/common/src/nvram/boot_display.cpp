@@ -1,11 +1,11 @@
 // The older front end's displays of boot settings.
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/nvram/boot_devices.hpp"
 #include "mgapi/common/src/nvram/boot_requests.hpp"
 #include "mgapi/common/src/nvram/messages.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"

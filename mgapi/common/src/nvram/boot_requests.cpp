@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <new>
 
-#include "mgapi/common/src/cli/user_parameters.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/nvram/boot_devices.hpp"
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
 #include "mgapi/common/src/nvram/messages.hpp"
 #include "mgapi/common/src/nvram/user_settings.hpp"
 #include "mgapi/common/src/san/target_lookup.hpp"
+#include "mgapi/common/src/selections/user_parameters.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
@@ -11,6 +10,7 @@
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
 #include "mgapi/common/src/nvram/messages.hpp"
 #include "mgapi/common/src/nvram/nvram_region.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/common/src/util/strings.hpp"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <climits>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/nvram/serial_options.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/strings.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"

@@ -1,8 +1,8 @@
 // The older front end's display and commit of the driver's binding parameters.
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/nvram/driver_parameters.hpp"
 #include "mgapi/common/src/nvram/messages.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/settings_reports.hpp"
 #include "mgapi/core/console.hpp"

@@ -1,10 +1,10 @@
 // Which vendor's I/O module the EDC chip is tuned for, as the global NVRAM records it.
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/nvram/options.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"

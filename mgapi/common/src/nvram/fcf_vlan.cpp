@@ -1,12 +1,12 @@
 #include "mgapi/common/src/nvram/fcf_vlan.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
-#include "mgapi/common/src/cli/user_parameters.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
 #include "mgapi/common/src/nvram/messages.hpp"
 #include "mgapi/common/src/nvram/options.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
+#include "mgapi/common/src/selections/user_parameters.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/xml/settings_reports.hpp"
 #include "mgapi/core/console.hpp"
@@ -64,6 +64,20 @@ int setVLANIDSelectableEnable(SDMDevice* device, uint8_t enable) {
 
 int setFCoEVLANID(SDMDevice* device, uint16_t vlanId) {
     return ChangeSetting(device, [&](NvramImage& image) { PutVlanId(image, vlanId); });
+}
+
+int PopulateUserPrimFCFVLANIdConfig(support::ByteView nvram, FCFVLANOption& option) {
+    const auto storedId = nvram.read<support::le16>(kFcfVlanIdOffset);
+    if (!storedId) return kFailure;
+    const auto givenOr = [](const char* name, int32_t stored) {
+        const int32_t given = RetrieveValueFromUserFcFParamConfig(name);
+        return given != kNotGiven ? given : stored;
+    };
+    option.VLANIDMatch = givenOr("SE", nvram[kFcfFlagsOffset] & kFcfSelectionEnabled);
+    TcliDebug("PopulateUserPrimFCFVLANIdConfig: Selection Enable = %d", option.VLANIDMatch);
+    option.PrimaryFCFVLANID = givenOr("VI", *storedId);
+    TcliDebug("PopulateUserPrimFCFVLANIdConfig: VLAN Id = %d", option.PrimaryFCFVLANID);
+    return kSuccess;
 }
 
 int SetFCFPrimaryVLanIdSettings(SDMDevice* device) {

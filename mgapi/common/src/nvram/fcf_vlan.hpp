@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "support/bytes.hpp"
+
 namespace mgapi {
 
 struct SDMDevice;
@@ -25,6 +27,14 @@ int getFCFPrimVLANConfig(const SDMDevice* device, int32_t& vlanId, uint8_t& sele
 /// A value other than 0 and 1 leaves the flag as it is.
 int setVLANIDSelectableEnable(SDMDevice* device, uint8_t enable);
 int setFCoEVLANID(SDMDevice* device, uint16_t vlanId);
+
+struct FCFVLANOption {
+    uint32_t VLANIDMatch = 0;
+    uint16_t PrimaryFCFVLANID = 0;
+};
+
+/// The user's two values, and the NVRAM's where none was given. Returns 0, or -1 for an image that is too short.
+int PopulateUserPrimFCFVLANIdConfig(support::ByteView nvram, FCFVLANOption& option);
 
 /// Stores what the user gave in UserFCFParamEntry, which is then reset, and reports. Returns 0, kFeatureUnsupported,
 /// kNvramUnreadable or kFcfSettingsNotApplied.

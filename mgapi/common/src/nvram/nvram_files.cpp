@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/nvram/definition_file.hpp"
 #include "mgapi/common/src/nvram/definition_writer.hpp"
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/files.hpp"

@@ -1,11 +1,11 @@
 #include "mgapi/common/src/nvram/options.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
 #include "mgapi/common/src/nvram/messages.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/strings.hpp"
 #include "mgapi/core/chip_set.hpp"
 #include "mgapi/core/console.hpp"

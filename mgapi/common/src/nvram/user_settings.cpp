@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/user_parameters.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
 #include "mgapi/common/src/nvram/messages.hpp"
+#include "mgapi/common/src/selections/user_parameters.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/common/src/util/strings.hpp"
 #include "mgapi/core/chip_set.hpp"

@@ -3,12 +3,12 @@
 #include <memory>
 #include <utility>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/san/binding_list.hpp"
 #include "mgapi/common/src/san/binding_messages.hpp"
 #include "mgapi/common/src/san/binding_save.hpp"
 #include "mgapi/common/src/san/target_lookup.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/discovery.hpp"

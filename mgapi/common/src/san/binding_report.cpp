@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/san/binding_list.hpp"
 #include "mgapi/common/src/san/binding_messages.hpp"
 #include "mgapi/common/src/san/binding_save.hpp"
 #include "mgapi/common/src/san/target_text.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/common/src/xml/target_reports.hpp"
 #include "mgapi/core/discovery.hpp"

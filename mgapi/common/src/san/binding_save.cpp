@@ -3,13 +3,13 @@
 #include <memory>
 #include <utility>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/san/binding_list.hpp"
 #include "mgapi/common/src/san/binding_messages.hpp"
 #include "mgapi/common/src/san/selective_luns.hpp"
 #include "mgapi/common/src/san/target_lookup.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/device_configuration.hpp"

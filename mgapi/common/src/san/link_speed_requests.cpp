@@ -1,12 +1,12 @@
 #include "mgapi/common/src/san/link_speed_requests.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/san/link_speed.hpp"
 #include "mgapi/common/src/san/target_info.hpp"
 #include "mgapi/common/src/san/target_selection.hpp"
 #include "mgapi/common/src/san/target_text.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"

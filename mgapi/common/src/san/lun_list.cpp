@@ -1,12 +1,12 @@
 #include "mgapi/common/src/san/lun_list.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/device/report_values.hpp"
 #include "mgapi/common/src/san/lun_types.hpp"
 #include "mgapi/common/src/san/target_lookup.hpp"
 #include "mgapi/common/src/san/target_text.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/common/src/xml/target_reports.hpp"

@@ -2,18 +2,18 @@
 
 #include <cstdio>
 
-#include "mgapi/common/src/cli/option_parsers.hpp"
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/san/qos_list.hpp"
 #include "mgapi/common/src/san/virtual_port_lookup.hpp"
 #include "mgapi/common/src/san/virtual_san.hpp"
 #include "mgapi/common/src/san/vport_qos.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/device_database.hpp"
+#include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/id_set.hpp"
 #include "support/text.hpp"
@@ -197,6 +197,16 @@ int RunBandwidthMenu(QoSvPortEntry& port, QoSvPortList& list) {
 }
 
 }  // namespace
+
+void BuildUservPortQoSParameters(const sUserQoSvPortOptions& item) { g_ParsingQoSvPortList.push_back(item); }
+
+std::vector<sUserQoSvPortOptions>& GetUserQoSvPortList() { return g_ParsingQoSvPortList; }
+
+void FreeParsingvPortList() {
+    TcliDebug("FreeParsingvPortList: Enter...");
+    g_ParsingQoSvPortList.clear();
+    TcliDebug("FreeParsingvPortList: Exit...");
+}
 
 int UpdateVirtualPorts(SDMDevice* device) {
     if (bXmlOutPut) XML_EmitMainHeader();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "support/wwn.hpp"
 
@@ -10,7 +11,30 @@ namespace mgapi {
 
 struct AdapterEntry;
 struct SDMDevice;
-struct sUserQoSvPortOptions;
+
+// ---- What the command line asks for
+
+struct sUserQoSvPortOptions {
+    static constexpr int16_t kNotGiven = -1;
+    static constexpr int16_t kPriority = 0, kBandwidth = 1;  // QoSType
+    static constexpr int16_t kPercentage = 1, kSpeed = 2;    // QoSSubType
+    static constexpr int16_t kGbps = 0, kMbps = 1;           // QoSValType
+
+    uint16_t vPortId = 0;
+    support::Wwn WWPN;
+    int16_t QoSSettingLock = kNotGiven;
+    int16_t QoSSettingEnable = kNotGiven;
+    int16_t QoSType = kNotGiven;
+    int16_t QoSSubType = kNotGiven;
+    float QoSVal = 0;  ///< the priority (1, 3 or 5), the percentage or the speed
+    int16_t QoSValType = kGbps;
+};
+/// In the order of the command line.
+inline std::vector<sUserQoSvPortOptions> g_ParsingQoSvPortList;
+
+void BuildUservPortQoSParameters(const sUserQoSvPortOptions& item);
+std::vector<sUserQoSvPortOptions>& GetUserQoSvPortList();
+void FreeParsingvPortList();
 
 // These carry out, report and forget what the command line asked for, and return the first failure.
 int UpdateVirtualPorts(SDMDevice* device);

@@ -1,11 +1,11 @@
 #include "mgapi/common/src/san/target_beacon.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/monitor/options.hpp"
 #include "mgapi/common/src/san/target_lookup.hpp"
 #include "mgapi/common/src/san/target_selection.hpp"
 #include "mgapi/common/src/san/target_text.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/terminal.hpp"
 #include "mgapi/common/src/xml/frame.hpp"

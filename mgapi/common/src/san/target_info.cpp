@@ -1,7 +1,6 @@
 #include "mgapi/common/src/san/target_info.hpp"
 
 #include "formats/congestion_text.hpp"
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/device/report_values.hpp"
@@ -9,6 +8,7 @@
 #include "mgapi/common/src/san/link_speed.hpp"
 #include "mgapi/common/src/san/target_lookup.hpp"
 #include "mgapi/common/src/san/target_text.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"

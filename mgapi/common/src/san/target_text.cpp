@@ -1,8 +1,8 @@
 #include "mgapi/common/src/san/target_text.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/device/report_values.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/console.hpp"

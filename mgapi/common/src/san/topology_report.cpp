@@ -1,9 +1,9 @@
 // The text and the XML report of a SAN element. Both are written from the same lists of fields.
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/san/target_lookup.hpp"
 #include "mgapi/common/src/san/target_text.hpp"
 #include "mgapi/common/src/san/topology.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/aliases.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/strings.hpp"

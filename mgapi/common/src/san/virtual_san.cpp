@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/san/virtual_port_lookup.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/core/console.hpp"

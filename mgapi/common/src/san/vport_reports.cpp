@@ -1,10 +1,10 @@
 // The lists of a physical port's virtual ports.
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/san/target_text.hpp"
 #include "mgapi/common/src/san/virtual_port_lookup.hpp"
 #include "mgapi/common/src/san/virtual_ports.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"

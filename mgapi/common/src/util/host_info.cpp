@@ -1,6 +1,6 @@
 #include "mgapi/common/src/util/host_info.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/xml/adapter_reports.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/host_information.hpp"

@@ -1,6 +1,6 @@
 #include "mgapi/common/src/util/report.hpp"
 
-#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/console.hpp"

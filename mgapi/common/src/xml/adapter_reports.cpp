@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "mgapi/common/src/cli/product.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
@@ -12,6 +11,7 @@
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
+#include "mgapi/common/src/util/product.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/strings.hpp"

@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "mgapi/common/src/cli/option_state.hpp"
-#include "mgapi/common/src/cli/product.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/common/src/util/product.hpp"
 #include "mgapi/common/src/xml/writer.hpp"
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/status.hpp"

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <optional>
 
-#include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/device/report_values.hpp"
 #include "mgapi/common/src/nvram/driver_parameters.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/common/src/xml/walks.hpp"

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "mgapi/common/src/cli/operations.hpp"
 #include "mgapi/common/src/cli/parse_error.hpp"
+#include "mgapi/common/src/selections/operations.hpp"
 #include "mgapi/core/status.hpp"
 
 namespace mgapi::options {

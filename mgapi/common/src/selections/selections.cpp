@@ -1,6 +1,9 @@
-#include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
+
+#include <cstdarg>
 
 #include "mgapi/core/log.hpp"
+#include "support/text.hpp"
 
 namespace mgapi {
 
@@ -16,5 +19,14 @@ uint8_t GetOEMTypeFromCmdLine() {
 }
 
 uint32_t GetOEMType() { return g_OEMType; }
+
+int ParseError(int status, const char* format, ...) {
+    constexpr size_t kLongestReason = 255;
+    va_list arguments;
+    va_start(arguments, format);
+    g_statusMsg = support::FormatList(format, arguments).substr(0, kLongestReason);
+    va_end(arguments);
+    return ParseError(status);
+}
 
 }  // namespace mgapi
