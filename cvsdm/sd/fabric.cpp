@@ -43,14 +43,17 @@ Bytes ElsRequest(const EXT_ELS_PT_REQ& destination, uint8_t command, ByteView pa
     return request;
 }
 
-/// `size` is the room at `data`; a reject cuts it to its own length.
-SD_UINT32 ExchangeEls(const SdCall& call, ByteView request, void* data, SD_UINT32& size) {
+enum class ElsKind : uint8_t { kEcho, kPassThru };
+
+/// `size` is the room at `data`; a reject cuts it to its own length. Neither reply is written past that room, not
+/// even the four bytes that an accepted pass-through would count for a smaller buffer.
+SD_UINT32 ExchangeEls(const SdCall& call, ElsKind kind, ByteView request, void* data, SD_UINT32& size) {
     const MutableByteView response = Out(data, size);
     Bytes reply(std::max(response.size() + kElsCommandWordSize, kElsRejectSize));
     if (const SD_UINT32 failure = call.translate(cvfcapi_send_els_passthru(call.port, request, reply))) return failure;
 
     if (reply[0] == kElsAccept) {
-        call.info("): got LS_ACC.");
+        if (kind == ElsKind::kPassThru) call.info("): got LS_ACC.");
         CopyBytes(response, ByteView(reply).clamp(kElsCommandWordSize));
         return SD_OK;
     }
@@ -60,6 +63,7 @@ SD_UINT32 ExchangeEls(const SdCall& call, ByteView request, void* data, SD_UINT3
     response.write(0, kElsReject);
     CopyBytes(response.clamp(kElsReasonOffset), ByteView(reply).clamp(0, kElsRejectSize).clamp(kElsReasonOffset));
     call.error("): got LS_RJT.");
+    if (kind == ElsKind::kEcho) return SD_ERR_ELS_REJECTED;
     return call.fail(SD_ERR_ELS_REJECTED, "): Reject reson_code=", Hex{reply[kElsReasonOffset]});
 }
 
@@ -84,7 +88,7 @@ SD_API SD_UINT32 SDSendElsEcho(int Device, SD_UINT16, const DESTINATIONADDRESS* 
         const Bytes request =
             ElsRequest(ElsDestination(*pTargetAddr, PortIdOrder::kDomainFirst), kElsEcho, In(pReqData, ReqDataSize));
         Clear(Out(pRespData, *pRespDataSize));
-        return ExchangeEls(call, request, pRespData, *pRespDataSize);
+        return ExchangeEls(call, ElsKind::kEcho, request, pRespData, *pRespDataSize);
     });
 }
 
@@ -99,7 +103,7 @@ SD_API SD_UINT32 SDSendElsPassThru(int Device, SD_UINT16, const DESTINATIONADDRE
     return Serve(__func__, Device, rules, [&](const SdCall& call) {
         const Bytes request =
             ElsRequest(ElsDestination(*pTargetAddr, PortIdOrder::kDomainLast), Opcode, In(pReqData, ReqDataSize));
-        return ExchangeEls(call, request, pRespData, *pRespDataSize);
+        return ExchangeEls(call, ElsKind::kPassThru, request, pRespData, *pRespDataSize);
     });
 }
 

@@ -16,6 +16,7 @@ bool EnsureLoaded(const char* function) {
 
 SD_API SD_UINT32 SDGetVersion(SD_PINT8 pVersion, SD_UINT32 VersionSize) {
     if (pVersion && VersionSize != 0) {
+        // Cut to the caller's room: written whole, the text would run past a smaller buffer.
         support::SetFieldText(std::span(pVersion, std::min<size_t>(VersionSize, api_version.size() + 1)), api_version);
     }
     return SD_API_VERSION;

@@ -33,7 +33,7 @@ int AppendTrace(const char* routine, const char* text) {
     if (getcwd(directory.data(), directory.size()) != nullptr) {
         std::printf("Current working dir: %s\n", directory.data());
     } else {
-        std::printf("getcwd() error: %s\n", std::strerror(errno));
+        std::perror("getcwd() error");
     }
     return 0;
 }

@@ -25,6 +25,7 @@ std::string WithLineSet(std::string_view content, const std::string& key, const 
         NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: sKey=%s", key.c_str());
         NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: FileValue=%s", std::string(line).c_str());
         const std::size_t separator = line.find('=');
+        // The key is matched whole: a key inside another (Rate in Data_Rate) must not overwrite that setting.
         const bool matches = separator != std::string_view::npos && support::Trimmed(line.substr(0, separator)) == key;
         updated += matches ? newLine : std::string(line) + '\n';
         replaced = replaced || matches;

@@ -30,6 +30,7 @@ const char* TypeName(ListType type) {
     return nullptr;
 }
 
+// Names and values come from adapters, fabrics and files: escaped, none of them can break or forge the document.
 std::string Attribute(std::string_view value) { return support::EscapeXml(value, support::XmlPlace::Attribute); }
 
 std::string Element(ListType type, std::string_view value) {

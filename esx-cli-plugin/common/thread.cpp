@@ -8,6 +8,7 @@
 namespace fcplugin {
 namespace {
 
+// The one-second start pause and the first 2000 ms wait are one wait, so that a loop stopped early ends at once.
 constexpr unsigned kFirstRunDelayMillisec = 3000;
 
 template <class Wait>

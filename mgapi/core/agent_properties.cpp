@@ -117,6 +117,7 @@ std::string Merged(const PropertyLines& saved, const PropertyLines& updated) {
 }
 
 /// Puts the content in place of the updated file, whose mode it takes.
+/// A rename rather than a removal and a move by the shell: the file is never missing, and no shell runs.
 bool InstallMerged(const std::string& content) {
     struct stat updated {};
     support::UniqueFd merged = support::OpenFile(kMergedFile, O_WRONLY | O_CREAT | O_TRUNC, support::kPrivateFileMode);

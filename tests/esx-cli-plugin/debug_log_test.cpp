@@ -1,6 +1,8 @@
 #include "esx-cli-plugin/common/debug_log.hpp"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "esx-cli-plugin/common/core_messages.hpp"
 #include "esx-cli-plugin/common/stopwatch.hpp"
@@ -55,6 +57,19 @@ TEST(CoreMessages, ArePrintedOnlyWhenNotQuiet) {
     EXPECT_EQ(Printed(log), "Debug: x 5%d\r\n");
     CVDM_DebugPrint("a", "b");
     EXPECT_EQ(harness::FileContent("/tmp/APILog.txt"), "Debug:\"CVDM_DebugPrint: a : b\n\" \n");
+}
+
+TEST(CoreMessages, TellWhereATraceFileCouldNotBeOpened) {
+    ASSERT_EQ(symlink("/nowhere", "/tmp/HashLog.txt"), 0);
+    ASSERT_EQ(mkdir("/tmp/gone", 0700), 0);
+    ASSERT_EQ(chdir("/tmp/gone"), 0);
+    ASSERT_EQ(rmdir("/tmp/gone"), 0);
+    testing::internal::CaptureStderr();
+    const std::string printed = Printed([] { HashLog("x"); });
+    EXPECT_THAT(printed, MatchesRegex("Cannot open HashLog.txt from HashLog errno:  0x[0-9a-f]+, [0-9]+, .+\n"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "getcwd() error: No such file or directory\n");
+    ASSERT_EQ(chdir("/"), 0);
+    unlink("/tmp/HashLog.txt");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // SCSI, CT and ELS requests, and the settings toward a target.
+#include <sstream>
+
 #include "tests/cvsdm/api_testing.hpp"
 
 namespace api_testing {
@@ -137,6 +139,40 @@ TEST(SdFabric, ElsRepliesStayWithinTheCallersBuffer) {
         EXPECT_EQ(SDSendElsPassThru(device, 0, &target, "data", 4, answer.data(), &size, 0x10), c.status);
         EXPECT_EQ(std::pair(size, answer), std::pair(c.size, c.answer));
     }
+}
+
+// Only the pass-through traces an accept and the reason of a reject.
+TEST(SdFabric, EchoAndPassThruTraceTheirRepliesDifferently) {
+    setenv("CV_FCAPI_DEBUG", "6", 1);
+    const int device = OpenDemo();
+    const DESTINATIONADDRESS target = Address(kDiskTarget);
+    const auto traced = [&](uint8_t code, bool echo) {
+        AnswerWith(Callback::MsiocbPassthru, 48, std::array<uint8_t, 8>{code, 0, 0, 0, 0, 9, 0, 0});
+        Bytes answer(4);
+        SD_UINT32 size = 4;
+        testing::internal::CaptureStderr();
+        if (echo) {
+            SDSendElsEcho(device, 0, &target, "data", 4, answer.data(), &size);
+        } else {
+            SDSendElsPassThru(device, 0, &target, "data", 4, answer.data(), &size, 0x10);
+        }
+        // The function's own lines between its entry and its exit.
+        std::istringstream lines(testing::internal::GetCapturedStderr());
+        std::string own;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("SDSendEls") && line.find("): e") == std::string::npos) {
+                own += line + "\n";
+            }
+        }
+        return own;
+    };
+    const std::string echo = "SDSendElsEcho(" + std::to_string(device) + "): ";
+    const std::string passThru = "SDSendElsPassThru(" + std::to_string(device) + "): ";
+    EXPECT_EQ(traced(2, true), "");
+    EXPECT_EQ(traced(1, true), echo + "got LS_RJT.\n");
+    EXPECT_EQ(traced(2, false), passThru + "got LS_ACC.\n");
+    EXPECT_EQ(traced(1, false), passThru + "got LS_RJT.\n" + passThru + "Reject reson_code=9\n");
+    unsetenv("CV_FCAPI_DEBUG");
 }
 
 TEST(SdTargetSettings, LinkSpeedAndLunPrioritiesAreSetAndReadBack) {

@@ -33,11 +33,13 @@ int LeadingInteger(std::string_view text) {
 
 int32_t CheckNumber(std::string_view text) {
     if (text.empty()) return 0;
+    // A number too large for the result is refused rather than wrapped into another one.
     const auto value = support::ParseUnsigned(text);
     return value && *value <= INT32_MAX ? static_cast<int32_t>(*value) : kFailure;
 }
 
 int16_t CheckLunID(std::string_view text) {
+    // A number beyond 16 bits is refused: cut to 16 bits it would name another LUN.
     const int32_t value = CheckNumber(text);
     return static_cast<int16_t>(value <= UINT16_MAX ? value : kFailure);
 }
