@@ -53,6 +53,7 @@ MGAPI_STATUS WithEachRecord(const MGAPISDMDevice* device, Action action, const c
         }
         return status;
     };
+    // A port that the list does not hold is reported: success would leave the caller with an output never written.
     return WithPort(device, {.noDevice = MGAPI_DEVICE_NOT_FOUND}, onAll, name);
 }
 
