@@ -77,6 +77,7 @@ MGAPI_STATUS FC_SDGetFwDump(MG_UINT32 Device, MG_UINT16 HbaDevPortNum, MG_UINT8*
 
 MGAPI_STATUS CheckDumpSupport(MG_UINT32 handle, const char* name = __builtin_FUNCTION()) {
     const SDMDevice* port = GetSDMDeviceByHandle(handle);
+    // Refused with an empty device list too, where success would hand back no dump.
     if (!port) {
         MGAPI_LOG_ERROR("%s: DeviceNumber '%u' is not found!", name, handle);
         return MGAPI_NO_SUCH_DEVICE;
