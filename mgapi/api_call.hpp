@@ -74,7 +74,8 @@ SDMDevice* GetSDMDevice(const MGAPISDMDevice* device);
 /// The first record of the local device list with this device-library handle, or null.
 SDMDevice* GetSDMDeviceByHandle(MG_UINT32 handle);
 
-/// What a back end answers without reaching the core.
+/// What a back end answers without reaching the core. A port that the list does not hold is never answered with
+/// success, as some calls once did: the caller would take work that was never done for done.
 struct Refusals {
     MGAPI_STATUS noDevice = MGAPI_INVALID_PARAMETER;  ///< for a null or unknown device
     std::optional<MGAPI_STATUS> virtualPort;          ///< unset: a virtual port is served like any other

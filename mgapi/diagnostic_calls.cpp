@@ -51,7 +51,8 @@ auto RecordFromPort(const MGAPISDMDevice* device, Body&& body, const char* name 
     return RefusePort(port, {}, name) ? decltype(body(*port))() : body(*port);
 }
 
-/// The pings and the echo tell a library without ports from a port that it does not know.
+/// The pings and the echo tell a library without ports from a port that it does not know. The unknown port is
+/// refused rather than answered with success, which would pass a test that never ran.
 Refusals UnknownPortGives(MGAPI_STATUS status) {
     return {.noDevice = GetMyDeviceList().empty() ? MGAPI_FAILURE : status};
 }
@@ -125,6 +126,7 @@ MG_INT32 FC_CheckAdapterDPortOption(MGAPISDMDevice* device) {
 }
 
 MG_INT32 FC_ConfigureAdapterDPortSettings(MGAPISDMDevice* device, MG_UINT8 option, MG_BOOLEAN allPorts) {
+    // An unknown port is refused: success would announce a setting that was never stored.
     return static_cast<MG_INT32>(WithPort(device, {.noDevice = MGAPI_ADAPTER_NOT_FOUND}, [&](SDMDevice& port) {
         const int result = ConfigureAdapterDPortSettings(&port, option, allPorts != 0);
         MGAPI_LOG_DEBUG("FC_ConfigureAdapterDPortSettings ConfigureAdapterDPortSettings ret = %u", result);

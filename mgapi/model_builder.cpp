@@ -71,6 +71,7 @@ void FillFlashVersions(MGAPI_ADAPTER& adapter, const SDMDevice& device) {
 }
 
 void FindMultibootVersion(SDMDevice& device) {
+    // An adapter whose version cannot be read must not show the one read for the adapter before it.
     g_multibootVersion.clear();
     MultibootVersions versions{};
     if (GetHCP4GbType(&device) != 0 || GetHCP8GbType(&device)) {

@@ -229,6 +229,7 @@ MGAPI_STATUS FC_PostVerifyHBAParameter(MGAPISDMDevice* device) {
 MGAPI_STATUS FC_GetAdapterDecription(MGAPISDMDevice* device, MG_INT8* description, MG_UINT32 size) {
     const ProfiledCall call;
     const SDMDevice* port = device == nullptr ? nullptr : GetSDMDeviceByHandle(device->DeviceHandle);
+    // Reported, where success would hand back the caller's buffer as if it held the description.
     if (port == nullptr) return MGAPI_NO_SUCH_DEVICE;
     if (description == nullptr) return MGAPI_INVALID_PARAMETER;
     support::SetFieldText(std::span(description, size), GetAdapterDescription(port));

@@ -53,6 +53,7 @@ MGAPI_STATUS WithEachRecord(const MGAPISDMDevice* device, Action action, const c
         }
         return status;
     };
+    // A port that the list does not hold is reported: success would leave the caller with an output never written.
     return WithPort(device, {.noDevice = MGAPI_DEVICE_NOT_FOUND}, onAll, name);
 }
 
@@ -76,6 +77,7 @@ MGAPI_STATUS FC_SDGetFwDump(MG_UINT32 Device, MG_UINT16 HbaDevPortNum, MG_UINT8*
 
 MGAPI_STATUS CheckDumpSupport(MG_UINT32 handle, const char* name = __builtin_FUNCTION()) {
     const SDMDevice* port = GetSDMDeviceByHandle(handle);
+    // Refused with an empty device list too, where success would hand back no dump.
     if (!port) {
         MGAPI_LOG_ERROR("%s: DeviceNumber '%u' is not found!", name, handle);
         return MGAPI_NO_SUCH_DEVICE;

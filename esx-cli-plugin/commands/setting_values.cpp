@@ -13,6 +13,7 @@ bool SettingValues::holds(std::uint64_t value) const {
 }
 
 std::optional<std::uint32_t> SettingValues::parseNumber(std::string_view digits) const {
+    // A word that is not wholly digits is refused, not read as 0: that would stage a value nobody asked for.
     const auto number = support::ParseUnsigned(digits);
     if (!number || !holds(*number)) return std::nullopt;
     return static_cast<std::uint32_t>(*number);

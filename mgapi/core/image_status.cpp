@@ -264,6 +264,7 @@ int CoreGetActiveRegions(const SDMDevice* device, SD_ACTIVE_REGIONS* regions) {
         CopyActiveFields(*regions, reported);
         return kSuccess;
     }
+    // When neither source answers, the failure is returned: zeros would send an update to the secondary copies.
     ACTIVE_REGIONS recorded{};
     const int result = CoreGetAdapterFlashActiveRegions(device, &recorded);
     CopyActiveFields(*regions, result == kSuccess ? recorded : ACTIVE_REGIONS{});

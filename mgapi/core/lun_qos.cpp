@@ -85,6 +85,7 @@ int CoreIsLunQoSEnable(const SDMDevice* device) {
 int CoreGetTargetLunQoSData(const SDMDevice* device, LUN_QOS& table, bool* filled) {
     if (filled != nullptr) *filled = false;
     if (const int status = CoreIsLunQoSEnable(device)) return status;
+    // A driver that refuses the read is reported, so that nobody is shown levels that were never read.
     SD_LUN_QOS current;
     if (!ReadTable(*device, table.WWPN, current)) return kCoreFailure;
     if (Wwn(current.WWPN) != Wwn(table.WWPN)) return kSuccess;
@@ -96,6 +97,7 @@ int CoreGetTargetLunQoSData(const SDMDevice* device, LUN_QOS& table, bool* fille
 int CoreSetTargetLunQoSConfig(const SDMDevice* device, const LUN_QOS& table) {
     if (device == nullptr) CoreDebug("CoreSetTargetLunQoSConfig: Adapter not found!");
     if (const int status = CoreIsLunQoSEnable(device)) return status;
+    // Reported rather than swallowed: the caller would otherwise announce levels that the driver never took.
     SD_LUN_QOS current;
     if (!ReadTable(*device, table.WWPN, current) || Wwn(current.WWPN) != Wwn(table.WWPN)) return kCoreFailure;
     std::ranges::copy(table.LunQosData, current.LunQosData);

@@ -12,6 +12,7 @@ namespace {
 void SaveDump(const Request& request, const char* path, support::ByteView dump) {
     support::UniqueFd file = support::OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC);
     if (!file) request.fail(kFileError, "Failed to open %s file", path);
+    // A dump that did not reach the file whole is reported, not shown as saved.
     if (!support::WriteAll(file.get(), dump) || !file.close())
         request.fail(kFileError, "Failed to write %s file", path);
 }

@@ -94,6 +94,7 @@ int UpdateAdapterAlias(const SDMDevice* device, const std::string& alias, int ty
 
     const std::string name =
         type == kAdapterAlias ? "WWNN " + device->nodeWwn().text() : "WWPN " + device->portWwn().text();
+    // A port alias that was not stored fails the call too, as an adapter alias always did.
     if (failures != 0) return ReportFailure(failures, "Failed to update alias of HBA %s!", name.c_str());
     ReportSuccess(false, "Update completed. Changes have been saved to HBA %s!", name.c_str());
     return kSuccess;
@@ -136,6 +137,7 @@ int GetAdapterFCTrace(const SDMDevice* device, const char* fileName) {
 
     const int result = WriteBufferToFile(fileName, "w", support::ByteView(trace).clamp(0, size));
     if (result == kFileOpenFailed) ReportError("Unable to open file '%s' for writing!", fileName);
+    // Only a trace that reached the file whole is announced as saved.
     if (result == kSuccess) {
         ReportSuccess(false, "FCE trace of HBA instance %d (%s) has been saved successfully as %s",
                       device->DeviceNumber, device->model().c_str(), fileName);

@@ -108,7 +108,8 @@ void ApplyErrorAction(sDiagnosticsParameter& parameters) {
     }
 }
 
-/// Returns whether every frame came back.
+/// Returns whether every frame came back. A frame lost in any run fails the test, not only one of the last run, and
+/// in XML mode too, where no display counts the errors.
 bool RepeatRuns(const SDMDevice& device, sDiagnosticsParameter& parameters) {
     const AbortKey abortKey(kWorker);
     bool passed = true;

@@ -174,6 +174,8 @@ void AddErrorCounts(const LOOPBACKSTATUS& answer, sLoopbackTestResult& result) {
 
 enum class Next { Finish, Retry };
 
+// Every outcome but Success leaves an error status behind: a status of 0, or a test status of Success, would read
+// as a passed test.
 Next RecordAnswer(const LOOPBACKSTATUS& answer, sLoopbackTestResult& result) {
     switch (answer.TestResult) {
         case SD_LOOPBACK_SUCCESS:

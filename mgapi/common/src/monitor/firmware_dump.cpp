@@ -67,6 +67,7 @@ int FetchDump(const SDMDevice& device, uint32_t dumpType, const std::string& fil
         case SD_OK:
         case SD_ERR_BUFFER_TOO_SMALL:
             if (size > 0) return ReadDump(device, size, dumpType, fileName);
+            // Nothing to save is no dump, not a dump saved.
             [[fallthrough]];
         case SD_ERR_ADAPTER_NOT_READY:
             TcliDebug("GetAdapterFirmwareDump: HBA instance %d has no firmware dump.", device.DeviceNumber);

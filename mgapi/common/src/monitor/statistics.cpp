@@ -138,6 +138,7 @@ STATEntry* GetHBAStatistics(SDMDevice* device) {
     }
     std::string timeStamp = CoreGetTimestamp(kTimestampTime);
     AwaitNextPoll(*device);
+    // A failed read is no sample: its old counts would pass for fresh ones and make a rate of 0.
     const bool read = ReadPortStatistics(*device);
     g_HBAStatisticsResult = read ? kSuccess : kStatisticsResetFailed;
     return Publish(device->DeviceStatistics, read ? TakeTraffic(*device) : Traffic(), g_HBAStatisticsResult,

@@ -167,6 +167,7 @@ int DumpNVRAMtoFile(ByteView image, const std::string& templatePath, const std::
     DefinitionRules rules;
     if (!skipChecking) rules.subsystemIds = {.vendor = subsystemVendorId, .device = subsystemDeviceId};
     Renderer renderer(image, rules);
+    // A bad template line is refused before anything is written: a file cut off there would pass for a whole save.
     for (const std::string& line : lines) {
         if (const int status = renderer.take(line)) return status;
     }

@@ -44,7 +44,8 @@ NvramOutcome ApplyNvramFile(SDMDevice& port, const std::string& fileName, bool f
 int DumpToFile(support::MutableByteView buffer, const std::string& fileName);
 int NVRAMFileCheck(support::MutableByteView buffer, const std::string& fileName);
 
-/// Folds the statuses of a walk over ports: the last one if it is a failure, else the first failure.
+/// Folds the statuses of a walk over ports: the last one if it is a failure, else the first failure, so that a port
+/// that failed is not hidden by a later one that succeeded.
 class WalkStatus {
 public:
     void add(int status) {

@@ -59,6 +59,7 @@ int ChangeBit(SDMDevice& device, const BitChange& change, bool allPorts) {
             SetNvramVariable(*port, image, change.variable, change.value);
         });
         if (status == kNvramUnreadable) return ReportUnreadable(*port);
+        // A port that could not store keeps the result failed: the last port's success must not hide it.
         if (status != kSuccess) {
             result = ReportNvramFailure(status, UpdateFailedText(*port));
             continue;

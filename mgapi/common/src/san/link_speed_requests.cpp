@@ -40,6 +40,8 @@ struct Run {
     uint32_t speed = SD_SPEED_8GBIT;
 };
 
+/// The text mode's result: the last target's, unless an earlier target was refused, which a later success must not
+/// hide.
 int ResultAfter(int last, bool earlierRefusal) {
     return earlierRefusal && (last == kSuccess || last == kLinkSpeedNotSaved) ? kLinkSpeedNotSet : last;
 }

@@ -54,6 +54,7 @@ bool RunOnWorkerThread(const WorkerStarter& starter, const std::function<void()>
     Job job{worker};
     const int error = pthread_create(&g_coreLoopThreadHandle, nullptr, RunJob, &job);
     if (creationError) *creationError = error;
+    // Without a thread nothing will signal the end, so there is no wait, and the starter reports the failure.
     if (error == 0) {
         TcliDebug("%spthread_create OK.", prefix.c_str());
         AwaitJob(job, g_coreLoopThreadHandle);
