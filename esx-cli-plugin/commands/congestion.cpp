@@ -52,6 +52,7 @@ std::vector<MGAPI_SANCONGMGMTV2> ReadCongestionRecords(const Request& request, c
 }
 
 const MGAPI_SCMSTATISTICS& CountersOf(const Request& request, const MGAPI_SANCONGMGMTV2& record) {
+    // A record whose read failed holds no counters; shown, they would pass for counts of zero.
     if (record.Result != 0) request.fail(kCfgReadFailed, "Get SCM statistics failed err=%d", record.Result);
     return record.Statistics;
 }

@@ -219,6 +219,7 @@ std::string cvapi_set_data_to_line(const FOHBADATALIST& adapters) { return AllIt
 std::string cvapi_set_data_to_old_line(std::string_view line, const FOHBADATALIST& adapters) {
     std::string start(line.substr(0, line.find(kItemPrefix)));
     if (!HasOptionItems(line)) {
+        // Only a line end is dropped, and right after the key's '=' a blank would leave the driver an empty value.
         if (start.ends_with('\n')) start.pop_back();
         if (!start.ends_with(kOlderStoreKey)) start += ' ';
     }

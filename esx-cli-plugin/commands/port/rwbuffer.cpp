@@ -14,7 +14,8 @@ constexpr std::uint32_t kDataSizes[] = {8, 16, 32, 64, 128};
 
 std::string MessageOf(const TargetResult& result) { return support::FieldText(result.acReadWriteBufferTestMessage); }
 
-/// The first target must pass; a later one may also have been skipped.
+/// The first target must pass; a later one may also have been skipped. A later target that failed fails the run too,
+/// or a broken path to it would be counted as a success.
 bool Passed(const TargetResult& first) {
     for (const TargetResult* later = first.next; later != nullptr; later = later->next) {
         const std::string message = MessageOf(*later);

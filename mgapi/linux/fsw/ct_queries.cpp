@@ -177,6 +177,7 @@ HBA_STATUS ChooseName(const char* name, HBA_HANDLE adapter, Command command, con
     if (const HBA_STATUS failure = Exchange(name, adapter, command, kFcpPortsOfEveryDomain, MutableBytesOf(list))) {
         return failure;
     }
+    // A reject carries no list, so there is nothing to offer for a choice.
     if (!IsAccept(list.sCtHeader)) {
         LogResponse(name, list.sCtHeader);
         return HBA_STATUS_ERROR;

@@ -260,7 +260,8 @@ UpdateOutcome UpdateOffline(SDMDevice& device, const std::string& path, bool dis
     if (auto outcome = update.readLayout(); outcome.failed()) return outcome;
     if (auto outcome = Prepare(update, kRegionBootCode, kImageSet1, versions); outcome.failed()) return outcome;
 
-    // An adapter that may start from set 2 goes on doing so until set 1 is whole.
+    // An adapter that may start from set 2 goes on doing so until set 1 is whole, and only then is switched to it:
+    // left on set 2, it would never run what was written.
     ImageStatusPair pair = ReadRecords(device);
     const bool switchesLast = pair.secondary.marked() || pair.secondaryIsActive();
     const bool marksFirst = !switchesLast && pair.primary.valid && pair.secondary.valid && !pair.primary.marked();

@@ -56,6 +56,7 @@ int LoadWithRetries(const char* routine, const SDMDevice* device, uint32_t regio
         TcliDebug("%s: Unable to read region 0x%X (0x%x)", routine, region, status);
         support::Sleep(kReadPause);
     }
+    // Not taken for a blank region, which an FC update would pass over as done.
     return kRegionUnreadable;
 }
 
@@ -124,6 +125,7 @@ int UpdateK4KVpdRegion(const SDMDevice* device, const MultibootVersions& version
         if (const int status = SetIfPresent(vpd, "V9", VpdImageVersion(image))) return status;
     }
     if (SetIfPresent(vpd, "VV", VpdFamilyVersion(image)) != kSuccess) return kVpdKeywordWriteFailed;
+    // A refused write leaves the old versions in place, so it is reported rather than passed as an update.
     if (const int status = Store(device, vpd, region, written, disableReset)) return status;
     return CoreCheckOptionRomData(device, region, size, vpd) == kSuccess ? kSuccess : kVpdCorrupted;
 }

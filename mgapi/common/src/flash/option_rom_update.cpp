@@ -74,6 +74,8 @@ std::vector<Write> PlanWrites(const UpdateSubject& the, const RegionLayout& layo
     const uint32_t requested = RequestedRegion();
     if (requested != kRegionAll) return {{requested, 0, layout.sizeOf(requested).value_or(0)}};
     std::vector<Write> writes;
+    // Each region takes its own part of the file, in whatever order the layout lists them: a position carried over
+    // from the firmware would write firmware into the boot code.
     for (const auto& [region, size] : layout.entries) {
         if (region == kRegionBootCode || region == kRegionBootCodeAndFirmware) writes.push_back({region, 0, size});
         if (region == kRegionFirmware) writes.push_back({region, kFirmwareOffset, size});
@@ -118,6 +120,7 @@ UpdateOutcome UpdateByRegion(const UpdateSubject& the) {
     if (auto outcome = ReadImageFile(the, file); outcome.failed()) return outcome;
     RegionLayout layout;
     if (const SD_UINT32 status = QueryRegionLayout(the.device, layout)) return NoLayout(the, status);
+    // Nothing can be written, which is no success.
     if (layout.entries.empty()) return {kRegionInvalid, "Specified flash update region is invalid!"};
 
     const uint32_t regionSize = layout.sizeOf(RequestedRegion()).value_or(0);

@@ -180,6 +180,8 @@ private:
                   last.status);
 
         if (procedure_.firstGeneration && (last.failed() || written != 0)) return last;
+        // Writing no region is no update either: the versions recorded after it would describe an image that the flash
+        // does not hold.
         const bool complete =
             !last.failed() && written >= procedure_.fewestRegions && written <= procedure_.mostRegions;
         return complete ? UpdateOutcome{} : subject_.incomplete(written, procedure_.mostRegions);

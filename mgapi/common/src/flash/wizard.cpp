@@ -104,6 +104,7 @@ public:
             updated += adapter.updated ? 1 : 0;
             anyFailed |= adapter.refused && !adapter.updated;
         }
+        // Counted by runs alone, a wizard whose every update failed would say that none was needed.
         if (anyFailed) return someFailed(updated, static_cast<int>(adapters_.size()));
         if (runsDone_ == 0) return {kNoUpdateNeeded, "Flash update not required."};
         if (ports_ < runsDone_) return someFailed(ports_, runsDone_);

@@ -86,6 +86,7 @@ void RunMonitor(const Monitor& monitor) {
         monitor.poll();
         ++polls;
         const std::optional<unsigned char> key = PendingKey();
+        // A stop also cuts the pause short: an abort must not wait out an interval that may last a day.
         if (key && *key == abortKey) monitor.stop.requestStop();
         if (key && monitor.onKey) monitor.onKey({*key, *key == abortKey});
         if (!(key && monitor.keySkipsPause) && PausesAfter(monitor, polls)) {

@@ -119,6 +119,8 @@ int ParseQoSCommandLineInput(std::string_view text, int& low, int& high, uint8_t
     int first = 0;
     int last = 0;
     int value = 0;
+    // A comment, or a range with no label before it, names no LUN: taken as LUN 0 at level 0 it would change a LUN
+    // that the user never asked for.
     if (parseQoSDataType(text, first, last, value) < 0 || (getQoSDataType() & line_type::kNumber) == 0)
         return kInvalidArgument;
     if (!IsBelow(first, kLunsInTable) || !IsBelow(last, kLunsInTable) || !IsBelow(value, kLevels))
