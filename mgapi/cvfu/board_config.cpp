@@ -117,6 +117,7 @@ CVFU_STATUS WriteBoardConfig(const BoardWriter& writer, void* portID, int device
     if (!host) return CVFU_UNSUPPORTED_DEVICE;
     const HostPort port{portID, *host};
 
+    // Read in place up to the first zero byte: the caller's text stays intact and keeps its last character.
     std::vector<Item> items;
     if (const CVFU_STATUS status =
             check("parseBoardConfigBuffer", parseBoardConfigBuffer(CallerBytes(datBuf, bufSize).chars(), items)))

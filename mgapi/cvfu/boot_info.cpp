@@ -51,6 +51,7 @@ CVFU_STATUS ReadBootInfo(const HostPort& adapter, uint32_t port, CVFU_BOOTINFO_T
     CVFU_STATUS status = adapter.makeBuffer(nvram, data);
     if (status == CVFU_OK) status = adapter.read(nvram, data);
     if (status == CVFU_OK) DecodeFcoeBoot(data, port, info);
+    // A failed iSCSI read must not be hidden by a good FCoE read behind it.
     return iscsiStatus != CVFU_OK ? iscsiStatus : status;
 }
 

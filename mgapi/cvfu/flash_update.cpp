@@ -362,7 +362,8 @@ private:
         Bytes data = PaddedToRegion(formats::ComponentOf(ByteView(combined_), row), size);
         if (step.isBootCode()) MutableByteView(data).writeBytes(row.size(), table());
 
-        // Steppe writes its boot code even without the adapter's defaults.
+        // Steppe writes its boot code even without the adapter's defaults. Elsewhere boot code whose defaults cannot
+        // be read stays unwritten, and the update fails rather than report a region it left alone as updated.
         const bool ready =
             step.content != Content::BootCodeWithDefaults || keepDefaults(step.region, data) || isSteppe();
         const CVFU_STATUS status = ready ? store(step, data) : step.failure();

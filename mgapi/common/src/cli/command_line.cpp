@@ -56,6 +56,7 @@ int RunCommandLine(int argc, char** argv) {
         ShowVersion();
         return kSuccess;
     }
+    // A refused line ends here with its own status: the executor would answer it with success.
     if (bParseErr) return status != kSuccess ? status : kInvalidArgument;
     if (!bOptionEnable) return ReportFailure(status, "Option is currently disabled!");
     CmdInit(argc, argv);

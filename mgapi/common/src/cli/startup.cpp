@@ -78,6 +78,7 @@ void AbortRunningTest() {
     if (!bLoopBackTest && !bReadWriteBufferTest) return;
     const int32_t state = g_DiagState;
     TcliDebug("Diagnostics test is running with status %d", state);
+    // Only a running or stopping test is ended here; waiting on any other state would never end.
     if (state != kDiagRunning && state != kDiagStopped) return;
     if (state == kDiagRunning) {
         g_DiagState = kDiagStopped;
@@ -192,6 +193,7 @@ void termination_handler(int signalNumber) {
     } else {
         TcliDebug("Already raised signal (%d)...", signalNumber);
     }
+    // The terminal comes back before the raised signal ends the process, not only should the signal return.
     const int restored = restore_terminfo();
     for (const int number : kTerminatingSignals) std::signal(number, SIG_DFL);
     std::signal(SIGPIPE, SIG_DFL);

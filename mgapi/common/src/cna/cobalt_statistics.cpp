@@ -76,6 +76,7 @@ int32_t RunMonitor(SDMDevice& device, SDMDevice& port, const Monitor& monitor) {
         XML_EmitHBAHeaderFooter(&device, true, false);
         WalkFieldTable(block, LowBits(block.size()), monitor.table, {.timeStamps = monitor.timeStamps});
         XML_EmitHBAFooter();
+        // Every monitor closes its document, so that each answer is whole XML.
         XML_EmitStatusMessage(kSuccess, nullptr, 0, false, true);
         return kSuccess;
     }
@@ -156,6 +157,7 @@ void WalkFieldTable(std::span<const uint8_t> buffer, uint16_t size, const Cobalt
             default: tcfxDiagnosticsPrint("%s", xml ? "<Incorrect Data Type>" : "Incorrect Data Type\n"); break;
         }
     }
+    // Also a walk cut short by the end of the block closes its section: the document stays well formed.
     if (xml && openSection != nullptr) tcfxDiagnosticsPrint("</%s>", openSection);
 }
 

@@ -46,7 +46,8 @@ bool IsK4kPort(const SDMDevice& port, uint32_t hbaType) {
     return hbaType == kUpdateTypeK4K && !isVirtualPortHBA(&port) && IsOfUpdateType(&port, hbaType);
 }
 
-/// The statuses of the two regions as one: the first failure, else 201 when either awaits activation.
+/// The statuses of the two regions as one: the first failure, else 201 when either awaits activation. A port with
+/// one region left unwritten has not been updated, so a later success does not cover an earlier failure.
 int Combined(std::span<const int> statuses) {
     int combined = kSuccess;
     for (const int status : statuses) {

@@ -229,6 +229,7 @@ int RunRequests(const std::function<std::optional<int>(const EConfigParam&)>& co
     std::optional<int> result;
     for (const EConfigParam& request : GetEConfigParameterList()) {
         const std::optional<int> status = command(request);
+        // The first failure stands: a later request that succeeds must not report the whole command as done.
         if (status && (!result || result == kSuccess || result == kRebootRequired)) result = status;
     }
     DeleteEConfigParametersList();

@@ -34,6 +34,7 @@ std::string PathIn(const std::string& directory) { return directory + "/auth-els
 std::string EntryText(const EDIFCONF& node) {
     if (!node.isMember()) return node.name;
     if (!node.value.disabled) return node.name + " = " + node.text();
+    // Every group keeps the marker of a disabled member, so that a rewrite never turns a setting on.
     const bool tight = node.group == EdifGroup::SharedSecret && node.type == EdifType::Text;
     return "# " + node.name + (tight ? "=" : " = ") + node.text();
 }

@@ -75,6 +75,7 @@ void EdifParser::CoreConfigParseString(std::string_view line) {
     }
 }
 
+// A brace is a token of its own, so a group written on one line reads back as the same nodes and is written once.
 void EdifParser::parseEntry(std::string_view& rest) {
     if (CoreIsLeftBraceChar(rest.front())) {
         rest.remove_prefix(1);

@@ -41,6 +41,7 @@ bool IsOneOf(const std::string& value, std::initializer_list<const char*> words)
 
 Verdict CheckWwpn(const std::string& value, bool zeroAllowed) {
     int status = WWNatoi(value, targetWWPortName.bytes);
+    // A name of zeros is refused like a name that does not parse, not with the success status.
     if (status == kSuccess && !zeroAllowed && targetWWPortName.isZero()) status = kInvalidWwn;
     if (status == kSuccess) return {};
     return Refusal{status, Format("Invalid wwpn (%s)!", value.c_str())};

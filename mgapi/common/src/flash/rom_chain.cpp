@@ -42,6 +42,7 @@ private:
             if (const int status = stampImage(BytesOfImage(chain, image), image.data.codetype)) return status;
         }
         rules_.log("%s: %s", routine(), walk.isWhole() ? "Last Image Udpated" : "Invalid PCI header!");
+        // A chain that breaks off fails for either function, also when the images before the break were stamped.
         return walk.isWhole() ? kSuccess : kRomSignatureInvalid;
     }
 
