@@ -78,6 +78,29 @@ TEST(HbaApiLibrary, LoadsThisLibraryAndReachesItsAdapters) {
     EXPECT_EQ(HBA_FreeLibrary(), 0U);
 }
 
+TEST(HbaApiLibrary, NamesEachPortAfterItsOwnNumber) {
+    harness::PutFile("/etc/hba.conf", "cvsdm " + harness::BuiltPath("lib/libcvsdm-x86_64.so") + "\n");
+    const auto names = [] {
+        std::vector<std::string> found;
+        EXPECT_EQ(HBA_LoadLibrary(), 0U);
+        for (HBA_UINT32 index = 0; index < HBA_GetNumberOfAdapters(); ++index) {
+            char name[256] = {};
+            EXPECT_EQ(HBA_GetAdapterName(index, name), 0U);
+            const HBA_HANDLE handle = HBA_OpenAdapter(name);
+            HBA_PORTATTRIBUTES port{};
+            EXPECT_EQ(HBA_GetAdapterPortAttributes(handle, 0, &port), 0U);
+            found.emplace_back(port.OSDeviceName);
+            HBA_CloseAdapter(handle);
+        }
+        EXPECT_EQ(HBA_FreeLibrary(), 0U);
+        return found;
+    };
+    harness::CreateHost();
+    EXPECT_THAT(names(), testing::ElementsAre("vmhba0", "vmhba1", "vmhba2", "vmhba3"));
+    harness::CreateHost("demo", {{"/adapters/0/ports/1/vmhba", "64"}, {"/adapters/1/ports/0/vmhba", "5"}});
+    EXPECT_THAT(names(), testing::ElementsAre("vmhba0", "vmhba64", "vmhba5", "vmhba3"));
+}
+
 TEST(Snia, RegistersAllButTwoHandlers) {
     using Slots = std::array<uintptr_t, 54>;
     HBA_ENTRYPOINTSV2 table{};
