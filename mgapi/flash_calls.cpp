@@ -46,20 +46,13 @@ int UpdateThroughPort(SDMDevice& port, const char* path, bool needChipReset, uns
     return result;
 }
 
-/// Whether the adapter's update goes through this port: every physical Fibre Channel port, except that K4K and
-/// Steppe adapters take it only through their even-numbered ports.
-bool TakesPartInUpdate(const SDMDevice& port) {
-    if (isVirtualPortHBA(&port) || isFCOeHBA(&port)) return false;
-    const ChipType chip = GetHCPType(&port);
-    return (chip != kChipK4K && chip != kChipSteppe) || GetPhyPortNumber(port) % 2 == 0;
-}
-
 MGAPI_STATUS FC_doOptionROMUpdate(MGAPISDMDevice* device, const char* path, bool needChipReset) {
     return WithPort(device, {.noDevice = MGAPI_OPERATION_FAILED}, [&](const SDMDevice& anyPort) {
         unsigned updated = 0;
         std::vector<int> results;
         for (SDMDevice* port : PortsOfAdapter(anyPort)) {
-            if (TakesPartInUpdate(*port)) results.push_back(UpdateThroughPort(*port, path, needChipReset, updated));
+            if (!isVirtualPortHBA(port) && !isFCOeHBA(port))
+                results.push_back(UpdateThroughPort(*port, path, needChipReset, updated));
         }
         if (updated != 0) {
             MGAPI_LOG_INFO("FC_doOptionROMUpdate(): Success doing flash update");

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 
 #include "cvsdm/driver/records_flash.hpp"
 #include "formats/flash_layout.hpp"
@@ -422,31 +421,6 @@ TEST(Wizard, CountsAFailedAdapterAsFailed) {
     EXPECT_EQ(Writes(), 0U);
     EXPECT_EQ(updateFlashWizardAllHBAs(), 0);
     EXPECT_TRUE(harness::ActiveCopies(0).secondImageSet);
-}
-
-TEST(AdapterUpdate, GoesThroughTheEvenPortsOnlyOfK4KAndSteppe) {
-    const struct {
-        uint16_t chip;
-        std::vector<int> ports;
-        MGAPI_STATUS status;
-    } cases[] = {
-        {0x8021, {2}, MGAPI_OPERATION_FAILED}, {0x8044, {2}, MGAPI_OPERATION_FAILED}, {0x2031, {1, 2}, MGAPI_SUCCESS}};
-    for (const auto& [chip, ports, status] : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << chip);
-        Library library(chip);
-        Put(Image());
-        harness::StartLibraryLog();
-        EXPECT_EQ(MGAPI_doOptionROMUpdate(library.apiPort(0), kImage, 0), status);
-
-        // Each port that takes part is asked whether it carries the adapter's flash.
-        const std::string log = harness::LibraryLog();
-        const std::regex asked(
-            R"(CheckPortUpdateOption: HBA instance \d+ \(\w+\) Port (\d+) [-0-9A-F]+: updateStatus)");
-        std::vector<int> walked;
-        for (auto line = std::sregex_iterator(log.begin(), log.end(), asked); line != std::sregex_iterator(); ++line)
-            walked.push_back(std::stoi((*line)[1]));
-        EXPECT_EQ(walked, ports) << log;
-    }
 }
 
 }  // namespace
