@@ -20,7 +20,8 @@ constexpr size_t kProductTextLength = 16;
 float CalculateVoltage(uint16_t raw) { return static_cast<float>(raw) * 100.0F * 0.000001F; }
 float CalculateTxBias(uint16_t raw) { return static_cast<float>(raw * 2) * 0.001F; }
 float CalculateTxRxPower(uint16_t raw) { return static_cast<float>(raw) * 0.1F * 0.001F; }
-/// A temperature threshold: signed, in 256ths of a degree.
+/// A temperature threshold: signed, in 256ths of a degree, as the transceiver keeps it. Rules that look at single
+/// bytes and bits instead turn a high alarm of 80 degrees (0x5000) into 0 and a low warning of 0x0005 into -251.
 float CalculateAlarmWarning(uint16_t raw) { return static_cast<float>(static_cast<int16_t>(raw)) / 256.0F; }
 
 /// In Gb/s, by bit.
@@ -253,6 +254,8 @@ std::vector<RdpDescriptor> RdpDescriptors(ByteView response) {
         descriptors.push_back(
             {GetFourBytesRdpData(response, offset), length, response.clamp(offset + kHeaderSize, length)});
         if (!descriptors.back().isWhole()) break;
+        // Known or not, a descriptor is passed over by its length: stepping word by word through one that is not
+        // known would take its values for tags.
         offset += kHeaderSize + length / kWordSize * kWordSize;
     }
     return descriptors;

@@ -50,6 +50,8 @@ MGAPI_STATUS FC_doOptionROMUpdate(MGAPISDMDevice* device, const char* path, bool
     return WithPort(device, {.noDevice = MGAPI_OPERATION_FAILED}, [&](const SDMDevice& anyPort) {
         unsigned updated = 0;
         std::vector<int> results;
+        // Every physical port is offered the image, K4K and Steppe adapters' too: only the first port of an adapter
+        // passes its own update check, so keeping only their even-numbered ports would leave no port to update them.
         for (SDMDevice* port : PortsOfAdapter(anyPort)) {
             if (!isVirtualPortHBA(port) && !isFCOeHBA(port))
                 results.push_back(UpdateThroughPort(*port, path, needChipReset, updated));

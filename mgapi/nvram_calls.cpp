@@ -195,6 +195,8 @@ MGAPI_STATUS FC_GetHBAParamsInfo(MGAPISDMDevice* device, HBAParameters* paramete
             if (!port.hasNamesOf(*found)) continue;
             if (const int result = GetHBAParamsInfo(&port, *parameters, flags, CoreMode(mode))) return result;
         }
+        // DataRate stays the rate code that the NVRAM holds, also under a driver too old to report its speeds: a mask
+        // of assumed speeds in its place would show as an unknown rate, and the next update would store it.
         return kSuccess;
     });
 }

@@ -14,17 +14,12 @@ namespace {
 
 static_assert(offsetof(CPQFC_ADAPTERATTRIBUTES, SubsystemID) == sizeof(HBA_ADAPTERATTRIBUTES));
 
-constexpr const char* kQueryFailed = "): vmkMgmt failed. stat=";
+constexpr QueryTexts kQueryTexts{.failed = "): vmkMgmt failed. stat=", .busy = "): driver returned busy."};
 
 HBA_STATUS JudgeLoad(const Trace& trace, uint64_t result) {
     if (!IsSharedDataReady()) return HBA_STATUS_ERROR;
     if (result == kDriverBusy) return trace.fail(HBA_STATUS_ERROR_NOT_SUPPORTED, ": load failed. ret=", result);
     return result == kDriverOk ? HBA_STATUS_OK : HBA_STATUS_ERROR;
-}
-
-HBA_STATUS NoteBusy(const HbaCall& call, HBA_STATUS status) {
-    if (status == HBA_STATUS_ERROR_BUSY) call.error("): driver returned busy.");
-    return status;
 }
 
 void AddPciIdentity(const cv_hw_info& adapter, CPQFC_ADAPTERATTRIBUTES& attributes) {
@@ -39,8 +34,7 @@ HBA_STATUS DescribeAdapter(const char* function, HBA_HANDLE handle, CPQFC_ADAPTE
     return Handle(function, handle, {.after = {{attributes != nullptr}}}, [&](const HbaCall& call) -> HBA_STATUS {
         const MutableByteView record = MutableBytesOf(*attributes);
         auto standard = record.read<HBA_ADAPTERATTRIBUTES>().value();
-        if (const HBA_STATUS failure = GetAdapterAttributes(call, standard, kQueryFailed))
-            return NoteBusy(call, failure);
+        if (const HBA_STATUS failure = GetAdapterAttributes(call, standard, kQueryTexts)) return failure;
         record.write(0, standard);
         AddPciIdentity(call.port.adapter(), *attributes);
         return HBA_STATUS_OK;
@@ -109,9 +103,8 @@ SD_API HBA_STATUS CPQFC_GetAdapterAttributes2(HBA_HANDLE handle, CPQFC_ADAPTERAT
 }
 
 SD_API HBA_STATUS CPQFC_GetAdapterPortAttributes(HBA_HANDLE handle, HBA_UINT32, CPQFC_PORTATTRIBUTES* attributes) {
-    return Handle(__func__, handle, {.after = {{attributes != nullptr}}}, [&](const HbaCall& call) {
-        return NoteBusy(call, GetPortAttributes(call, *attributes, kQueryFailed));
-    });
+    return Handle(__func__, handle, {.after = {{attributes != nullptr}}},
+                  [&](const HbaCall& call) { return GetPortAttributes(call, *attributes, kQueryTexts); });
 }
 
 // Unlike its SNIA twin, this takes no answer that comes with an overrun or underrun.
@@ -120,7 +113,7 @@ SD_API HBA_STATUS CPQFC_GetDiscoveredPortAttributes(HBA_HANDLE handle, HBA_UINT3
     return Handle(__func__, handle, {.after = {{attributes != nullptr}}}, [&](const HbaCall& call) -> HBA_STATUS {
         cv_disc_port_op_data data{};
         const DriverStatus status = cvfcapi_query_discport(call.port, static_cast<uint16_t>(discoveredportindex), data);
-        if (status != kDriverOk) return NoteBusy(call, call.failure(status, kQueryFailed));
+        if (status != kDriverOk) return QueryFailure(call, status, kQueryTexts);
         cvfccapi_copy_discport_attributes(data, *attributes);
         return HBA_STATUS_OK;
     });

@@ -58,6 +58,8 @@ constexpr Rule kRules[] = {
 
 constexpr ChipSet kQuadPortChips{0x2071, 0x2081, 0x2089};
 
+constexpr const char* kResetRegion = "cvfcapi_reset_region";
+
 const Rule* FindRule(const Trace& trace, const cv_priv_db& record, std::uint32_t region) {
     bool otherChipsNeedIt = false;
     for (const Rule& rule : kRules) {
@@ -74,11 +76,14 @@ const Rule* FindRule(const Trace& trace, const cv_priv_db& record, std::uint32_t
 DriverStatus ActivateOtherPorts(const Trace& trace, const cv_priv_db& record, std::uint32_t activation) {
     const unsigned expected = record.isIn(kQuadPortChips) ? 3 : 1;
     unsigned reached = 0;
+    // Each sibling once: on a four-port chip "the other port of this PCI device" is one of ports 3 and 4, so taking
+    // it and then ports 3 and 4 would reset one port twice, or the written port a second time.
     for (const cv_priv_db& other : cvfcapi_pdb) {
         if (!IsSiblingPort(record, other)) continue;
         ++reached;
         if (const DriverStatus status = cvfcapi_activate_region(other, activation)) {
-            return trace.fail(status, "): activation callback failed for port ", reached, ". status=", status);
+            return Trace(kResetRegion)
+                .fail(status, ": activation callback failed for port ", reached, ". status=", status);
         }
         if (!record.isIn(kQuadPortChips)) break;
     }
@@ -97,11 +102,11 @@ DriverStatus cvfcapi_activate_region(const cv_priv_db& record, std::uint32_t reg
 }
 
 DriverStatus cvfcapi_reset_region(const cv_priv_db& record, std::uint32_t region) {
-    TraceScope trace(__func__, record);
+    TraceScope trace(kResetRegion, record);
     const Rule* rule = FindRule(trace, record, region);
     if (rule == nullptr) return trace.leave(kDriverOk);
 
-    Trace(__func__).info(": Performing Region reset.");
+    Trace(kResetRegion).info(": Performing Region reset.");
     if (const DriverStatus status = cvfcapi_activate_region(record, rule->activation)) {
         return trace.check(status, "): activation callback failed. status=");
     }

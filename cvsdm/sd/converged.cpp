@@ -84,6 +84,8 @@ SD_UINT32 GetVersions(const cv_hw_info& adapter, void* data, SD_UINT32& size) {
     return SD_OK;
 }
 
+/// The only request that the driver can answer. Every other one is refused, rather than answered with the MAC counters
+/// as if they were what it asked for: its caller would read them as a log, other counters or the processor's settings.
 bool AsksForMacStatistics(const COBALT_MANAGE_INFO& request) {
     const auto& info = request.Parameters.ap.CobaltInfo;
     return request.Operation == SD_COBALT_OP_GET_INFO && info.InfoDataType == SD_COBALT_INFO_MAC_STATISTICS &&

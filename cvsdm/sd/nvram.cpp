@@ -98,19 +98,26 @@ SD_API SD_UINT32 SDUpdateNVRam(int Device, SD_UINT16 DisableReset, SD_UINT32, SD
     const SdRules rules{.before = {{pBuffer && BufferSize != 0}}, .physicalOnly = true};
     return Serve(__func__, Device, rules, [&](const SdCall& call) {
         const MutableByteView image = Out(pBuffer, BufferSize);
-        if (!call.port.isIn(kFlashLayoutChips)) {
-            return call.translate(cvfcapi_set_nvram(call.port, CutToNvramSize(call, image)));
-        }
+        const bool inFlashRegion = call.port.isIn(kFlashLayoutChips);
         uint32_t region = 0;
-        if (const SD_UINT32 failure = SelectNvramToWrite(call, region)) return failure;
-        StoreChecksum(image);
-        const SD_UINT32 written = call.port.isIn(kDualCopyChips)
-                                      ? SDUpdateOptionRomEx2(Device, DisableReset, pBuffer, BufferSize, region)
-                                      : WriteSingleCopy(call, image, region);
+        SD_UINT32 written = SD_OK;
+        if (!inFlashRegion) {
+            written = call.translate(cvfcapi_set_nvram(call.port, CutToNvramSize(call, image)));
+        } else if (const SD_UINT32 failure = SelectNvramToWrite(call, region)) {
+            return failure;
+        } else {
+            StoreChecksum(image);
+            written = call.port.isIn(kDualCopyChips)
+                          ? SDUpdateOptionRomEx2(Device, DisableReset, pBuffer, BufferSize, region)
+                          : WriteSingleCopy(call, image, region);
+        }
         if (written != SD_OK) return written;
-        if (!DisableReset) return call.check(cvfcapi_reset_region(call.port, region), "): Reset failed. status=");
-        call.info("): Reset disabled by App for NVRAM ret=", Hex{written});
-        return SD_OK;
+        if (DisableReset) {
+            call.info("): Reset disabled by App for NVRAM ret=", Hex{written});
+            return SD_OK;
+        }
+        if (!inFlashRegion) return SD_OK;
+        return call.check(cvfcapi_reset_region(call.port, region), "): Reset failed. status=");
     });
 }
 

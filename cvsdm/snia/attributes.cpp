@@ -159,32 +159,37 @@ void cvfccapi_copy_discport_attributes(const cv_disc_port_op_data& data, HBA_POR
     attributes.NumberofDiscoveredPorts = 0;
 }
 
-HBA_STATUS GetAdapterAttributes(const HbaCall& call, HBA_ADAPTERATTRIBUTES& attributes, const char* text) {
+HBA_STATUS QueryFailure(const HbaCall& call, DriverStatus status, const QueryTexts& texts) {
+    if (status == kDriverBusy && texts.busy) return call.fail(HBA_STATUS_ERROR_BUSY, texts.busy);
+    return call.failure(status, texts.failed);
+}
+
+HBA_STATUS GetAdapterAttributes(const HbaCall& call, HBA_ADAPTERATTRIBUTES& attributes, const QueryTexts& texts) {
     cv_hba_node node{};
     const DriverStatus status = cvfcapi_query_hbanode(call.port, node);
-    if (!IsAnswered(status)) return call.failure(status, text);
+    if (!IsAnswered(status)) return QueryFailure(call, status, texts);
     CompleteFlashVersions(call.port, node);
     cvfccapi_copy_hbanode_attributes(call.port, node, attributes);
     return HBA_STATUS_OK;
 }
 
-HBA_STATUS GetPortAttributes(const HbaCall& call, HBA_PORTATTRIBUTES& attributes, const char* text) {
+HBA_STATUS GetPortAttributes(const HbaCall& call, HBA_PORTATTRIBUTES& attributes, const QueryTexts& texts) {
     cv_hba_port data{};
     const DriverStatus status = cvfcapi_query_hbaport(call.port, data);
-    if (!IsAnswered(status)) return call.failure(status, text);
+    if (!IsAnswered(status)) return QueryFailure(call, status, texts);
     cvfccapi_copy_hbaport_attributes(call.port, data, attributes);
     return HBA_STATUS_OK;
 }
 
 SD_API HBA_STATUS cvhba_GetAdapterAttributes(HBA_HANDLE handle, HBA_ADAPTERATTRIBUTES* attributes) {
     return Handle(__func__, handle, {.after = {{attributes != nullptr}}}, [&](const HbaCall& call) {
-        return GetAdapterAttributes(call, *attributes, "): query hba node failed. stat=");
+        return GetAdapterAttributes(call, *attributes, {"): query hba node failed. stat="});
     });
 }
 
 SD_API HBA_STATUS cvhba_GetAdapterPortAttributes(HBA_HANDLE handle, HBA_UINT32, HBA_PORTATTRIBUTES* attributes) {
     return Handle(__func__, handle, {.after = {{attributes != nullptr}}}, [&](const HbaCall& call) {
-        return GetPortAttributes(call, *attributes, "): query hba port failed. stat=");
+        return GetPortAttributes(call, *attributes, {"): query hba port failed. stat="});
     });
 }
 

@@ -36,10 +36,24 @@ HBA_STATUS FindAddress(const HbaCall& call, const HBA_WWN& target, HBA_UINT64 fc
 
 HBA_STATUS SendToAddress(const HbaCall& call, const EXT_SCSI_ADDR& address, const ScsiCommand& command,
                          ScsiReply& reply, const char* text) {
-    call.dump(kDebugError, "): before SendScsiPassThru callback. CDB=", command.cdb);
     const DriverStatus status = cvfcapi_send_scsipt_n(call.port, address, command, reply);
-    call.dump(kDebugError, "): after SendScsiPassThru callback. RspBuffer=", command.response);
     return call.translateAnswer(status, text, {reply.scsiStatus.value_or(0), " scsi_status="});
+}
+
+/// What a handler dumps around its command: the CDB before it, and the response after it at `responseBits`.
+struct Dumps {
+    bool cdb = false;
+    uint32_t responseBits = kDebugError;
+};
+
+constexpr Dumps kInquiryDumps{.cdb = true};
+
+void DumpCdb(const HbaCall& call, const Dumps& dumps, InBytes cdb) {
+    if (dumps.cdb) call.dump(kDebugError, ": before SendScsiPassThru callback. CDB=", cdb);
+}
+
+void DumpResponse(const HbaCall& call, const Dumps& dumps, OutBytes response) {
+    call.dump(dumps.responseBits, ": after SendScsiPassThru callback. RspBuffer=", response);
 }
 
 HBA_STATUS cvhba_SendScsiPassThru(cv_priv_db& port, const EXT_SCSI_ADDR& address, const ScsiCommand& command) {
@@ -55,20 +69,22 @@ HBA_STATUS cvhba_SendScsiPassThru(cv_priv_db& port, const EXT_SCSI_ADDR& address
 enum class Failure : uint8_t { kTranslated, kPlainError };
 
 HBA_STATUS SendCommand(const char* function, HBA_HANDLE handle, const HBA_WWN& target, HBA_UINT64 fcLUN,
-                       const ScsiCommand& command, Failure failure) {
+                       const ScsiCommand& command, Failure failure, const Dumps& dumps = {}) {
     return Handle(function, handle, {}, [&](const HbaCall& call) -> HBA_STATUS {
         EXT_SCSI_ADDR address{};
         if (const HBA_STATUS unknown = FindAddress(call, target, fcLUN, address)) return unknown;
+        DumpCdb(call, dumps, command.cdb);
         const HBA_STATUS status = cvhba_SendScsiPassThru(call.port, address, command);
+        DumpResponse(call, dumps, command.response);
         return status != HBA_STATUS_OK && failure == Failure::kPlainError ? HBA_STATUS_ERROR : status;
     });
 }
 
 HBA_STATUS ReportLuns(const char* function, HBA_HANDLE handle, const HBA_WWN& target, MutableByteView response,
-                      MutableByteView sense) {
+                      MutableByteView sense, const Dumps& dumps) {
     const HBA_STATUS status = SendCommand(function, handle, target, 0,
                                           {.cdb = ReportLunsCdb(response.size()), .response = response, .sense = sense},
-                                          Failure::kPlainError);
+                                          Failure::kPlainError, dumps);
     if (status == HBA_STATUS_OK) Clear(sense);
     return status;
 }
@@ -92,7 +108,7 @@ SD_API HBA_STATUS cvhba_SendScsiInquiry(HBA_HANDLE handle, HBA_WWN PortWWN, HBA_
     return SendCommand(
         __func__, handle, PortWWN, fcLUN,
         {.cdb = cdb, .response = Out(pRspBuffer, RspBufferSize), .sense = Out(pSenseBuffer, SenseBufferSize)},
-        Failure::kTranslated);
+        Failure::kTranslated, kInquiryDumps);
 }
 
 SD_API HBA_STATUS cvhba_ScsiInquiryV2(HBA_HANDLE handle, HBA_WWN, HBA_WWN discoveredPortWWN, HBA_UINT64 fcLUN,
@@ -106,7 +122,9 @@ SD_API HBA_STATUS cvhba_ScsiInquiryV2(HBA_HANDLE handle, HBA_WWN, HBA_WWN discov
         const ScsiCommand command{
             .cdb = cdb, .response = Sized(pRspBuffer, pRspBufferSize), .sense = Sized(pSenseBuffer, pSenseBufferSize)};
         ScsiReply reply;
+        DumpCdb(call, kInquiryDumps, command.cdb);
         const HBA_STATUS status = SendToAddress(call, address, command, reply, "): send scsi passthru failed. status=");
+        DumpResponse(call, kInquiryDumps, command.response);
         if (reply.responseSize) *pRspBufferSize = *reply.responseSize;
         if (reply.senseSize && pSenseBufferSize) *pSenseBufferSize = *reply.senseSize;
         if (reply.scsiStatus && pScsiStatus) *pScsiStatus = static_cast<HBA_UINT8>(*reply.scsiStatus);
@@ -116,14 +134,15 @@ SD_API HBA_STATUS cvhba_ScsiInquiryV2(HBA_HANDLE handle, HBA_WWN, HBA_WWN discov
 
 SD_API HBA_STATUS cvhba_SendReportLUNs(HBA_HANDLE handle, HBA_WWN PortWWN, void* pRspBuffer, HBA_UINT32 RspBufferSize,
                                        void* pSenseBuffer, HBA_UINT32 SenseBufferSize) {
-    return ReportLuns(__func__, handle, PortWWN, Out(pRspBuffer, RspBufferSize), Out(pSenseBuffer, SenseBufferSize));
+    return ReportLuns(__func__, handle, PortWWN, Out(pRspBuffer, RspBufferSize), Out(pSenseBuffer, SenseBufferSize),
+                      {});
 }
 
 SD_API HBA_STATUS cvhba_ScsiReportLUNsV2(HBA_HANDLE handle, HBA_WWN, HBA_WWN discoveredPortWWN, void* pRspBuffer,
                                          HBA_UINT32* pRspBufferSize, HBA_UINT8*, void* pSenseBuffer,
                                          HBA_UINT32* pSenseBufferSize) {
     return ReportLuns(__func__, handle, discoveredPortWWN, Sized(pRspBuffer, pRspBufferSize),
-                      Sized(pSenseBuffer, pSenseBufferSize));
+                      Sized(pSenseBuffer, pSenseBufferSize), {.responseBits = kDebugInfo});
 }
 
 SD_API HBA_STATUS cvhba_SendReadCapacity(HBA_HANDLE handle, HBA_WWN PortWWN, HBA_UINT64 fcLUN, void* pRspBuffer,

@@ -29,7 +29,7 @@ StagedFile::StagedFile(Request& request, const char* kind)
 
 void StagedFile::createIfAbsent(const StagedValues& values) const {
     if (FileOps::IsFilePresent(path_)) {
-        request_.log("%s file present", path_.c_str());
+        request_.debug("%s file present", path_.c_str());
     } else {
         write(values);
     }
@@ -39,7 +39,7 @@ void StagedFile::write(const StagedValues& values) const {
     for (const auto& [key, value] : values) {
         request_.log("%s=%s", key.c_str(), value.c_str());
         const Result result = FileOps::UpdateKeyValueInFile(path_, key, value);
-        if (result != kSuccess) request_.fail(result, "file ops failed");
+        if (result != kSuccess) request_.failForDebug(result, "file ops failed");
     }
 }
 
@@ -57,7 +57,7 @@ std::optional<std::uint32_t> StagedFile::number(const char* key, const SettingVa
 
 void StagedFile::consume(const std::function<void()>& apply) const {
     if (!FileOps::IsFilePresent(path_)) {
-        request_.log("%s file not present", path_.c_str());
+        request_.debug("%s file not present", path_.c_str());
         request_.showFailure(kSuccess);
         return;
     }
@@ -68,6 +68,7 @@ void StagedFile::consume(const std::function<void()>& apply) const {
 std::optional<std::uint32_t> ChosenValue(const Request& request, const PortRef& port, const SettingRule& rule) {
     const auto word = request.option(rule.longOption, rule.shortOption);
     if (!word) return std::nullopt;
+    if (rule.beforeChecks != nullptr) rule.beforeChecks(request, port);
     const std::string choice = (rule.longOption + std::strlen("--")) + ('=' + *word);
     if (rule.isRefusedOn(port)) {
         const char* verdict = rule.refusal == kReadOnlyMode ? "read-only" : "not supported";

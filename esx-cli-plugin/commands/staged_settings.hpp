@@ -27,6 +27,8 @@ struct SettingRule {
     Result refusal = kFeatureNotSupported;
     /// Narrows the option's values to those that one port can take.
     bool (*portTakes)(const Request&, const PortRef&, std::uint32_t value) = nullptr;
+    /// Logs what `portTakes` goes by, before any check of a given option.
+    void (*beforeChecks)(const Request&, const PortRef&) = nullptr;
 
     bool isRefusedOn(const PortRef& port) const { return refusedOn != nullptr && refusedOn(port.chip()); }
 };

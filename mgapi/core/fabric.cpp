@@ -120,6 +120,8 @@ ElementList FetchElementList(const SDMDevice& device) {
     return list;
 }
 
+/// Empty when the switch does not tell. Such a switch is passed over: carrying the domain of the switch asked before
+/// it, or 0 for the first, would make it the principal or the attached switch by mistake.
 std::optional<uint8_t> DomainOf(const SDMDevice& device, const Wwn& element) {
     std::optional<uint8_t> domain;
     CoreGetSwitchDomainID(device, element, domain);

@@ -59,23 +59,28 @@ void LogItems(std::span<const Item> items) {
     }
 }
 
-bool Matches(const Item& item, const char* what, uint32_t wanted) {
-    if (item.value == wanted) {
-        cvfuLogMessage(CVFU_LOG_INFO, "cvfuUpdateBoardConfigData() - match %s 0x%X for %s", what, wanted,
-                       item.ID.c_str());
+enum class IdKind : uint8_t { Subsystem, Device };
+
+bool Matches(const Item& item, IdKind kind, uint32_t wanted) {
+    const char* id = item.ID.c_str();
+    const bool matches = item.value == wanted;
+    if (matches && kind == IdKind::Device) {
+        cvfuLogMessage(CVFU_LOG_INFO, "cvfuUpdateBoardConfigData() - match deviceID 0x%4X for %s", wanted, id);
+    } else if (matches) {
+        cvfuLogMessage(CVFU_LOG_INFO, "cvfuUpdateBoardConfigData() - match ssidsvid 0x%X for %s", wanted, id);
     } else {
-        cvfuLogMessage(CVFU_LOG_INFO, "cvfuUpdateBoardConfigData() - mismatch %s 0x%X for %s entry=0x%X", what, wanted,
-                       item.ID.c_str(), item.value);
+        cvfuLogMessage(CVFU_LOG_INFO, "cvfuUpdateBoardConfigData() - mismatch %s 0x%X for %s entry=0x%X",
+                       kind == IdKind::Device ? "deviceID" : "ssidsvid", wanted, id, item.value);
     }
-    return item.value == wanted;
+    return matches;
 }
 
 bool NamesAdapter(std::span<const Item> items, uint32_t deviceID, uint32_t subsystem) {
     bool deviceNamed = false;
     bool subsystemNamed = false;
     for (const Item& item : items) {
-        if (item.ID.starts_with(kSubsystemItem) && Matches(item, "ssidsvid", subsystem)) subsystemNamed = true;
-        if (item.ID.starts_with(kDeviceIdItem) && Matches(item, "deviceID", deviceID)) deviceNamed = true;
+        if (item.ID.starts_with(kSubsystemItem) && Matches(item, IdKind::Subsystem, subsystem)) subsystemNamed = true;
+        if (item.ID.starts_with(kDeviceIdItem) && Matches(item, IdKind::Device, deviceID)) deviceNamed = true;
         if (deviceNamed && subsystemNamed) return true;
     }
     cvfuLogMessage(CVFU_LOG_ERROR, "cvfuUpdateBoardConfigData() ssid/svid/deviceid match failed");

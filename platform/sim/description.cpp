@@ -248,8 +248,11 @@ void ReadTransceiver(Reader& in, Transceiver& transceiver) {
     in.get("pages", transceiver.pages);
 }
 
+/// Also for a virtual port, which the host numbers as an adapter of its own.
 void ReadLogin(Reader& in, const Description& host, Port& port) {
     ReadNPort(in, port);
+    port.hostAdapter = static_cast<uint32_t>(host.ports.size());
+    in.get("vmhba", port.hostAdapter);
     in.get("targets", port.targets);
     if (std::ranges::any_of(port.targets, [&](size_t target) { return target >= host.targets.size(); })) {
         in.fail("targets", "names a target that is not described");

@@ -148,6 +148,7 @@ struct Port : NPort {
     uint16_t virtualId = 0;  ///< 0 for a physical port
     uint8_t number = 1;      ///< on its adapter
     uint8_t function = 0;
+    uint32_t hostAdapter = 0;  ///< the number in the host's name for it, "vmhba<number>"
     bool linkUp = true;
     Topology topology = Topology::Fabric;
     uint32_t speed = 0;  ///< Gb/s

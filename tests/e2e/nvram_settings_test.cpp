@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/e2e/settings_commands.hpp"
 #include "tests/harness/host.hpp"
@@ -14,6 +15,7 @@ namespace fs = std::filesystem;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsSupersetOf;
+using testing::Not;
 
 const PortNode kParams{"hbaparams"};
 const PortNode kBoot{"bootconfig"};
@@ -188,6 +190,33 @@ TEST(StagedSettings, PlantedFilesAreNeitherReadNorWritten) {
     }
     EXPECT_EQ(FileContent("/tmp/planted"), "Frame_Size=512\n");
     EXPECT_EQ(ReadNvram(0), before);
+}
+
+TEST(StagedSettings, TheFileIsLoggedAtTheDebugLevelAndTheSpeedsBeforeTheRate) {
+    CreateHost("single");
+    const auto logged = [](const char* mask, const std::function<void()>& commands) {
+        std::remove("/var/tmp/fcplugin.log");
+        setenv("CVFC_DEBUG_LEVEL", mask, 1);
+        commands();
+        return FileContent("/var/tmp/fcplugin.log");
+    };
+    const auto stageTwice = [] {
+        kParams("set");
+        kParams("setFile");
+        kParams("setFile");
+    };
+    const std::string prefix = "PhysicalPortHBAParamsCmdsProcessor::";
+    const std::string debug = logged("4", stageTwice);
+    EXPECT_TRUE(support::Contains(debug, prefix + "CmdSetCommon: " + kParamsFile + " file not present\r\n"));
+    EXPECT_TRUE(support::Contains(debug, prefix + "CmdSetFileCommon: " + kParamsFile + " file present\r\n"));
+    std::remove(kParamsFile.c_str());
+    EXPECT_FALSE(support::Contains(logged("1", stageTwice), "file present"));
+
+    // Also for a word that names no rate.
+    const std::string information = logged("1", [] { EXPECT_EQ(kParams("setFile", "-d 3_Gbps").message(), kInvalid); });
+    const size_t speeds = information.find(prefix + "CmdSetFileCommon: SupportedSpeed=0x");
+    ASSERT_NE(speeds, std::string::npos);
+    EXPECT_NE(information.find("data-rate=3_Gbps not supported\r\n", speeds), std::string::npos);
 }
 
 TEST(StagedSettings, TextTwinsAndVirtualPorts) {

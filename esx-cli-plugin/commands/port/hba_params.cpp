@@ -26,11 +26,15 @@ constexpr CodeText kOperationModes[] = {{0, "Interrupt_For_Every_I/O_Completion"
 
 constexpr std::uint32_t kFrameSizes[] = {512, 1024, 2048};
 
+unsigned SupportedSpeeds(const PortRef& port) { return port.device()->DevicePortProperty.SupportedSpeed; }
+
+void LogSupportedSpeeds(const Request& request, const PortRef& port) {
+    request.log("SupportedSpeed=0x%X", SupportedSpeeds(port));
+}
+
 /// A fixed rate's number is also that of its bit in the mask of supported speeds.
-bool SupportsRate(const Request& request, const PortRef& port, std::uint32_t rate) {
-    const unsigned speeds = port.device()->DevicePortProperty.SupportedSpeed;
-    request.log("SupportedSpeed=0x%X", speeds);
-    return rate == kAutomaticRate || (speeds & (1U << rate)) != 0;
+bool SupportsRate(const Request&, const PortRef& port, std::uint32_t rate) {
+    return rate == kAutomaticRate || (SupportedSpeeds(port) & (1U << rate)) != 0;
 }
 
 bool LacksLongRange(const MGAPI_CHIPPROPERTY& chip) { return Is4GAdapter(chip) || IsK4KAdapter(chip); }
@@ -51,7 +55,8 @@ constexpr Parameter kParameters[] = {
     {1, "Connection Options", &P::ConnectionOptions,
      {"Connection_Options", "--connection-options", "-c", {.words = kConnectionOptions}}},
     {2, "Data Rate", &P::DataRate,
-     {"Data_Rate", "--data-rate", "-d", {.words = kDataRates}, Is10GAdapter, kReadOnlyMode, SupportsRate}},
+     {"Data_Rate", "--data-rate", "-d", {.words = kDataRates}, Is10GAdapter, kReadOnlyMode, SupportsRate,
+      LogSupportedSpeeds}},
     {3, "Operation Mode", &P::OperationMode,
      {"Operation_Mode", "--operation-mode", "-m", {.words = kOperationModes}, IsK4KAdapter}},
     {4, "Frame Size", &P::FrameSize,

@@ -213,10 +213,19 @@ auto SendWithRetries(const char* name, Send send) {
         auto response = send(token);
         if (!response) return response;
         const uint8_t reason = response->sCtHeader.Reason_Code;
-        LogResponse(name, response->sCtHeader);
+        // A trace route's answer also tells how many paths it holds, rejected or not.
+        constexpr bool kHasPaths = requires { response->Number_Path_Entries; };
+        if constexpr (kHasPaths) {
+            CoreDebug("%s Command Response 0x%x - Reason Code %x - Paths %u", name, response->sCtHeader.Command.value(),
+                      reason, response->Number_Path_Entries.value());
+        } else {
+            LogResponse(name, response->sCtHeader);
+        }
         if (reason != kLogicalError && reason != kLogicalBusy) {
             CoreDebug("%s Got data:  iStatus:  %x.", name, response->sCtHeader.Command.value());
             CoreDebug("%s Got data:  token:  %x.", name, response->Token.value());
+            if constexpr (kHasPaths)
+                CoreDebug("%s Got data:  paths:  %u.", name, response->Number_Path_Entries.value());
             return response;
         }
         if (retries == kRetries) return response;

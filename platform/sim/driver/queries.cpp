@@ -143,6 +143,7 @@ Status ServeHbaPort(const Call& call, cv_hba_port_cb& request) {
                     .port_supported_speed = SupportedSpeeds(call.adapter()),
                     .port_speed = up ? SpeedCode(port.speed) : 0,
                     .link_state2 = TransceiverState(call)};
+    support::MutableByteView(request.data.os_device_name).write(0, support::le32{port.hostAdapter});
     if (call.isOnFabric()) request.data.fabric_name = call.description().fabric.switches.front().name.bytes;
     return Status::Ok;
 }

@@ -1,6 +1,9 @@
 #include <cvsdm/cpqfc.h>
 
+#include <functional>
+
 #include "support/checksum.hpp"
+#include "support/text.hpp"
 #include "tests/cvsdm/api_testing.hpp"
 
 namespace api_testing {
@@ -34,6 +37,29 @@ TEST(Cpqfc, TableLeadsToAdaptersWithTheirPciIdentity) {
     api.CloseAdapterHandler(handle);
     EXPECT_EQ(api.GetAdapterPortAttributesHandler(handle, 0, &port), 3U);
     EXPECT_EQ(api.FreeLibraryHandler(), 0U);
+}
+
+TEST(Cpqfc, OnlyADriverThatSaysBusyIsTracedAsBusy) {
+    setenv("CV_FCAPI_DEBUG", "4", 1);
+    const HBA_HANDLE handle = OpenDemo();
+    CPQFC_ADAPTERATTRIBUTES adapter{};
+    CPQFC_PORTATTRIBUTES port{};
+    const std::pair<Callback, std::function<HBA_STATUS()>> queries[] = {
+        {Callback::HbaNode, [&] { return CPQFC_GetAdapterAttributes(handle, &adapter); }},
+        {Callback::HbaPort, [&] { return CPQFC_GetAdapterPortAttributes(handle, 0, &port); }},
+        {Callback::DiscPort, [&] { return CPQFC_GetDiscoveredPortAttributes(handle, 0, 0, &port); }},
+    };
+    for (const auto& [callback, query] : queries) {
+        for (const uint32_t status : {2U, 3U}) {
+            SCOPED_TRACE(testing::Message() << static_cast<int>(callback) << " " << status);
+            AnswerOnly(callback, status);
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(query(), 10U);
+            const std::string trace = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(support::Contains(trace, "): driver returned busy.\n"), status == 2);
+            EXPECT_EQ(support::Contains(trace, "): vmkMgmt failed. stat="), status != 2);
+        }
+    }
 }
 
 TEST(Cpqfc, ScsiCommandAnswersInFcpForm) {

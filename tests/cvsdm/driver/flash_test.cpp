@@ -6,6 +6,7 @@
 
 #include "cvsdm/driver/library.hpp"
 #include "cvsdm/driver/semaphores.hpp"
+#include "cvsdm/driver/trace.hpp"
 #include "tests/cvsdm/driver/scripted_driver.hpp"
 
 namespace cvsdm {
@@ -136,7 +137,12 @@ TEST_F(Flash, ActivatesEveryPortOfAQuadAdapterOnce) {
 
     forgetCalls();
     on<Callback::ResetFw>([](auto& r) { r.status = r.host_no == 41 ? 11 : 0; });
+    setenv("CV_FCAPI_DEBUG", "4", 1);
+    cvfcapi_set_debug_level();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(cvfcapi_reset_region(third, 1), 11U);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::EndsWith("\ncvfcapi_reset_region: activation callback failed for port 2. status=11\n"));
     EXPECT_THAT(callsOf(Callback::ResetFw), ElementsAre(42, 40, 41));
 }
 

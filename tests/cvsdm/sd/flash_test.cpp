@@ -3,6 +3,7 @@
 
 #include "support/checksum.hpp"
 #include "support/clock.hpp"
+#include "support/text.hpp"
 #include "tests/cvsdm/api_testing.hpp"
 
 namespace api_testing {
@@ -258,6 +259,21 @@ TEST(SdNvram, FollowsTheActiveCopy) {
     EXPECT_EQ(SDUpdateNVRam(device, 0, 3, image.data(), 512), 0x2000007BU);
     AnswerOnly(Callback::ResetFw, 11);
     EXPECT_EQ(SDReloadNvramAndInitFw(device, 0), 11U);
+}
+
+TEST(SdNvram, AWriteWithoutResetSaysSoOnEveryChip) {
+    setenv("CV_FCAPI_DEBUG", "2", 1);
+    for (const uint16_t chip : {0x2532, 0x2261, 0x2281}) {
+        SCOPED_TRACE(testing::Message() << std::hex << chip);
+        const int device = OpenChip(chip);
+        Bytes image(512);
+        ASSERT_EQ(SDGetNVRam(device, 0, 1, image.data(), 512), 0U);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(SDUpdateNVRam(device, 1, 3, image.data(), 512), 0U);
+        EXPECT_TRUE(support::Contains(testing::internal::GetCapturedStderr(),
+                                      "SDUpdateNVRam(1): Reset disabled by App for NVRAM ret=0\n"));
+        EXPECT_THAT(ResetSubCodes(), IsEmpty());
+    }
 }
 
 TEST(SdNvram, WritesNothingOfTheWrongSize) {

@@ -1,5 +1,6 @@
 #include <functional>
 
+#include "support/text.hpp"
 #include "tests/cvsdm/api_testing.hpp"
 #include "tests/harness/paths.hpp"
 #include "tests/harness/system.hpp"
@@ -75,6 +76,29 @@ TEST(HbaApiLibrary, LoadsThisLibraryAndReachesItsAdapters) {
 
     HBA_CloseAdapter(handle);
     EXPECT_EQ(HBA_FreeLibrary(), 0U);
+}
+
+TEST(HbaApiLibrary, NamesEachPortAfterItsOwnNumber) {
+    harness::PutFile("/etc/hba.conf", "cvsdm " + harness::BuiltPath("lib/libcvsdm-x86_64.so") + "\n");
+    const auto names = [] {
+        std::vector<std::string> found;
+        EXPECT_EQ(HBA_LoadLibrary(), 0U);
+        for (HBA_UINT32 index = 0; index < HBA_GetNumberOfAdapters(); ++index) {
+            char name[256] = {};
+            EXPECT_EQ(HBA_GetAdapterName(index, name), 0U);
+            const HBA_HANDLE handle = HBA_OpenAdapter(name);
+            HBA_PORTATTRIBUTES port{};
+            EXPECT_EQ(HBA_GetAdapterPortAttributes(handle, 0, &port), 0U);
+            found.emplace_back(port.OSDeviceName);
+            HBA_CloseAdapter(handle);
+        }
+        EXPECT_EQ(HBA_FreeLibrary(), 0U);
+        return found;
+    };
+    harness::CreateHost();
+    EXPECT_THAT(names(), testing::ElementsAre("vmhba0", "vmhba1", "vmhba2", "vmhba3"));
+    harness::CreateHost("demo", {{"/adapters/0/ports/1/vmhba", "64"}, {"/adapters/1/ports/0/vmhba", "5"}});
+    EXPECT_THAT(names(), testing::ElementsAre("vmhba0", "vmhba64", "vmhba5", "vmhba3"));
 }
 
 TEST(Snia, RegistersAllButTwoHandlers) {
@@ -257,6 +281,60 @@ TEST(Snia, ScsiHandlersBuildTheirCommandsAndDifferInWhatTheyReport) {
         cvhba_ScsiInquiryV2(handle, {}, target, 0, 1, 0x77, data.data(), &size, &status, sense.data(), &senseSize), 9U);
     EXPECT_EQ(std::tuple(senseSize, status), std::tuple(18U, 2));
     EXPECT_EQ(cvhba_SendReportLUNs(handle, {}, data.data(), 64, nullptr, 0), 6U);
+}
+
+TEST(Snia, ScsiHandlersDumpTheirCommandsAtTheirOwnTraceBits) {
+    OpenDemo();
+    const HBA_WWN target = HbaName(kDiskTarget);
+    Bytes data(96), sense(32);
+    HBA_UINT32 size = 96, senseSize = 32;
+    HBA_UINT8 status = 0;
+    const struct {
+        const char* handler;
+        std::function<void(HBA_HANDLE)> send;
+        bool dumpsCdb;
+        const char* responseMask;
+    } cases[] = {
+        {"cvhba_SendScsiInquiry",
+         [&](HBA_HANDLE h) { cvhba_SendScsiInquiry(h, target, 0, 0, 0, data.data(), 96, sense.data(), 32); }, true,
+         "4"},
+        {"cvhba_ScsiInquiryV2",
+         [&](HBA_HANDLE h) {
+             cvhba_ScsiInquiryV2(h, {}, target, 0, 0, 0, data.data(), &size, &status, sense.data(), &senseSize);
+         },
+         true, "4"},
+        {"cvhba_SendReportLUNs",
+         [&](HBA_HANDLE h) { cvhba_SendReportLUNs(h, target, data.data(), 96, sense.data(), 32); }, false, "4"},
+        {"cvhba_ScsiReportLUNsV2",
+         [&](HBA_HANDLE h) {
+             cvhba_ScsiReportLUNsV2(h, {}, target, data.data(), &size, &status, sense.data(), &senseSize);
+         },
+         false, "2"},
+        {"cvhba_SendReadCapacity",
+         [&](HBA_HANDLE h) { cvhba_SendReadCapacity(h, target, 0, data.data(), 8, sense.data(), 32); }, false, "4"},
+        {"cvhba_ScsiReadCapacityV2",
+         [&](HBA_HANDLE h) {
+             cvhba_ScsiReadCapacityV2(h, {}, target, 0, data.data(), &size, &status, sense.data(), &senseSize);
+         },
+         false, "4"},
+    };
+    for (const auto& each : cases) {
+        for (const std::string mask : {"2", "4"}) {
+            SCOPED_TRACE(std::string(each.handler) + " at " + mask);
+            setenv("CV_FCAPI_DEBUG", mask.c_str(), 1);
+            const HBA_HANDLE handle = Open();
+            size = 96;
+            senseSize = 32;
+            testing::internal::CaptureStderr();
+            each.send(handle);
+            const std::string trace = testing::internal::GetCapturedStderr();
+            const std::string name = each.handler;
+            EXPECT_EQ(support::Contains(trace, name + ": before SendScsiPassThru callback. CDB="),
+                      each.dumpsCdb && mask == "4");
+            EXPECT_EQ(support::Contains(trace, name + ": after SendScsiPassThru callback. RspBuffer="),
+                      mask == each.responseMask);
+        }
+    }
 }
 
 TEST(Snia, MappingReportsTheTotalAndFillsWhatFits) {

@@ -34,9 +34,15 @@ struct MemoryAdapter {
                 flash[region.code] = cvsim::BuildRegion(adapter, region);
             flash[region.code].resize(region.size, 0xFF);
         }
-        RegisterDevice({deviceId, read, write, layout, nullptr, nullptr});
+        RegisterDevice({deviceId, read, write, layout, [](int, char* line) { log().emplace_back(line); }, nullptr});
         adapter.versions = {.image = {5, 12, 3}, .firmware = {8, 1, 5}, .bios = {3, 70}, .nic = {2, 4, 7}};
         image = cvsim::PlanImage(adapter);
+    }
+
+    /// What the engine logged, of every adapter.
+    static std::vector<std::string>& log() {
+        static std::vector<std::string> lines;
+        return lines;
     }
 
     static CVFU_STATUS read(void* port, int region, int size, unsigned char* buffer) {
@@ -338,6 +344,23 @@ TEST(EngineBoardConfig, AppliesOnlyAWholeFileForThisAdapter) {
     EXPECT_THAT(region.first(8), ElementsAre(0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0x34, 0x12));
     EXPECT_THAT(region.subspan(12, 3), ElementsAre(0x35, 0x10, 0xEE));
     EXPECT_EQ(support::Sum32(region), 0U);
+}
+
+TEST(EngineBoardConfig, LogsEachIdComparison) {
+    MemoryAdapter card(0x0101, 0x58);
+    card.flash[0x71] = Bytes(20);
+    std::string text =
+        "SUBVEND_SUBDEV_0 [0-FFFFFFFFh] = 01231077\nDEVICE_ID_0 [0-65535] = 8021\n"
+        "DEVICE_ID_1 [0-65535] = 101\nCHECKSUM [0-4294967295] = 5\n";
+    EXPECT_EQ(cvfuUpdateBoardConfigData(&card, 0x0101, 0x123, 0x1077, static_cast<int>(text.size()),
+                                        reinterpret_cast<unsigned char*>(text.data())),
+              0);
+    EXPECT_THAT(MemoryAdapter::log(),
+                testing::IsSupersetOf({
+                    "cvfuUpdateBoardConfigData() - match ssidsvid 0x1231077 for SUBVEND_SUBDEV_0",
+                    "cvfuUpdateBoardConfigData() - mismatch deviceID 0x101 for DEVICE_ID_0 entry=0x8021",
+                    "cvfuUpdateBoardConfigData() - match deviceID 0x 101 for DEVICE_ID_1",
+                }));
 }
 
 TEST(EngineBinding, UpdatesASimulatedAdapter) {

@@ -1,10 +1,12 @@
 #include "mgapi/linux/fsw/ct_queries.hpp"
 
+#include <algorithm>
 #include <ctime>
 
 #include "mgapi/linux/fsw/ct_print.hpp"
 
 #include "mgapi/osd/os.hpp"
+#include "support/text.hpp"
 #include "tests/harness/system.hpp"
 #include "tests/mgapi/diag/fixture.hpp"
 
@@ -56,8 +58,13 @@ TEST_F(CtQueries, WalkTheFabricUnderBothVersionsOfTheInterface) {
 }
 
 TEST_F(CtQueries, ATraceRouteTakesOnlyThePathsThatFit) {
+    console.clear();
     ASSERT_EQ(CTGetTraceRoutePath(adapter, target, route), 0U);
     ASSERT_EQ(route->Paths.size(), 2U);
+    EXPECT_THAT(console.coreMessages(),
+                testing::IsSupersetOf({"Debug: CTGetTraceRoutePath: GetFTRList Command Response 0x8002 - Reason Code 0 "
+                                       "- Paths 2",
+                                       "Debug: CTGetTraceRoutePath: GetFTRList Got data:  paths:  2."}));
     EXPECT_EQ(route->Paths[1].Egress_Physical_Port_Number, 0x10U);
 
     harness::PatchAnswer(Callback::MsiocbPassthru, kFrameOffset + 44, Bytes{0xFF, 0, 0, 0}, {.times = 1});
@@ -94,8 +101,13 @@ TEST_F(CtQueries, OnlyABusyFabricIsAskedAgain) {
         harness::ClearFaults();
         harness::ResetCallCounts();
         harness::RejectCt(reason);
+        console.clear();
         EXPECT_EQ(CTGetTraceRoutePath(adapter, target, route), 0xFFFFFFFFU);
         EXPECT_EQ(CallCount(Callback::MsiocbPassthru), requests);
+        // Each answer is logged with its count of paths.
+        EXPECT_EQ(std::ranges::count_if(console.coreMessages(),
+                                        [](const std::string& line) { return support::Contains(line, " - Paths "); }),
+                  requests);
     }
 }
 

@@ -301,5 +301,20 @@ TEST(FlashControl, ThePolicyComparesNumbersByModeAndChip) {
     }
 }
 
+TEST(FlashControl, ThePolicyLogsItsModeByName) {
+    StartLibraryLog();
+    const SDMDevice device = DeviceWithIds(0x2532);
+    for (const uint32_t mode : {0U, 1U, 2U, 3U, 7U}) {
+        g_iFlashMode = mode;
+        GetFlashUpdatePolicy(&device, {}, {});
+    }
+    const std::string log = LibraryLog();
+    EXPECT_THAT(log, HasSubstr("\nDebug: Standard mode.\n"));
+    EXPECT_THAT(log, HasSubstr("\nDebug: Force Write mode.\n"));
+    EXPECT_THAT(log, HasSubstr("\nDebug: Force ReWrite mode.\n"));
+    EXPECT_THAT(log, HasSubstr("\nDebug: Force Downgrade mode.\n"));
+    EXPECT_THAT(log, HasSubstr("\nError: GetFlashUpdatePolicy: Unknown command line option!\n"));
+}
+
 }  // namespace
 }  // namespace mgapi

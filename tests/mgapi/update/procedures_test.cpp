@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 
 #include "cvsdm/driver/records_flash.hpp"
 #include "formats/flash_layout.hpp"
@@ -421,6 +422,29 @@ TEST(Wizard, CountsAFailedAdapterAsFailed) {
     EXPECT_EQ(Writes(), 0U);
     EXPECT_EQ(updateFlashWizardAllHBAs(), 0);
     EXPECT_TRUE(harness::ActiveCopies(0).secondImageSet);
+}
+
+TEST(AdapterUpdate, OffersTheImageToEveryPhysicalPortAndWritesThroughTheFirst) {
+    for (const uint16_t chip : {0x8021, 0x8044, 0x2031}) {
+        SCOPED_TRACE(testing::Message() << std::hex << chip);
+        Library library(chip);
+        Put(Image());
+        harness::StartLibraryLog();
+        const MGAPI_STATUS status = MGAPI_doOptionROMUpdate(library.apiPort(0), kImage, 0);
+
+        // Each port that takes part is asked whether it carries the adapter's flash.
+        const std::string log = harness::LibraryLog();
+        const std::regex asked(
+            R"(CheckPortUpdateOption: HBA instance \d+ \(\w+\) Port (\d+) [-0-9A-F]+: updateStatus)");
+        std::vector<int> walked;
+        for (auto line = std::sregex_iterator(log.begin(), log.end(), asked); line != std::sregex_iterator(); ++line)
+            walked.push_back(std::stoi((*line)[1]));
+        EXPECT_EQ(walked, (std::vector<int>{1, 2})) << log;
+        // The Steppe host stops later, at a preference that its update asks for and that this host lacks.
+        if (chip != 0x8044) {
+            EXPECT_EQ(status, MGAPI_SUCCESS) << log;
+        }
+    }
 }
 
 }  // namespace

@@ -63,24 +63,43 @@ std::optional<NrxStringT> Request::option(std::string_view longName, std::string
     return value;
 }
 
+void Request::logLine(unsigned level, const char* format, va_list arguments) const {
+    if (!NrxDebug::isOn(level)) return;
+    const std::string line = support::FormatList(format, arguments);
+    NrxDebug::Print(level, "%s::%sCommon: %s", table_.className, routine_.c_str(), line.c_str());
+}
+
+void Request::end(Result code) { throw Failure{code}; }
+
 void Request::log(const char* format, ...) const {
-    if (!NrxDebug::isOn(kLogInformation)) return;
     va_list arguments;
     va_start(arguments, format);
-    const std::string line = support::FormatList(format, arguments);
+    logLine(kLogInformation, format, arguments);
     va_end(arguments);
-    NrxDebug::Print(kLogInformation, "%s::%sCommon: %s", table_.className, routine_.c_str(), line.c_str());
+}
+
+void Request::debug(const char* format, ...) const {
+    va_list arguments;
+    va_start(arguments, format);
+    logLine(kLogDebug, format, arguments);
+    va_end(arguments);
 }
 
 void Request::fail(Result code, const char* why, ...) const {
     va_list arguments;
     va_start(arguments, why);
-    const std::string line = support::FormatList(why, arguments);
-    va_end(arguments);
     // A failure is of interest under either mask.
-    const unsigned level = NrxDebug::isOn(kLogInformation) ? kLogInformation : kLogDebug;
-    NrxDebug::Print(level, "%s::%sCommon: %s", table_.className, routine_.c_str(), line.c_str());
-    throw Failure{code};
+    logLine(NrxDebug::isOn(kLogInformation) ? kLogInformation : kLogDebug, why, arguments);
+    va_end(arguments);
+    end(code);
+}
+
+void Request::failForDebug(Result code, const char* why, ...) const {
+    va_list arguments;
+    va_start(arguments, why);
+    logLine(kLogDebug, why, arguments);
+    va_end(arguments);
+    end(code);
 }
 
 const char* Request::failureText(Result code) const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <concepts>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -42,8 +43,12 @@ public:
 
     /// An information line behind the names of the class and the worker.
     [[gnu::format(printf, 2, 3)]] void log(const char* format, ...) const;
+    /// The same at the debug level.
+    [[gnu::format(printf, 2, 3)]] void debug(const char* format, ...) const;
     /// Logs why, and ends the worker with `code`.
     [[noreturn, gnu::format(printf, 3, 4)]] void fail(Result code, const char* why, ...) const;
+    /// The same, with why logged at the debug level alone.
+    [[noreturn, gnu::format(printf, 3, 4)]] void failForDebug(Result code, const char* why, ...) const;
 
     // ---- Management library
 
@@ -101,6 +106,8 @@ private:
     void show(bool succeeded, const char* message, const Fields& fields);
     void list(const Fields& items);
     void logField(std::string_view label, std::string_view value) const;
+    [[gnu::format(printf, 3, 0)]] void logLine(unsigned level, const char* format, va_list arguments) const;
+    [[noreturn]] static void end(Result code);
     const char* failureText(Result code) const;
 
     Serializer& out_;

@@ -18,6 +18,7 @@
 namespace mgapi {
 namespace {
 
+// The number that lifts the lower limits is a site's own and no built-in one: unset, this setting lifts nothing.
 constexpr const char* kOverrideKey = "node.agent.edif.override.value";
 
 struct Indentation {

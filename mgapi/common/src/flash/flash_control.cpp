@@ -58,7 +58,8 @@ void Take(std::array<uint8_t, Size>& field, const uint8_t* numbers) {
     std::copy_n(numbers, Size, field.begin());
 }
 
-/// Whether a component whose version compares so with the file's is due.
+/// Whether a component whose version compares so with the file's is due. Versions compare as numbers: as texts,
+/// 10.00 would sort before 9.00 and an adapter would be "updated" to an older version.
 bool IsDue(const char* component, std::strong_ordering order) {
     const bool due = g_iFlashMode == kFlashModeStandard       ? std::is_lt(order)
                      : g_iFlashMode == kFlashModeForceRewrite ? std::is_lteq(order)
@@ -176,7 +177,7 @@ bool GetFlashUpdatePolicy(const SDMDevice* device, const FlashCtrVersion& adapte
     }
     bool due = false;
     if (g_iFlashMode < kModeTexts.size()) {
-        TcliDebug("GetFlashUpdatePolicy: %s", kModeTexts[g_iFlashMode]);
+        TcliDebug("%s", kModeTexts[g_iFlashMode]);
         due = g_iFlashMode == kFlashModeForceWrite ||
               IsAnyComponentDue(device ? CoreGetHCPType(device) : kChip2300, adapter, file);
     } else {

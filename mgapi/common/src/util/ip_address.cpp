@@ -110,6 +110,7 @@ int CheckShape(std::string_view text) {
 
     const std::string_view address = text.substr(0, text.find('/'));
     const int groups = TokenCount(address);
+    // Nine groups do not fit: with a gap among them, the groups behind it would overwrite those before it.
     if (groups > kIpv6Groups) return RefuseAsTooMany(groups);
     if (groups < kIpv6Groups && address.find("::") == npos) return RefuseTokenCount(groups, kIpv6Groups);
     return kSuccess;
@@ -144,6 +145,8 @@ int Convert(std::string_view text, IpAddressBytes out) {
     std::string_view address = text.substr(0, text.find('/'));
     const size_t lastPiece = address.rfind(':') + 1;
     const auto numbers = support::Tokens(address.substr(lastPiece), ".");
+    // An IPv4 address at the end, as in ::ffff:192.0.2.1, is the last four bytes, one decimal number each, rather
+    // than more 16-bit groups.
     const bool mixed = numbers.size() == kIpv4Size;
     if (mixed) address = address.substr(0, lastPiece);
 
