@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -29,6 +30,16 @@ support::UniqueFd MemoryFile(std::string_view content = "") {
 std::string ContentOf(const support::UniqueFd& fd) { return FileContent("/proc/self/fd/" + std::to_string(fd.get())); }
 
 }  // namespace
+
+FileSizeLimit::FileSizeLimit(std::size_t bytes) {
+    // The write then fails with EFBIG instead of ending the process.
+    signal(SIGXFSZ, SIG_IGN);
+    Require(getrlimit(RLIMIT_FSIZE, &previous_) == 0, "file size limit");
+    const rlimit limit{.rlim_cur = bytes, .rlim_max = previous_.rlim_max};
+    Require(setrlimit(RLIMIT_FSIZE, &limit) == 0, "file size limit");
+}
+
+FileSizeLimit::~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
 
 std::string PutFile(const std::string& path, std::string_view content) {
     fs::create_directories(fs::absolute(path).parent_path());

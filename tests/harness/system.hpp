@@ -1,6 +1,9 @@
 // The files, programs and identity of the sandbox in which a test runs. A helper that cannot do its job throws.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,18 @@ struct Outcome {
     int status = 0;  ///< the exit status, or 128 plus the signal
     std::string output;
     std::string errors;
+};
+
+/// While it lives, a write of this process that would make a file longer than `bytes` fails, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::size_t bytes);
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit();
+
+private:
+    rlimit previous_{};
 };
 
 /// Runs a program to its end with `input` as its standard input.

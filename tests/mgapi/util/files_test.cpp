@@ -79,8 +79,10 @@ TEST(Properties, AreReplacedInOneStep) {
     stat("/etc/p", &status);
     EXPECT_EQ(status.st_mode & ALLPERMS, 0640U);
 
-    mkdir("/etc/p_tmp", 0700);
-    EXPECT_EQ(TCLIPrefSetProperty("/etc/p", "a", "3", true), 3);
+    {
+        const harness::FileSizeLimit fullDisk(0);
+        EXPECT_EQ(TCLIPrefSetProperty("/etc/p", "a", "3", true), 3);
+    }
     EXPECT_EQ(FileContent("/etc/p"), "a=1\n");
     EXPECT_EQ(TCLIPrefSetProperty("/absent/p", "a", "3", true), 1);
 }
