@@ -16,6 +16,7 @@
 #include "mgapi/core/preferences.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/file_lock.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -44,7 +45,8 @@ std::optional<int> ReadNumber(const PreferenceFile& file, std::string_view key) 
 }
 
 int WriteSetting(std::string_view key, std::string_view value) {
-    const PreferenceFile file = OpenAgentFile();
+    const support::FileLock lock(g_configurationFileName);
+    const PreferenceFile file = lock ? OpenAgentFile() : nullptr;
     return file ? PrefSetProperty(file.get(), key, value) : kFailure;
 }
 

@@ -1,6 +1,8 @@
 #include "tests/harness/system.hpp"
 
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
@@ -40,6 +42,30 @@ FileSizeLimit::FileSizeLimit(std::size_t bytes) {
 }
 
 FileSizeLimit::~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+
+bool InProcessesAtOnce(int count, const std::function<bool(int index)>& work) {
+    std::vector<pid_t> children;
+    for (int index = 0; index < count; ++index) {
+        const pid_t child = fork();
+        Require(child >= 0, "fork");
+        if (child == 0) {
+            bool done = false;
+            try {
+                done = work(index);
+            } catch (...) {
+            }
+            _exit(done ? EXIT_SUCCESS : EXIT_FAILURE);
+        }
+        children.push_back(child);
+    }
+    bool allDone = true;
+    for (const pid_t child : children) {
+        int status = 0;
+        allDone =
+            waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS && allDone;
+    }
+    return allDone;
+}
 
 std::string PutFile(const std::string& path, std::string_view content) {
     fs::create_directories(fs::absolute(path).parent_path());

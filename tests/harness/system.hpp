@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ public:
 private:
     rlimit previous_{};
 };
+
+/// Runs `work(0)` to `work(count - 1)` at the same time, each in a process of its own that starts as a copy of this
+/// one. Returns whether every one returned true.
+bool InProcessesAtOnce(int count, const std::function<bool(int index)>& work);
 
 /// Runs a program to its end with `input` as its standard input.
 Outcome Run(const std::vector<std::string>& arguments, std::string_view input = "");

@@ -6,6 +6,7 @@
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/file_lock.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -41,7 +42,8 @@ int ReadForUpdate(const std::string& name, PropertyLines& lines) {
 }
 
 int SetInConfigFile(std::string_view key, std::string_view value) {
-    const PreferenceFile file = PrefOpenPreferenceFile(TCLIGetConfigFileName());
+    const support::FileLock lock(TCLIGetConfigFileName());
+    const PreferenceFile file = lock ? PrefOpenPreferenceFile(TCLIGetConfigFileName()) : nullptr;
     return file ? PrefSetProperty(file.get(), key, value) : kFailure;
 }
 
@@ -89,6 +91,11 @@ int TCLIPrefGetProperty(FILE* file, std::string_view key, std::string& value) {
 int TCLIPrefSetProperty(const std::string& name, const std::string& key, const std::string& value, bool overwrite) {
     TcliDebug("TCLIPrefSetProperty: Open file %s with prefKey=%s and value=%s", name.c_str(), key.c_str(),
               value.c_str());
+    const support::FileLock lock(name);
+    if (!lock) {
+        TcliDebug("Unable to open preference file (%s)!", name.c_str());
+        return kFileOpenFailed;
+    }
     PropertyLines lines;
     const int status = ReadForUpdate(name, lines);
     TcliDebug("Now open the pref file for writing - mode...");
