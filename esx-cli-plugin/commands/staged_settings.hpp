@@ -108,9 +108,10 @@ bool ReadStagedValues(const StagedFile& file, const auto& table, auto& record) {
 }
 
 /// The work of setFile: stages the options, in a file that starts from the port's values in `record`, and leaves in
-/// `record` what set would apply. One refused option keeps all of them out of the file.
-void StageOptions(Request& request, const PortRef& port, const char* kind, const auto& table, auto& record) {
-    const StagedFile file(request, kind);
+/// `record` what set would apply. One refused option keeps all of them out of the file. The file is taken before the
+/// port's values are read, so that a new file cannot start from values that a set changed meanwhile.
+void StageOptions(const StagedFile& file, const Request& request, const PortRef& port, const auto& table,
+                  auto& record) {
     file.stage(ValuesOf(record, table), [&] { return ChosenValues(request, port, table); });
     ReadStagedValues(file, table, record);
 }

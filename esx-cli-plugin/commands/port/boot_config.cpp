@@ -160,8 +160,8 @@ void CmdGetCommon(Request& request) {
 
 void CmdSetFileCommon(Request& request) {
     const PortRef port = ResolvePhysicalPort(request);
+    const StagedFile file(request, kStagedKind);  // before the read, as `StageOptions` explains
     P record = ReadBootSettings(request, port);
-    const StagedFile file(request, kStagedKind);
     file.stage(BootConfigValues(record), [&] { return ChosenBootConfig(request, port); });
     ReadBootConfigFromFile(file, record);
     DisplayBootConfigInfo(request, port, record);
