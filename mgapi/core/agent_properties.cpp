@@ -1,7 +1,5 @@
 #include "mgapi/core/agent_properties.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
