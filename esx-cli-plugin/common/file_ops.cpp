@@ -69,7 +69,7 @@ Result FileOps::UpdateKeyValuesInFile(const std::string& path, const std::map<st
         content.emplace();
     }
     for (const auto& [key, value] : values) {
-        const std::string newLine = key + '=' + value + '\n';
+        const std::string newLine = std::string(key).append("=").append(value).append("\n");
         NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: NewValue=%s", newLine.c_str());
         *content = WithLineSet(*content, key, newLine);
     }
