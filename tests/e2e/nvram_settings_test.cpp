@@ -192,7 +192,8 @@ std::vector<Structure> AtOnce(const std::vector<Words>& commands) {
 /// The value of each key of a staged file.
 std::map<std::string, std::string> StagedKeys(const std::string& path) {
     std::map<std::string, std::string> keys;
-    for (const std::string_view line : support::Split(FileContent(path), '\n')) {
+    const std::string content = FileContent(path);
+    for (const std::string_view line : support::Split(content, '\n')) {
         if (const size_t separator = line.find('='); separator != std::string_view::npos) {
             keys.emplace(line.substr(0, separator), line.substr(separator + 1));
         }
