@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <set>
@@ -59,6 +60,11 @@ void FileLock::release() {
     lockPath_.clear();
     file_ = UniqueFd();
     held_ = false;
+}
+
+FileLock FileLock::IfPresent(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? FileLock(path) : FileLock();
 }
 
 std::string FileLock::PathFor(const std::string& path) { return path + ".lock"; }

@@ -32,6 +32,10 @@ public:
     FileLock& operator=(FileLock&& other) noexcept;
     ~FileLock();
 
+    /// The lock of a file that is there. When nothing has that name it holds nothing and leaves no lock file behind:
+    /// for files that only an installation creates, whose absence fails the command anyway.
+    static FileLock IfPresent(const std::string& path);
+
     explicit operator bool() const { return held_; }
 
     /// The name of the lock file that guards `path`.

@@ -141,9 +141,9 @@ int CoreSetStringIntoPropertiesFile(const std::string& setting, const std::strin
     if (adapter == kNoAdapter) CoreDebug("Unable to locate adapter, other Non-Alias command...");
     CoreDebug("The adapter number is: %d\n", adapter);
 
-    const support::FileLock lock(CoreGetConfigFileName());
-    const auto lines = lock ? ReadAgentFile() : std::nullopt;
-    if (!lines) return kFailure;
+    const auto lock = support::FileLock::IfPresent(CoreGetConfigFileName());
+    const auto lines = ReadAgentFile();
+    if (!lines || !lock) return kFailure;
     auto first = lines->begin();
     for (; first != lines->end() && IsComment(*first); ++first) CoreDebug("Skipping line: %s\n", first->c_str());
     const bool hadSettings = first != lines->end();
@@ -162,9 +162,9 @@ int GetAdapterNumberFromWWNNString(std::string_view text) { return AdapterNumber
 int GetAdapterNumberFromWWPNString(std::string_view text) { return AdapterNumberFrom(text, &SDMDevice::portWwn); }
 
 int MergePropertiesFiles() {
-    const support::FileLock lock(kUpdatedFile);
-    if (!lock) return kFailure;
+    const auto lock = support::FileLock::IfPresent(kUpdatedFile);
     const auto updated = ReadMergeSource(kUpdatedFile);
+    if (!lock) return kFailure;
     const auto saved = updated ? ReadMergeSource(kSavedFile) : std::nullopt;
     if (!saved || !InstallMerged(Merged(*saved, *updated))) return kFailure;
     unlink(kSavedFile);

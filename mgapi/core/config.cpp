@@ -45,9 +45,9 @@ std::optional<int> ReadNumber(const PreferenceFile& file, std::string_view key) 
 }
 
 int WriteSetting(std::string_view key, std::string_view value) {
-    const support::FileLock lock(g_configurationFileName);
-    const PreferenceFile file = lock ? OpenAgentFile() : nullptr;
-    return file ? PrefSetProperty(file.get(), key, value) : kFailure;
+    const auto lock = support::FileLock::IfPresent(g_configurationFileName);
+    const PreferenceFile file = OpenAgentFile();
+    return file && lock ? PrefSetProperty(file.get(), key, value) : kFailure;
 }
 
 bool IsFlagValue(int value) { return value == 0 || value == 1; }

@@ -2,8 +2,6 @@
 
 #include <cvsdm/sd_status.h>
 
-#include <sys/stat.h>
-
 #include <algorithm>
 
 #include "mgapi/foapi/option_string.hpp"
@@ -65,11 +63,10 @@ std::optional<ModuleOptionFile> ModuleOptionFile::open(const std::string& module
     if (module.empty()) return std::nullopt;
     for (const Candidate& candidate : kCandidates) {
         if (search == Search::OlderFiles && !candidate.olderKind) continue;
-        struct stat status {};
-        if (stat(candidate.path, &status) != 0) continue;
-        support::FileLock lock(candidate.path);
-        auto text = lock ? support::ReadTextFile(candidate.path) : std::nullopt;
+        auto lock = support::FileLock::IfPresent(candidate.path);
+        auto text = support::ReadTextFile(candidate.path);
         if (!text) continue;
+        if (!lock) return std::nullopt;  // nor may another file stand in for one that cannot be locked
 
         ModuleOptionFile file;
         file.lock_ = std::move(lock);

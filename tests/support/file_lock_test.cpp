@@ -78,5 +78,13 @@ TEST(FileLock, WhateverWasPlantedAtItsNameIsRefusedAndLeftAlone) {
     EXPECT_FALSE(FileLock(""));
 }
 
+TEST(FileLock, OfAFileThatOnlyAnInstallationCreatesLeavesNothingBehindWhenItIsMissing) {
+    EXPECT_FALSE(FileLock::IfPresent("absent"));
+    EXPECT_FALSE(harness::Exists(FileLock::PathFor("absent")));
+    PutFile("present", "");
+    EXPECT_TRUE(FileLock::IfPresent("present"));
+    EXPECT_TRUE(harness::Exists(FileLock::PathFor("present")));
+}
+
 }  // namespace
 }  // namespace support

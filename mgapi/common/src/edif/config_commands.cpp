@@ -72,7 +72,7 @@ int ChangeConfig(const FileFailures& failures, const std::function<Verdict(EdifC
     {
         // Two commands that change the file at once would otherwise each write back what it read, without the other's
         // change.
-        const support::FileLock lock(EdifConfigPath());
+        const auto lock = support::FileLock::IfPresent(EdifConfigPath());
         if (!lock) return Refuse(failures.unreadable);
         EdifConfig config;
         if (LoadEdifConfig(config) != kEdifFileDone) return Refuse(failures.unreadable);

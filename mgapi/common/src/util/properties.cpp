@@ -42,9 +42,9 @@ int ReadForUpdate(const std::string& name, PropertyLines& lines) {
 }
 
 int SetInConfigFile(std::string_view key, std::string_view value) {
-    const support::FileLock lock(TCLIGetConfigFileName());
-    const PreferenceFile file = lock ? PrefOpenPreferenceFile(TCLIGetConfigFileName()) : nullptr;
-    return file ? PrefSetProperty(file.get(), key, value) : kFailure;
+    const auto lock = support::FileLock::IfPresent(TCLIGetConfigFileName());
+    const PreferenceFile file = PrefOpenPreferenceFile(TCLIGetConfigFileName());
+    return file && lock ? PrefSetProperty(file.get(), key, value) : kFailure;
 }
 
 int KeyCode(const std::string& setting) {
