@@ -11,8 +11,9 @@
 //   at its name is refused, and nobody else can open it to hold the lock against us;
 // - it is never removed: a process that waits on a lock file that another one removes would then hold a lock on a
 //   file that the next process, creating a new one, does not see.
-// A thread that already holds the lock of a path gets it again at once: a routine that changes a file can then take
-// its lock whether or not its caller, which reads and changes more around it, already holds it.
+// A thread that already holds the lock of a path gets it again at once, a hold that must end before the first one:
+// a routine that changes a file can then take its lock whether or not its caller, which reads and changes more around
+// it, already holds it.
 #pragma once
 
 #include <string>
@@ -26,7 +27,7 @@ public:
     /// Holds nothing.
     FileLock() = default;
     /// Waits until no other holder of the lock on `path` is left. Check with `operator bool`; on failure nothing is
-    /// locked and errno tells why (EPERM when something else than our own lock file has its name).
+    /// locked and errno tells why (EPERM when something other than our own lock file has its name).
     explicit FileLock(const std::string& path);
     FileLock(FileLock&& other) noexcept;
     FileLock& operator=(FileLock&& other) noexcept;
