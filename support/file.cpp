@@ -34,13 +34,11 @@ struct Ownership {
     gid_t group = static_cast<gid_t>(-1);
 };
 
-enum class CopyName { Fixed, Unique };
-
-bool WriteBesideAndRename(const std::string& path, std::string_view content, mode_t mode, Ownership owner,
-                          CopyName name = CopyName::Fixed) {
-    std::string copyPath = path + (name == CopyName::Fixed ? "_tmp" : ".XXXXXX");
-    UniqueFd copy = name == CopyName::Fixed ? OpenOwnFile(copyPath, O_WRONLY | O_CREAT | O_TRUNC, kPrivateFileMode)
-                                            : UniqueFd(mkostemp(copyPath.data(), O_CLOEXEC));
+// The copy has a name of its own, created exclusively: two writers of one file never share or clobber a copy, and
+// nothing planted at a predictable name is followed.
+bool WriteBesideAndRename(const std::string& path, std::string_view content, mode_t mode, Ownership owner) {
+    std::string copyPath = path + ".XXXXXX";
+    UniqueFd copy(mkostemp(copyPath.data(), O_CLOEXEC));
     if (!copy) return false;
 
     const bool replaced = fchown(copy.get(), owner.user, owner.group) == 0 && fchmod(copy.get(), mode) == 0 &&
@@ -149,7 +147,7 @@ bool ReplaceSystemFile(const std::string& path, std::string_view content, std::o
     const bool exists = stat(path.c_str(), &old) == 0;
     return WriteBesideAndRename(Resolved(path), content,
                                 mode.value_or(exists ? old.st_mode & kPermissionBits : kDefaultFileMode),
-                                exists ? Ownership{old.st_uid, old.st_gid} : Ownership{}, CopyName::Unique);
+                                exists ? Ownership{old.st_uid, old.st_gid} : Ownership{});
 }
 
 bool ReplaceOwnFile(const std::string& path, std::string_view content, mode_t mode) {

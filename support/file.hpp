@@ -65,12 +65,12 @@ bool WriteFile(const std::string& path, ByteView bytes, mode_t mode = kDefaultFi
 std::optional<std::string> ReadOwnTextFile(const std::string& path);
 bool AppendToOwnFile(const std::string& path, std::string_view text, mode_t mode = kDefaultFileMode);
 
-/// Gives `path` new content in one step: writes "<path>_tmp" and renames it. An existing file keeps its mode and
-/// owner, a new one gets `mode`. On failure the file is unchanged.
+/// Gives `path` new content in one step: writes a copy beside it, under a name of its own, and renames it. An existing
+/// file keeps its mode and owner, a new one gets `mode`. On failure the file is unchanged.
 bool ReplaceFile(const std::string& path, std::string_view content, mode_t mode = kDefaultFileMode);
 
-/// `ReplaceFile` for a file of the system that other programs rewrite too: the copy is created exclusively, under a
-/// name of its own. With `mode` the result has that mode whatever the old file had.
+/// `ReplaceFile` for a file of the system that other programs rewrite too. With `mode` the result has that mode
+/// whatever the old file had.
 bool ReplaceSystemFile(const std::string& path, std::string_view content, std::optional<mode_t> mode = std::nullopt);
 
 /// `ReplaceFile` for a predictable name: the result always has `mode`, and whatever `OpenOwnFile` would refuse is

@@ -21,26 +21,32 @@ bool IsPlanted(const std::string& path) {
 }  // namespace
 
 StagedFile::StagedFile(Request& request, const char* kind)
-    : request_(request), path_(support::Format("/tmp/%s_%s", kind, request.word(0).c_str())) {
-    for (const std::string& path : {path_, path_ + "_tmp"}) {
-        if (IsPlanted(path)) request.fail(kFileError, "%s is not a regular file of ours", path.c_str());
-    }
+    : request_(request), path_(support::Format("/tmp/%s_%s", kind, request.word(0).c_str())), lock_(path_) {
+    if (!lock_) request.fail(kFileError, "%s is not a regular file of ours", support::FileLock::PathFor(path_).c_str());
+    if (IsPlanted(path_)) request.fail(kFileError, "%s is not a regular file of ours", path_.c_str());
 }
 
-void StagedFile::createIfAbsent(const StagedValues& values) const {
+void StagedFile::stage(const StagedValues& current, const std::function<StagedValues()>& choose) const {
+    StagedValues values;
     if (FileOps::IsFilePresent(path_)) {
         request_.debug("%s file present", path_.c_str());
     } else {
-        write(values);
+        values = current;
     }
+    try {
+        for (auto& [key, value] : choose()) values[key] = std::move(value);
+    } catch (...) {
+        // A refused option keeps this run's choices out, but not the port's values that a first run stages.
+        write(values);
+        throw;
+    }
+    write(values);
 }
 
 void StagedFile::write(const StagedValues& values) const {
-    for (const auto& [key, value] : values) {
-        request_.log("%s=%s", key.c_str(), value.c_str());
-        const Result result = FileOps::UpdateKeyValueInFile(path_, key, value);
-        if (result != kSuccess) request_.failForDebug(result, "file ops failed");
-    }
+    for (const auto& [key, value] : values) request_.log("%s=%s", key.c_str(), value.c_str());
+    const Result result = FileOps::UpdateKeyValuesInFile(path_, values);
+    if (result != kSuccess) request_.failForDebug(result, "file ops failed");
 }
 
 std::optional<std::string> StagedFile::text(const char* key) const {

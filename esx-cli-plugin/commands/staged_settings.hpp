@@ -14,6 +14,7 @@
 #include "esx-cli-plugin/commands/model.hpp"
 #include "esx-cli-plugin/commands/setting_values.hpp"
 #include "esx-cli-plugin/common/CommandProcessors/src/request.hpp"
+#include "support/file_lock.hpp"
 
 namespace fcplugin {
 
@@ -43,16 +44,20 @@ struct Setting {
 /// Value texts by key. They are written in the map's order.
 using StagedValues = std::map<std::string, std::string>;
 
-/// The file in which one port's settings are staged.
+/// The file in which one port's settings are staged. Two commands on one port may run at once, so each holds the
+/// file's lock from its construction on: a setFile reads, changes and writes the file as one step, and a set applies
+/// and deletes what it read, not what another command staged in between.
 class StagedFile {
 public:
-    /// Names "/tmp/<kind>_<port identifier>"; the request's first word must have been resolved as a port. Fails with
-    /// kFileError when anything but a regular file of our own has that name, or the name of its copy.
+    /// Names "/tmp/<kind>_<port identifier>" and waits for its lock; the request's first word must have been resolved
+    /// as a port. Fails with kFileError when anything but a regular file of our own has that name, or that of the
+    /// lock.
     StagedFile(Request& request, const char* kind);
 
-    // These fail with kFileError; the keys before the one that failed stay written.
-    void createIfAbsent(const StagedValues& values) const;
-    void write(const StagedValues& values) const;
+    /// Lays the values that `choose` returns over what the file holds, or over `current` when there is no file yet,
+    /// and writes the file once. When `choose` fails the request, a new file still gets `current`. Fails with
+    /// kFileError and leaves the file as it was.
+    void stage(const StagedValues& current, const std::function<StagedValues()>& choose) const;
 
     /// Empty when the key is missing.
     std::optional<std::string> text(const char* key) const;
@@ -64,8 +69,11 @@ public:
     void consume(const std::function<void()>& apply) const;
 
 private:
+    void write(const StagedValues& values) const;
+
     Request& request_;
     std::string path_;
+    support::FileLock lock_;
 };
 
 /// The value of the rule's option, or nothing when it was not given. Fails with the rule's refusal, and with
@@ -102,11 +110,11 @@ bool ReadStagedValues(const StagedFile& file, const auto& table, auto& record) {
 }
 
 /// The work of setFile: stages the options, in a file that starts from the port's values in `record`, and leaves in
-/// `record` what set would apply. One refused option keeps all of them out of the file.
-void StageOptions(Request& request, const PortRef& port, const char* kind, const auto& table, auto& record) {
-    const StagedFile file(request, kind);
-    file.createIfAbsent(ValuesOf(record, table));
-    file.write(ChosenValues(request, port, table));
+/// `record` what set would apply. One refused option keeps all of them out of the file. The file is taken before the
+/// port's values are read, so that a new file cannot start from values that a set changed meanwhile.
+void StageOptions(const StagedFile& file, const Request& request, const PortRef& port, const auto& table,
+                  auto& record) {
+    file.stage(ValuesOf(record, table), [&] { return ChosenValues(request, port, table); });
     ReadStagedValues(file, table, record);
 }
 

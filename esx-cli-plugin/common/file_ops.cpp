@@ -56,17 +56,26 @@ int FileOps::read_key_value(const char* path, const char* key, char* value, std:
 }
 
 Result FileOps::UpdateKeyValueInFile(const std::string& path, const std::string& key, const std::string& value) {
-    NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: Entered");
-    const std::string newLine = key + '=' + value + '\n';
-    NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: NewValue=%s", newLine.c_str());
+    return UpdateKeyValuesInFile(path, {{key, value}});
+}
 
-    const auto content = support::ReadOwnTextFile(path);
+Result FileOps::UpdateKeyValuesInFile(const std::string& path, const std::map<std::string, std::string>& values) {
+    if (values.empty()) return kSuccess;
+    NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: Entered");
+    auto content = support::ReadOwnTextFile(path);
+    const bool absent = !content && errno == ENOENT;
     if (!content) {
-        const bool absent = errno == ENOENT;
         NrxDebug::Print(kLogDebug, "FileOps::UpdateKeyValueInFile: File open failed in read mode, creating it");
-        if (!absent || !support::ReplaceOwnFile(path, newLine)) return FailUpdate("File open failed in write mode");
-    } else if (!support::ReplaceOwnFile(path, WithLineSet(*content, key, newLine))) {
-        return FailUpdate("temp file open failed or rename file failed");
+        if (!absent) return FailUpdate("File open failed in write mode");
+        content.emplace();
+    }
+    for (const auto& [key, value] : values) {
+        const std::string newLine = std::string(key).append("=").append(value).append("\n");
+        NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: NewValue=%s", newLine.c_str());
+        *content = WithLineSet(*content, key, newLine);
+    }
+    if (!support::ReplaceOwnFile(path, *content)) {
+        return FailUpdate(absent ? "File open failed in write mode" : "temp file open failed or rename file failed");
     }
     NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: Exiting");
     return kSuccess;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 
 #include "esx-cli-plugin/common/result.hpp"
@@ -12,7 +13,8 @@ namespace fcplugin {
 bool FileExists(const std::string& path);
 
 /// Their names are predictable and their content goes into an adapter's NVRAM, so each routine takes only a regular
-/// file of our own, never through a link. They are written with mode 0600.
+/// file of our own, never through a link. They are written with mode 0600. None of them locks: a caller that reads,
+/// changes and writes a file that another process may change holds its `support::FileLock` throughout.
 class FileOps {
 public:
     // Results of read_key_value.
@@ -28,6 +30,8 @@ public:
     /// Replaces each line whose key is exactly `key` with "key=value", or appends that line; creates a missing file.
     /// kSuccess, or kFileError with the file unchanged.
     static Result UpdateKeyValueInFile(const std::string& path, const std::string& key, const std::string& value);
+    /// The same for each entry, in the map's order, with the file written once, or not at all for no entry.
+    static Result UpdateKeyValuesInFile(const std::string& path, const std::map<std::string, std::string>& values);
 
     static bool IsFilePresent(const std::string& path);
 

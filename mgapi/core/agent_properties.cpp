@@ -1,7 +1,5 @@
 #include "mgapi/core/agent_properties.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +12,7 @@
 #include "mgapi/core/preferences.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
+#include "support/file_lock.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -24,7 +23,7 @@ constexpr int kNoAdapter = -1;
 
 constexpr char kUpdatedFile[] = "/etc/agent.properties";
 constexpr char kSavedFile[] = "/etc/agent.properties.orig";
-constexpr char kMergedFile[] = "/etc/agent.properties.temp";
+constexpr char kMergedFile[] = "/etc/agent.properties.temp";  // as the failure text names the merged copy
 
 struct Setting {
     std::string key;
@@ -116,20 +115,15 @@ std::string Merged(const PropertyLines& saved, const PropertyLines& updated) {
     return content + added;
 }
 
-/// Puts the content in place of the updated file, whose mode it takes.
-/// A rename rather than a removal and a move by the shell: the file is never missing, and no shell runs.
+/// Puts the content in place of the updated file, whose mode it takes. A rename rather than a removal and a move by
+/// the shell: the file is never missing and no shell runs. The copy has a name of its own, so two merges never share
+/// one.
 bool InstallMerged(const std::string& content) {
-    struct stat updated {};
-    support::UniqueFd merged = support::OpenFile(kMergedFile, O_WRONLY | O_CREAT | O_TRUNC, support::kPrivateFileMode);
-    if (!merged) {
+    if (!support::ReplaceSystemFile(kUpdatedFile, content)) {
         CoreError("Error opening %s, returning!", kMergedFile);
         return false;
     }
-    const bool installed = support::WriteAll(merged.get(), support::TextBytes(content)) &&
-                           stat(kUpdatedFile, &updated) == 0 && fchmod(merged.get(), updated.st_mode & ALLPERMS) == 0 &&
-                           fsync(merged.get()) == 0 && merged.close() && std::rename(kMergedFile, kUpdatedFile) == 0;
-    if (!installed) unlink(kMergedFile);
-    return installed;
+    return true;
 }
 
 }  // namespace
@@ -148,8 +142,9 @@ int CoreSetStringIntoPropertiesFile(const std::string& setting, const std::strin
     if (adapter == kNoAdapter) CoreDebug("Unable to locate adapter, other Non-Alias command...");
     CoreDebug("The adapter number is: %d\n", adapter);
 
+    const auto lock = support::FileLock::IfPresent(CoreGetConfigFileName());
     const auto lines = ReadAgentFile();
-    if (!lines) return kFailure;
+    if (!lines || !lock) return kFailure;
     auto first = lines->begin();
     for (; first != lines->end() && IsComment(*first); ++first) CoreDebug("Skipping line: %s\n", first->c_str());
     const bool hadSettings = first != lines->end();
@@ -168,7 +163,9 @@ int GetAdapterNumberFromWWNNString(std::string_view text) { return AdapterNumber
 int GetAdapterNumberFromWWPNString(std::string_view text) { return AdapterNumberFrom(text, &SDMDevice::portWwn); }
 
 int MergePropertiesFiles() {
+    const auto lock = support::FileLock::IfPresent(kUpdatedFile);
     const auto updated = ReadMergeSource(kUpdatedFile);
+    if (!lock) return kFailure;
     const auto saved = updated ? ReadMergeSource(kSavedFile) : std::nullopt;
     if (!saved || !InstallMerged(Merged(*saved, *updated))) return kFailure;
     unlink(kSavedFile);

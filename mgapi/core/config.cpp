@@ -16,6 +16,7 @@
 #include "mgapi/core/preferences.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/file_lock.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -44,8 +45,9 @@ std::optional<int> ReadNumber(const PreferenceFile& file, std::string_view key) 
 }
 
 int WriteSetting(std::string_view key, std::string_view value) {
+    const auto lock = support::FileLock::IfPresent(g_configurationFileName);
     const PreferenceFile file = OpenAgentFile();
-    return file ? PrefSetProperty(file.get(), key, value) : kFailure;
+    return file && lock ? PrefSetProperty(file.get(), key, value) : kFailure;
 }
 
 bool IsFlagValue(int value) { return value == 0 || value == 1; }

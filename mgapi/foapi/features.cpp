@@ -85,6 +85,7 @@ FEATURE_GET_ENTRY Describe(const Feature& feature, const Options& options) {
 
 /// A port's options line and what it says.
 struct DriverOptions {
+    support::FileLock lock;  // from the read to the write, so that a change made meanwhile is not written over
     uint16_t instance = 0;
     std::string line;
     Options options = int_features;
@@ -92,6 +93,8 @@ struct DriverOptions {
 
 SD_UINT32 fea_load_int_features(int device, DriverOptions& driver) {
     if (cvapi_get_api_inst_by_handle(device, &driver.instance) != 0) return SD_ERR_INVALID_PARAMETER;
+    const std::string module = DriverModuleOf(driver.instance);
+    if (!module.empty() && !(driver.lock = LockModuleOptions(module))) return SD_ERR_NO_DATA;
     cvapi_get_drv_param_optline(driver.instance, driver.line);
     for (const std::string_view word : support::Tokens(driver.line)) {
         feature_entry* option = OptionOfWord(driver.options, word);

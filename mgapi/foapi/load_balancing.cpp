@@ -4,6 +4,7 @@
 #include <bitset>
 #include <cstdio>
 
+#include "mgapi/foapi/module_options.hpp"
 #include "mgapi/foapi/newer_store.hpp"
 #include "mgapi/foapi/transport.hpp"
 #include "support/text.hpp"
@@ -94,6 +95,8 @@ SD_UINT32 cvfoapi_get_set_lbtype(int device, FOTGTLBDATALIST& list, bool isSet) 
     const cvapi_priv_db_t* port = PortRecordOfHandle(device);
     if (port == nullptr) return SD_ERR_DEVICE_NOT_FOUND;
     const std::string module = DriverModuleOf(port->drvr_inst);
+    const support::FileLock lock = LockModuleOptions(module);
+    if (!lock) return SD_ERR_NO_DATA;
     const auto line = cvapi_get_opt_from_file(module);
     if (!line) return SD_ERR_NO_DATA;
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "mgapi/foapi/option_string.hpp"
+#include "mgapi/foapi/option_table.hpp"
 #include "mgapi/foapi/transport.hpp"
 #include "support/file.hpp"
+#include "support/file_lock.hpp"
 #include "support/process.hpp"
 #include "support/text.hpp"
 
@@ -61,10 +63,13 @@ std::optional<ModuleOptionFile> ModuleOptionFile::open(const std::string& module
     if (module.empty()) return std::nullopt;
     for (const Candidate& candidate : kCandidates) {
         if (search == Search::OlderFiles && !candidate.olderKind) continue;
+        auto lock = support::FileLock::IfPresent(candidate.path);
         auto text = support::ReadTextFile(candidate.path);
         if (!text) continue;
+        if (!lock) return std::nullopt;  // nor may another file stand in for one that cannot be locked
 
         ModuleOptionFile file;
+        file.lock_ = std::move(lock);
         file.module_ = module;
         file.path_ = candidate.path;
         file.olderKind_ = candidate.olderKind;
@@ -112,11 +117,17 @@ SD_UINT32 ModuleOptionFile::save() const {
     return support::ReplaceSystemFile(path_, text) ? SD_OK : SD_ERR_NO_DATA;
 }
 
+support::FileLock LockModuleOptions(const std::string& module) {
+    return module.empty() ? support::FileLock() : support::FileLock(MirrorFileOf(module));
+}
+
 SD_UINT32 cvapi_get_optline_from_old_file(uint32_t instance, std::string& line) {
     return ReadModuleLine(instance, Search::OlderFiles, line);
 }
 
 SD_UINT32 cvapi_set_optline_to_old_file(uint32_t instance, const std::string& line) {
+    const support::FileLock lock = LockModuleOptions(DriverModuleOf(instance));
+    if (!lock) return SD_ERR_NO_DATA;
     auto file = ModuleOptionFile::open(DriverModuleOf(instance), Search::OlderFiles);
     if (!file || AnyLine(*file, HasNumericOlderValue)) return SD_ERR_NO_DATA;
     file->setModuleLine(line);
@@ -130,6 +141,8 @@ SD_UINT32 cvapi_read_old_conf_file(const std::string& module, bool& found) {
 }
 
 SD_UINT32 cvapi_update_old_conf_file(const std::string& module) {
+    const support::FileLock lock = LockModuleOptions(module);
+    if (!lock) return SD_ERR_NO_DATA;
     auto file = ModuleOptionFile::open(module, Search::AllFiles);
     if (!file) return SD_ERR_NO_DATA;
     if (file->moduleLines().empty()) file->setModuleLine("\noptions " + module + "\n");
@@ -148,6 +161,8 @@ SD_UINT32 cvapi_get_drv_param_optline(uint32_t instance, std::string& line) {
 }
 
 SD_UINT32 cvapi_set_drv_param_optline(uint32_t instance, const std::string& line) {
+    const support::FileLock lock = LockModuleOptions(DriverModuleOf(instance));
+    if (!lock) return SD_ERR_NO_DATA;
     auto file = ModuleOptionFile::open(DriverModuleOf(instance), Search::AllFiles);
     if (!file) return SD_ERR_NO_DATA;
     file->setModuleLine(line);

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/file_lock.hpp"
+
 namespace mgapi {
 
 class ModuleOptionFile {
@@ -17,7 +19,9 @@ public:
     /// The older store lives only in the files of the older module tools.
     enum class Search { OlderFiles, AllFiles };
 
-    /// Reads the first of the files that exists. Empty when there is none, or when the module has no name.
+    /// Reads the first of the files that exists, and holds its lock until the end, so that the lines that another
+    /// command changes meanwhile are not written back as they were. Empty when there is none, or when the module has
+    /// no name.
     static std::optional<ModuleOptionFile> open(const std::string& module, Search search);
 
     bool isOlderKind() const { return olderKind_; }
@@ -34,12 +38,17 @@ public:
     SD_UINT32 save() const;
 
 private:
+    support::FileLock lock_;
     std::string module_;
     std::string path_;
     bool olderKind_ = false;
     std::string original_;
     std::vector<std::string> lines_;
 };
+
+/// Holds off the other processes that change the module's options, in the module option file or in either store:
+/// whoever reads them, changes them and writes them back holds it throughout. Fails for a module without a name.
+support::FileLock LockModuleOptions(const std::string& module);
 
 /// The older store's line of a port's module; it stays empty when the file has none.
 SD_UINT32 cvapi_get_optline_from_old_file(uint32_t instance, std::string& line);

@@ -5,6 +5,7 @@
 
 #include <tuple>
 
+#include "mgapi/foapi/module_options.hpp"
 #include "mgapi/foapi/option_table.hpp"
 #include "mgapi/foapi/transport.hpp"
 #include "support/file.hpp"
@@ -99,7 +100,8 @@ std::optional<std::string> LoadOptionString(const std::string& module) {
 }
 
 SD_UINT32 SaveOptionString(const std::string& module, const std::string& line) {
-    if (module.empty() || line.size() >= kLongestOptionString || !cvapi_save_line_to_file(module, line)) {
+    const support::FileLock lock = LockModuleOptions(module);
+    if (!lock || line.size() >= kLongestOptionString || !cvapi_save_line_to_file(module, line)) {
         return SD_ERR_NO_DATA;
     }
     if (cvapi_set_opt_vals(module)) return SD_OK;

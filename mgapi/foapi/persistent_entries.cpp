@@ -59,6 +59,8 @@ void AddUniqueTargetToPersistentList(const Wwn& nodeName, FOPERSISTENTTARGETENTR
 }
 
 SD_UINT32 RemoveFromNewerStore(const std::string& module, const Removal& remove, bool& found) {
+    const support::FileLock lock = LockModuleOptions(module);
+    if (!lock) return SD_ERR_NO_DATA;
     const auto line = LoadOptionString(module);
     if (!line) return SD_OK;
     FOHBADATALIST adapters;
@@ -69,6 +71,8 @@ SD_UINT32 RemoveFromNewerStore(const std::string& module, const Removal& remove,
 }
 
 SD_UINT32 RemoveFromOlderStore(const std::string& module, const Removal& remove, bool& found) {
+    const support::FileLock lock = LockModuleOptions(module);
+    if (!lock) return SD_ERR_NO_DATA;
     auto file = ModuleOptionFile::open(module, ModuleOptionFile::Search::OlderFiles);
     if (!file) return SD_OK;
     bool changed = false;

@@ -158,7 +158,8 @@ SD_UINT32 cvapi_get_data_from_old_persist_store(uint32_t instance, const FOHBADA
 
 SD_UINT32 FoSetDataToPersistentStorage(uint32_t instance, const FOHBADATA& adapter, ListToStore list) {
     const std::string module = DriverModuleOf(instance);
-    if (module.empty()) return SD_ERR_NO_DATA;
+    const support::FileLock lock = LockModuleOptions(module);
+    if (!lock) return SD_ERR_NO_DATA;
     const std::string line = StringToUpdate(module);
     FOHBADATALIST adapters;
     if (cvapi_get_data_from_line(line, adapters) != SD_OK && HasOptionItems(line)) return SD_ERR_NO_DATA;
@@ -175,6 +176,8 @@ SD_UINT32 FoSetDataToPersistentStorage(uint32_t instance, const FOHBADATA& adapt
 }
 
 SD_UINT32 cvapi_set_data_to_old_persist_store(uint32_t instance, const FOHBADATA& adapter, ListToStore list) {
+    const support::FileLock lock = LockModuleOptions(DriverModuleOf(instance));
+    if (!lock) return SD_ERR_NO_DATA;
     std::string line;
     FOHBADATALIST adapters;
     if (cvapi_get_optline_from_old_file(instance, line) != SD_OK ||

@@ -40,7 +40,7 @@ TEST(ScmrProfile, WhatSetAppliesTheNextGetShows) {
 TEST(ScmrProfile, Refusals) {
     // What another user may have put under either name is neither read nor written.
     const std::string kStaged = "SCMR_Profile_Mode=4\n";
-    for (const std::string& name : {kFile, kFile + "_tmp"}) {
+    for (const std::string& name : {kFile + ".lock", kFile}) {
         CreateHost("single");
         std::filesystem::create_symlink(PutFile("/tmp/planted", kStaged), name);
         const std::string before = Shown();

@@ -1,8 +1,12 @@
 // port hbaparams and port bootconfig, from the words to the NVRAM and back.
 #include <gmock/gmock.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <map>
 
 #include "tests/e2e/settings_commands.hpp"
 #include "tests/harness/host.hpp"
@@ -178,11 +182,98 @@ TEST(StagedSettings, AFailedSetKeepsTheFileForTheNextOne) {
     }
 }
 
+/// Runs the commands at the same time; their results come in the same order.
+std::vector<Structure> AtOnce(const std::vector<Words>& commands) {
+    std::vector<std::future<Structure>> running;
+    for (const Words& words : commands) running.push_back(std::async(std::launch::async, PluginResult, words));
+    std::vector<Structure> results;
+    for (auto& result : running) results.push_back(result.get());
+    return results;
+}
+
+/// The value of each key of a staged file.
+std::map<std::string, std::string> StagedKeys(const std::string& path) {
+    std::map<std::string, std::string> keys;
+    const std::string content = FileContent(path);
+    for (const std::string_view line : support::Split(content, '\n')) {
+        if (const size_t separator = line.find('='); separator != std::string_view::npos) {
+            keys.emplace(line.substr(0, separator), line.substr(separator + 1));
+        }
+    }
+    return keys;
+}
+
+TEST(StagedSettings, CommandsOnOnePortAtOnceLoseNoChange) {
+    // A lock that is never given back must fail the case rather than hang it.
+    constexpr unsigned kSecondsAtMost = 120;
+    alarm(kSecondsAtMost);
+    constexpr int kRounds = 20;
+    const std::string kAlternate = "50-02-C0-5B-00-00-20-01";
+    struct Case {
+        PortNode node;
+        std::string file;
+        const char* listField;
+        std::string first, second;
+        size_t keys;
+        NamedValues staged, shown;
+    };
+    const Case cases[] = {
+        {kParams,
+         kParamsFile,
+         "HBAParameters",
+         "--frame-size 1024",
+         "--login-retry-count 12",
+         21,
+         {{"Frame_Size", "1024"}, {"Login_Retry_Count", "12"}},
+         {{"Frame Size", "1024"}, {"Login Retry Count", "12"}}},
+        {kBoot,
+         kBootFile,
+         "BootConfig",
+         "-d TRUE",
+         "-y " + kAlternate,
+         10,
+         {{"Boot_From_Selected_Device", "1"}, {"Alternate_Boot_Target_2_WWPN", kAlternate}},
+         {{"Boot From Selected Device", "true"}, {"Alternate Boot Target_2_WWPN", kAlternate}}},
+    };
+    CreateHost("single");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_THAT(c.node("get").item(c.listField).values(), testing::Not(IsSupersetOf(c.shown)));
+        // Each round starts without a file, so that both commands may find none and create it.
+        for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+            fs::remove(c.file);
+            for (const Structure& result :
+                 AtOnce({c.node.words("setFile", c.first), c.node.words("setFile", c.second)}))
+                EXPECT_EQ(result.message(), "Success") << round;
+            const auto staged = StagedKeys(c.file);
+            EXPECT_EQ(staged.size(), c.keys) << round;
+            for (const auto& [key, value] : c.staged) EXPECT_EQ(staged.at(key), value) << round << ' ' << key;
+        }
+        EXPECT_EQ(c.node("set").message(), "Success");
+        EXPECT_THAT(c.node("get").item(c.listField).values(), IsSupersetOf(c.shown));
+        EXPECT_FALSE(Exists(c.file));
+    }
+
+    // A set applies and deletes what it read; what a setFile stages meanwhile is applied by it or stays staged.
+    for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+        const std::string size = round % 2 == 0 ? "512" : "2048";
+        kParams("setFile", "--login-retry-count " + std::to_string(round));
+        AtOnce({kParams.words("set"), kParams.words("setFile", "--frame-size " + size)});
+        const std::string applied = Parameters(kParams("get"))["Frame Size"];
+        if (applied != size) {
+            EXPECT_EQ(StagedKeys(kParamsFile).at("Frame_Size"), size) << round;
+        }
+        kParams("set");
+        EXPECT_EQ(Parameters(kParams("get"))["Login Retry Count"], std::to_string(round));
+    }
+    alarm(0);
+}
+
 TEST(StagedSettings, PlantedFilesAreNeitherReadNorWritten) {
     CreateHost("single");
     const support::Bytes before = ReadNvram(0);
     PutFile("/tmp/planted", "Frame_Size=512\n");
-    for (const std::string& name : {kParamsFile, kParamsFile + "_tmp"}) {
+    for (const std::string& name : {kParamsFile + ".lock", kParamsFile}) {
         fs::create_symlink("/tmp/planted", name);
         EXPECT_EQ(kParams("setFile", "-z 1024").message(), "Failed, Unknown");
         EXPECT_EQ(kParams("set").message(), "Failed, Unknown");

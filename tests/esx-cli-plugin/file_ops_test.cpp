@@ -31,8 +31,10 @@ TEST(FileOps, UpdateTouchesOnlyLinesWithExactlyThatKey) {
 TEST(FileOps, CreatesAPrivateFileAndKeepsItWhenAnUpdateFails) {
     EXPECT_EQ(FileOps::UpdateKeyValueInFile(kPath, "a", "1"), 0U);
     EXPECT_EQ(fs::status(kPath).permissions(), fs::perms{0600});
-    PutFile("/tmp/staged_tmp/obstacle", "");
-    EXPECT_EQ(FileOps::UpdateKeyValueInFile(kPath, "a", "2"), 19U);
+    {
+        const harness::FileSizeLimit fullDisk(0);
+        EXPECT_EQ(FileOps::UpdateKeyValueInFile(kPath, "a", "2"), 19U);
+    }
     EXPECT_EQ(FileContent(kPath), "a=1\n");
     EXPECT_EQ(FileOps::DeleteFile(kPath), 0U);
     EXPECT_EQ(FileOps::DeleteFile(kPath), 19U);

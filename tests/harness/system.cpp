@@ -1,8 +1,11 @@
 #include "tests/harness/system.hpp"
 
 #include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -29,6 +32,40 @@ support::UniqueFd MemoryFile(std::string_view content = "") {
 std::string ContentOf(const support::UniqueFd& fd) { return FileContent("/proc/self/fd/" + std::to_string(fd.get())); }
 
 }  // namespace
+
+FileSizeLimit::FileSizeLimit(std::size_t bytes) {
+    // The write then fails with EFBIG instead of ending the process.
+    signal(SIGXFSZ, SIG_IGN);
+    Require(getrlimit(RLIMIT_FSIZE, &previous_) == 0, "file size limit");
+    const rlimit limit{.rlim_cur = bytes, .rlim_max = previous_.rlim_max};
+    Require(setrlimit(RLIMIT_FSIZE, &limit) == 0, "file size limit");
+}
+
+FileSizeLimit::~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+
+bool InProcessesAtOnce(int count, const std::function<bool(int index)>& work) {
+    std::vector<pid_t> children;
+    for (int index = 0; index < count; ++index) {
+        const pid_t child = fork();
+        Require(child >= 0, "fork");
+        if (child == 0) {
+            bool done = false;
+            try {
+                done = work(index);
+            } catch (...) {
+            }
+            _exit(done ? EXIT_SUCCESS : EXIT_FAILURE);
+        }
+        children.push_back(child);
+    }
+    bool allDone = true;
+    for (const pid_t child : children) {
+        int status = 0;
+        allDone =
+            waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == EXIT_SUCCESS && allDone;
+    }
+    return allDone;
+}
 
 std::string PutFile(const std::string& path, std::string_view content) {
     fs::create_directories(fs::absolute(path).parent_path());

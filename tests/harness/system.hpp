@@ -1,6 +1,10 @@
 // The files, programs and identity of the sandbox in which a test runs. A helper that cannot do its job throws.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +23,22 @@ struct Outcome {
     std::string output;
     std::string errors;
 };
+
+/// While it lives, a write of this process that would make a file longer than `bytes` fails, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::size_t bytes);
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit();
+
+private:
+    rlimit previous_{};
+};
+
+/// Runs `work(0)` to `work(count - 1)` at the same time, each in a process of its own that starts as a copy of this
+/// one. Returns whether every one returned true.
+bool InProcessesAtOnce(int count, const std::function<bool(int index)>& work);
 
 /// Runs a program to its end with `input` as its standard input.
 Outcome Run(const std::vector<std::string>& arguments, std::string_view input = "");

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
 #include "support/process.hpp"
 #include "tests/harness/system.hpp"
 
@@ -42,15 +46,24 @@ TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {
     ASSERT_TRUE(ReplaceFile("alias", "new"));
     EXPECT_EQ(FileContent("settings"), "new");
     EXPECT_EQ(ModeOf("settings"), 0640U);
-    EXPECT_FALSE(harness::Exists("settings_tmp"));
 
     ASSERT_TRUE(ReplaceOwnFile("settings", "private"));
     EXPECT_EQ(ModeOf("settings"), 0600U);
 
+    // The copy's name is not predictable, so what was planted at the old fixed name is no obstacle.
     ASSERT_EQ(symlink(PutFile("victim", "precious").c_str(), "settings_tmp"), 0);
-    EXPECT_FALSE(ReplaceFile("settings", "newer"));
-    EXPECT_EQ(FileContent("settings"), "private");
+    ASSERT_TRUE(ReplaceFile("settings", "newer"));
     EXPECT_EQ(FileContent("victim"), "precious");
+    {
+        const harness::FileSizeLimit fullDisk(0);
+        for (const auto replace : {ReplaceFile, ReplaceOwnFile}) EXPECT_FALSE(replace("settings", "newest", 0600));
+        EXPECT_FALSE(ReplaceSystemFile("settings", "newest", std::nullopt));
+    }
+    EXPECT_EQ(FileContent("settings"), "newer");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(".")) names.push_back(entry.path().filename());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"alias", "settings", "settings_tmp", "victim"}));
 }
 
 TEST(WholeFile, EndlessInputAndAFullDiskAreFailures) {

@@ -56,8 +56,9 @@ void CmdGetCommon(Request& request) { DisplayBBCRInfo(request, ReadRecovery(requ
 
 void CmdSetFileCommon(Request& request) {
     const PortRef port = ResolveSupportedPort(request);
+    const StagedFile file(request, kStagedKind);
     CreditRecovery recovery = ReadRecovery(request, port);
-    StageOptions(request, port, kStagedKind, kSettings, recovery);
+    StageOptions(file, request, port, kSettings, recovery);
     DisplayBBCRInfo(request, recovery);
 }
 

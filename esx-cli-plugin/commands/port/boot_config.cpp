@@ -104,18 +104,18 @@ std::optional<BootTarget> ChosenTarget(const Request& request, const PortRef& po
     return wanted;
 }
 
-void CreateBootConfigFile(const StagedFile& file, const P& record) {
+StagedValues BootConfigValues(const P& record) {
     StagedValues values = ValuesOf(record, kFlags);
     for (const Slot& slot : kSlots) AddTarget(values, slot, TargetIn(slot, record));
-    file.createIfAbsent(values);
+    return values;
 }
 
-void UpdateBootConfigInFile(const Request& request, const StagedFile& file, const PortRef& port) {
+StagedValues ChosenBootConfig(const Request& request, const PortRef& port) {
     StagedValues values = ChosenValues(request, port, kFlags);
     for (const Slot& slot : kSlots) {
         if (const auto target = ChosenTarget(request, port, slot)) AddTarget(values, slot, *target);
     }
-    file.write(values);
+    return values;
 }
 
 void ReadBootConfigFromFile(const StagedFile& file, P& record) {
@@ -160,10 +160,9 @@ void CmdGetCommon(Request& request) {
 
 void CmdSetFileCommon(Request& request) {
     const PortRef port = ResolvePhysicalPort(request);
+    const StagedFile file(request, kStagedKind);  // before the read, as `StageOptions` explains
     P record = ReadBootSettings(request, port);
-    const StagedFile file(request, kStagedKind);
-    CreateBootConfigFile(file, record);
-    UpdateBootConfigInFile(request, file, port);
+    file.stage(BootConfigValues(record), [&] { return ChosenBootConfig(request, port); });
     ReadBootConfigFromFile(file, record);
     DisplayBootConfigInfo(request, port, record);
 }

@@ -140,8 +140,9 @@ void CmdGetCommon(Request& request) {
 
 void CmdSetFileCommon(Request& request) {
     const PortRef port = ResolvePhysicalPort(request);
+    const StagedFile file(request, kStagedKind);
     MGAPI_HBAParameters record = ReadParameters(request, port);
-    StageOptions(request, port, kStagedKind, kParameters, record);
+    StageOptions(file, request, port, kParameters, record);
     DisplayHBAParamsInfo(request, port, record);
 }
 

@@ -60,8 +60,9 @@ void CmdGetCommon(Request& request) {
 
 void CmdSetFileCommon(Request& request) {
     const PortRef port = ResolveSupportedPort(request);
+    const StagedFile file(request, kStagedKind);
     MGAPI_SCMRProfile profile = ReadProfile(request, port);
-    StageOptions(request, port, kStagedKind, kSettings, profile);
+    StageOptions(file, request, port, kSettings, profile);
     DisplaySCMRProfile(request, port, profile);
 }
 

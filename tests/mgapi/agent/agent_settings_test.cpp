@@ -1,9 +1,6 @@
 // The routines behind the agent's preference file, reached by replacing the opener that never opens it.
 #include <gmock/gmock.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-
-#include <csignal>
 
 #include "mgapi/core/agent_properties.hpp"
 #include "mgapi/core/config.hpp"
@@ -70,13 +67,10 @@ TEST(AgentProperties, SettingsAreReplacedAddedAndRemoved) {
 TEST(AgentProperties, AFailedWriteKeepsTheSettings) {
     const std::string settings = "node.agent.polling.interval=5\nadapter.wwpn.21-00-00-11-22-33-44-ab.name=x\n";
     StartWith(settings);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{.rlim_cur = 10, .rlim_max = RLIM_INFINITY};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const int status = CoreSetStringIntoPropertiesFile("c=4", "");
-    limit.rlim_cur = RLIM_INFINITY;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    EXPECT_EQ(status, -1);
+    {
+        const harness::FileSizeLimit fullDisk(10);
+        EXPECT_EQ(CoreSetStringIntoPropertiesFile("c=4", ""), -1);
+    }
     EXPECT_EQ(FileContent(kAgentFile), settings);
 }
 
@@ -93,11 +87,12 @@ TEST(AgentProperties, AnAliasKeyNamesItsAdapter) {
 TEST(AgentProperties, MergeKeepsBothSourcesUntilItHasSucceeded) {
     PutFile(kAgentFile, "kept = default\nnew = 1\n");
     PutFile(kSavedFile, "kept = mine");
-    mkdir("/etc/agent.properties.temp", 0700);
-    EXPECT_EQ(MergePropertiesFiles(), -1);
+    {
+        const harness::FileSizeLimit fullDisk(0);
+        EXPECT_EQ(MergePropertiesFiles(), -1);
+    }
     EXPECT_EQ(FileContent(kAgentFile), "kept = default\nnew = 1\n");
 
-    rmdir("/etc/agent.properties.temp");
     EXPECT_EQ(MergePropertiesFiles(), 0);
     EXPECT_EQ(FileContent(kAgentFile), "kept = mine\nnew = 1\n");
     EXPECT_FALSE(harness::Exists(kSavedFile));

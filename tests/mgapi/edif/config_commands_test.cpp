@@ -1,6 +1,7 @@
 #include "mgapi/common/src/edif/config_commands.hpp"
 
 #include "mgapi/common/src/util/app_paths.hpp"
+#include "support/text.hpp"
 #include "tests/mgapi/edif/fixture.hpp"
 
 namespace mgapi {
@@ -117,6 +118,23 @@ TEST_F(Edif, RemotePortsFillGapsAndAreDeletedWhole) {
     use("auth-els {}\n");
     EXPECT_EQ(AddEDifCfgRemotePort("21000024ff0000bb"), 226);
     EXPECT_EQ(file(), "auth-els {}\n");
+}
+
+TEST_F(Edif, CommandsAtOnceLoseNoChange) {
+    constexpr int kWriters = 2;
+    constexpr int kPortsEach = 8;
+    const auto wwpn = [](int writer, int port) { return support::Format("21000024ff%02x%04x", writer, port); };
+    const int added = AddEDifCfgRemotePort(wwpn(kWriters, 0));
+    EXPECT_TRUE(harness::InProcessesAtOnce(kWriters, [&](int writer) {
+        for (int port = 0; port < kPortsEach; ++port) {
+            if (AddEDifCfgRemotePort(wwpn(writer, port)) != added) return false;
+        }
+        return true;
+    }));
+    for (int writer = 0; writer < kWriters; ++writer) {
+        for (int port = 0; port < kPortsEach; ++port) EXPECT_THAT(file(), HasSubstr("wwpn = " + wwpn(writer, port)));
+    }
+    expectDaemonAccepts();
 }
 
 TEST_F(Edif, TheSecretSectionGoesLastInsideTheRootAndIntoNoLog) {

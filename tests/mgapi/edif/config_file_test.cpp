@@ -49,8 +49,10 @@ TEST_F(Edif, FileFailuresLeaveTheOldContent) {
     EXPECT_EQ(CoreEDifConfigCreateListFromFile(config, "/tmp/ike"), -2);
     EXPECT_EQ(CoreEDifConfigCreateListFromFile(config, "/tmp/none"), -2);
     EXPECT_EQ(CoreEDifConfigWriteToFile(config, EdifConfigPath()), 0);
-    ASSERT_EQ(mkdir((EdifConfigPath() + "_tmp").c_str(), 0700), 0);
-    EXPECT_EQ(CoreEDifConfigWriteToFile({{.name = "auth-els"}}, EdifConfigPath()), -1);
+    {
+        const harness::FileSizeLimit fullDisk(0);
+        EXPECT_EQ(CoreEDifConfigWriteToFile({{.name = "auth-els"}}, EdifConfigPath()), -1);
+    }
     EXPECT_EQ(file(), kSampleConfig);
 }
 

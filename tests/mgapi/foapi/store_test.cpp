@@ -263,5 +263,26 @@ TEST_F(Store, FeaturesAreReadFromAndWrittenToTheModulesOwnLine) {
     EXPECT_EQ(SDSetHbaFeature(1, 3, 1, 0), 0x20000073U);
 }
 
+TEST_F(Store, FeatureChangesAtOnceAreAllKept) {
+    // Each process switches a feature of its own back and forth; run one after the other, they give the same line.
+    constexpr uint32_t kFeatures[] = {4, 16};
+    constexpr int kChanges = 200;
+    const auto work = [&](int writer) {
+        for (int change = kChanges; change > 0; --change) {
+            if (SDSetHbaFeature(1, kFeatures[writer], change % 2, 0) != 0) return false;
+        }
+        return true;
+    };
+    const std::string start = kOtherLines + "options cva2300 ConfigRequired=1 Bind=1\n";
+    PutFile(kModules, start);
+    ASSERT_TRUE(work(0) && work(1));
+    const std::string oneAfterTheOther = FileContent(kModules);
+    ASSERT_NE(oneAfterTheOther, start);
+
+    PutFile(kModules, start);
+    EXPECT_TRUE(harness::InProcessesAtOnce(std::size(kFeatures), work));
+    EXPECT_EQ(FileContent(kModules), oneAfterTheOther);
+}
+
 }  // namespace
 }  // namespace mgapi

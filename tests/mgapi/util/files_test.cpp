@@ -7,6 +7,7 @@
 #include "mgapi/common/src/util/menu_config.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/core/console.hpp"
+#include "support/text.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
 
@@ -79,10 +80,30 @@ TEST(Properties, AreReplacedInOneStep) {
     stat("/etc/p", &status);
     EXPECT_EQ(status.st_mode & ALLPERMS, 0640U);
 
-    mkdir("/etc/p_tmp", 0700);
-    EXPECT_EQ(TCLIPrefSetProperty("/etc/p", "a", "3", true), 3);
+    {
+        const harness::FileSizeLimit fullDisk(0);
+        EXPECT_EQ(TCLIPrefSetProperty("/etc/p", "a", "3", true), 3);
+    }
     EXPECT_EQ(FileContent("/etc/p"), "a=1\n");
     EXPECT_EQ(TCLIPrefSetProperty("/absent/p", "a", "3", true), 1);
+}
+
+TEST(Properties, WritersAtOnceLoseNoProperty) {
+    constexpr int kWriters = 3;
+    constexpr int kKeys = 40;
+    EXPECT_TRUE(harness::InProcessesAtOnce(kWriters, [](int writer) {
+        for (int key = 0; key < kKeys; ++key) {
+            const std::string name = support::Format("w%d.k%d", writer, key);
+            if (TCLIPrefSetProperty("/etc/p", name, "1", true) != 0) return false;
+        }
+        return true;
+    }));
+    const std::string content = FileContent("/etc/p");
+    for (int writer = 0; writer < kWriters; ++writer) {
+        for (int key = 0; key < kKeys; ++key) {
+            EXPECT_THAT(content, testing::HasSubstr(support::Format("w%d.k%d=1\n", writer, key)));
+        }
+    }
 }
 
 TEST(Properties, ComeFromTheConfigurationFile) {

@@ -9,6 +9,7 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/file_operations.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/file_lock.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -68,11 +69,17 @@ int ReloadDaemon() {
 }
 
 int ChangeConfig(const FileFailures& failures, const std::function<Verdict(EdifConfig&)>& change) {
-    EdifConfig config;
-    if (LoadEdifConfig(config) != kEdifFileDone) return Refuse(failures.unreadable);
-    if (const Verdict refusal = change(config)) return Refuse(*refusal);
-    CoreEDifConfigDisplay(config);
-    if (CoreEDifConfigWriteToFile(config, EdifConfigPath()) != kEdifFileDone) return Refuse({failures.unwritable});
+    {
+        // Two commands that change the file at once would otherwise each write back what it read, without the other's
+        // change.
+        const auto lock = support::FileLock::IfPresent(EdifConfigPath());
+        if (!lock) return Refuse(failures.unreadable);
+        EdifConfig config;
+        if (LoadEdifConfig(config) != kEdifFileDone) return Refuse(failures.unreadable);
+        if (const Verdict refusal = change(config)) return Refuse(*refusal);
+        CoreEDifConfigDisplay(config);
+        if (CoreEDifConfigWriteToFile(config, EdifConfigPath()) != kEdifFileDone) return Refuse({failures.unwritable});
+    }
     return ReloadDaemon();
 }
 

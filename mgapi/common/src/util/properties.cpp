@@ -6,6 +6,7 @@
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/file_lock.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -41,8 +42,9 @@ int ReadForUpdate(const std::string& name, PropertyLines& lines) {
 }
 
 int SetInConfigFile(std::string_view key, std::string_view value) {
+    const auto lock = support::FileLock::IfPresent(TCLIGetConfigFileName());
     const PreferenceFile file = PrefOpenPreferenceFile(TCLIGetConfigFileName());
-    return file ? PrefSetProperty(file.get(), key, value) : kFailure;
+    return file && lock ? PrefSetProperty(file.get(), key, value) : kFailure;
 }
 
 int KeyCode(const std::string& setting) {
@@ -89,6 +91,11 @@ int TCLIPrefGetProperty(FILE* file, std::string_view key, std::string& value) {
 int TCLIPrefSetProperty(const std::string& name, const std::string& key, const std::string& value, bool overwrite) {
     TcliDebug("TCLIPrefSetProperty: Open file %s with prefKey=%s and value=%s", name.c_str(), key.c_str(),
               value.c_str());
+    const support::FileLock lock(name);
+    if (!lock) {
+        TcliDebug("Unable to open preference file (%s)!", name.c_str());
+        return kFileOpenFailed;
+    }
     PropertyLines lines;
     const int status = ReadForUpdate(name, lines);
     TcliDebug("Now open the pref file for writing - mode...");
