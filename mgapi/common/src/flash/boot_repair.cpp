@@ -30,6 +30,7 @@ uint32_t RunningBootRegion(const SDMDevice& device) {
     Bytes status;
     if (chip < kChipAnvil || ReadWholeRegion(&device, kRegionImageStatus, status) != kSuccess) return kRegionBootCode;
     const auto record = support::ByteView(status).read<ImageStatusRecord>();
+    // Each family signs its records its own way: read with Anvil's, a Vesper running set 2 would have set 1 repaired.
     const uint32_t signature = chip == kChipVesper ? kImageStatusSignatureVesper : kImageStatusSignatureAnvil;
     const bool firstSetIdle =
         record && CoreIsImageStatusRegionValid(*record, signature) && CoreGetImageStatusMask(&*record) == 0;

@@ -56,6 +56,8 @@ int computeFirmwareChecksum(ByteView firmware) {
     const size_t secondWords = formats::FirmwareWord(firmware, firstWords + formats::kSegmentLengthWord);
     if (firstWords == 0 || secondWords == 0) return kFirmwareChecksumWrong;
 
+    // A second segment that runs past the file, also by lengths that overflow 32 bits, is too short rather than
+    // accepted unsummed.
     const auto second = firmware.slice(firstWords * kWord, secondWords * kWord);
     if (!second) return kFirmwareImageTooShort;
     const bool intact =

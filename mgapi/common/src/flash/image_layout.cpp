@@ -101,6 +101,8 @@ int CheckHeader(const HeaderCheck& check, uint32_t subsysDeviceId, uint32_t subs
     if (byRevision && !ILT_Header_IsTableVersionMatched(image, kNewestTableVersion)) {
         return Refuse(check.name, kLayoutVersionUnknown, "ILT table version not match!");
     }
+    // Every later reader trusts the rows' places, so a table or component that runs past the file is refused here,
+    // also when the revision rule is skipped.
     if (!layout.liesInsideImage())
         return Refuse(check.name, kComponentMissing, "Unable to read ILT from MBI image file!");
     if (byRevision) {

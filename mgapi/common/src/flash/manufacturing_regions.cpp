@@ -103,6 +103,8 @@ int UpdateRegion(const SDMDevice& device, const std::string& path, uint32_t regi
 
     support::CopyBytes(content, file);
     if (isFc) return WriteFcFirmware(device, region, content);
+    // The older writer takes no FCoE firmware region, so both go through the current one; for FCoE firmware a write
+    // that was not activated still counts, as it does with the older writer.
     const SD_UINT32 status = AppUpdateOptionRomEx2(&device, content, region, 0);
     if (isFcoe ? IsWritten(status) : status == SD_OK) return kSuccess;
     return ReportWriteFailure(device, isFcoe ? kFcoeFirmwareWriteFailed : kSoftRomWriteFailed, status);
@@ -151,6 +153,7 @@ int ReadRegionForFile(const SDMDevice& device, uint32_t region, Bytes& content) 
     const int status = ReadWholeRegion(&device, region, content);
     if (status == kOutOfMemory) return ReportOutOfMemory();
     if (status == kSuccess && !content.empty()) return kSuccess;
+    // A region without a size holds nothing to save or overwrite, and answering 0 would report that as done.
     return ReportFailure(status != kSuccess ? status : kRegionUnreadable,
                          "Unable to find valid region of adapter %lu - %s)!", InstanceOf(device),
                          device.model().c_str());
@@ -305,6 +308,8 @@ int XMFGEraseAdapterFlashRegion(SDMDevice* device, uint32_t region) {
     }
     uint32_t size = 0;
     if (GetOptionROMRegionSize(device, region, size) != kSuccess || size == 0) return kLayoutUnreadable;
+    // The erased content does not depend on the old one, so the region is not read first. A region erased but not
+    // activated answers 201, which every caller here takes as done.
     uint16_t disableReset = 0;
     const SD_UINT32 status = AppUpdateOptionRomEx3(device, PaddedToRegion({}, size), region, disableReset);
     return IsWritten(status) ? WrittenStatus(status) : kRegionEraseFailed;

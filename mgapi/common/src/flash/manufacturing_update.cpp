@@ -56,9 +56,11 @@ int FlashPort(const Family& family, SDMDevice* device, const char* path, uint32_
 int FlashFamily(const Family* family, const char* path, uint32_t updateType, uint32_t subsystemId) {
     if (GetMyDeviceList().empty()) return ReportNoCompatibleHba();
     if (const int status = CheckInputFile(path)) return status;
+    // A type that no family serves updates nothing, which 0 would report as done.
     if (!family) return kFlashUnsupported;
     const auto ports = PortsOfBoard(
         subsystemId, [&](const SDMDevice& port) { return family->takes(port, updateType) && IsUpdatingPort(&port); });
+    // Every family writes without a chip reset here, so a port that answers 201 was updated, not refused.
     return RunOnPorts(ports, [&](SDMDevice* port) { return FlashPort(*family, port, path, updateType); })
         .summary(kUpdateFailed, kSuccess);
 }

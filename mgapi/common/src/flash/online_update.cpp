@@ -72,6 +72,7 @@ UpdateOutcome Prepare(SetUpdate& update, SD_ACTIVE_REGIONS& active, FlashCompone
     const SDMDevice& device = update.subject().device;
     if (auto outcome = update.open(); outcome.failed()) return outcome;
     if (const int status = CoreGetActiveRegions(&device, &active)) return {status};
+    // A record that names neither set leaves no idle set that could be written safely.
     if (!NamesASet(active.ActiveGlobalRegions)) return {kRegionUnreadable};
 
     const bool runsSet1 = active.ActiveGlobalRegions == SD_ACTIVE_PRIMARY;

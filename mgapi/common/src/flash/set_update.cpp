@@ -180,6 +180,7 @@ ByteView SetUpdate::tableBehind(const ILT_Region_t& row) const {
 void SetUpdate::announce() const { subject_.announce(GetNumberOfPortsOnThisHBA(&subject_.device) > 1); }
 
 UpdateOutcome SetUpdate::writeRows(const FlashComponentVersion& versions) {
+    // Switching to and activating a set that received nothing would report an update that did not happen.
     if (plan_.empty()) return subject_.incomplete(0, family_.regionsInMessage);
     for (const PlannedRow& planned : plan_) {
         UpdateOutcome outcome = writeRow(planned, versions);
@@ -229,6 +230,7 @@ UpdateOutcome SetUpdate::adjust(const PlannedRow& planned, MutableByteView data)
         GetFirmwareAttribute(data, *family_.onlineFirmwareKind, attributes);
         const SD_UINT32 status =
             SDSendFlashUpdateFWAttributes(device.DeviceHandle, kOnlyPort, attributes, kOutageDuration);
+        // Dropping the firmware alone would still switch the adapter to a set whose firmware was never written.
         if (status != SD_OK) return subject_.failure(failure, status);
     }
     return {};
