@@ -1,12 +1,16 @@
 #include "mgapi/common/src/util/files.hpp"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/menu_config.hpp"
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/core/console.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
 
@@ -79,10 +83,25 @@ TEST(Properties, AreReplacedInOneStep) {
     stat("/etc/p", &status);
     EXPECT_EQ(status.st_mode & ALLPERMS, 0640U);
 
-    mkdir("/etc/p_tmp", 0700);
-    EXPECT_EQ(TCLIPrefSetProperty("/etc/p", "a", "3", true), 3);
-    EXPECT_EQ(FileContent("/etc/p"), "a=1\n");
     EXPECT_EQ(TCLIPrefSetProperty("/absent/p", "a", "3", true), 1);
+}
+
+TEST(Properties, ARewriteThatFailsSaysWhere) {
+    PutFile("/etc/p", "a=1\n");
+    harness::StartLibraryLog();
+    mkdir("/etc/p_tmp", 0700);
+    EXPECT_EQ(TCLIPrefSetProperty("/etc/p", "a", "2", true), 1);
+    EXPECT_THAT(harness::LibraryLog(), testing::HasSubstr("Unable to open preference file (/etc/p)."));
+    rmdir("/etc/p_tmp");
+
+    // The new content does not fit under the size limit.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    limit.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    EXPECT_EQ(TCLIPrefSetProperty("/etc/p", "a", "22", true), 3);
+    EXPECT_EQ(FileContent("/etc/p"), "a=1\n");
 }
 
 TEST(Properties, ComeFromTheConfigurationFile) {
