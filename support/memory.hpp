@@ -23,10 +23,10 @@ template <typename Allocate>
     }
 }
 
-/// Gives `buffer` `size` zeroed elements. False, with `buffer` as it was, when memory ran out.
+/// Gives `buffer` `size` elements of `fill`. False, with `buffer` as it was, when memory ran out.
 template <typename Container>
-[[nodiscard]] bool TryResize(Container& buffer, size_t size) {
-    return TryAllocate([&] { buffer.assign(size, typename Container::value_type{}); });
+[[nodiscard]] bool TryResize(Container& buffer, size_t size, typename Container::value_type fill = {}) {
+    return TryAllocate([&] { buffer.assign(size, fill); });
 }
 
 }  // namespace support
