@@ -455,8 +455,7 @@ int FetchCobaltInformation(SDMDevice& device, int32_t type, int32_t context, std
     const auto count =
         static_cast<size_t>(std::clamp<int32_t>(answer->CobaltManageInfo.TotalByteCount, 0, kCobaltDataSize));
     const auto* bytes = reinterpret_cast<const uint8_t*>(answer->CobaltManageInfo.DataBytes);
-    block.assign(bytes, bytes + count);
-    return kSuccess;
+    return support::TryAllocate([&] { block.assign(bytes, bytes + count); }) ? kSuccess : kOutOfMemory;
 }
 
 }  // namespace mgapi
