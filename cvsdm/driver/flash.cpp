@@ -5,6 +5,7 @@
 
 #include "cvsdm/driver/channel.hpp"
 #include "cvsdm/driver/semaphores.hpp"
+#include "support/memory.hpp"
 
 namespace cvsdm {
 namespace {
@@ -187,8 +188,16 @@ DriverStatus cvfcapi_set_flash_layout(const cv_priv_db& record) {
     const auto* source = std::ranges::find_if(kLayoutSources, [&](const auto& row) { return record.isIn(row.chips); });
     if (source == std::end(kLayoutSources)) return trace.leave(kDriverFailed);
 
-    auto layout = source->tableAddress ? ReadLayoutTable(trace, record, *source->tableAddress) : std::nullopt;
-    if (!layout && !source->fixedRows.empty()) layout = FixedLayout(source->fixedRows);
+    // A table that was read and found sound is not replaced by the fixed one for want of memory to copy it.
+    std::optional<formats::FlashLayout> layout;
+    if (source->tableAddress &&
+        !support::TryAllocate([&] { layout = ReadLayoutTable(trace, record, *source->tableAddress); })) {
+        return trace.fail(kDriverFailed, "): flash flt alloc failed.");
+    }
+    if (!layout && !source->fixedRows.empty() &&
+        !support::TryAllocate([&] { layout = FixedLayout(source->fixedRows); })) {
+        return trace.fail(kDriverFailed, "): api flt alloc failed.");
+    }
     if (!layout) return trace.leave(kDriverFailed);
 
     cv_hw_info& adapter = record.adapter();

@@ -13,6 +13,7 @@
 #include "cvsdm/driver/semaphores.hpp"
 #include "cvsdm/driver/shared_data.hpp"
 #include "cvsdm/driver/versions.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace cvsdm {
@@ -179,18 +180,19 @@ Admission AddPort(const PortFacts& facts) {
     return admission;
 }
 
-DriverStatus EnumeratePorts() try {
+DriverStatus EnumeratePorts() {
     cv_hba_cnt_cb count{};
     if (const DriverStatus status = InvokeForStatus(Callback::HbaCount, &count); status != kDriverOk) {
         return kLoadTrace.fail(status, ": get hba count failed.");
     }
-    for (std::uint64_t index = 0; index < count.hba_cnt; ++index) {
-        const auto facts = AskAboutPort(index);
-        if (facts && AddPort(*facts) == Admission::NoMemory) return kDriverAllocationFailed;
-    }
-    return kDriverOk;
-} catch (const std::bad_alloc&) {
-    return kDriverAllocationFailed;
+    bool complete = true;
+    const bool allocated = support::TryAllocate([&] {
+        for (std::uint64_t index = 0; complete && index < count.hba_cnt; ++index) {
+            const auto facts = AskAboutPort(index);
+            complete = !facts || AddPort(*facts) != Admission::NoMemory;
+        }
+    });
+    return allocated && complete ? kDriverOk : kDriverAllocationFailed;
 }
 
 // Without the file there are no events, but everything else works.

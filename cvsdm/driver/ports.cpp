@@ -5,6 +5,7 @@
 #include <new>
 
 #include "cvsdm/driver/trace.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace cvsdm {
@@ -20,12 +21,10 @@ constexpr const char* kNoPortData = ": no memory allocated for api_priv_data";
 
 template <typename Record>
 Record* Append(std::list<Record>& list, const char* function, const char* failure) {
-    try {
-        return &list.emplace_back();
-    } catch (const std::bad_alloc&) {
-        Trace(function).error(failure);
-        return nullptr;
-    }
+    Record* added = nullptr;
+    if (support::TryAllocate([&] { added = &list.emplace_back(); })) return added;
+    Trace(function).error(failure);
+    return nullptr;
 }
 
 bool HasPorts(const char* function, const char* complaint = kNoPorts) {

@@ -9,6 +9,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 #include "support/process.hpp"
 
 namespace mgapi {
@@ -74,16 +75,15 @@ int CoreReadFileToBuffer(support::Bytes& buffer, const std::string& name) {
         CoreDebug("CoreReadFileToBuffer: Read file %s length %ld too long!", name.c_str(), size);
         return kCoreFailure;
     }
-    try {
-        auto content = support::ReadAll(file.get(), kLargestFile);
-        if (!content) CoreDebug("Failed to read the %s file!", name.c_str());
-        if (!content || std::ssize(*content) != size) return kCoreFailure;
-        buffer = std::move(*content);
-        return kSuccess;
-    } catch (const std::bad_alloc&) {
+    std::optional<support::Bytes> content;
+    if (!support::TryAllocate([&] { content = support::ReadAll(file.get(), kLargestFile); })) {
         CoreDebug("CoreReadFileToBuffer: Out of Memory.");
         return kCoreOutOfMemory;
     }
+    if (!content) CoreDebug("Failed to read the %s file!", name.c_str());
+    if (!content || std::ssize(*content) != size) return kCoreFailure;
+    buffer = std::move(*content);
+    return kSuccess;
 }
 
 int CoreGetFilePermission(const char* name, int mode) {

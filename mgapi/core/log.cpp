@@ -9,6 +9,7 @@
 
 #include "mgapi/core/log_file.hpp"
 #include "mgapi/core/message_text.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -37,9 +38,7 @@ std::string mgapiReFormat(const char* filename, int line, const std::string& mes
 
 void LogWithPrefix(int type, const char* filename, int line, const std::string& message) {
     std::string text;
-    try {
-        text = mgapiReFormat(filename, line, message);
-    } catch (const std::bad_alloc&) {
+    if (!support::TryAllocate([&] { text = mgapiReFormat(filename, line, message); })) {
         // Without room for the prefix the message is dropped, but the line still says that something was logged.
         OSSLogMessage2(type, "mgapiReFormat Failed");
         return;

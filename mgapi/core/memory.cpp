@@ -7,9 +7,11 @@
 
 namespace mgapi {
 
+void WarnOfZeroAllocation() { CoreWarning("CoreMalloc: Attempted to allocate ZERO bytes - returning NULL..."); }
+
 void* CoreMalloc(size_t size) {
     if (size == 0) {
-        CoreWarning("CoreMalloc: Attempted to allocate ZERO bytes - returning NULL...");
+        WarnOfZeroAllocation();
         return nullptr;
     }
     return std::malloc(size);

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "support/memory.hpp"
+
 namespace mgapi {
 
 /// A block, or null when memory is exhausted or (with a warning) the size is 0.
@@ -14,9 +16,26 @@ void* CoreRMalloc(void* block, size_t size);
 /// Releases a block; null only gives a warning.
 void CoreFree(void* block);
 
+/// Gives a container `size` zeroed elements where the library would take a block of CoreZMalloc, and refuses what
+/// CoreZMalloc refuses: false when memory ran out or, with its warning, for a size of 0.
+template <typename Container>
+[[nodiscard]] bool CoreZAllocate(Container& buffer, size_t size);
+
 /// Lets a std::unique_ptr own such a block.
 struct CoreDeleter {
     void operator()(void* block) const { CoreFree(block); }
 };
+
+/// The warning of an allocation of no bytes.
+void WarnOfZeroAllocation();
+
+template <typename Container>
+bool CoreZAllocate(Container& buffer, size_t size) {
+    if (size == 0) {
+        WarnOfZeroAllocation();
+        return false;
+    }
+    return support::TryResize(buffer, size);
+}
 
 }  // namespace mgapi

@@ -13,6 +13,7 @@
 #include "mgapi/cvfu/utilities.hpp"
 #include "mgapi/cvfu/validation.hpp"
 #include "mgapi/cvfu/vpd_update.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -145,9 +146,7 @@ public:
 
     CVFU_STATUS run() {
         trace("Enter...");
-        try {
-            combined_.resize(update_.image.size());
-        } catch (const std::bad_alloc&) {
+        if (!support::TryResize(combined_, update_.image.size())) {
             alert("ERROR_MEMORY_ALLOC_FAILURE");
             return CVFU_OUT_OF_MEMORY;
         }

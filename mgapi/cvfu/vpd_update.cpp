@@ -6,6 +6,7 @@
 #include "mgapi/cvfu/families.hpp"
 #include "mgapi/cvfu/utilities.hpp"
 #include "mgapi/cvfu/vpd.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -105,9 +106,7 @@ CVFU_STATUS cvfuUpdateK4KVpdRegion(const HostPort& port, const MultibootVersions
         return CVFU_NOT_A_VPD_REGION;
     }
     Bytes vpd;
-    try {
-        vpd.resize(size);
-    } catch (const std::bad_alloc&) {
+    if (!support::TryResize(vpd, size)) {
         cvfuDebug("UpdateK4KVpdRegion:: Unable to allocate memory for VPD!");
         return CVFU_OUT_OF_MEMORY;
     }

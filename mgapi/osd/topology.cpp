@@ -10,6 +10,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/linux/fsw/ct_queries.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -317,12 +318,10 @@ int OSSUpdateCoreFabricDevices() {
         CoreError("No Fibre Channel Adapters found ");
         return kNotDone;
     }
-    try {
+    const bool filled = support::TryAllocate([&] {
         for (HBA_UINT32 index = 0; index < count; ++index) FillSlot(index);
-    } catch (const std::bad_alloc&) {
-        return kNotDone;
-    }
-    return kSuccess;
+    });
+    return filled ? kSuccess : kNotDone;
 }
 
 int OSSCleanupTopo() {

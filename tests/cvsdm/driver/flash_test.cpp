@@ -8,6 +8,7 @@
 #include "cvsdm/driver/semaphores.hpp"
 #include "cvsdm/driver/trace.hpp"
 #include "tests/cvsdm/driver/scripted_driver.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 
 namespace cvsdm {
 namespace {
@@ -107,6 +108,30 @@ TEST_F(Flash, EachChipFindsItsTableOrFallsBack) {
     EXPECT_EQ(older.adapter().flt_header.length, 288);
     EXPECT_EQ(FindRegion(older, 0x15), (FlashRange{0x120200, 0x200}));
     EXPECT_THROW(loadChip(0x2261), std::runtime_error);
+}
+
+// The load then leaves the port out. A sound table is not traded for the fixed one.
+TEST_F(Flash, ALayoutThatCannotBeCopiedIsAFailure) {
+    setenv("CV_FCAPI_DEBUG", "4", 1);
+    cvfcapi_set_debug_level();
+    const cv_priv_db& fixed = loadChip(0x2432);
+    testing::internal::CaptureStderr();
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == 7 * sizeof(formats::FlashRegion); });
+        EXPECT_EQ(cvfcapi_set_flash_layout(fixed), 1U);
+    }
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("): api flt alloc failed."));
+
+    put(0x141000, formats::BuildFlashLayout(std::vector<formats::FlashRegion>(16, {0x10002, 0, 4})));
+    const cv_priv_db& read = loadChip(0x2532);
+    testing::internal::CaptureStderr();
+    {
+        const harness::AllocationFailures refused(
+            [](size_t size) { return size == 16 * sizeof(formats::FlashRegion); });
+        EXPECT_EQ(cvfcapi_set_flash_layout(read), 1U);
+    }
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("): flash flt alloc failed."));
+    EXPECT_EQ(read.adapter().flt_len, 16 * sizeof(formats::FlashRegion));
 }
 
 TEST_F(Flash, ActivatesAWrittenRegionAsTheChipNeeds) {

@@ -192,6 +192,8 @@ TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
         {"-qos 0 --vp W --pri low --vp W --bwper 5", 135, "Detected more than one QoS type in the command line!"},
         {"-rdp 0 --info odd", 135, unsupported},
         {"-tb all W on", 130, "Please specify the HBA instance or WWPN number!"},
+        {"-tm", 137, ""},
+        {"-tm 0 SetRate", 134, missing},
         {"-mpidump 0 --save", 134, missing},
         {"-fcoe 0 odd", 137, named},
         {"-fcoe 0 --info --port2", 134, "Specified FCoE engine port is invalid!"},

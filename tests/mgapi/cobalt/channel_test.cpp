@@ -285,6 +285,30 @@ TEST(CobaltChannel, AnUpdateRefusesSegmentsThatCannotBeRight) {
     EXPECT_TRUE(TheProcessor().calls.empty());
 }
 
+// A request of no bytes has no buffer, so the driver never sees it and nothing is waited for.
+TEST(CobaltChannel, ARequestOfNoBytesEndsForWantOfABuffer) {
+    SDMDevice& engine = AddEngine(4);
+    auto read = NewCobaltRequest();
+    read->iParam = kCobaltManage;
+    read->CobaltManageInfo.Operation = kCobaltReadMemory;
+    CobaltManage(&engine, read.get());
+    EXPECT_EQ(GetCobaltMgtStatus()->iReserved, 115);
+    EXPECT_EQ(TextOf(GetCobaltMgtStatus()->acReserved), "Unable to allocate memory !");
+    COBALT_PARAMS parameters{};
+    read->CobaltManageInfo.TotalByteCount = -1;
+    CobaltManage_V2(&engine, read.get(), &parameters);
+    EXPECT_EQ(TextOf(GetCobaltMgtStatus()->acReserved), "CobaltManage_V2: Unable to allocate memory !");
+
+    auto update = NewCobaltRequest();
+    update->iParam = kCobaltUpdateFirmware;
+    UpdateCobaltFirmware(&engine, update.get());
+    EXPECT_EQ(GetCobaltUpdateFWVersionStatus()->iStatus, 115);
+    EXPECT_EQ(TextOf(GetCobaltUpdateFWVersionStatus()->acStatus),
+              "UpdateCobaltFW: Unable to allocate memory for pbuffer");
+    EXPECT_TRUE(TheProcessor().calls.empty());
+    EXPECT_EQ(TheProcessor().propertyReads, 0);
+}
+
 TEST(CobaltChannel, TheGoldenMarkIsKeptWhileTheFcSideIsAway) {
     SDMDevice& engine = AddEngine(4);
     TheProcessor().version = 0x020105;

@@ -12,6 +12,7 @@
 #include "mgapi/common/src/cna/cobalt_logs.hpp"
 #include "mgapi/common/src/cna/cobalt_statistics.hpp"
 #include "support/endian.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
@@ -466,6 +467,24 @@ TEST(CobaltFirmware, AnImageIsSentWholeAndTheUpdateReported) {
     EXPECT_STREQ(document.child("Corvan").child_value("Status"), " 1103 ");
     EXPECT_THAT(document.child("Corvan").child_value("ErrorMsg"),
                 HasSubstr("Failed to update firmware on selected FCoE engine (Instance 4 - CV8432)!"));
+}
+
+TEST(CobaltFirmware, AnImageThatFindsNoMemoryIsNotSent) {
+    SDMDevice& engine = AddEngine(4);
+    harness::PutFile("/tmp/cobalt.bin", Image(300000));
+    harness::ConsoleCapture console;
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size >= 300000; });
+        EXPECT_EQ(CobaltFirmwareUpdate(&engine, "/tmp/cobalt.bin"), 115);
+    }
+    EXPECT_THAT(console.lines(), ElementsAre("Unable to allocate memory for read buffer!"));
+
+    // Nor does an empty file have a buffer.
+    harness::PutFile("/tmp/cobalt.bin", "");
+    console.clear();
+    EXPECT_EQ(CobaltFirmwareUpdate(&engine, "/tmp/cobalt.bin"), 115);
+    EXPECT_THAT(console.lines(), ElementsAre("Unable to allocate memory for read buffer!"));
+    EXPECT_TRUE(TheProcessor().calls.empty());
 }
 
 // Within a run over all adapters each update writes only its adapter's group and status, without a reboot element:

@@ -46,6 +46,14 @@ TEST_F(Edif, ListsWhatTheWordsName) {
     EXPECT_EQ(console.text(), "Error reading confile file (/none/auth-els.conf)!\n");
 }
 
+TEST_F(Edif, AllRekeyGroupsAreTheFirstThree) {
+    use("rekey_config {\n rekey_10 {\n rekey_time = 28800\n }\n rekey_3 {\n rekey_time = 30000\n }\n"
+        " rekey_4 {\n }\n}\n");
+    ASSERT_EQ(request({"--list", "rekey", "all"}), 0);
+    EXPECT_EQ(DisplayEConfigAllRemoteGroups(), 0);
+    EXPECT_EQ(console.text(), Heading("rekey_3") + "rekey_time: 30000\n");
+}
+
 TEST_F(Edif, TheWholeFileIsWellFormedXmlWithoutItsSecret) {
     use(sampleWith("aes128gcm16-", "<&"));
     bXmlOutPut = 1;

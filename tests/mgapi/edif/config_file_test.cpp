@@ -91,5 +91,11 @@ TEST_F(Edif, TheDirectoryComesFromTheFirstKeyThatHasTheFile) {
     }
 }
 
+TEST_F(Edif, TheTestReadsTheCopyInTheWorkingFolder) {
+    EXPECT_EQ(TestEDiffConfig(), -2) << "only the directory in force holds one";
+    harness::PutFile("auth-els.conf", "auth-els { load = 1 }\n");
+    EXPECT_EQ(TestEDiffConfig(), 1);
+}
+
 }  // namespace
 }  // namespace mgapi

@@ -10,6 +10,7 @@
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "support/checksum.hpp"
 #include "support/file.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/images.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
@@ -231,6 +232,17 @@ TEST(ConvergedVpd, ReportsWhatWentWrong) {
     EXPECT_EQ(update(0x14), 161);
     FailChannel(Callback::ReadFlash);
     EXPECT_EQ(update(0x14), 36);
+}
+
+TEST(ConvergedVpd, ABufferThatCannotBeHadIsOutOfMemory) {
+    const Library library(uint16_t{0x8031});
+    MultibootVersions versions{};
+    const AllocationFailures refused([](size_t size) { return size == 0x1234; });
+    EXPECT_EQ(CheckForValidVpdRegion(nullptr, 0x16, 0x1234), 8) << "the device is looked for first";
+    EXPECT_EQ(CheckForValidVpdRegion(library.port(), 0x16, 0x1234), 115);
+    EXPECT_EQ(UpdateAndRestoreTundraFcVPD(library.port(), versions, 0x1234, 0x16, 1), 115);
+    EXPECT_EQ(UpdateAndRestoreFCVpds(library.port(), versions, 0x1234, 1), 115);
+    EXPECT_EQ(UpdateNicVpdRegion(library.port(), {}, 0x2C, 0x1234, nullptr, 1), 115);
 }
 
 TEST(ConvergedVpd, RebuildsADamagedCopyFromItsTwin) {

@@ -18,6 +18,7 @@
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "platform/sim/image/flash_image.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
@@ -179,6 +180,28 @@ TEST(VesperUpdate, SaysWhyItWroteNothing) {
     EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 0, 0), 33);
     library.port()->DeviceChipProperty.SubSystemID ^= 1;
     EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 0, 0), 11);
+    EXPECT_EQ(Writes(), 0U);
+}
+
+size_t g_refusedSize = 0;
+
+// The file's buffer and the copy of the boot code that is kept are both read buffers.
+TEST(VesperUpdate, ABufferThatCannotBeHadEndsItBeforeAnyWrite) {
+    Library library(kVesper);
+    const Bytes image = Image();
+    Put(image);
+    uint32_t bootCode = 0;
+    ASSERT_EQ(GetOptionROMRegionSize(library.port(), 0x07, bootCode), 0);
+    ASSERT_NE(bootCode, image.size());
+    for (const size_t size : {image.size(), size_t{bootCode}}) {
+        harness::ConsoleCapture console;
+        g_refusedSize = size;
+        {
+            const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+            EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 0, 0), 115) << size;
+        }
+        EXPECT_EQ(console.lines().back(), "Unable to allocate memory for read buffer!");
+    }
     EXPECT_EQ(Writes(), 0U);
 }
 

@@ -1,7 +1,10 @@
 #include "mgapi/common/src/util/files.hpp"
 
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/menu_config.hpp"

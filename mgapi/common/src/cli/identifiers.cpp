@@ -18,6 +18,7 @@
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -84,11 +85,7 @@ bool AnyEmpty(std::initializer_list<std::string_view> texts) {
 template <typename Add>
 int Queue(Add add) {
     int status = kOutOfMemory;
-    try {
-        status = add();
-    } catch (const std::bad_alloc&) {
-        status = kOutOfMemory;
-    }
+    if (!support::TryAllocate([&] { status = add(); })) status = kOutOfMemory;
     if (status == kDuplicateTargetId) return ParseError(status, "Error: Dupplicate target ID!");
     return status == kSuccess ? kSuccess : ParseError(status, kNotQueuedText);
 }

@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include <cvsdm/sd_api.h>
 
 #include "mgapi/common/src/cna/cobalt_parameters.hpp"
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/log.hpp"
+#include "mgapi/core/memory.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -299,9 +302,8 @@ void Manage(const Operation& operation, const ConfigValues* configValues, SDMDev
     }
     sent.TotalByteCount = RequestedByteCount(info);
     std::vector<uint8_t> data;
-    try {
-        data.assign(sent.TotalByteCount, 0);
-    } catch (const std::bad_alloc&) {
+    // A memory request of no bytes has no buffer to carry, so it never reaches the driver.
+    if (!CoreZAllocate(data, sent.TotalByteCount)) {
         Fail(operation, outcome, kOutOfMemory, operation.noDataMemory);
         return;
     }
@@ -390,9 +392,8 @@ PStatus UpdateCobaltFirmware(SDMDevice* pDevice, P_S_COBALT_MGT cobaltMgtInput) 
                [&](SDMDevice& device, _STATUS&, const Outcome& outcome, SD_COBALT_MGT& record) {
                    const S_COBALT_UPDATE_FW& update = cobaltMgtInput->CobaltUpdateFw;
                    std::vector<uint8_t> image;
-                   try {
-                       image.assign(static_cast<size_t>(std::max(update.TotalSize, 0)), 0);
-                   } catch (const std::bad_alloc&) {
+                   // An image of no bytes has no buffer either: nothing is sent, and nothing waited for.
+                   if (!CoreZAllocate(image, static_cast<size_t>(std::max(update.TotalSize, 0)))) {
                        return Fail(kUpdate, outcome, kOutOfMemory, kUpdate.noDataMemory);
                    }
                    int32_t badSize = 0;
@@ -429,7 +430,8 @@ void FreeCobaltUpdateFWVersionStatus() { g_ptrCobaltUpdateFW.reset(); }
 void FreeCobaltManageStatus() { g_ptrCobaltManage.reset(); }
 
 int32_t FillBuffer(const std::string& fileName, std::span<char> buffer) {
-    const auto content = support::ReadFile(fileName);
+    std::optional<support::Bytes> content;
+    if (!support::TryAllocate([&] { content = support::ReadFile(fileName); })) return kOutOfMemory;
     if (!content) return kFileOpenFailed;
     if (content->empty()) return kOutOfMemory;
     std::memcpy(buffer.data(), content->data(), std::min(buffer.size(), content->size()));
@@ -453,8 +455,7 @@ int FetchCobaltInformation(SDMDevice& device, int32_t type, int32_t context, std
     const auto count =
         static_cast<size_t>(std::clamp<int32_t>(answer->CobaltManageInfo.TotalByteCount, 0, kCobaltDataSize));
     const auto* bytes = reinterpret_cast<const uint8_t*>(answer->CobaltManageInfo.DataBytes);
-    block.assign(bytes, bytes + count);
-    return kSuccess;
+    return support::TryAllocate([&] { block.assign(bytes, bytes + count); }) ? kSuccess : kOutOfMemory;
 }
 
 }  // namespace mgapi

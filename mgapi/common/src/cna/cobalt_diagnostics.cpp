@@ -12,6 +12,7 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -47,8 +48,7 @@ int Answer(SDMDevice& device, int failure, const char* what, std::vector<uint8_t
     const auto count =
         static_cast<size_t>(std::clamp<int32_t>(answer->CobaltManageInfo.TotalByteCount, 0, kCobaltDataSize));
     const auto* data = reinterpret_cast<const uint8_t*>(answer->CobaltManageInfo.DataBytes);
-    bytes.assign(data, data + count);
-    return kSuccess;
+    return support::TryAllocate([&] { bytes.assign(data, data + count); }) ? kSuccess : ReportNoTemporaryBuffer();
 }
 
 /// A request to read or write `size` bytes of the engine's memory from `address`; null without memory.
@@ -169,7 +169,10 @@ int32_t ModifyCobaltMemoryBuf(uint32_t hexData, uint32_t offset) {
         tcfxPrint("Offset is out of range (offset=0x%x, buffer size=0x%x)", offset, g_iRetBufSize);
         return kCobaltOffsetOutOfRange;
     }
-    if (!g_ptrCobaltBuf) g_ptrCobaltBuf.emplace(static_cast<size_t>(g_iRetBufSize), 0);
+    if (!g_ptrCobaltBuf &&
+        !support::TryAllocate([] { g_ptrCobaltBuf.emplace(static_cast<size_t>(g_iRetBufSize), 0); })) {
+        return ReportNoTemporaryBuffer();
+    }
     (*g_ptrCobaltBuf)[offset] = static_cast<uint8_t>(hexData);  // the low byte
     return kSuccess;
 }

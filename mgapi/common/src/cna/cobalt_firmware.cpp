@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "mgapi/common/src/cna/cobalt_channel.hpp"
@@ -17,9 +18,11 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/flash_region.hpp"
+#include "mgapi/core/memory.hpp"
 #include "mgapi/core/message_text.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -73,12 +76,23 @@ private:
 /// The file's bytes, split into the chain of segments that the channel joins again.
 int ReadSegments(const UpdateReport& report, const std::string& path, int32_t size, std::vector<uint8_t>& image,
                  Segments& segments) {
-    const auto content = support::ReadFile(path);
+    constexpr char kNoReadBuffer[] = "Unable to allocate memory for read buffer!";
+    constexpr char kNoSegment[] = "Unable to allocate memory for temporary buffer!";
+    // The image keeps the room taken here, so the copy below allocates nothing.
+    if (!CoreZAllocate(image, static_cast<size_t>(size))) return report.end(kOutOfMemory, kNoReadBuffer);
+    std::optional<support::Bytes> content;
+    if (!support::TryAllocate([&] { content = support::ReadFile(path); })) {
+        return report.end(kOutOfMemory, kNoReadBuffer);
+    }
     if (!content) return report.end(kFileOpenFailed, "Unable to open file '%s' for reading!", path.c_str());
-    image.assign(content->begin(), content->begin() + std::min<size_t>(content->size(), static_cast<size_t>(size)));
+    image.assign(content->begin(), content->begin() + std::min(content->size(), image.size()));
+    constexpr auto kSegment = static_cast<size_t>(kCobaltSegmentSize);
+    if (!support::TryAllocate([&] { segments.reserve((image.size() + kSegment - 1) / kSegment); })) {
+        return report.end(kOutOfMemory, kNoSegment);
+    }
     for (size_t offset = 0; offset < image.size(); offset += kCobaltSegmentSize) {
         auto segment = std::unique_ptr<S_COBALT_FW_DATA>(new (std::nothrow) S_COBALT_FW_DATA{});
-        if (!segment) return report.end(kOutOfMemory, "Unable to allocate memory for temporary buffer!");
+        if (!segment) return report.end(kOutOfMemory, kNoSegment);
         const size_t length = std::min<size_t>(kCobaltSegmentSize, image.size() - offset);
         std::memcpy(segment->data, image.data() + offset, length);
         segment->iType = kCobaltFirmwareData;

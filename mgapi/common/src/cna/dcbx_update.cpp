@@ -17,6 +17,7 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/log.hpp"
+#include "mgapi/core/memory.hpp"
 #include "mgapi/core/status.hpp"
 
 namespace mgapi {
@@ -69,7 +70,8 @@ int UpdateK4KAdapterDCBXConfigFromFile(SDMDevice* device, const char* fileName, 
     TcliDebug("UpdateK4KAdapterDCBXConfigFromFile: Enter...");
     TcliDebug("UpdateK4KAdapterDCBXConfigFromFile: uRegion = 0x%x size = 0x%x (%d)", region, regionSize, regionSize);
     if (!device) return kAdapterNotFound;
-    support::Bytes image(regionSize);
+    support::Bytes image;
+    if (!CoreZAllocate(image, regionSize)) return kOutOfMemory;
     if (const int status = getHBAOptionROMInfos(device, image, region)) return status;
 
     // The section is the region's own image before the merge, which keeps that image's source MAC address and

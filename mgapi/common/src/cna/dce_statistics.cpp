@@ -17,6 +17,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/clock.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -288,16 +289,13 @@ void ActOnKey(unsigned char key) {
 
 /// Allocates a run's buffers and list; false when memory is short, with nothing left allocated.
 bool AllocateRun() {
-    try {
+    return support::TryAllocate([] {
         g_pCurrentStatBuffer.assign(kCnaStatBufferSize, 0);
         g_pPreviousRateStatBuffer.assign(kCnaStatBufferSize, 0);
         g_pBaseLineStatBuffer.assign(kCnaStatBufferSize, 0);
         g_MaxStatEntryNum = GetCnaStatMaxFieldNum(DCE_64BitStatTable.data());
         g_pSorted64BitStatTable.assign(g_MaxStatEntryNum, CNA64BitStatFields{});
-        return true;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
+    });
 }
 
 void FreeRun() {

@@ -26,6 +26,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -167,7 +168,9 @@ private:
             return Tell(area_ == ConvergedArea::IscsiFactoryDefaults ? kRegionUnreadable : status,
                         RegionUnreadableText(port()));
         }
-        board.assign(std::max<size_t>(size, layout.size), kErasedFlashByte);
+        if (!support::TryResize(board, std::max<size_t>(size, layout.size), kErasedFlashByte)) {
+            return tellStatus(kOutOfMemory);
+        }
         if (const int status =
                 getHBAOptionROMInfos(device_, support::MutableByteView(board).first(size), kRegionK4KBoardConfig)) {
             return procedures_.reportsRegionFailures ? tellStatus(status) : Tell(status, RegionUnreadableText(port()));
@@ -196,7 +199,10 @@ int UpdateParameters(const Procedures& procedures, SDMDevice* device, const char
     if (const int status = GetOptionROMRegionSize(&port, kRegionIscsiParameters, size)) {
         return procedures.reportsRegionFailures ? update.tellStatus(status) : status;
     }
-    Bytes region(std::max<size_t>(size, kIscsiParametersSize));
+    Bytes region;
+    if (!support::TryResize(region, std::max<size_t>(size, kIscsiParametersSize))) {
+        return update.tellStatus(kOutOfMemory);
+    }
     const int parsed = updateIscsiNvramBuffer(&port, update.path(), region);
 
     const support::MutableByteView image = support::MutableByteView(region).first(kIscsiParametersSize);
@@ -223,7 +229,7 @@ int BuildControlBlock(const Update& update, ByteView defaults, Bytes& block) {
         return procedures.reportsRegionFailures ? Tell(kRegionUnreadable, RegionUnreadableText(update.port()))
                                                 : update.tellStatus(status);
     }
-    block.assign(size, kErasedFlashByte);
+    if (!support::TryResize(block, size, kErasedFlashByte)) return update.tellStatus(kOutOfMemory);
     if (procedures.needsEnabledAdapter) {
         PopulateIFCBfromIscsiFactoryDefaults(defaults, block, size);
     } else {
@@ -245,7 +251,10 @@ int UpdateFactoryDefaults(const Procedures& procedures, SDMDevice* device, const
             SizeRegion(port, kRegionIscsiFactoryDefaults, size, procedures.reportsRegionFailures, kRegionUnreadable)) {
         return status;
     }
-    Bytes region(std::max<size_t>(size, kIscsiFactoryDefaultsSize), kErasedFlashByte);
+    Bytes region;
+    if (!support::TryResize(region, std::max<size_t>(size, kIscsiFactoryDefaultsSize), kErasedFlashByte)) {
+        return update.tellStatus(kOutOfMemory);
+    }
     int parsed = updateBufferFromHex32File(&port, update.path(), region);
     const support::MutableByteView image = support::MutableByteView(region).first(kIscsiFactoryDefaultsSize);
     if (!valid(image, board)) parsed = kFileCorrupted;
@@ -388,7 +397,10 @@ int PopulateIscsiFwCtrBlkFromIscsiFactoryDefaults(SDMDevice* device) {
     const SDMDevice& port = *device;
     uint32_t size = 0;
     if (SizeRegion(port, kRegionIscsiFactoryDefaults, size, true, kRegionUnreadable)) return kRegionUnreadable;
-    Bytes defaults(std::max<size_t>(size, kIscsiFactoryDefaultsSize), kErasedFlashByte);
+    Bytes defaults;
+    if (!support::TryResize(defaults, std::max<size_t>(size, kIscsiFactoryDefaultsSize), kErasedFlashByte)) {
+        return ReportOutOfMemory();
+    }
     if (getHBAOptionROMInfos(&port, support::MutableByteView(defaults).first(size), kRegionIscsiFactoryDefaults))
         return ReportOutOfMemory();
     const ByteView image = ByteView(defaults).first(kIscsiFactoryDefaultsSize);
@@ -404,7 +416,8 @@ int PopulateIscsiFwCtrBlkFromIscsiFactoryDefaults(SDMDevice* device) {
                                     DisplayModel(port).c_str()));
     }
     if (SizeRegion(port, kRegionIscsiControlBlock, size, true, kRegionUnreadable)) return kRegionUnreadable;
-    Bytes block(size, kErasedFlashByte);
+    Bytes block;
+    if (!support::TryResize(block, size, kErasedFlashByte)) return ReportOutOfMemory();
     if (PopulateTundraIFCBfromIscsiFactoryDefaults(image, block) != kSuccess)
         return TellWriteFailure(kIscsiControlBlockWriteFailed, kFactoryDefaultsName, port, 0);
     Progress("iSCSI Firmware Control Block", port);
@@ -423,7 +436,11 @@ int EraseiSCSIDriverUseRegion(SDMDevice* device) {
     if (!kK4kProcedures.chips.has(*device)) return ReportAdapterUnsupported(*device);
     uint32_t size = 0;
     if (const int status = GetOptionROMRegionSize(device, kRegionIscsiDriverUse, size)) return status;
-    const Bytes erased(size, kErasedFlashByte);
+    Bytes erased;
+    if (!support::TryResize(erased, size, kErasedFlashByte)) {
+        TcliDebug("EraseiSCSIDriverUseRegion: Unable to allocate memory for optionrom buffer!");
+        return kOutOfMemory;
+    }
     const SD_UINT32 written = AppUpdateOptionRomEx2(device, erased, kRegionIscsiDriverUse, kWriteAndReset);
     int result = static_cast<int>(written);
     if (written == SD_OK || written == SD_ERR_NOT_ACTIVATED) {

@@ -15,6 +15,7 @@
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
 #include "support/clock.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -62,8 +63,14 @@ Frame NewFrame(sDiagnosticsParameter& parameters, uint32_t number) {
 }
 
 void SendFrame(const SDMDevice& device, const DESTINATIONADDRESS& address, uint32_t size, Frame& frame) {
-    support::Bytes request(size);
-    support::Bytes response(size);
+    support::Bytes request;
+    support::Bytes response;
+    if (!support::TryResize(request, size) || !support::TryResize(response, size)) {
+        frame.iElsEchoTestStatus = kOutOfMemory;
+        frame.cElsEchoTestMessage = "Memory error";
+        g_iDiagResult = kOutOfMemory;
+        return;
+    }
     RepeatPattern(request, frame.uPayloadPattern);
     CopyBytes(request, kEchoCommandWord);
 

@@ -8,6 +8,7 @@
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -19,9 +20,7 @@ auto PositionOf(const support::Wwn& wwpn) {
 }  // namespace
 
 int AddDeviceToDisableList(const support::Wwn& wwpn, uint32_t entryNumber) {
-    try {
-        g_SDMDisableDiagDeviceList.push_back({.PortWWN = wwpn, .Entry = entryNumber});
-    } catch (const std::bad_alloc&) {
+    if (!support::TryAllocate([&] { g_SDMDisableDiagDeviceList.push_back({.PortWWN = wwpn, .Entry = entryNumber}); })) {
         TcliDebug("Unable to allocate memory!");
         return kOutOfMemory;
     }

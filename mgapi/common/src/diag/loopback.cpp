@@ -13,6 +13,7 @@
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -144,14 +145,10 @@ MemoryTexts TransmitMemoryTexts(const sDiagnosticsParameter& test) {
 }
 
 bool Allocate(Bytes& buffer, size_t size, const MemoryTexts& texts, sLoopbackTestResult& result) {
-    try {
-        buffer.resize(size);
-        return true;
-    } catch (const std::bad_alloc&) {
-        SetOutcome(result, kOutOfMemory, kOutOfMemory, texts.message);
-        SetFieldText(result.status.acStatus, texts.detail);
-        return false;
-    }
+    if (support::TryResize(buffer, size)) return true;
+    SetOutcome(result, kOutOfMemory, kOutOfMemory, texts.message);
+    SetFieldText(result.status.acStatus, texts.detail);
+    return false;
 }
 
 void LogFailure(SD_UINT32 status) {

@@ -101,14 +101,28 @@ int DisplayGroup(const std::string& groupName, EdifGroup group, std::span<const 
 
 std::string ParameterNotFound() { return support::Format("Parameter not found (%s)!", RequestedKey().c_str()); }
 
+constexpr bool IsDigit(char ch) { return ch >= '0' && ch <= '9'; }
+
+/// Where `part` stands in a header's name. A part that ends in a group number names that group alone, so "rekey_1"
+/// is not found in "rekey_10".
+std::optional<size_t> FindPart(std::string_view name, std::string_view part) {
+    const bool numbered = !part.empty() && IsDigit(part.back());
+    for (size_t at = name.find(part); at != std::string_view::npos; at = name.find(part, at + 1)) {
+        const size_t end = at + part.size();
+        if (!numbered || end == name.size() || !IsDigit(name[end])) return at;
+    }
+    return std::nullopt;
+}
+
 /// Prints every group whose header contains one of `parts`. Returns whether there was any.
 bool PrintGroups(const EdifConfig& config, std::initializer_list<const char*> parts, EdifGroup group,
                  std::span<const ShownKey> keys) {
     bool shown = false;
     for (const EDIFCONF& node : config) {
         for (const char* part : parts) {
-            if (!node.isHeader() || !Contains(node.name, part)) continue;
-            PrintHeading(group == EdifGroup::Remote ? node.name.substr(node.name.find(part)) : node.name);
+            const auto at = node.isHeader() ? FindPart(node.name, part) : std::nullopt;
+            if (!at) continue;
+            PrintHeading(group == EdifGroup::Remote ? node.name.substr(*at) : node.name);
             PrintMembers(config, node.name, group, keys);
             shown = true;
             break;

@@ -30,7 +30,9 @@ struct Indentation {
 constexpr std::array<Indentation, 10> kIndentation{
     {{0, 0}, {0, 3}, {3, 6}, {6, 12}, {3, 6}, {6, 12}, {3, 6}, {6, 12}, {3, 6}, {3, 6}}};
 
-std::string PathIn(const std::string& directory) { return directory + "/auth-els.conf"; }
+constexpr const char* kFileName = "auth-els.conf";
+
+std::string PathIn(const std::string& directory) { return directory + "/" + kFileName; }
 
 std::string EntryText(const EDIFCONF& node) {
     if (!node.isMember()) return node.name;
@@ -101,15 +103,18 @@ void CoreEDifConfigDisplay(const EdifConfig& config) {
     for (const EDIFCONF& node : config) CoreDebug("%s", MaskedEdifLine(Indented(node, EntryText(node))).c_str());
 }
 
-int LoadEdifConfig(EdifConfig& config) {
-    const int status = CoreEDifConfigCreateListFromFile(config, EdifConfigPath());
+int LoadEdifConfig(EdifConfig& config, const std::string& path) {
+    const int status = CoreEDifConfigCreateListFromFile(config, path);
     if (status == kEdifFileDone) CoreEDifConfigDisplay(config);
     return status;
 }
 
+int LoadEdifConfig(EdifConfig& config) { return LoadEdifConfig(config, EdifConfigPath()); }
+
+// Tries the copy in the working folder, not the one in force.
 int TestEDiffConfig() {
     EdifConfig config;
-    return LoadEdifConfig(config);
+    return LoadEdifConfig(config, kFileName);
 }
 
 bool LiftsLowerLimits(const EDIFCONF& member) {

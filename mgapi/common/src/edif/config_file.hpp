@@ -29,8 +29,10 @@ int CoreEDifConfigWriteToFile(const EdifConfig& config, const std::string& path)
 /// Writes the list to the debug log, secrets masked.
 void CoreEDifConfigDisplay(const EdifConfig& config);
 
-/// Loads the file that is in force and logs it. Returns the status of the load.
+/// Loads the file that is in force, or the one at `path`, and logs it. Returns the status of the load.
 int LoadEdifConfig(EdifConfig& config);
+int LoadEdifConfig(EdifConfig& config, const std::string& path);
+/// The same for the file of that name in the working folder.
 int TestEDiffConfig();
 
 /// Whether this `override_lower_limits` member is in force and holds the number that "node.agent.edif.override.value"

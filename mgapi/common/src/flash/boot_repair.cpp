@@ -8,6 +8,7 @@
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/flash/pci_rom.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/flash/update_report.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/adapter_operations.hpp"
@@ -16,6 +17,7 @@
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/image_status.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -63,7 +65,9 @@ int FixAdapterOptionRomBootCode(const SDMDevice* device) {
 
     const uint32_t region = RunningBootRegion(*device);
     Bytes current;
-    if (const int status = ReadWholeRegion(device, region, current)) return status;
+    if (const int status = ReadWholeRegion(device, region, current)) {
+        return status == kOutOfMemory ? ReportFailure(status, "%s", kNoReadBufferText) : status;
+    }
 
     // Stamping the ids of an NVRAM image that could not be read would give the boot code zeros.
     auto nvram = CurrentNvramImage(*device);
@@ -73,7 +77,8 @@ int FixAdapterOptionRomBootCode(const SDMDevice* device) {
     const auto variable = [&](EnumNVRAMVar number) {
         return SDGetVariableValue(device->DeviceHandle, nvram->data(), number);
     };
-    Bytes repaired = current;
+    Bytes repaired;
+    if (!support::TryAllocate([&] { repaired = current; })) return ReportFailure(kOutOfMemory, "%s", kNoReadBufferText);
     const int status =
         UpdateAllPciHeaders(repaired, variable(NVRAMVarSubSystemVendorID1), variable(NVRAMVarSubSystemDeviceID1),
                             device->DeviceChipProperty.DeviceID, DisplayModel(*device));

@@ -9,6 +9,7 @@
 #include "mgapi/common/src/flash/version_text.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/log.hpp"
+#include "mgapi/core/memory.hpp"
 #include "mgapi/core/region_update.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/clock.hpp"
@@ -43,12 +44,13 @@ int CheckVpd(ByteView vpd) {
     return VerifyVpdTags(vpd) == 0 ? kSuccess : kVpdCorrupted;
 }
 
-int LoadWithRetries(const char* routine, const SDMDevice* device, uint32_t region, Bytes& vpd) {
+int LoadWithRetries(const char* routine, const SDMDevice* device, uint32_t region, uint32_t size, Bytes& vpd) {
     if (!device) return kAdapterNotFound;
     if (std::ranges::count(kVpdRegions, region) == 0) {
         TcliDebug("%s: Detected invalid region number, iRegionNo=0x%X", routine, region);
         return kRegionUnreadable;
     }
+    if (!CoreZAllocate(vpd, size)) return kOutOfMemory;
     for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
         const SD_UINT32 status =
             SDGetOptionRomEx(device->DeviceHandle, kOnlyPort, vpd.data(), static_cast<SD_UINT32>(vpd.size()), region);
@@ -88,8 +90,11 @@ int Load(const SDMDevice* device, uint32_t region, Bytes& vpd) {
 
 /// `update(region, written)` updates one copy.
 template <typename Update>
-int UpdateTwins(const SDMDevice* device, uint32_t first, uint32_t second, uint16_t disableReset, Update update) {
+int UpdateTwins(const SDMDevice* device, uint32_t first, uint32_t second, uint32_t size, uint16_t disableReset,
+                Update update) {
+    // Taken before either copy is written, so that keeping the good one cannot fail afterwards.
     Bytes good;
+    if (!CoreZAllocate(good, size)) return kOutOfMemory;
     const auto restores = [&](uint32_t region) {
         return Store(device, good, region, nullptr, disableReset) == kSuccess;
     };
@@ -112,14 +117,14 @@ int Logged(const char* routine, uint32_t region, int status) {
 }  // namespace
 
 int CheckForValidVpdRegion(const SDMDevice* device, uint32_t region, uint32_t size) {
-    Bytes vpd(size);
-    return LoadWithRetries(__func__, device, region, vpd);
+    Bytes vpd;
+    return LoadWithRetries(__func__, device, region, size, vpd);
 }
 
 int UpdateK4KVpdRegion(const SDMDevice* device, const MultibootVersions& versions, uint32_t region, uint32_t size,
                        Bytes* written, uint16_t disableReset) {
-    Bytes vpd(size);
-    if (const int status = LoadWithRetries(__func__, device, region, vpd)) return status;
+    Bytes vpd;
+    if (const int status = LoadWithRetries(__func__, device, region, size, vpd)) return status;
     const formats::Version image = multiboot::kNewImage.load(versions);
     if (UpdateVpdField(vpd, "RM", VpdImageVersion(image)) != kSuccess) {
         if (const int status = SetIfPresent(vpd, "V9", VpdImageVersion(image))) return status;
@@ -151,7 +156,8 @@ int UpdateFCVpdRegion(const SDMDevice* device, const MultibootVersions& versions
                       Bytes* written, uint16_t disableReset) {
     if (!device) return kAdapterNotFound;
     if (region != kRegionVpd0 && region != kRegionVpd1) return kRegionUnreadable;
-    Bytes vpd(size);
+    Bytes vpd;
+    if (!CoreZAllocate(vpd, size)) return kOutOfMemory;
     if (const int status = Load(device, region, vpd)) return status;
 
     const std::pair<const char*, std::string> fields[] = {
@@ -171,7 +177,8 @@ int UpdateNicVpdRegion(const SDMDevice* device, ByteView image, uint32_t region,
                        uint16_t disableReset) {
     if (!device) return kAdapterNotFound;
     if (region != kRegionNicVpd0 && region != kRegionNicVpd1) return kWrongRegion;
-    Bytes vpd(size);
+    Bytes vpd;
+    if (!CoreZAllocate(vpd, size)) return kOutOfMemory;
     if (const int status = Load(device, region, vpd)) return status;
     if (const int status = SetImageVersion(vpd, ILT_Header_GetImageVersionNoSeparator(image))) return status;
     return Store(device, vpd, region, written, disableReset);
@@ -179,15 +186,16 @@ int UpdateNicVpdRegion(const SDMDevice* device, ByteView image, uint32_t region,
 
 int UpdateAndRestoreFCVpds(const SDMDevice* device, const MultibootVersions& versions, uint32_t size,
                            uint16_t disableReset) {
-    return UpdateTwins(device, kRegionVpd0, kRegionVpd1, disableReset, [&](uint32_t region, Bytes* written) {
+    return UpdateTwins(device, kRegionVpd0, kRegionVpd1, size, disableReset, [&](uint32_t region, Bytes* written) {
         return UpdateFCVpdRegion(device, versions, region, size, written, disableReset);
     });
 }
 
 int UpdateAndRestoreNicVpds(const SDMDevice* device, ByteView image, uint32_t size, uint16_t disableReset) {
-    return UpdateTwins(device, kRegionNicVpd0, kRegionNicVpd1, disableReset, [&](uint32_t region, Bytes* written) {
-        return UpdateNicVpdRegion(device, image, region, size, written, disableReset);
-    });
+    return UpdateTwins(device, kRegionNicVpd0, kRegionNicVpd1, size, disableReset,
+                       [&](uint32_t region, Bytes* written) {
+                           return UpdateNicVpdRegion(device, image, region, size, written, disableReset);
+                       });
 }
 
 }  // namespace mgapi

@@ -17,6 +17,7 @@
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -90,14 +91,19 @@ int BuildFlashCtrListFromFile(const std::string& path) {
     TcliDebug("BuildFlashCtrListFromFile: Enter...");
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "re"), std::fclose);
     if (!file) return kFlashConfigUnreadable;
-    try {
+    bool readable = true;
+    const bool allocated = support::TryAllocate([&] {
         const auto lines = ReadLines(file.get(), kLongestLine);
-        if (!lines) return kFlashConfigUnreadable;
-        for (const std::string& line : *lines) AddLine(line);
-    } catch (const std::bad_alloc&) {
+        readable = lines.has_value();
+        if (readable) {
+            for (const std::string& line : *lines) AddLine(line);
+        }
+    });
+    if (!allocated) {
         DeleteFlashCtrVersionList();
         return kOutOfMemory;
     }
+    if (!readable) return kFlashConfigUnreadable;
     PrintFlashCtrVersionList(g_VersionCtrEntryList);
     TcliDebug("BuildFlashCtrListFromFile: Exit");
     return kSuccess;

@@ -6,6 +6,7 @@
 #include "mgapi/common/src/flash/pci_rom.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/core/log.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -45,9 +46,7 @@ FlashLayoutStatus ReadTable(const TableSource& source, int handle, Bytes& table)
     };
     table.clear();
     Bytes bootCode;
-    try {
-        bootCode.assign(kBootCodeBufferSize, kErasedFlashByte);
-    } catch (const std::bad_alloc&) {
+    if (!support::TryResize(bootCode, kBootCodeBufferSize, kErasedFlashByte)) {
         return fail(ERROR_FLT_BOOTCODE_BUFFER_FAILED, "ERROR_FLT_BOOTCODE_BUFFER_FAILED");
     }
     if (SDGetOptionRomOffset(handle, kOnlyPort, bootCode.data(), source.bootCodeSize, source.bootCodeAddress) !=

@@ -20,6 +20,7 @@
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -163,7 +164,8 @@ int ReadBinaryFile(const char* path, Bytes& content) {
     if (const int status = CheckInputFile(path)) return status;
     const support::UniqueFd file = support::OpenFile(path, O_RDONLY);
     if (!file) return ReportFailure(kFileReadFailed, "Unable to open file '%s' for reading!", path);
-    auto bytes = support::ReadAll(file.get());
+    std::optional<Bytes> bytes;
+    if (!support::TryAllocate([&] { bytes = support::ReadAll(file.get()); })) return ReportOutOfMemory();
     if (!bytes) return ReportFailure(kWrongFileSize, "Selected file (%s) appears to be corrupted!", path);
     content = std::move(*bytes);
     return kSuccess;

@@ -12,6 +12,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/preserve.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -115,9 +116,18 @@ UpdateOutcome WriteAll(const UpdateSubject& the, const std::vector<Write>& write
     return {kSuccess, shared ? kUpdateSavedText : kSavedToAdaptersText};
 }
 
+constexpr const char* kNoRegionBufferText = "Unable to allocate memory!";
+
+/// The whole file, or what stopped it: a read buffer that cannot be had is out of memory.
+UpdateOutcome ReadWholeFile(const UpdateSubject& the, Bytes& file) {
+    UpdateOutcome read;
+    if (!support::TryAllocate([&] { read = ReadImageFile(the, file); })) return {kOutOfMemory, kNoReadBufferText};
+    return read;
+}
+
 UpdateOutcome UpdateByRegion(const UpdateSubject& the) {
     Bytes file;
-    if (auto outcome = ReadImageFile(the, file); outcome.failed()) return outcome;
+    if (auto outcome = ReadWholeFile(the, file); outcome.failed()) return outcome;
     RegionLayout layout;
     if (const SD_UINT32 status = QueryRegionLayout(the.device, layout)) return NoLayout(the, status);
     // Nothing can be written, which is no success.
@@ -125,7 +135,8 @@ UpdateOutcome UpdateByRegion(const UpdateSubject& the) {
 
     const uint32_t regionSize = layout.sizeOf(RequestedRegion()).value_or(0);
     if (regionSize == 0 || regionSize < file.size()) return Refusal(the, kDataFileUnfit);
-    Bytes content(regionSize);
+    Bytes content;
+    if (!support::TryResize(content, regionSize)) return {kOutOfMemory, kNoRegionBufferText};
     const bool contentKnown = getHBAOptionROMInfos(&the.device, content, RequestedRegion()) == kSuccess;
 
     int result = Personalise(the, file);
@@ -162,7 +173,7 @@ UpdateOutcome UpdateInOnePiece(const UpdateSubject& the) {
     const uint32_t region = layout.sizeOf(RequestedRegion()) ? RequestedRegion() : kRequestBareOptionRom;
 
     Bytes file;
-    if (auto outcome = ReadImageFile(the, file); outcome.failed()) return outcome;
+    if (auto outcome = ReadWholeFile(the, file); outcome.failed()) return outcome;
     const int result = Personalise(the, file);
     if (result == kSubsystemIdMismatch) {
         return {result,
@@ -173,9 +184,12 @@ UpdateOutcome UpdateInOnePiece(const UpdateSubject& the) {
 
     const bool shared = SharesFlashAmongPorts(the.device);
     the.announce(shared);
-    file.resize(size);
+    Bytes current;
+    if (!support::TryAllocate([&] { file.resize(size); }) ||
+        (region == kRegionAll && !support::TryResize(current, size))) {
+        return {kOutOfMemory, kNoRegionBufferText};
+    }
     if (region == kRegionAll) {
-        Bytes current(size);
         if (SDGetOptionRomEx(the.device.DeviceHandle, kOnlyPort, current.data(), size, region) != SD_OK)
             return FlashUnreadable(the);
         PreserveOptionROMUnusedData(file, current);

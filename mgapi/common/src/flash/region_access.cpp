@@ -1,13 +1,12 @@
 #include "mgapi/common/src/flash/region_access.hpp"
 
-#include <new>
-
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/region_update.hpp"
 #include "mgapi/core/reset_wait.hpp"
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -118,11 +117,7 @@ int ReadWholeRegion(const SDMDevice* device, uint32_t region, Bytes& data) {
     const auto size = layout.sizeOf(region);
     if (!size) return kRegionInvalid;
     // The size comes from flash and may be anything.
-    try {
-        data.resize(*size);
-    } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
-    }
+    if (!support::TryResize(data, *size)) return kOutOfMemory;
     return !data.empty() && ReadWithRetries(kRoutine, *device, data, region) ? kSuccess : kRegionUnreadable;
 }
 

@@ -14,6 +14,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/clock.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -227,9 +228,9 @@ int RunSequenceUpdate(const SequenceProcedure& procedure, const SDMDevice* devic
     TcliDebug("%s: Enter, DisableReset=%d", procedure.routine, disableReset);
     BeginUpdateReport(device);
     UpdateOutcome outcome{kAdapterNotFound, "Adapter not found!"};
-    try {
-        if (device) outcome = SequenceUpdate(procedure, *device, path, disableReset).perform();
-    } catch (const std::bad_alloc&) {
+    // Every buffer of these procedures is a read buffer to their callers.
+    if (device &&
+        !support::TryAllocate([&] { outcome = SequenceUpdate(procedure, *device, path, disableReset).perform(); })) {
         outcome = {kOutOfMemory, kNoReadBufferText};
     }
     Report(outcome);

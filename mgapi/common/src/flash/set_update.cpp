@@ -18,6 +18,7 @@
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/memory.hpp"
 #include "support/scope_exit.hpp"
 
 namespace mgapi {
@@ -70,9 +71,16 @@ SetUpdate::SetUpdate(const SetFamily& family, const SDMDevice& device, const std
 
 UpdateOutcome SetUpdate::open() {
     if (subject_.device.isVirtual()) return subject_.virtualPort();
-    if (!isOnline()) return ReadImageFile(subject_, image_);
-    if (auto refusal = checkOnlineSupport(); refusal.failed()) return refusal;
-    return ReadUnpackedImageFile(subject_, image_);
+    if (isOnline()) {
+        if (auto refusal = checkOnlineSupport(); refusal.failed()) return refusal;
+    }
+    UpdateOutcome read;
+    // The combined image is as large as the file's, and taken with it.
+    const bool allocated = support::TryAllocate([&] {
+        read = isOnline() ? ReadUnpackedImageFile(subject_, image_) : ReadImageFile(subject_, image_);
+        if (!read.failed()) combined_.assign(image_.size(), 0);
+    });
+    return allocated ? read : UpdateOutcome{kOutOfMemory, kNoReadBufferText};
 }
 
 UpdateOutcome SetUpdate::checkOnlineSupport() const {
@@ -105,7 +113,7 @@ UpdateOutcome SetUpdate::keepBoardConfig(uint32_t region) { return keep(region, 
 UpdateOutcome SetUpdate::keep(uint32_t region, Bytes& copy, const char* what) const {
     const auto size = layout_.sizeOf(region);
     if (!size) return {};
-    copy.resize(*size);
+    if (!support::TryResize(copy, *size)) return {kOutOfMemory, kNoReadBufferText};
     if (SDGetOptionRomEx(subject_.device.DeviceHandle, kOnlyPort, copy.data(), *size, region) == SD_OK) return {};
     return {kRegionUnreadable,
             Format("Unable to read %s region of adapter %d (%s)!", what, subject_.number, subject_.model.c_str())};
@@ -133,7 +141,6 @@ int SetUpdate::checkAndCombine(const ComponentCheck& checkComponents, formats::R
 
     const int rows = HowManyImagesForCardTypeGeneric(image_, cardType, adapter.chipRev);
     if (!checkComponents(image_, cardType, adapter).allPassed(rows)) return kImageComponentsInvalid;
-    combined_.resize(image_.size());
     const CombineTally tally = family_.combine(combined_, image_, cardType, adapter, adapter.chipRev);
     return tally.allCombined(rows) ? kSuccess : kImageNotCombined;
 }
@@ -192,7 +199,13 @@ UpdateOutcome SetUpdate::writeRows(const FlashComponentVersion& versions) {
 
 UpdateOutcome SetUpdate::writeRow(const PlannedRow& planned, const FlashComponentVersion& versions) {
     const RowHandler& handler = *planned.handler;
-    Bytes data = PaddedToRegion(formats::ComponentOf(ByteView(combined_), planned.row), planned.regionSize);
+    Bytes data;
+    // A row whose buffer cannot be had is passed over, as a row that does not fit this adapter is.
+    if (!support::TryAllocate([&] {
+            data = PaddedToRegion(formats::ComponentOf(ByteView(combined_), planned.row), planned.regionSize);
+        })) {
+        return {};
+    }
     MutableByteView(data).writeBytes(planned.row.size(), tableBehind(planned.row));
 
     ShowUpdating(handler, versions);

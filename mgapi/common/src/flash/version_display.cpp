@@ -16,6 +16,7 @@
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/flash_region.hpp"
+#include "mgapi/core/memory.hpp"
 #include "mgapi/core/status.hpp"
 
 namespace mgapi {
@@ -202,9 +203,11 @@ int DisplayPegtuneVersionFromAdapter(SDMDevice* device) {
     if (!RequireNicComponents(*device)) return kSuccess;
     uint32_t size = 0;
     if (const int status = GetOptionROMRegionSize(device, kRegionPegtune, size)) return status;
-    support::Bytes region(size);
-    const int status = getHBAOptionROMInfos(device, region, kRegionPegtune);
-    const auto version = status == kSuccess ? PegtuneVersionOf(region, __func__) : std::nullopt;
+    support::Bytes region;
+    // Without a buffer the version is not known, which is shown and is no failure.
+    const bool allocated = CoreZAllocate(region, size);
+    const int status = allocated ? getHBAOptionROMInfos(device, region, kRegionPegtune) : kSuccess;
+    const auto version = allocated && status == kSuccess ? PegtuneVersionOf(region, __func__) : std::nullopt;
     const std::string text = version.value_or(formats::Version{}) == formats::Version{}
                                  ? kNotAvailable
                                  : Format("%d.%02d.%02d", version->major, version->minor, version->subminor);

@@ -20,6 +20,7 @@
 #include "mgapi/core/version_rules.hpp"
 #include "support/clock.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 #include "support/scope_exit.hpp"
 #include "support/text.hpp"
 
@@ -220,8 +221,16 @@ Outcome ReadHexLines(const std::string& path, std::vector<std::string>& lines) {
 
 Outcome LoadImage(const std::string& path, uint32_t fileSize) {
     std::vector<std::string> lines;
-    if (Outcome outcome = ReadHexLines(path, lines); outcome.status != kSuccess) return outcome;
-    const int status = edc::ParseLines(lines, g_image);
+    Outcome read;
+    int status = kSuccess;
+    // The lines and the image grow with the file.
+    if (!support::TryAllocate([&] {
+            read = ReadHexLines(path, lines);
+            if (read.status == kSuccess) status = edc::ParseLines(lines, g_image);
+        })) {
+        return {kOutOfMemory, "Failed to allocate memory for edc binary buffer!"};
+    }
+    if (read.status != kSuccess) return read;
     TcliDebug("%s: Edc firmware binary file size=%d iFileSize=%d", kUpdate, static_cast<int>(g_image.size()), fileSize);
     if (status == kSuccess) return {};
     TcliDebug("%s:  bAbortUpdate=%d", kUpdate, 1);

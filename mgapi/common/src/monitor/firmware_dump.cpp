@@ -16,6 +16,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/core/time.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -46,9 +47,7 @@ int MoveDumpFile(const std::string& dumpFile, const std::string& fileName) {
 
 int ReadDump(const SDMDevice& device, size_t size, uint32_t dumpType, const std::string& fileName) {
     support::Bytes dump;
-    try {
-        dump.resize(size);
-    } catch (const std::bad_alloc&) {
+    if (!support::TryResize(dump, size)) {
         TcliDebug("GetAdapterFirmwareDump: Unable to allocate memory");
         return SD_ERR_NO_MEMORY;
     }

@@ -14,6 +14,7 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -124,12 +125,10 @@ int Store(SDMDevice& port, const HBAParameters& parameters) {
 int AddBootDeviceToDeviceList(const Wwn& wwnn, const Wwn& wwpn, uint32_t targetId, uint32_t lunId, uint32_t entry,
                               uint32_t opMode, ADD_TYPE origin) {
     TcliDebug("AddBootDeviceToDeviceList: %s LUN %u, entry %u, origin %d", wwpn.text().c_str(), lunId, entry, origin);
-    try {
+    const bool added = support::TryAllocate([&] {
         g_SDMBootDeviceList.push_back({wwnn, wwpn, targetId, lunId, entry, opMode});
-    } catch (const std::bad_alloc&) {
-        return kOutOfMemory;
-    }
-    return kSuccess;
+    });
+    return added ? kSuccess : kOutOfMemory;
 }
 
 void FreeSDMBootDeviceList() { g_SDMBootDeviceList.clear(); }

@@ -10,6 +10,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/sized_record.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -127,15 +128,15 @@ int PopulateUserFeaturesTable(const SDMDevice* device, bool current) {
 FeatureGetResult GetFeatures(uint32_t instance) {
     const SDMDevice* device = FindDeviceInDeviceListByDeviceNumber(instance);
     if (device == nullptr) return {{kAdapterNotFound, "GetFeatures: Adapter not found."}};
-    try {
-        std::vector<FEATURE_GET_ENTRY> entries;
-        if (const SD_UINT32 status = ReadDriverFeatures(device->DeviceHandle, entries); status != SD_OK) {
-            return {{kDriverSettingsFailed, support::Format("Unable to read driver paramters (Error 0x%x)", status)}};
-        }
-        return {{kSuccess, "GetFeatures: OK"}, std::move(entries)};
-    } catch (const std::bad_alloc&) {
+    std::vector<FEATURE_GET_ENTRY> entries;
+    SD_UINT32 status = SD_OK;
+    if (!support::TryAllocate([&] { status = ReadDriverFeatures(device->DeviceHandle, entries); })) {
         return {{kOutOfMemory, "Unable to allocate memory for reading driver parameters!"}};
     }
+    if (status != SD_OK) {
+        return {{kDriverSettingsFailed, support::Format("Unable to read driver paramters (Error 0x%x)", status)}};
+    }
+    return {{kSuccess, "GetFeatures: OK"}, std::move(entries)};
 }
 
 const FEATURE_GET_ENTRY* FindFeatureInFeatureGetList(const FeatureGetResult& result, uint32_t feature) {
@@ -179,11 +180,9 @@ FeatureStatus SetFeatures(const FeatureSetRequest& request) {
         TcliDebug("SetFeautures: No entries to update");
         return {kNoDriverSettings};
     }
-    try {
-        return Commit(*device, request.entries);
-    } catch (const std::bad_alloc&) {
-        return {kOutOfMemory};
-    }
+    FeatureStatus status;
+    if (!support::TryAllocate([&] { status = Commit(*device, request.entries); })) return {kOutOfMemory};
+    return status;
 }
 
 }  // namespace mgapi

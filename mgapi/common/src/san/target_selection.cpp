@@ -5,6 +5,7 @@
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -28,25 +29,25 @@ bool IsFor(const SDMBeaconDevice& entry, const SDMDevice& device) {
 }  // namespace
 
 int AddTargetToBeaconTargetList(const SDMDevice* device, support::ByteView key, std::string_view request,
-                                uint16_t entry, int32_t addType) try {
-    SDMBeaconDevice added{.Entry = entry, .iReserved = static_cast<uint32_t>(addType)};
-    if (device) {
-        added.HBAWWPN = device->portWwn();
-        added.HBAWWNN = device->nodeWwn();
-        added.HBAPortId = device->portId();
-    }
-    if (addType == kAddByPortWwn) {
-        support::CopyBytes(added.PortWWN.bytes, key);
-    } else {
-        support::CopyBytes(added.PortId, key);
-    }
-    SetRequest(added, request);
-    TcliDebug("AddTargetToBeaconTargetList: Added entry %d: HBA WWPN %s TargetWWPN %s %s 0x%x", entry,
-              added.HBAWWPN.text().c_str(), added.PortWWN.text().c_str(), added.Request.c_str(), added.tsDMA);
-    g_BeaconTargetList.push_back(std::move(added));
-    return kSuccess;
-} catch (const std::bad_alloc&) {
-    return kOutOfMemory;
+                                uint16_t entry, int32_t addType) {
+    const bool added = support::TryAllocate([&] {
+        SDMBeaconDevice target{.Entry = entry, .iReserved = static_cast<uint32_t>(addType)};
+        if (device) {
+            target.HBAWWPN = device->portWwn();
+            target.HBAWWNN = device->nodeWwn();
+            target.HBAPortId = device->portId();
+        }
+        if (addType == kAddByPortWwn) {
+            support::CopyBytes(target.PortWWN.bytes, key);
+        } else {
+            support::CopyBytes(target.PortId, key);
+        }
+        SetRequest(target, request);
+        TcliDebug("AddTargetToBeaconTargetList: Added entry %d: HBA WWPN %s TargetWWPN %s %s 0x%x", entry,
+                  target.HBAWWPN.text().c_str(), target.PortWWN.text().c_str(), target.Request.c_str(), target.tsDMA);
+        g_BeaconTargetList.push_back(std::move(target));
+    });
+    return added ? kSuccess : kOutOfMemory;
 }
 
 SDMBeaconDevice* FindTargetInBeaconList(const SDMDevice*, const support::Wwn& wwpn) {

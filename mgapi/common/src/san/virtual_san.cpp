@@ -10,6 +10,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -178,8 +179,9 @@ int AddUserVSANParameters(int32_t number, int32_t priority, std::span<const int3
     if (number > kHighestNumber || priority > kHighestPriority) return kFailure;
     sUservSANOptions* fabric = FindFabric(number);
     if (fabric == nullptr) {
-        g_UserVSANOption.push_back({.iVSANNumber = number, .iPriorityQoS = priority});
-        return kSuccess;
+        const bool added = support::TryAllocate(
+            [&] { g_UserVSANOption.push_back({.iVSANNumber = number, .iPriorityQoS = priority}); });
+        return added ? kSuccess : kOutOfMemory;
     }
     switch (command) {
         case kVsanCommandAdd:
@@ -276,8 +278,7 @@ int UnbindHBAVportFromVSAN(const sHBAVSANVPort& request) { return ChangeBinding(
 sVSANInfoList GetVirtualSANInfo(const sHBAVSANVPort& request) {
     sVSANInfoList list;
     list.iStatus = WithAdapter(request, [&](const SDMDevice& device) {
-        list.fabrics = FabricsOf(device);
-        return kSuccess;
+        return support::TryAllocate([&] { list.fabrics = FabricsOf(device); }) ? kSuccess : kFailure;
     });
     return list;
 }

@@ -1,6 +1,7 @@
 #include "mgapi/common/src/util/properties.hpp"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
@@ -40,6 +41,10 @@ int ReadForUpdate(const std::string& name, PropertyLines& lines) {
     lines = std::move(*read);
     return kSuccess;
 }
+
+/// Whether a rewrite that failed had its new content refused (a full disk, a size limit, a device error), rather than
+/// finding no place that it could open for it.
+bool FailedWhileWriting(int reason) { return reason == ENOSPC || reason == EDQUOT || reason == EFBIG || reason == EIO; }
 
 int SetInConfigFile(std::string_view key, std::string_view value) {
     const auto lock = support::FileLock::IfPresent(TCLIGetConfigFileName());
@@ -102,8 +107,12 @@ int TCLIPrefSetProperty(const std::string& name, const std::string& key, const s
     if (status != kSuccess) return status;
 
     if (!support::ReplaceFile(name, WithProperty(lines, key, value, overwrite))) {
-        TcliDebug("Failed to write to preference file!");
-        return kFileWriteFailed;
+        if (FailedWhileWriting(errno)) {
+            TcliDebug("Failed to write to preference file!");
+            return kFileWriteFailed;
+        }
+        TcliDebug("Unable to open preference file (%s).", name.c_str());
+        return kFileOpenFailed;
     }
     return kSuccess;
 }

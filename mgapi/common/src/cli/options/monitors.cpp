@@ -59,7 +59,7 @@ void ReadTemperature() {
 }
 
 void MonitorTemperature() {
-    RequireInput(Count() >= 2);
+    // No count check comes first: a line without an adapter is refused by the identifier reader, with no text.
     if (!TryAdapter()) End(kUnknownOption);
     RequireInput(CountIsEven());
     g_CmdOperation = kOpMonitorTemperature;
