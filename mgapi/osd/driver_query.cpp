@@ -60,6 +60,7 @@ std::string DriverDirectory(const std::string& installPath) {
 
 bool Unpack(const char* routine, const std::string& directory, const std::string& archive) {
     std::fflush(stdout);
+    // A tar that fails leaves what an earlier unpack left, so its exit status counts as well.
     if (support::RunProgram({"tar", "-zxvf", directory + "/" + archive, "-C", directory}) != 0) {
         CoreError("%s: system command for unzipping failed; driver version retrieval aborted!", routine);
         return false;
@@ -133,6 +134,7 @@ int InboxInstallerVersion(const std::string& installer, std::string& version) {
         return kFailure;
     }
     const std::string found = VersionInReport(ReadLines(report.get(), kLongestText).value_or(Names()));
+    // A report line that names no version is no answer, so it fails like a report without one.
     if (found.empty()) {
         CoreError("OSSGetDriverVersion: Could not find inbox driver version!");
         return kFailure;

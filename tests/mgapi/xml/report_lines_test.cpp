@@ -266,6 +266,16 @@ TEST(XmlReports, AnUnreadableStoreOfBindingsStillClosesTheHbaGroup) {
     EXPECT_TRUE(text.ends_with("     </HBA> \n")) << text;
 }
 
+TEST(XmlReports, AdaptersAreCountedByTheirSerialNumbers) {
+    bXmlOutPut = 1;
+    for (const auto& [serial, adapters] : {std::pair{"cfd2318a40117", "1"}, {"", "2"}}) {
+        const harness::Library library(0x2532, {{"/adapters/0/serial", serial}});
+        EXPECT_THAT(Printed(XML_EmitDisplayCorvanAdapters),
+                    HasSubstr(std::string("<NumOfHBA>") + adapters + "</NumOfHBA>"))
+            << "serial " << serial;
+    }
+}
+
 TEST(XmlReports, ExitCodesAreReadFromTheirFile) {
     harness::PutFile("/tmp/app/adapters_adapter_provider.properties", "");
     SetAppPath("/tmp/app");

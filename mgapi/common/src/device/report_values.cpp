@@ -107,7 +107,8 @@ std::vector<SDMDevice*> AdapterLeaders(bool withVirtualPorts) {
     for (SDMDevice& port : GetMyDeviceList()) {
         if (port.isVirtual() && !withVirtualPorts) continue;
         const std::string serialNumber = GetAdapterSerialNo(&port);
-        if (leaders.empty() || !support::EqualsIgnoringCase(serialNumber, previous)) leaders.push_back(&port);
+        // An empty serial number matches none, so ports that give none are never taken for one adapter.
+        if (striscmp(serialNumber, previous) != 0) leaders.push_back(&port);
         previous = serialNumber;
     }
     return leaders;

@@ -52,6 +52,7 @@ bool isDirExists(const std::string& path) { return HasFileType(path, S_IFDIR); }
 
 int CreateNewDir(const std::string& path) {
     if (mkdir(path.c_str(), ACCESSPERMS) == 0) return 1;
+    // A directory that could not be made is not reported as made.
     return isDirExists(path) ? 0 : kFailure;
 }
 
@@ -95,6 +96,7 @@ uint32_t GetBinaryFileSize(const std::string& path) { return filesize(Open(path,
 
 int saveBufferToFile(std::span<const uint8_t> data, const std::string& path) {
     support::UniqueStream file = Open(path, "wb");
+    // A short write is a failure too: a caller that is told 0 takes the file for whole.
     return file && WriteAndClose(std::move(file), data) ? kSuccess : kFileOpenFailed;
 }
 
@@ -105,6 +107,7 @@ int WriteBufferToFile(const std::string& path, const char* mode, std::span<const
         return kFileOpenFailed;
     }
     const auto size = static_cast<int>(data.size());
+    // Only the whole buffer counts as written; a part of it would leave a truncated file behind a success.
     if (!WriteAndClose(std::move(file), data) || data.empty()) {
         TcliDebug("WriteBufferToFile: Error writing %d bytes to file %s!", size, path.c_str());
         return kFileWriteFailed;
