@@ -3,8 +3,8 @@
 
 #include <utility>
 
+#include "cvsdm/driver/call_records.hpp"
 #include "cvsdm/driver/callbacks.hpp"
-#include "cvsdm/driver/heap_record.hpp"
 #include "cvsdm/driver/ports.hpp"
 #include "cvsdm/driver/trace.hpp"
 
@@ -19,6 +19,7 @@ int Invoke(Callback callback, void* record);
 
 /// Runs a callback and returns the record's status, which becomes kDriverFailed when only the channel failed.
 DriverStatus InvokeForStatus(Callback callback, void* record);
+DriverStatus InvokeForStatus(Callback callback, CallRecord& record);
 
 /// With which statuses a wrapper reads the record that comes back.
 enum class ReadOn : std::uint8_t { Success, Answer /* also overrun and underrun */, AnyStatus };
@@ -58,7 +59,7 @@ private:
     Callback callback_;
     const Operation& operation_;
     Trace trace_;
-    HeapRecord<void> record_;
+    CallRecord record_;
     DriverStatus status_ = kDriverAllocationFailed;
 };
 
