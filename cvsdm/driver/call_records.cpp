@@ -1,6 +1,9 @@
 #include "cvsdm/driver/call_records.hpp"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 
@@ -142,13 +145,23 @@ void Wipe(const Layout& layout, void* record, std::size_t reach) {
 }  // namespace
 
 struct CallRecord::Slot {
-    HeapRecord<void> record;
+    RecordMemory record{nullptr, {0}};
     std::size_t reach = 0;
     bool used = false;  ///< its fixed fields may hold what the last call left
     bool busy = false;
 };
 
 namespace {
+
+/// From this size on a record is mapped from the kernel, as zero pages that cost nothing until a call uses them; the
+/// heap would clear a reused block whole.
+constexpr std::size_t kMappedRecordSize = 65536;
+
+RecordMemory AllocateRecord(std::size_t size) {
+    if (size < kMappedRecordSize) return {std::calloc(1, size), {0}};
+    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return {memory == MAP_FAILED ? nullptr : memory, {size}};
+}
 
 CallRecord::Slot& SlotOf(Callback callback) {
     thread_local std::array<CallRecord::Slot, kCallbacks.size()> slots;
@@ -157,15 +170,23 @@ CallRecord::Slot& SlotOf(Callback callback) {
 
 }  // namespace
 
+void ReleaseRecord::operator()(void* memory) const {
+    if (mappedSize != 0) {
+        munmap(memory, mappedSize);
+    } else {
+        std::free(memory);
+    }
+}
+
 CallRecord::CallRecord(Callback callback) : callback_(callback) {
     const std::size_t size = InfoOf(callback).recordSize;
     Slot& slot = SlotOf(callback);
     if (slot.busy) {
-        own_.reset(std::calloc(1, size));
+        own_ = AllocateRecord(size);
         record_ = own_.get();
         return;
     }
-    if (!slot.record) slot.record.reset(std::calloc(1, size));
+    if (!slot.record) slot.record = AllocateRecord(size);
     if (!slot.record) return;
     if (slot.used) Wipe(LayoutOf(callback), slot.record.get(), slot.reach);
     slot.busy = true;

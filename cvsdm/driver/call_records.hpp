@@ -8,11 +8,18 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "cvsdm/driver/callbacks.hpp"
-#include "cvsdm/driver/heap_record.hpp"
 
 namespace cvsdm {
+
+/// Frees a record, which comes from the heap or, when it is large, straight from the kernel.
+struct ReleaseRecord {
+    std::size_t mappedSize;  ///< 0 when it came from the heap
+    void operator()(void* memory) const;
+};
+using RecordMemory = std::unique_ptr<void, ReleaseRecord>;
 
 /// The record of one call: zero when handed out, null when no memory could be had.
 class CallRecord {
@@ -38,8 +45,8 @@ private:
     void noteFilled();
 
     Callback callback_;
-    Slot* slot_ = nullptr;  ///< the thread's, when this has it
-    HeapRecord<void> own_;  ///< otherwise
+    Slot* slot_ = nullptr;            ///< the thread's, when this has it
+    RecordMemory own_{nullptr, {0}};  ///< otherwise
     void* record_ = nullptr;
     std::size_t reach_ = 0;  ///< of the data area, what may not be zero
     bool sent_ = false;      ///< since it was last cleared

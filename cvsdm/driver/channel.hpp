@@ -5,6 +5,7 @@
 
 #include "cvsdm/driver/call_records.hpp"
 #include "cvsdm/driver/callbacks.hpp"
+#include "cvsdm/driver/heap_record.hpp"
 #include "cvsdm/driver/ports.hpp"
 #include "cvsdm/driver/trace.hpp"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdlib>
 
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/chip_type.hpp"
@@ -343,7 +344,10 @@ SDMTarget* FindTargetByWWNNAndWWPNOrPortIdInTargetList(SDMDevice& device, const 
 }
 
 int RetrieveLunDataForTargets(SDMDevice& device) {
-    const auto list = std::make_unique<FOLUNDATALIST>();
+    // A megabyte: from calloc it comes as zero pages, of which only those that the answer fills are ever touched.
+    const std::unique_ptr<FOLUNDATALIST, decltype(&std::free)> list(
+        static_cast<FOLUNDATALIST*>(std::calloc(1, sizeof(FOLUNDATALIST))), &std::free);
+    if (!list) return kCoreFailure;
     const SD_UINT32 status = ReadFailoverList(device, kFoModeLive, *list);
     if (status != SD_OK) {
         CoreWarning("RetrieveLunDataForTargets: Unable to get lun data %s", SdFailureText(status).c_str());
