@@ -1,13 +1,12 @@
 #include "cvsdm/driver/call_records.hpp"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 
 #include "cvsdm/driver/channel.hpp"
+#include "support/zero_pages.hpp"
 
 namespace cvsdm {
 namespace {
@@ -153,14 +152,12 @@ struct CallRecord::Slot {
 
 namespace {
 
-/// From this size on a record is mapped from the kernel, as zero pages that cost nothing until a call uses them; the
-/// heap would clear a reused block whole.
+/// From this size on a record is mapped from the kernel as zero pages.
 constexpr std::size_t kMappedRecordSize = 65536;
 
 RecordMemory AllocateRecord(std::size_t size) {
     if (size < kMappedRecordSize) return {std::calloc(1, size), {0}};
-    void* memory = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    return {memory == MAP_FAILED ? nullptr : memory, {size}};
+    return {support::MapZeroPages(size), {size}};
 }
 
 CallRecord::Slot& SlotOf(Callback callback) {
@@ -172,7 +169,7 @@ CallRecord::Slot& SlotOf(Callback callback) {
 
 void ReleaseRecord::operator()(void* memory) const {
     if (mappedSize != 0) {
-        munmap(memory, mappedSize);
+        support::UnmapPages{mappedSize}(memory);
     } else {
         std::free(memory);
     }
@@ -214,6 +211,20 @@ int CallRecord::invoke(Callback callback) {
     const DataArea& area = LayoutOf(callback_).area;
     if (area.answered != nullptr) reach_ = std::max(reach_, area.answered(record_));
     return result;
+}
+
+void CallRecord::copyWritten(std::size_t offset, std::span<std::uint8_t> into) const {
+    const Layout& layout = LayoutOf(callback_);
+    const auto* bytes = static_cast<const std::uint8_t*>(record_);
+    const std::size_t areaEnd = layout.area.offset + layout.area.size;
+    const std::size_t end = offset + into.size();
+    const auto copy = [&](std::size_t from, std::size_t to) {
+        from = std::max(from, offset);
+        to = std::min(to, end);
+        if (from < to) std::memcpy(into.data() + (from - offset), bytes + from, to - from);
+    };
+    copy(0, layout.area.offset + std::min(reach_, layout.area.size));
+    copy(areaEnd, layout.size);
 }
 
 void CallRecord::clear() {

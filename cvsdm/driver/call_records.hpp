@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <span>
 
 #include "cvsdm/driver/callbacks.hpp"
 
@@ -38,6 +40,9 @@ public:
     int invoke() { return invoke(callback_); }
     /// Makes the record zero again, as for the next chunk of a transfer.
     void clear();
+    /// Copies what the call can have written of the record's bytes from `offset` on into `into`, which mirrors them;
+    /// the bytes of `into` that stand for the rest of the data area, which is zero, are left as they are.
+    void copyWritten(std::size_t offset, std::span<std::uint8_t> into) const;
 
     struct Slot;
 

@@ -1,6 +1,7 @@
 // The one road to the driver, and the procedure that all wrappers share.
 #pragma once
 
+#include <cstddef>
 #include <utility>
 
 #include "cvsdm/driver/call_records.hpp"
@@ -55,6 +56,7 @@ public:
     /// Returns whether the record is to be read.
     bool send();
     [[nodiscard]] DriverStatus status() const { return status_; }
+    [[nodiscard]] const CallRecord& callRecord() const { return record_; }
 
 private:
     Callback callback_;
@@ -83,6 +85,21 @@ template <Callback Which, typename Fill = decltype(kNothing)>
 DriverStatus Query(const Operation& operation, const cv_priv_db& port, decltype(RecordOf<Which>::data)& answer,
                    const Fill& fill = kNothing) {
     return Call<Which>(operation, port, fill, [&](const auto& record) { answer = record.data; });
+}
+
+/// A `Query` into a zeroed payload, such as zero pages: of a large data area only what the call can have written is
+/// copied, and the rest of `answer` is left as it is.
+template <Callback Which, typename Fill = decltype(kNothing)>
+DriverStatus QueryWritten(const Operation& operation, const cv_priv_db& port, decltype(RecordOf<Which>::data)& answer,
+                          const Fill& fill = kNothing) {
+    Exchange exchange(Which, operation, port);
+    if (auto* record = static_cast<RecordOf<Which>*>(exchange.record())) {
+        fill(*record);
+        if (exchange.send()) {
+            exchange.callRecord().copyWritten(offsetof(RecordOf<Which>, data), support::MutableBytesOf(answer));
+        }
+    }
+    return exchange.status();
 }
 
 /// A `Call` that hands out as much of the payload as `buffer` holds.

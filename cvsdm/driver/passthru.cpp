@@ -256,7 +256,8 @@ DriverStatus cvfcapi_get_secure_port_info(const cv_priv_db& record, cv_secure_po
         query.data.request.app_id.app_vid = info.request.app_id.app_vid;
         query.data.request.num_ports = info.request.num_ports;
     };
-    return Query<Callback::SecurePortInfo>({__func__, "): get secure port info failed. status="}, record, info, fill);
+    return QueryWritten<Callback::SecurePortInfo>({__func__, "): get secure port info failed. status="}, record, info,
+                                                  fill);
 }
 
 std::uint32_t cvfcapi_get_lun_addr(std::span<const std::uint8_t, 8> lun) {

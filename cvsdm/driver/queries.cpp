@@ -65,7 +65,8 @@ DriverStatus cvfcapi_query_disctgt(const cv_priv_db& record, std::uint16_t index
 }
 
 DriverStatus cvfcapi_get_port_summary(const cv_priv_db& record, cv_get_port_summary_data& summary) {
-    return ReadPortSummary(record, [&](const cv_get_port_summary_data& answer) { summary = answer; });
+    return QueryWritten<Callback::PortSummary>(MappingChecked({__func__, "): get port summary failed. status="}),
+                                               record, summary);
 }
 
 DriverStatus ReadPortSummary(const cv_priv_db& record,

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <cstdlib>
 
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/chip_type.hpp"
@@ -16,6 +15,7 @@
 #include "mgapi/foapi/failover.hpp"
 #include "mgapi/foapi/port_lists.hpp"
 #include "support/text.hpp"
+#include "support/zero_pages.hpp"
 
 namespace mgapi {
 namespace {
@@ -344,9 +344,8 @@ SDMTarget* FindTargetByWWNNAndWWPNOrPortIdInTargetList(SDMDevice& device, const 
 }
 
 int RetrieveLunDataForTargets(SDMDevice& device) {
-    // A megabyte: from calloc it comes as zero pages, of which only those that the answer fills are ever touched.
-    const std::unique_ptr<FOLUNDATALIST, decltype(&std::free)> list(
-        static_cast<FOLUNDATALIST*>(std::calloc(1, sizeof(FOLUNDATALIST))), &std::free);
+    // A megabyte, of which an answer fills a few entries.
+    const auto list = support::MapZeroed<FOLUNDATALIST>();
     if (!list) return kCoreFailure;
     const SD_UINT32 status = ReadFailoverList(device, kFoModeLive, *list);
     if (status != SD_OK) {
