@@ -70,11 +70,12 @@ DriverStatus InvokeForStatus(Callback callback, void* record) {
     return SettleStatus(callback, record, Invoke(callback, record));
 }
 
+DriverStatus InvokeForStatus(Callback callback, CallRecord& record) {
+    return SettleStatus(callback, record.get(), record.invoke(callback));
+}
+
 Exchange::Exchange(Callback callback, const Operation& operation, const cv_priv_db& port)
-    : callback_(callback),
-      operation_(operation),
-      trace_(operation.function, port),
-      record_(std::calloc(1, InfoOf(callback).recordSize)) {
+    : callback_(callback), operation_(operation), trace_(operation.function, port), record_(callback) {
     trace_.entered(operation.infoBit);
     if (record_) {
         RecordBytes(callback, record()).write(0, le64(port.host_no));
@@ -88,7 +89,7 @@ Exchange::Exchange(Callback callback, const Operation& operation, const cv_priv_
 Exchange::~Exchange() { trace_.exiting(status_, operation_.infoBit); }
 
 bool Exchange::send() {
-    const int result = Invoke(callback_, record());
+    const int result = record_.invoke();
     if (operation_.checksMapping && result == VMK_INVALID_MEMMAP) {
         trace_.line(operation_.errorBit, "): user<-->kernel MAPPING IS NOT CORRECT.status=", result);
         status_ = kDriverFailed;

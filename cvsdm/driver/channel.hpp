@@ -1,8 +1,10 @@
 // The one road to the driver, and the procedure that all wrappers share.
 #pragma once
 
+#include <cstddef>
 #include <utility>
 
+#include "cvsdm/driver/call_records.hpp"
 #include "cvsdm/driver/callbacks.hpp"
 #include "cvsdm/driver/heap_record.hpp"
 #include "cvsdm/driver/ports.hpp"
@@ -19,6 +21,7 @@ int Invoke(Callback callback, void* record);
 
 /// Runs a callback and returns the record's status, which becomes kDriverFailed when only the channel failed.
 DriverStatus InvokeForStatus(Callback callback, void* record);
+DriverStatus InvokeForStatus(Callback callback, CallRecord& record);
 
 /// With which statuses a wrapper reads the record that comes back.
 enum class ReadOn : std::uint8_t { Success, Answer /* also overrun and underrun */, AnyStatus };
@@ -53,12 +56,13 @@ public:
     /// Returns whether the record is to be read.
     bool send();
     [[nodiscard]] DriverStatus status() const { return status_; }
+    [[nodiscard]] const CallRecord& callRecord() const { return record_; }
 
 private:
     Callback callback_;
     const Operation& operation_;
     Trace trace_;
-    HeapRecord<void> record_;
+    CallRecord record_;
     DriverStatus status_ = kDriverAllocationFailed;
 };
 
@@ -81,6 +85,21 @@ template <Callback Which, typename Fill = decltype(kNothing)>
 DriverStatus Query(const Operation& operation, const cv_priv_db& port, decltype(RecordOf<Which>::data)& answer,
                    const Fill& fill = kNothing) {
     return Call<Which>(operation, port, fill, [&](const auto& record) { answer = record.data; });
+}
+
+/// A `Query` into a zeroed payload, such as zero pages: of a large data area only what the call can have written is
+/// copied, and the rest of `answer` is left as it is.
+template <Callback Which, typename Fill = decltype(kNothing)>
+DriverStatus QueryWritten(const Operation& operation, const cv_priv_db& port, decltype(RecordOf<Which>::data)& answer,
+                          const Fill& fill = kNothing) {
+    Exchange exchange(Which, operation, port);
+    if (auto* record = static_cast<RecordOf<Which>*>(exchange.record())) {
+        fill(*record);
+        if (exchange.send()) {
+            exchange.callRecord().copyWritten(offsetof(RecordOf<Which>, data), support::MutableBytesOf(answer));
+        }
+    }
+    return exchange.status();
 }
 
 /// A `Call` that hands out as much of the payload as `buffer` holds.

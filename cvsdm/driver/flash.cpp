@@ -67,7 +67,7 @@ public:
     DriverStatus read(OutBytes buffer, std::uint64_t start) {
         for (std::size_t offset = 0; offset < buffer.size(); offset += kFlashChunkSize) {
             prepare({start, buffer.size()}, offset);
-            if (const DriverStatus status = InvokeForStatus(Callback::ReadFlash, chunk_.get())) {
+            if (const DriverStatus status = InvokeForStatus(Callback::ReadFlash, chunk_)) {
                 return trace_.fail(status, "): read flash callback failed.");
             }
             CopyBytes(buffer.clamp(offset), chunk_->data.data);
@@ -79,7 +79,7 @@ public:
         for (std::size_t offset = 0; offset < buffer.size(); offset += kFlashChunkSize) {
             prepare({start, buffer.size()}, offset);
             CopyBytes(chunk_->data.data, buffer.clamp(offset));
-            if (const DriverStatus status = InvokeForStatus(Callback::WriteFlash, chunk_.get())) {
+            if (const DriverStatus status = InvokeForStatus(Callback::WriteFlash, chunk_)) {
                 return trace_.fail(status, "): write flash callback failed.");
             }
         }
@@ -88,20 +88,18 @@ public:
 
 private:
     void prepare(FlashRange transfer, std::size_t offset) {
-        // Only what the last chunk used needs clearing; the rest of the 2 MiB is best left untouched.
-        std::fill_n(chunk_->data.data.begin(), usedBytes_, 0);
-        usedBytes_ = std::min(transfer.size - offset, kFlashChunkSize);
+        chunk_.clear();
         chunk_->host_no = hostNo_;
         chunk_->data.region_len = transfer.size;
         chunk_->data.start_addr = transfer.start;
         chunk_->data.offset = offset;
-        chunk_->data.len = usedBytes_;
+        chunk_->data.len = std::min(transfer.size - offset, kFlashChunkSize);
     }
 
     const Trace& trace_;
     std::uint64_t hostNo_;
-    HeapRecord<cv_flash_cb> chunk_ = NewRecord<cv_flash_cb>();
-    std::size_t usedBytes_ = 0;
+    // Reads and writes share the record; each chunk clears only what the one before it used.
+    RecordFor<Callback::ReadFlash> chunk_;
     std::optional<SemaphoreLock> lock_;
 };
 

@@ -15,6 +15,7 @@
 #include "cvsdm/driver/versions.hpp"
 #include "support/memory.hpp"
 #include "support/text.hpp"
+#include "support/zero_pages.hpp"
 
 namespace cvsdm {
 
@@ -155,7 +156,7 @@ Admission AdmitVirtualPort(cv_priv_db& port, const PortFacts& facts) {
 }
 
 void FindNvmeTargets(cv_priv_db& port) {
-    const auto summary = NewRecord<cv_get_port_summary_data>();
+    const auto summary = support::MapZeroed<cv_get_port_summary_data>();
     if (summary && cvfcapi_get_port_summary(port, *summary) == kDriverOk) cvfcapi_create_nvme_tgt_list(port, *summary);
 }
 

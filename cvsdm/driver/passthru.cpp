@@ -54,6 +54,19 @@ void TakeScsiData(const Trace& trace, const cv_scsi_passthru_data& data, bool ha
     if (IsGiven(command.response)) reply.responseSize = CopyAnswer(command.response, data.data_buffer, data.length);
 }
 
+std::uint32_t TraceScsiChannel(const cv_priv_db& record, const cv_scsi_passthru_cb& request, std::uint32_t result) {
+    if (result != VMK_OK) {
+        Trace("cvfcapi_send_fc_scsipt", record)
+            .error("): vmkMgmt callback failed. status=", result, " cb_status=", request.status.value());
+    }
+    return result;
+}
+
+/// `cvfcapi_send_fc_scsipt` on a call record.
+std::uint32_t SendScsi(const cv_priv_db& record, RecordFor<Callback::ScsiPassthru>& request) {
+    return TraceScsiChannel(record, *request, static_cast<std::uint32_t>(request.invoke()));
+}
+
 std::uint16_t FrameRoom(InBytes response) {
     return static_cast<std::uint16_t>(std::min(response.size(), kLongestFramePayload));
 }
@@ -61,19 +74,14 @@ std::uint16_t FrameRoom(InBytes response) {
 }  // namespace
 
 std::uint32_t cvfcapi_send_fc_scsipt(const cv_priv_db& record, cv_scsi_passthru_cb& request) {
-    const auto result = static_cast<std::uint32_t>(Invoke(Callback::ScsiPassthru, &request));
-    if (result != VMK_OK) {
-        Trace(__func__, record)
-            .error("): vmkMgmt callback failed. status=", result, " cb_status=", request.status.value());
-    }
-    return result;
+    return TraceScsiChannel(record, request, static_cast<std::uint32_t>(Invoke(Callback::ScsiPassthru, &request)));
 }
 
 DriverStatus cvfcapi_send_scsipt_n(const cv_priv_db& record, const EXT_SCSI_ADDR& address, const ScsiCommand& command,
                                    ScsiReply& reply) {
     const Trace trace(__func__, record);
     trace.info("): entered. Tgt=", address.Target.value(), " LUN=", address.Lun.value());
-    const auto request = NewRecord<cv_scsi_passthru_cb>();
+    RecordFor<Callback::ScsiPassthru> request;
     if (!request) return trace.fail(kDriverAllocationFailed, kNoScsiRecord);
     if (const DriverStatus refusal = FillScsiCommand(trace, command, request->data)) return refusal;
 
@@ -81,7 +89,7 @@ DriverStatus cvfcapi_send_scsipt_n(const cv_priv_db& record, const EXT_SCSI_ADDR
     request->host_no = record.host_no;
     request->sub_code = kScsiByTargetAddress;
     request->data.TargetAddr = address;
-    if (const std::uint32_t channelResult = cvfcapi_send_fc_scsipt(record, *request)) return channelResult;
+    if (const std::uint32_t channelResult = SendScsi(record, request)) return channelResult;
 
     const DriverStatus status = request->status;
     if (status == kDriverScsiStatus) {
@@ -99,14 +107,14 @@ DriverStatus cvfcapi_send_scsipt_n(const cv_priv_db& record, const EXT_SCSI_ADDR
 DriverStatus cvfcapi_send_fc_scsipt_n(const cv_priv_db& record, const EXT_FC_SCSI_ADDR& address,
                                       const ScsiCommand& command, ScsiReply& reply) {
     TraceScope trace(__func__, record);
-    const auto request = NewRecord<cv_scsi_passthru_cb>();
+    RecordFor<Callback::ScsiPassthru> request;
     if (!request) return trace.fail(kDriverAllocationFailed, kNoScsiRecord);
     if (const DriverStatus refusal = FillScsiCommand(trace, command, request->data)) return refusal;
 
     request->host_no = record.host_no;
     request->sub_code = kScsiByFcAddress;
     request->data.FCScsiAddr = {.WWPN = address.WWPN, .Lun = address.Lun};
-    const std::uint32_t channelResult = cvfcapi_send_fc_scsipt(record, *request);
+    const std::uint32_t channelResult = SendScsi(record, request);
 
     DriverStatus status = request->status;
     if (IsAnswered(status) && channelResult != VMK_OK) {
@@ -203,19 +211,19 @@ DriverStatus cvfcapi_wwpn_to_scsiaddr(const cv_priv_db& record, InBytes wwpn, EX
 DriverStatus cvfcapi_get_fw_dump(const cv_priv_db& record, OutBytes buffer, std::uint32_t& size) {
     const Trace trace(__func__, record);
     trace.info("): entered. BufferSize = ", Hex{buffer.size()});
-    const auto chunk = NewRecord<cv_fw_dump_op_cb>();
+    RecordFor<Callback::FwDump> chunk;
     if (!chunk) return trace.fail(kDriverAllocationFailed, "): fw_dump_cb alloc failed.");
 
     auto total = static_cast<std::uint32_t>(std::min<std::size_t>(buffer.size(), UINT32_MAX));
     std::uint32_t offset = 0;
     do {
-        if (offset > 0) std::ranges::fill(support::MutableBytesOf(*chunk), 0);
+        chunk.clear();
         chunk->host_no = record.host_no;
         chunk->data.complete_length = total;
         chunk->data.length = std::min<std::uint32_t>(total - offset, kRecordBufferSize);
         chunk->data.offset = offset;
 
-        const DriverStatus status = InvokeForStatus(Callback::FwDump, chunk.get());
+        const DriverStatus status = InvokeForStatus(Callback::FwDump, chunk);
         total = chunk->data.complete_length;
         if (status == kDriverBufferTooSmall || (status == kDriverOk && total > buffer.size())) {
             size = total;
@@ -248,7 +256,8 @@ DriverStatus cvfcapi_get_secure_port_info(const cv_priv_db& record, cv_secure_po
         query.data.request.app_id.app_vid = info.request.app_id.app_vid;
         query.data.request.num_ports = info.request.num_ports;
     };
-    return Query<Callback::SecurePortInfo>({__func__, "): get secure port info failed. status="}, record, info, fill);
+    return QueryWritten<Callback::SecurePortInfo>({__func__, "): get secure port info failed. status="}, record, info,
+                                                  fill);
 }
 
 std::uint32_t cvfcapi_get_lun_addr(std::span<const std::uint8_t, 8> lun) {

@@ -69,7 +69,8 @@ DriverStatus cvfcapi_get_fw_dump(const cv_priv_db& record, OutBytes buffer, std:
 
 DriverStatus cvfcapi_mbx_passthru(const cv_priv_db& record, cv_mbx_passthru& mailbox);
 
-/// Sends `app_vid` and `num_ports`, and replaces `info` with the answer.
+/// Sends `app_vid` and `num_ports`, and replaces `info` with the answer; of `buffer` only the entries answered, so
+/// `info` must be zeroed.
 DriverStatus cvfcapi_get_secure_port_info(const cv_priv_db& record, cv_secure_port_info& info);
 
 /// The first level of an 8-byte LUN; kUnsupportedLunAddress for extended addressing.

@@ -65,8 +65,15 @@ DriverStatus cvfcapi_query_disctgt(const cv_priv_db& record, std::uint16_t index
 }
 
 DriverStatus cvfcapi_get_port_summary(const cv_priv_db& record, cv_get_port_summary_data& summary) {
-    return Query<Callback::PortSummary>(MappingChecked({__func__, "): get port summary failed. status="}), record,
-                                        summary);
+    return QueryWritten<Callback::PortSummary>(MappingChecked({__func__, "): get port summary failed. status="}),
+                                               record, summary);
+}
+
+DriverStatus ReadPortSummary(const cv_priv_db& record,
+                             const std::function<void(const cv_get_port_summary_data&)>& read) {
+    return Call<Callback::PortSummary>(
+        MappingChecked({"cvfcapi_get_port_summary", "): get port summary failed. status="}), record, kNothing,
+        [&](const cv_get_port_summary_cb& reply) { read(reply.data); });
 }
 
 DriverStatus cvfcapi_query_driver(const cv_priv_db& record, cv_query_driver_data& driver) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "cvsdm/driver/ports.hpp"
 
@@ -19,7 +20,12 @@ DriverStatus cvfcapi_query_hbanode_ex(const cv_priv_db& record, cv_hba_node_ex& 
 DriverStatus cvfcapi_query_discport(const cv_priv_db& record, std::uint16_t index, cv_disc_port_op_data& port);
 DriverStatus cvfcapi_query_disctgt(const cv_priv_db& record, std::uint16_t index, cv_disc_target_op_data& target);
 
+/// Of `response_buffer` only the entries answered are copied: hand in a zeroed summary.
 DriverStatus cvfcapi_get_port_summary(const cv_priv_db& record, cv_get_port_summary_data& summary);
+/// `cvfcapi_get_port_summary` that hands `read` the answer where it lies, past which the area holds zeros, rather
+/// than a copy of all 256 KiB. `read` must not call the driver.
+DriverStatus ReadPortSummary(const cv_priv_db& record,
+                             const std::function<void(const cv_get_port_summary_data&)>& read);
 DriverStatus cvfcapi_query_driver(const cv_priv_db& record, cv_query_driver_data& driver);
 DriverStatus cvfcapi_query_fw(const cv_priv_db& record, cv_query_fw_data& firmware);
 

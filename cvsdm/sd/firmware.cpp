@@ -4,6 +4,7 @@
 #include "cvsdm/driver/passthru.hpp"
 #include "cvsdm/driver/queries.hpp"
 #include "cvsdm/sd/frame.hpp"
+#include "support/zero_pages.hpp"
 
 namespace cvsdm {
 namespace {
@@ -130,7 +131,7 @@ SD_API SD_UINT32 SDGetSecurePortInfo(int Device, PSECUREPORTINFO pPortInfo, SD_U
                         .physicalOnly = true,
                         .chips = kDualCopyChips};
     return Serve(__func__, Device, rules, [&](const SdCall& call) {
-        const auto info = NewRecord<cv_secure_port_info>();
+        const auto info = support::MapZeroed<cv_secure_port_info>();
         if (!info) return call.fail(SD_ERR_NO_MEMORY, "): pinfo mem alloc failed.");
         info->request.app_id.app_vid = kApplicationId;
         info->request.num_ports = UINT8_MAX;

@@ -107,13 +107,12 @@ SD_API SD_UINT32 SDGetPortDatabase(int Device, SD_UINT16, PDEVICEINFO pDeviceInf
     constexpr const char* kTooSmall = "): buffer too small.";
     return Serve(__func__, Device, {.after = {{pDeviceInfo != nullptr}}}, [&](const SdCall& call) {
         if (DeviceInfoSize < kHeaderSize) return call.fail(SD_ERR_BUFFER_TOO_SMALL, kTooSmall);
-        const auto summary = NewRecord<cv_get_port_summary_data>();
-        if (!summary) return call.fail(SD_ERR_NO_MEMORY, "): port summary malloc failed.");
-        if (const SD_UINT32 failure = call.translate(cvfcapi_get_port_summary(call.port, *summary))) return failure;
-
         const size_t room = (DeviceInfoSize - kHeaderSize) / sizeof(DEVICEINFOENTRY);
-        pDeviceInfo->TotalDevices = summary->TotalDevices;
-        pDeviceInfo->ReturnListEntryCount = CopyDevices(*summary, Entries(pDeviceInfo->EntryList, room));
+        const auto copy = [&](const cv_get_port_summary_data& summary) {
+            pDeviceInfo->TotalDevices = summary.TotalDevices;
+            pDeviceInfo->ReturnListEntryCount = CopyDevices(summary, Entries(pDeviceInfo->EntryList, room));
+        };
+        if (const SD_UINT32 failure = call.translate(ReadPortSummary(call.port, copy))) return failure;
         if (pDeviceInfo->ReturnListEntryCount == pDeviceInfo->TotalDevices) return SD_OK;
         return call.fail(SD_ERR_BUFFER_TOO_SMALL, kTooSmall);
     });

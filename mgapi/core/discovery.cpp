@@ -15,6 +15,7 @@
 #include "mgapi/foapi/failover.hpp"
 #include "mgapi/foapi/port_lists.hpp"
 #include "support/text.hpp"
+#include "support/zero_pages.hpp"
 
 namespace mgapi {
 namespace {
@@ -343,7 +344,9 @@ SDMTarget* FindTargetByWWNNAndWWPNOrPortIdInTargetList(SDMDevice& device, const 
 }
 
 int RetrieveLunDataForTargets(SDMDevice& device) {
-    const auto list = std::make_unique<FOLUNDATALIST>();
+    // A megabyte, of which an answer fills a few entries.
+    const auto list = support::MapZeroed<FOLUNDATALIST>();
+    if (!list) return kCoreFailure;
     const SD_UINT32 status = ReadFailoverList(device, kFoModeLive, *list);
     if (status != SD_OK) {
         CoreWarning("RetrieveLunDataForTargets: Unable to get lun data %s", SdFailureText(status).c_str());

@@ -1,0 +1,237 @@
+#include "cvsdm/driver/call_records.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "cvsdm/driver/channel.hpp"
+#include "support/zero_pages.hpp"
+
+namespace cvsdm {
+namespace {
+
+/// The large part of a record, of which a call uses only as much as its lengths say.
+struct DataArea {
+    std::size_t offset;
+    std::size_t size;
+    /// How far into the area the library's own filling reaches, judged before the call.
+    std::size_t (*filled)(const void* record);
+    /// How far the driver's answer reaches, judged after the call.
+    std::size_t (*answered)(const void* record);
+};
+
+template <typename Record, auto Filled, auto Answered>
+constexpr DataArea Area(std::size_t offset, std::size_t size) {
+    return {
+        .offset = offset,
+        .size = size,
+        .filled = [](const void* record) -> std::size_t { return Filled(*static_cast<const Record*>(record)); },
+        .answered = [](const void* record) -> std::size_t { return Answered(*static_cast<const Record*>(record)); }};
+}
+
+constexpr auto kNoneFilled = [](const auto&) -> std::size_t { return 0; };
+
+/// Without an area, or where the answer gives no bound for what the driver wrote, the whole record is cleared.
+template <typename Record>
+constexpr std::optional<DataArea> kAreaOf = std::nullopt;
+
+// For each record with a large data area: where it lies, what the library writes into it before the call, and the
+// lengths by which the driver tells how much it answered. A room that the library offers is not counted: the driver
+// says how much of it it used. The controller list of an NVMe port has no bound (any entry may be set), and a
+// loopback test sends both its buffers whole.
+
+template <>
+constexpr std::optional kAreaOf<cv_flash_cb> =
+    Area<cv_flash_cb, [](const cv_flash_cb& r) -> std::size_t { return r.data.len; },
+         [](const cv_flash_cb& r) -> std::size_t { return r.data.len; }>(offsetof(cv_flash_cb, data.data),
+                                                                         sizeof(cv_flash_data::data));
+
+template <>
+constexpr std::optional kAreaOf<cv_fcp_prio_cb> =
+    Area<cv_fcp_prio_cb, [](const cv_fcp_prio_cb& r) -> std::size_t { return r.data.len; },
+         [](const cv_fcp_prio_cb& r) -> std::size_t { return r.data.len; }>(offsetof(cv_fcp_prio_cb, data.data),
+                                                                            sizeof(cv_fcp_prio_data::data));
+
+template <>
+constexpr std::optional kAreaOf<cv_scsi_passthru_cb> =
+    Area<cv_scsi_passthru_cb,
+         [](const cv_scsi_passthru_cb& r) -> std::size_t {
+             return r.data.Direction == kDirectionWrite ? r.data.length.value() : 0;
+         },
+         [](const cv_scsi_passthru_cb& r) -> std::size_t { return r.data.length; }>(
+        offsetof(cv_scsi_passthru_cb, data.data_buffer), sizeof(cv_scsi_passthru_data::data_buffer));
+
+template <>
+constexpr std::optional kAreaOf<cv_fw_dump_op_cb> =
+    Area<cv_fw_dump_op_cb, kNoneFilled, [](const cv_fw_dump_op_cb& r) -> std::size_t { return r.data.length; }>(
+        offsetof(cv_fw_dump_op_cb, data.buffer), sizeof(cv_fw_dump_op_data::buffer));
+
+template <>
+constexpr std::optional kAreaOf<cv_msiocb_passthru_cb> =
+    Area<cv_msiocb_passthru_cb, [](const cv_msiocb_passthru_cb& r) -> std::size_t { return r.data.request_length; },
+         [](const cv_msiocb_passthru_cb& r) -> std::size_t { return r.data.response_length; }>(
+        offsetof(cv_msiocb_passthru_cb, data.data_buffer), sizeof(cv_msiocb_passthru_data::data_buffer));
+
+template <>
+constexpr std::optional kAreaOf<cv_aen_get_cb> =
+    Area<cv_aen_get_cb, kNoneFilled, [](const cv_aen_get_cb& r) -> std::size_t { return r.data.response_length; }>(
+        offsetof(cv_aen_get_cb, data.data_buffer), sizeof(cv_aen_get_data::data_buffer));
+
+template <>
+constexpr std::optional kAreaOf<cv_get_fcet_dump_cb> =
+    Area<cv_get_fcet_dump_cb, kNoneFilled, [](const cv_get_fcet_dump_cb& r) -> std::size_t {
+        return r.data.response_length;
+    }>(offsetof(cv_get_fcet_dump_cb, data.response_buffer), sizeof(cv_get_fcet_dump_data::response_buffer));
+
+template <>
+constexpr std::optional kAreaOf<cv_get_port_summary_cb> =
+    Area<cv_get_port_summary_cb, kNoneFilled, [](const cv_get_port_summary_cb& r) -> std::size_t {
+        const std::size_t entries = std::max(r.data.TotalDevices.value(), r.data.ReturnListEntryCount.value());
+        return std::max<std::size_t>(r.data.response_length, entries * sizeof(EXT_DEVICEDATAENTRY));
+    }>(offsetof(cv_get_port_summary_cb, data.response_buffer), sizeof(cv_get_port_summary_data::response_buffer));
+
+template <>
+constexpr std::optional kAreaOf<cv_get_lun_by_q_cb> =
+    Area<cv_get_lun_by_q_cb, kNoneFilled, [](const cv_get_lun_by_q_cb& r) -> std::size_t {
+        return r.data.response_length;
+    }>(offsetof(cv_get_lun_by_q_cb, data.response_buffer), sizeof(cv_get_lun_by_q_data::response_buffer));
+
+template <>
+constexpr std::optional kAreaOf<cv_qos_config_cb> =
+    Area<cv_qos_config_cb, kNoneFilled, [](const cv_qos_config_cb& r) -> std::size_t {
+        return r.data.num_entries * sizeof(cv_qos_entry);
+    }>(offsetof(cv_qos_config_cb, data.buffer), sizeof(cv_qos_config::buffer));
+
+template <>
+constexpr std::optional kAreaOf<cv_nvme_passthru_cb> =
+    Area<cv_nvme_passthru_cb, kNoneFilled, [](const cv_nvme_passthru_cb& r) -> std::size_t { return r.data.Length; }>(
+        offsetof(cv_nvme_passthru_cb, data.Buffer), sizeof(cv_nvme_passthru::Buffer));
+
+template <>
+constexpr std::optional kAreaOf<cv_secure_port_info_cb> =
+    Area<cv_secure_port_info_cb, kNoneFilled, [](const cv_secure_port_info_cb& r) -> std::size_t {
+        return r.data.reply.port_count * sizeof(cv_app_pinfo);
+    }>(offsetof(cv_secure_port_info_cb, data.buffer), sizeof(cv_secure_port_info::buffer));
+
+/// A record's layout as clearing sees it: the fixed fields before and after the area, and the area.
+struct Layout {
+    std::size_t size;
+    DataArea area;
+};
+
+template <typename Record>
+constexpr Layout LayoutOf() {
+    return {sizeof(Record), kAreaOf<Record>.value_or(DataArea{.offset = sizeof(Record), .size = 0})};
+}
+
+constexpr std::array kLayouts{
+#define CVSDM_ROW(name, interface, id, record) LayoutOf<record>(),
+    CVSDM_CALLBACKS(CVSDM_ROW)
+#undef CVSDM_ROW
+};
+
+const Layout& LayoutOf(Callback callback) { return kLayouts[static_cast<std::size_t>(callback)]; }
+
+/// Zeroes the fixed fields and the first `reach` bytes of the area.
+void Wipe(const Layout& layout, void* record, std::size_t reach) {
+    auto* bytes = static_cast<std::uint8_t*>(record);
+    const std::size_t areaEnd = layout.area.offset + layout.area.size;
+    std::memset(bytes, 0, layout.area.offset + std::min(reach, layout.area.size));
+    std::memset(bytes + areaEnd, 0, layout.size - areaEnd);
+}
+
+}  // namespace
+
+struct CallRecord::Slot {
+    RecordMemory record{nullptr, {0}};
+    std::size_t reach = 0;
+    bool used = false;  ///< its fixed fields may hold what the last call left
+    bool busy = false;
+};
+
+namespace {
+
+/// From this size on a record is mapped from the kernel as zero pages.
+constexpr std::size_t kMappedRecordSize = 65536;
+
+RecordMemory AllocateRecord(std::size_t size) {
+    if (size < kMappedRecordSize) return {std::calloc(1, size), {0}};
+    return {support::MapZeroPages(size), {size}};
+}
+
+CallRecord::Slot& SlotOf(Callback callback) {
+    thread_local std::array<CallRecord::Slot, kCallbacks.size()> slots;
+    return slots[static_cast<std::size_t>(callback)];
+}
+
+}  // namespace
+
+void ReleaseRecord::operator()(void* memory) const {
+    if (mappedSize != 0) {
+        support::UnmapPages{mappedSize}(memory);
+    } else {
+        std::free(memory);
+    }
+}
+
+CallRecord::CallRecord(Callback callback) : callback_(callback) {
+    const std::size_t size = InfoOf(callback).recordSize;
+    Slot& slot = SlotOf(callback);
+    if (slot.busy) {
+        own_ = AllocateRecord(size);
+        record_ = own_.get();
+        return;
+    }
+    if (!slot.record) slot.record = AllocateRecord(size);
+    if (!slot.record) return;
+    if (slot.used) Wipe(LayoutOf(callback), slot.record.get(), slot.reach);
+    slot.busy = true;
+    slot_ = &slot;
+    record_ = slot.record.get();
+}
+
+CallRecord::~CallRecord() {
+    if (slot_ == nullptr) return;
+    if (!sent_) noteFilled();
+    slot_->reach = reach_;
+    slot_->used = true;
+    slot_->busy = false;
+}
+
+void CallRecord::noteFilled() {
+    const DataArea& area = LayoutOf(callback_).area;
+    if (area.filled != nullptr) reach_ = std::max(reach_, area.filled(record_));
+}
+
+int CallRecord::invoke(Callback callback) {
+    noteFilled();
+    sent_ = true;
+    const int result = Invoke(callback, record_);
+    const DataArea& area = LayoutOf(callback_).area;
+    if (area.answered != nullptr) reach_ = std::max(reach_, area.answered(record_));
+    return result;
+}
+
+void CallRecord::copyWritten(std::size_t offset, std::span<std::uint8_t> into) const {
+    const Layout& layout = LayoutOf(callback_);
+    const auto* bytes = static_cast<const std::uint8_t*>(record_);
+    const std::size_t areaEnd = layout.area.offset + layout.area.size;
+    const std::size_t end = offset + into.size();
+    const auto copy = [&](std::size_t from, std::size_t to) {
+        from = std::max(from, offset);
+        to = std::min(to, end);
+        if (from < to) std::memcpy(into.data() + (from - offset), bytes + from, to - from);
+    };
+    copy(0, layout.area.offset + std::min(reach_, layout.area.size));
+    copy(areaEnd, layout.size);
+}
+
+void CallRecord::clear() {
+    if (!sent_) noteFilled();
+    Wipe(LayoutOf(callback_), record_, reach_);
+    reach_ = 0;
+    sent_ = false;
+}
+
+}  // namespace cvsdm
