@@ -60,19 +60,13 @@ void DumpHex(support::ByteView data, void (*print)(const char* piece)) {
     piece(support::Format("%06X  \n", offset));
 }
 
-int OpenFlags(std::string_view mode) {
-    const bool update = mode.find('+') != std::string_view::npos;
-    if (mode.starts_with('r')) return update ? O_RDWR : O_RDONLY;
-    return (update ? O_RDWR : O_WRONLY) | O_CREAT | (mode.starts_with('a') ? O_APPEND : O_TRUNC);
-}
-
 int Reopen(support::UniqueStream& stream, const std::string& path, const char* mode) {
     if (mode == nullptr) return kFileOpenFailed;
     stream.reset();
     if (path.starts_with("/tmp/") || path.starts_with("/var/tmp/")) {
-        stream = support::ToStream(support::OpenOwnFile(path, OpenFlags(mode)), mode);
+        stream = support::OpenOwnStream(path, mode);
     } else {
-        stream.reset(std::fopen(path.c_str(), mode));
+        stream = support::OpenStream(path, mode);
     }
     return stream ? kSuccess : kFileOpenFailed;
 }

@@ -18,7 +18,7 @@ public:
     enum class Search { OlderFiles, AllFiles };
 
     /// Reads the first of the files that exists. Empty when there is none, or when the module has no name.
-    static std::optional<ModuleOptionFile> open(const std::string& module, Search search);
+    static std::optional<ModuleOptionFile> read(const std::string& module, Search search);
 
     bool isOlderKind() const { return olderKind_; }
 

@@ -18,13 +18,18 @@ mode_t ModeOf(const char* path) {
     return stat(path, &status) == 0 ? status.st_mode & 0777 : 0;
 }
 
-TEST(OwnFile, WhateverWasPlantedIsRefusedAndLeftAlone) {
+// What a careless administrator or another user may have left at a name that a command is given.
+void PlantEverything() {
     PutFile("victim", "precious");
     ASSERT_EQ(symlink("victim", "symlink"), 0);
     ASSERT_EQ(symlink("nowhere", "dangling"), 0);
     ASSERT_EQ(link("victim", "hardlink"), 0);
     ASSERT_EQ(mkfifo("fifo", 0666), 0);
     ASSERT_EQ(mkdir("folder", 0777), 0);
+}
+
+TEST(OwnFile, WhateverWasPlantedIsRefusedAndLeftAlone) {
+    PlantEverything();
 
     for (const char* name : {"symlink", "dangling", "hardlink", "fifo", "folder"}) {
         EXPECT_FALSE(OpenOwnFile(name, O_WRONLY | O_CREAT | O_TRUNC)) << name;
@@ -34,6 +39,55 @@ TEST(OwnFile, WhateverWasPlantedIsRefusedAndLeftAlone) {
     }
     EXPECT_EQ(FileContent("victim"), "precious");
     EXPECT_FALSE(harness::Exists("nowhere"));
+}
+
+TEST(NamedFile, NothingButARegularFileIsOpenedAndAWriteNeverGoesThroughALink) {
+    PlantEverything();
+    struct Case {
+        const char* path;
+        bool readable;  // a named file may be read through a link; it is never written through one
+    };
+    const Case cases[] = {
+        {"symlink", true}, {"dangling", false}, {"hardlink", true},   {"fifo", false},
+        {"folder", false}, {"folder/", false},  {"/dev/zero", false}, {"/dev/null", false},
+    };
+    for (const auto& [path, readable] : cases) {
+        EXPECT_EQ(static_cast<bool>(OpenFile(path, O_RDONLY)), readable) << path;
+        EXPECT_EQ(static_cast<bool>(ReadTextFile(path)), readable) << path;
+        EXPECT_FALSE(OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC)) << path;
+        EXPECT_FALSE(OpenFile(path, O_RDWR)) << path;
+        EXPECT_FALSE(WriteFile(path, TextBytes("x"))) << path;
+        EXPECT_FALSE(OpenStream(path, "a")) << path;
+        EXPECT_FALSE(OpenStream(path, "w+")) << path;
+    }
+    EXPECT_EQ(FileContent("victim"), "precious");
+    EXPECT_FALSE(harness::Exists("nowhere"));
+}
+
+TEST(NamedFile, AnOwnFileIsTruncatedOrAppendedToAndANewOneGetsItsMode) {
+    ASSERT_TRUE(WriteFile("log", TextBytes("first\n")));
+    UniqueFd appended = OpenFile("log", O_WRONLY | O_APPEND);
+    ASSERT_TRUE(appended);
+    EXPECT_EQ(fcntl(appended.get(), F_GETFL) & O_NONBLOCK, 0);  // the caller gets an ordinary descriptor
+    ASSERT_TRUE(WriteAll(appended.get(), TextBytes("second\n")));
+    appended.close();
+    EXPECT_EQ(FileContent("log"), "first\nsecond\n");
+
+    const UniqueStream stream = OpenStream("log", "a+");
+    ASSERT_TRUE(stream);
+    std::fputs("third\n", stream.get());
+    std::fflush(stream.get());
+    EXPECT_EQ(FileContent("log"), "first\nsecond\nthird\n");
+
+    ASSERT_TRUE(WriteFile("log", TextBytes("new")));
+    EXPECT_EQ(FileContent("log"), "new");
+    EXPECT_TRUE(OpenStream("log", "w"));
+    EXPECT_EQ(FileContent("log"), "");
+
+    ASSERT_TRUE(OpenFile("writeonly", O_WRONLY | O_CREAT | O_TRUNC, S_IWUSR));
+    EXPECT_EQ(ModeOf("writeonly"), static_cast<mode_t>(S_IWUSR));
+    EXPECT_FALSE(OpenStream("log", "q"));
+    EXPECT_FALSE(OpenStream("absent", "r"));
 }
 
 TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {
@@ -56,6 +110,7 @@ TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {
 TEST(WholeFile, EndlessInputAndAFullDiskAreFailures) {
     EXPECT_FALSE(ReadFile("/dev/zero", 100'000));
     EXPECT_FALSE(WriteFile("/dev/full", TextBytes("x")));
+    EXPECT_FALSE(ReadFile(PutFile("large", "four"), 3));
 }
 
 TEST(Program, GetsItsArgumentsVerbatimAndReportsItsEnd) {
