@@ -36,6 +36,18 @@ std::string PutFile(const std::string& path, std::string_view content) {
     return path;
 }
 
+// Past the file size limit a write fails with EFBIG, once the signal that would end the process is ignored.
+FullDisk::FullDisk() : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    Require(getrlimit(RLIMIT_FSIZE, &previous_) == 0, "get the file size limit");
+    const rlimit none{.rlim_cur = 0, .rlim_max = previous_.rlim_max};
+    Require(setrlimit(RLIMIT_FSIZE, &none) == 0, "limit the file size");
+}
+
+FullDisk::~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+}
+
 std::string FileContent(const std::string& path) {
     const auto content = support::ReadTextFile(path);
     Require(content.has_value(), "read " + path);

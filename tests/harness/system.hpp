@@ -1,6 +1,9 @@
 // The files, programs and identity of the sandbox in which a test runs. A helper that cannot do its job throws.
 #pragma once
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +28,20 @@ Outcome Run(const std::vector<std::string>& arguments, std::string_view input = 
 
 /// Puts a shell script with this body on the search path, in place of the program of that name.
 void StandInProgram(const std::string& name, std::string_view body);
+
+/// While it lives, a write to a regular file fails as on a full disk. (A device such as /dev/full is no longer
+/// accepted as a file, so this is how a write, rather than the open, is made to fail.)
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
 
 /// Makes the host a Linux machine, for this process and its children.
 void UseLinuxIdentity();
