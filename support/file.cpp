@@ -31,7 +31,7 @@ enum class Trust {
     Predictable,  // a fixed name in a folder that others can write to: only our own file, whatever the access
 };
 
-/// Why the file that `path` leads to must not be opened, as an errno; 0 when it may.
+/// Why `file`, in `folder`, must not be opened, as an errno; 0 when it may.
 int Refusal(const struct stat& file, const struct stat& folder, bool writing, Trust trust) {
     if (S_ISDIR(file.st_mode)) return EISDIR;
     if (!S_ISREG(file.st_mode)) return EINVAL;
@@ -86,7 +86,7 @@ UniqueFd OpenChecked(const std::string& path, int flags, mode_t mode, Trust trus
     return fd;
 }
 
-/// The open(2) flags of an fopen(3) mode: "r", "w" or "a", then any of "+", "b", "e" and "x".
+/// The open flags of a stdio mode: "r", "w" or "a", then any of "+", "b", "e" and "x".
 std::optional<int> StreamFlags(std::string_view mode) {
     if (mode.empty()) return std::nullopt;
     const bool update = mode.find('+') != std::string_view::npos;

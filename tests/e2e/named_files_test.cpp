@@ -5,6 +5,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/harness/host.hpp"
 #include "tests/harness/paths.hpp"
@@ -16,12 +19,10 @@ namespace {
 using namespace harness;
 
 constexpr const char* kPort = "FC_21-00-02-C0-4A-11-22-30";
-constexpr const char* kNamed = "/tmp/named";
-constexpr const char* kVictim = "/tmp/keep/victim";  // beside the name, so that a hard link can be made to it
 constexpr const char* kFarVictim = "/etc/victim";
 constexpr const char* kPrecious = "precious\n";
 // Generous for a build with a sanitizer; a command that waits on a FIFO never ends at all.
-constexpr const char* kLongestRunSeconds = "30";
+constexpr const char* kLongestRunSeconds = "10";
 constexpr int kTimedOut = 124;
 
 enum class Planted { SymbolicLink, DanglingLink, HardLink, Fifo, Folder, LinkToFifo, Device };
@@ -32,44 +33,50 @@ const char* NameOf(Planted planted) {
     return kNames[static_cast<int>(planted)];
 }
 
-void Plant(Planted planted) {
-    std::filesystem::remove_all(kNamed);
-    std::filesystem::remove_all(kFarVictim);
-    std::filesystem::remove_all("/tmp/keep");
-    PutFile(kVictim, kPrecious);
-    PutFile(kFarVictim, kPrecious);
-    switch (planted) {
-        case Planted::SymbolicLink: std::filesystem::create_symlink(kFarVictim, kNamed); break;
-        case Planted::DanglingLink:
-            std::filesystem::remove(kFarVictim);
-            std::filesystem::create_symlink(kFarVictim, kNamed);
-            break;
-        case Planted::HardLink: std::filesystem::create_hard_link(kVictim, kNamed); break;
-        case Planted::Fifo: ASSERT_EQ(mkfifo(kNamed, 0666), 0); break;
-        case Planted::Folder: std::filesystem::create_directory(kNamed); break;
-        case Planted::LinkToFifo:
-            ASSERT_EQ(mkfifo("/tmp/keep/fifo", 0666), 0);
-            std::filesystem::create_symlink("/tmp/keep/fifo", kNamed);
-            break;
-        case Planted::Device: std::filesystem::create_symlink("/dev/zero", kNamed); break;
-    }
-}
+/// A name that a command is given, in a folder that everyone may write to, and a file beside it that is not the
+/// command's to change, on the same file system so that a hard link can be made to it.
+struct Scene {
+    explicit Scene(const std::string& folder)
+        : named(folder + "/named"), keep(folder + "/keep"), victim(keep + "/victim") {}
+    std::string named, keep, victim;
 
-/// Whether the run left everything outside the name as it was.
-bool NothingElseChanged(Planted planted) {
-    if (planted == Planted::DanglingLink) return !Exists(kFarVictim);
-    if (planted == Planted::Folder && !std::filesystem::is_empty(kNamed)) return false;
-    return FileContent(kVictim) == kPrecious && FileContent(kFarVictim) == kPrecious;
-}
+    void plant(Planted planted) const {
+        for (const auto& path : {named, keep, std::string(kFarVictim)}) std::filesystem::remove_all(path);
+        PutFile(victim, kPrecious);
+        PutFile(kFarVictim, kPrecious);
+        switch (planted) {
+            case Planted::SymbolicLink: std::filesystem::create_symlink(kFarVictim, named); break;
+            case Planted::DanglingLink:
+                std::filesystem::remove(kFarVictim);
+                std::filesystem::create_symlink(kFarVictim, named);
+                break;
+            case Planted::HardLink: std::filesystem::create_hard_link(victim, named); break;
+            case Planted::Fifo: ASSERT_EQ(mkfifo(named.c_str(), 0666), 0); break;
+            case Planted::Folder: std::filesystem::create_directory(named); break;
+            case Planted::LinkToFifo:
+                ASSERT_EQ(mkfifo((keep + "/fifo").c_str(), 0666), 0);
+                std::filesystem::create_symlink(keep + "/fifo", named);
+                break;
+            case Planted::Device: std::filesystem::create_symlink("/dev/zero", named); break;
+        }
+    }
+
+    /// Whether the run left everything but the name as it was.
+    bool nothingElseChanged(Planted planted) const {
+        if (planted == Planted::DanglingLink) return !Exists(kFarVictim);
+        if (planted == Planted::Folder && !std::filesystem::is_empty(named)) return false;
+        return FileContent(victim) == kPrecious && FileContent(kFarVictim) == kPrecious;
+    }
+};
 
 std::string Message(const std::string& output) { return ParseDocument(output).items.at(0).message(); }
 std::string Verbatim(const std::string& output) { return output; }
 
 struct NamedPath {
     const char* command;
-    Words words;
+    std::function<Words(const std::string& path)> words;
     std::string (*outcome)(const std::string& output);
-    std::string refusal;
+    std::function<std::string(const std::string& path)> refusal;
     std::vector<Planted> planted;
 };
 
@@ -77,42 +84,46 @@ const std::vector<Planted> kForWriting = {Planted::SymbolicLink, Planted::Dangli
                                           Planted::Fifo, Planted::Folder};
 const std::vector<Planted> kForReading = {Planted::Fifo, Planted::Folder, Planted::LinkToFifo, Planted::Device};
 
+auto Always(const char* text) {
+    return [text](const std::string&) { return std::string(text); };
+}
+
 TEST(NamedFile, WhatIsNotARegularFileOfItsOwnIsRefusedAtOnce) {
     CreateHost();
+    const std::string adapter = FirstAdapter();
     const NamedPath paths[] = {
-        {"save",
-         {"-t", "port", "-s", "hbaparams", "save", kPort, kNamed},
-         Message,
-         "Failed, NVRAM read failed",
-         kForWriting},
-        {"fwdump",
-         {"-t", "port", "-s", "fwdump", "get", kPort, kNamed},
-         Message,
-         "Failed, File not found",
-         kForWriting},
-        {"log", {"log", kNamed}, Verbatim, std::string("Failed to create file ") + kNamed + "\n", kForWriting},
+        {"save", [](const std::string& path) { return Words{"-t", "port", "-s", "hbaparams", "save", kPort, path}; },
+         Message, Always("Failed, NVRAM read failed"), kForWriting},
+        {"fwdump", [](const std::string& path) { return Words{"-t", "port", "-s", "fwdump", "get", kPort, path}; },
+         Message, Always("Failed, File not found"), kForWriting},
+        {"log",
+         [](const std::string& path) {
+             return Words{"log", path};
+         },
+         Verbatim, [](const std::string& path) { return "Failed to create file " + path + "\n"; }, kForWriting},
         {"updatenvram",
-         {"-t", "port", "updatenvram", kPort, kNamed},
-         Message,
-         "Failed, NVRAM update failed",
-         kForReading},
-        {"update",
-         {"-t", "adapter", "update", FirstAdapter(), kNamed, "MBI"},
-         Message,
-         "Failed, Flash Update Error",
-         kForReading},
+         [](const std::string& path) {
+             return Words{"-t", "port", "updatenvram", kPort, path};
+         },
+         Message, Always("Failed, NVRAM update failed"), kForReading},
+        {"update", [&](const std::string& path) { return Words{"-t", "adapter", "update", adapter, path, "MBI"}; },
+         Message, Always("Failed, Flash Update Error"), kForReading},
     };
-    for (const auto& [command, words, outcome, refusal, planted] : paths) {
-        for (const Planted each : planted) {
-            SCOPED_TRACE(std::string(command) + " to a " + NameOf(each));
-            Plant(each);
-            Words bounded = {"timeout", kLongestRunSeconds, BuiltPath("bin/fcplugin")};
-            bounded.insert(bounded.end(), words.begin(), words.end());
-            const Outcome run = harness::Run(bounded);
-            ASSERT_NE(run.status, kTimedOut) << "the command waited on what it was given";
-            ASSERT_EQ(run.status, 0) << run.errors;
-            EXPECT_EQ(outcome(run.output), refusal);
-            EXPECT_TRUE(NothingElseChanged(each));
+    for (const char* folder : {"/tmp", "/var/tmp"}) {
+        const Scene scene(folder);
+        for (const auto& [command, words, outcome, refusal, planted] : paths) {
+            for (const Planted each : planted) {
+                SCOPED_TRACE(std::string(command) + " to a " + NameOf(each) + " in " + folder);
+                scene.plant(each);
+                Words bounded = {"timeout", kLongestRunSeconds, BuiltPath("bin/fcplugin")};
+                const Words given = words(scene.named);
+                bounded.insert(bounded.end(), given.begin(), given.end());
+                const Outcome run = harness::Run(bounded);
+                ASSERT_NE(run.status, kTimedOut) << "the command waited on what it was given";
+                ASSERT_EQ(run.status, 0) << run.errors;
+                EXPECT_EQ(outcome(run.output), refusal(scene.named));
+                EXPECT_TRUE(scene.nothingElseChanged(each));
+            }
         }
     }
 }
