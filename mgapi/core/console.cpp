@@ -1,9 +1,6 @@
 #include "mgapi/core/console.hpp"
 
-#include <fcntl.h>
-
 #include <cstdio>
-#include <string_view>
 
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/util/files.hpp"
@@ -63,11 +60,8 @@ void DumpHex(support::ByteView data, void (*print)(const char* piece)) {
 int Reopen(support::UniqueStream& stream, const std::string& path, const char* mode) {
     if (mode == nullptr) return kFileOpenFailed;
     stream.reset();
-    if (path.starts_with("/tmp/") || path.starts_with("/var/tmp/")) {
-        stream = support::OpenOwnStream(path, mode);
-    } else {
-        stream = support::OpenStream(path, mode);
-    }
+    const bool predictable = path.starts_with("/tmp/") || path.starts_with("/var/tmp/");
+    stream = predictable ? support::OpenOwnStream(path, mode) : support::OpenStream(path, mode);
     return stream ? kSuccess : kFileOpenFailed;
 }
 
