@@ -29,8 +29,8 @@ Outcome Run(const std::vector<std::string>& arguments, std::string_view input = 
 /// Puts a shell script with this body on the search path, in place of the program of that name.
 void StandInProgram(const std::string& name, std::string_view body);
 
-/// While it lives, a write to a regular file fails as on a full disk. (A device such as /dev/full is no longer
-/// accepted as a file, so this is how a write, rather than the open, is made to fail.)
+/// While it lives, a write to a regular file fails as on a full disk. The product takes no device for a file, so this
+/// is how a test makes the write fail rather than the open.
 class FullDisk {
 public:
     FullDisk();
