@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -42,6 +43,41 @@ int Refusal(const struct stat& file, const struct stat& folder, bool writing, Tr
     return 0;
 }
 
+/// Whether users other than us can add a name to this folder, or change one.
+bool OthersMayWrite(const struct stat& folder) {
+    return (folder.st_mode & S_IWOTH) != 0 || (folder.st_uid != geteuid() && folder.st_uid != 0);
+}
+
+/// Opens the folder `path` one component at a time, so that no symbolic link is followed that lies in a folder where
+/// others can write: they could have planted it to lead a write into any folder of the system.
+UniqueFd OpenFolderGuarded(const std::string& path) {
+    UniqueFd folder(open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (size_t start = 0; folder && start < path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, end - start);
+        start = end + 1;
+        if (name.empty() || name == ".") continue;
+
+        UniqueFd next(openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat here {};
+        struct stat found {};
+        if (!next || fstat(next.get(), &found) != 0 || fstat(folder.get(), &here) != 0) return {};
+        if (S_ISLNK(found.st_mode)) {
+            if (OthersMayWrite(here)) {
+                errno = ELOOP;
+                return {};
+            }
+            // Nobody else can change this link, so where it leads is where its owner meant.
+            next = UniqueFd(openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        } else if (!S_ISDIR(found.st_mode)) {
+            errno = ENOTDIR;
+            return {};
+        }
+        folder = std::move(next);
+    }
+    return folder;
+}
+
 /// The folder and the last component of `path`.
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -51,14 +87,16 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 }
 
 /// The one way in which a file is opened by its path. The folder is held open, so that the name is looked up in the
-/// folder that was judged. What the name leads to is judged before the open, so that no device is opened by mistake,
+/// folder that was judged; for a write, or for a predictable name, it is reached through no link that others could
+/// have planted. What the name leads to is judged before the open, so that no device is opened by mistake,
 /// and again after it, on the descriptor, in case the name was changed in between. The open never blocks, so a FIFO
 /// cannot stall the command, and O_TRUNC waits until the file has passed.
 UniqueFd OpenChecked(const std::string& path, int flags, mode_t mode, Trust trust) {
     const bool writing = OpensForWriting(flags);
     const bool follow = !writing && trust == Trust::Named;
     const auto [folderPath, name] = SplitPath(path);
-    const UniqueFd folder(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const UniqueFd folder =
+        follow ? UniqueFd(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) : OpenFolderGuarded(folderPath);
     struct stat folderStatus {};
     if (!folder || fstat(folder.get(), &folderStatus) != 0) return {};
 

@@ -25,11 +25,11 @@ constexpr const char* kPrecious = "precious\n";
 constexpr const char* kLongestRunSeconds = "10";
 constexpr int kTimedOut = 124;
 
-enum class Planted { SymbolicLink, DanglingLink, HardLink, Fifo, Folder, LinkToFifo, Device };
+enum class Planted { SymbolicLink, DanglingLink, HardLink, Fifo, Folder, LinkToFifo, Device, LinkedFolder };
 
 const char* NameOf(Planted planted) {
     constexpr const char* kNames[] = {"symbolic link", "dangling link",  "hard link", "FIFO",
-                                      "folder",        "link to a FIFO", "device"};
+                                      "folder",        "link to a FIFO", "device",    "file in a linked folder"};
     return kNames[static_cast<int>(planted)];
 }
 
@@ -58,8 +58,12 @@ struct Scene {
                 std::filesystem::create_symlink(keep + "/fifo", named);
                 break;
             case Planted::Device: std::filesystem::create_symlink("/dev/zero", named); break;
+            case Planted::LinkedFolder: std::filesystem::create_directory_symlink(keep, named); break;
         }
     }
+
+    /// The path that the command is given.
+    std::string given(Planted planted) const { return planted == Planted::LinkedFolder ? named + "/victim" : named; }
 
     /// Whether the run left everything but the name as it was.
     bool nothingElseChanged(Planted planted) const {
@@ -81,7 +85,7 @@ struct NamedPath {
 };
 
 const std::vector<Planted> kForWriting = {Planted::SymbolicLink, Planted::DanglingLink, Planted::HardLink,
-                                          Planted::Fifo, Planted::Folder};
+                                          Planted::Fifo,         Planted::Folder,       Planted::LinkedFolder};
 const std::vector<Planted> kForReading = {Planted::Fifo, Planted::Folder, Planted::LinkToFifo, Planted::Device};
 
 auto Always(const char* text) {
@@ -116,12 +120,13 @@ TEST(NamedFile, WhatIsNotARegularFileOfItsOwnIsRefusedAtOnce) {
                 SCOPED_TRACE(std::string(command) + " to a " + NameOf(each) + " in " + folder);
                 scene.plant(each);
                 Words bounded = {"timeout", kLongestRunSeconds, BuiltPath("bin/fcplugin")};
-                const Words given = words(scene.named);
+                const std::string path = scene.given(each);
+                const Words given = words(path);
                 bounded.insert(bounded.end(), given.begin(), given.end());
                 const Outcome run = harness::Run(bounded);
                 ASSERT_NE(run.status, kTimedOut) << "the command waited on what it was given";
                 ASSERT_EQ(run.status, 0) << run.errors;
-                EXPECT_EQ(outcome(run.output), refusal(scene.named));
+                EXPECT_EQ(outcome(run.output), refusal(path));
                 EXPECT_TRUE(scene.nothingElseChanged(each));
             }
         }

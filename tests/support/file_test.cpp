@@ -90,6 +90,37 @@ TEST(NamedFile, AnOwnFileIsTruncatedOrAppendedToAndANewOneGetsItsMode) {
     EXPECT_FALSE(OpenStream("absent", "r"));
 }
 
+TEST(NamedFile, AWriteTakesNoLinkOnTheWayThatOthersCouldHavePlanted) {
+    // The working folder is /tmp: everyone may write to it.
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    PutFile("elsewhere/victim", "precious");
+    ASSERT_EQ(symlink("elsewhere", "planted"), 0);
+    ASSERT_EQ(mkdir("mine", 0755), 0);
+    ASSERT_EQ(symlink("../elsewhere", "mine/link"), 0);
+    ASSERT_EQ(mkdir("open", 0755), 0);
+    ASSERT_EQ(chmod("open", 0777), 0);
+    ASSERT_EQ(symlink("../elsewhere", "open/link"), 0);
+
+    struct Case {
+        const char* path;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"planted/victim", false},         {"/tmp/planted/victim", false}, {"./planted/victim", false},
+        {"mine/../planted/victim", false}, {"open/link/victim", false},    {"mine/link/victim", true},
+        {"/tmp/mine/link/victim", true},
+    };
+    for (const auto& [path, writable] : cases) {
+        errno = 0;
+        EXPECT_EQ(static_cast<bool>(OpenFile(path, O_WRONLY | O_APPEND)), writable) << path;
+        EXPECT_EQ(errno, writable ? 0 : ELOOP) << path;
+        EXPECT_EQ(static_cast<bool>(OpenOwnFile(path, O_RDONLY)), writable) << path;
+        EXPECT_EQ(ReadTextFile(path), "precious") << path;  // a named file is read through any link
+        EXPECT_EQ(WriteFile(std::string(path) + ".new", TextBytes("x")), writable) << path;
+        EXPECT_EQ(harness::Exists("elsewhere/victim.new"), writable) << path;  // the writable cases come last
+    }
+}
+
 TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {
     chmod(PutFile("settings", "old").c_str(), 0640);
     ASSERT_EQ(symlink("settings", "alias"), 0);
