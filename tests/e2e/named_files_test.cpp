@@ -1,6 +1,7 @@
 // Files that a command is given by name. Whatever else lies at that name (a link, a second name of somebody's file, a
 // FIFO, a folder, a device) is refused at once with the command's file-error text, and nothing is written through it.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,11 +26,12 @@ constexpr const char* kPrecious = "precious\n";
 constexpr const char* kLongestRunSeconds = "10";
 constexpr int kTimedOut = 124;
 
-enum class Planted { SymbolicLink, DanglingLink, HardLink, Fifo, Folder, LinkToFifo, Device, LinkedFolder };
+enum class Planted { SymbolicLink, DanglingLink, HardLink, Fifo, Folder, LinkToFifo, Device, LinkedFolder, OtherUsers };
 
 const char* NameOf(Planted planted) {
-    constexpr const char* kNames[] = {"symbolic link", "dangling link",  "hard link", "FIFO",
-                                      "folder",        "link to a FIFO", "device",    "file in a linked folder"};
+    constexpr const char* kNames[] = {
+        "symbolic link", "dangling link",           "hard link",           "FIFO", "folder", "link to a FIFO",
+        "device",        "file in a linked folder", "file of another user"};
     return kNames[static_cast<int>(planted)];
 }
 
@@ -41,6 +43,7 @@ struct Scene {
     std::string named, keep, victim;
 
     void plant(Planted planted) const {
+        umount2(named.c_str(), MNT_DETACH);  // what another user's file left
         for (const auto& path : {named, keep, std::string(kFarVictim)}) std::filesystem::remove_all(path);
         PutFile(victim, kPrecious);
         PutFile(kFarVictim, kPrecious);
@@ -59,6 +62,7 @@ struct Scene {
                 break;
             case Planted::Device: std::filesystem::create_symlink("/dev/zero", named); break;
             case Planted::LinkedFolder: std::filesystem::create_directory_symlink(keep, named); break;
+            case Planted::OtherUsers: ASSERT_TRUE(PutOtherUsersFile(named)); break;
         }
     }
 
@@ -85,7 +89,8 @@ struct NamedPath {
 };
 
 const std::vector<Planted> kForWriting = {Planted::SymbolicLink, Planted::DanglingLink, Planted::HardLink,
-                                          Planted::Fifo,         Planted::Folder,       Planted::LinkedFolder};
+                                          Planted::Fifo,         Planted::Folder,       Planted::LinkedFolder,
+                                          Planted::OtherUsers};
 const std::vector<Planted> kForReading = {Planted::Fifo, Planted::Folder, Planted::LinkToFifo, Planted::Device};
 
 auto Always(const char* text) {
@@ -113,10 +118,12 @@ TEST(NamedFile, WhatIsNotARegularFileOfItsOwnIsRefusedAtOnce) {
         {"update", [&](const std::string& path) { return Words{"-t", "adapter", "update", adapter, path, "MBI"}; },
          Message, Always("Failed, Flash Update Error"), kForReading},
     };
+    const bool lendsOtherUsersFile = PutOtherUsersFile("/tmp/borrowed");
     for (const char* folder : {"/tmp", "/var/tmp"}) {
         const Scene scene(folder);
         for (const auto& [command, words, outcome, refusal, planted] : paths) {
             for (const Planted each : planted) {
+                if (each == Planted::OtherUsers && !lendsOtherUsersFile) continue;
                 SCOPED_TRACE(std::string(command) + " to a " + NameOf(each) + " in " + folder);
                 scene.plant(each);
                 Words bounded = {"timeout", kLongestRunSeconds, BuiltPath("bin/fcplugin")};

@@ -43,6 +43,10 @@ private:
     void (*previousHandler_)(int) = SIG_DFL;
 };
 
+/// Puts at `path` a file that another user owns, for this process and its children. The sandbox maps no other user,
+/// so the file is borrowed from the machine, read-only, by a bind mount; false when the machine lends none.
+bool PutOtherUsersFile(const std::string& path);
+
 /// Makes the host a Linux machine, for this process and its children.
 void UseLinuxIdentity();
 

@@ -121,6 +121,25 @@ TEST(NamedFile, AWriteTakesNoLinkOnTheWayThatOthersCouldHavePlanted) {
     }
 }
 
+TEST(NamedFile, AnotherUsersFileInASharedFolderIsNotWrittenAndIsNeverOurOwn) {
+    ASSERT_EQ(mkdir("private", 0755), 0);
+    if (!harness::PutOtherUsersFile("theirs") || !harness::PutOtherUsersFile("private/theirs"))
+        GTEST_SKIP() << "this machine lends no file of another user";
+
+    // The working folder, /tmp, is shared: there the file is refused before it is opened.
+    errno = 0;
+    EXPECT_FALSE(OpenFile("theirs", O_WRONLY | O_APPEND));
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_FALSE(OpenFile("private/theirs", O_WRONLY | O_APPEND));
+    EXPECT_NE(errno, EPERM);  // in a folder of ours only the system's own rules apply
+    EXPECT_TRUE(OpenFile("theirs", O_RDONLY));
+    for (const char* path : {"theirs", "private/theirs"}) {
+        errno = 0;
+        EXPECT_FALSE(OpenOwnFile(path, O_RDONLY)) << path;
+        EXPECT_EQ(errno, EPERM) << path;
+    }
+}
+
 TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {
     chmod(PutFile("settings", "old").c_str(), 0640);
     ASSERT_EQ(symlink("settings", "alias"), 0);
