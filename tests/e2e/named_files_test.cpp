@@ -1,5 +1,6 @@
-// Files that a command is given by name. Whatever else lies at that name (a link, a second name of somebody's file, a
-// FIFO, a folder, a device) is refused at once with the command's file-error text, and nothing is written through it.
+// Files that a command is given by name. Whatever else lies at that name (a link, a second name of somebody's file,
+// another user's file, a FIFO, a folder, a device, a planted link on the way) is refused at once with the command's
+// file-error text, and nothing is written through it.
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -118,7 +119,7 @@ TEST(NamedFile, WhatIsNotARegularFileOfItsOwnIsRefusedAtOnce) {
         {"update", [&](const std::string& path) { return Words{"-t", "adapter", "update", adapter, path, "MBI"}; },
          Message, Always("Failed, Flash Update Error"), kForReading},
     };
-    const bool lendsOtherUsersFile = PutOtherUsersFile("/tmp/borrowed");
+    const bool lendsOtherUsersFile = PutOtherUsersFile("/tmp/probe");  // else those cases cannot be set up here
     for (const char* folder : {"/tmp", "/var/tmp"}) {
         const Scene scene(folder);
         for (const auto& [command, words, outcome, refusal, planted] : paths) {
