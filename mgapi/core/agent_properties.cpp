@@ -90,7 +90,7 @@ int AdapterNumberFrom(std::string_view text, support::Wwn (SDMDevice::*name)() c
 }
 
 std::optional<PropertyLines> ReadMergeSource(const char* path) {
-    const PreferenceFile file(std::fopen(path, "r"));
+    const PreferenceFile file(support::OpenStream(path, "r"));
     auto lines = file ? ReadPropertyLines(file.get()) : std::nullopt;
     if (!lines) CoreError("Error opening %s, returning!", path);
     return lines;
