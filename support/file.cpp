@@ -172,20 +172,20 @@ struct Ownership {
 
 // The copy has a name of its own, created exclusively: two writers of one file never share or clobber a copy, and
 // nothing planted at a predictable name is followed.
-bool WriteBesideAndRename(const std::string& path, std::string_view content, mode_t mode, Ownership owner) {
+bool WriteBesideAndRename(const std::string& path, std::string_view content, mode_t mode, Ownership owner,
+                          ReplaceStep* failed = nullptr) {
     std::string copyPath = path + ".XXXXXX";
     UniqueFd copy(mkostemp(copyPath.data(), O_CLOEXEC));
-    if (!copy) return false;
+    const bool created = static_cast<bool>(copy);
+    const bool copied = created && fchown(copy.get(), owner.user, owner.group) == 0 && fchmod(copy.get(), mode) == 0 &&
+                        WriteAll(copy.get(), TextBytes(content)) && fsync(copy.get()) == 0 && copy.close();
+    if (copied && rename(copyPath.c_str(), path.c_str()) == 0) return true;
 
-    const bool replaced = fchown(copy.get(), owner.user, owner.group) == 0 && fchmod(copy.get(), mode) == 0 &&
-                          WriteAll(copy.get(), TextBytes(content)) && fsync(copy.get()) == 0 && copy.close() &&
-                          rename(copyPath.c_str(), path.c_str()) == 0;
-    if (!replaced) {
-        const int reason = errno;
-        unlink(copyPath.c_str());
-        errno = reason;
-    }
-    return replaced;
+    const int reason = errno;
+    if (failed != nullptr) *failed = copied ? ReplaceStep::Rename : ReplaceStep::Copy;
+    if (created) unlink(copyPath.c_str());
+    errno = reason;
+    return false;
 }
 
 }  // namespace
@@ -296,13 +296,14 @@ bool ReplaceSystemFile(const std::string& path, std::string_view content, std::o
                                 exists ? Ownership{old.st_uid, old.st_gid} : Ownership{});
 }
 
-bool ReplaceOwnFile(const std::string& path, std::string_view content, mode_t mode) {
+bool ReplaceOwnFile(const std::string& path, std::string_view content, mode_t mode, ReplaceStep* failed) {
     struct stat old {};
     if (lstat(path.c_str(), &old) == 0 && !IsOwnRegularFile(old)) {
+        if (failed != nullptr) *failed = ReplaceStep::Copy;
         errno = EPERM;
         return false;
     }
-    return WriteBesideAndRename(path, content, mode, {});
+    return WriteBesideAndRename(path, content, mode, {}, failed);
 }
 
 }  // namespace support

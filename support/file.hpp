@@ -87,8 +87,12 @@ bool ReplaceFile(const std::string& path, std::string_view content, mode_t mode 
 /// whatever the old file had.
 bool ReplaceSystemFile(const std::string& path, std::string_view content, std::optional<mode_t> mode = std::nullopt);
 
+/// The step at which a replace failed: making the copy (creating, filling or closing it), or renaming it over the file.
+enum class ReplaceStep { Copy, Rename };
+
 /// `ReplaceFile` for a predictable name: the result always has `mode`, and whatever `OpenOwnFile` would refuse is
-/// left alone.
-bool ReplaceOwnFile(const std::string& path, std::string_view content, mode_t mode = kPrivateFileMode);
+/// left alone (a failure of the copy step). On failure, `failed` tells which step it was.
+bool ReplaceOwnFile(const std::string& path, std::string_view content, mode_t mode = kPrivateFileMode,
+                    ReplaceStep* failed = nullptr);
 
 }  // namespace support

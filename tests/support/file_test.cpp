@@ -160,7 +160,10 @@ TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {
     EXPECT_EQ(FileContent("victim"), "precious");
     {
         const harness::FileSizeLimit fullDisk(0);
-        for (const auto replace : {ReplaceFile, ReplaceOwnFile}) EXPECT_FALSE(replace("settings", "newest", 0600));
+        EXPECT_FALSE(ReplaceFile("settings", "newest", 0600));
+        auto failed = ReplaceStep::Rename;
+        EXPECT_FALSE(ReplaceOwnFile("settings", "newest", 0600, &failed));
+        EXPECT_EQ(failed, ReplaceStep::Copy);
         EXPECT_FALSE(ReplaceSystemFile("settings", "newest", std::nullopt));
     }
     EXPECT_EQ(FileContent("settings"), "newer");
