@@ -94,6 +94,19 @@ TEST_F(Binding, AutomaticBindingKeepsStoredIdsAndTheUserCanSwapThem) {
     EXPECT_EQ(stored(), (Ids{{0x21, 2}, {0x22, 0}, {0x23, 1}}));
 }
 
+TEST_F(Binding, AnItemWithoutRoomIsRefusedOrPassedOver) {
+    std::vector<sTargetItem>().swap(g_cmdtargetitemlist);
+    std::vector<sTargetItem>().swap(g_headtargetitemlist);
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(sTargetItem); });
+        EXPECT_EQ(AddTargetItemToList(item(3, 1), ADD_FROM_COMMAND_LINE), 115);
+        AddConfiguredTargetItemToList(item(3, 1));
+    }
+    EXPECT_TRUE(g_cmdtargetitemlist.empty());
+    EXPECT_TRUE(g_headtargetitemlist.empty());
+    EXPECT_EQ(AddTargetItemToList(item(3, 1), ADD_FROM_COMMAND_LINE), 0);
+}
+
 TEST_F(Binding, TheReportShowsBoundAndUnboundTargets) {
     EXPECT_EQ(DisplayTargetPersistBinding(port), 0);
     EXPECT_THAT(console.text(), HasSubstr("No target persistent binding configuration on HBA instance 0"));
