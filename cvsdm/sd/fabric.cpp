@@ -1,11 +1,14 @@
 // Common-transport requests to the fabric, and extended link services to a remote port.
 #include "cvsdm/driver/passthru.hpp"
 #include "cvsdm/sd/frame.hpp"
+#include "support/memory.hpp"
 
 namespace cvsdm {
 namespace {
 
 constexpr uint8_t kElsEcho = 0x10;
+// What an echo says when its reply has no room: it names no buffer.
+constexpr char kNoMemoryText[] = "): mem alloc failed.";
 
 constexpr size_t kElsCommandWordSize = 4;
 constexpr size_t kElsRejectSize = 8;
@@ -49,7 +52,10 @@ enum class ElsKind : uint8_t { kEcho, kPassThru };
 /// even the four bytes that an accepted pass-through would count for a smaller buffer.
 SD_UINT32 ExchangeEls(const SdCall& call, ElsKind kind, ByteView request, void* data, SD_UINT32& size) {
     const MutableByteView response = Out(data, size);
-    Bytes reply(std::max(response.size() + kElsCommandWordSize, kElsRejectSize));
+    Bytes reply;
+    if (!support::TryResize(reply, std::max(response.size() + kElsCommandWordSize, kElsRejectSize))) {
+        return call.fail(SD_ERR_NO_MEMORY, kind == ElsKind::kPassThru ? "): Resp buf malloc failed." : kNoMemoryText);
+    }
     if (const SD_UINT32 failure = call.translate(cvfcapi_send_els_passthru(call.port, request, reply))) return failure;
 
     if (reply[0] == kElsAccept) {
@@ -101,8 +107,13 @@ SD_API SD_UINT32 SDSendElsPassThru(int Device, SD_UINT16, const DESTINATIONADDRE
                                   {pReqData != nullptr, "): invalid request parameter."},
                                   {hasRoom, "): invalid response parameter."}}};
     return Serve(__func__, Device, rules, [&](const SdCall& call) {
-        const Bytes request =
-            ElsRequest(ElsDestination(*pTargetAddr, PortIdOrder::kDomainLast), Opcode, In(pReqData, ReqDataSize));
+        Bytes request;
+        if (!support::TryAllocate([&] {
+                request = ElsRequest(ElsDestination(*pTargetAddr, PortIdOrder::kDomainLast), Opcode,
+                                     In(pReqData, ReqDataSize));
+            })) {
+            return call.fail(SD_ERR_NO_MEMORY, "): Req buf malloc failed.");
+        }
         return ExchangeEls(call, ElsKind::kPassThru, request, pRespData, *pRespDataSize);
     });
 }

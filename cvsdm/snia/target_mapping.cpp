@@ -6,6 +6,7 @@
 #include "cvsdm/driver/queries.hpp"
 #include "cvsdm/snia/frame.hpp"
 #include "formats/scsi.hpp"
+#include "support/memory.hpp"
 
 namespace cvsdm {
 namespace {
@@ -21,9 +22,11 @@ constexpr uint32_t kMaxLuns = 4096;
 constexpr uint8_t kLunEnabled = 0x80;
 constexpr uint8_t kAddressMethodMask = 0xC0;
 
-/// Empty when the target does not answer.
-std::vector<FcpLun> ReportedLuns(const HbaCall& call, const TGT_LUN_DATA_ENTRY& target) {
-    Bytes answer(kLunListHeaderSize + kMaxLuns * kLunEntrySize);
+constexpr size_t kLunListSize = kLunListHeaderSize + kMaxLuns * kLunEntrySize;
+
+/// Empty when the target does not answer. `answer` is the room for the target's list, reused from target to target.
+std::vector<FcpLun> ReportedLuns(const HbaCall& call, const TGT_LUN_DATA_ENTRY& target, Bytes& answer) {
+    std::ranges::fill(answer, 0);
     Octets<kMaxSenseLength> sense{};
     const HBA_STATUS status = cvhba_SendReportLUNs(call.port.apihandle, std::bit_cast<HBA_WWN>(target.PortName),
                                                    answer.data(), answer.size(), sense.data(), sense.size());
@@ -66,6 +69,11 @@ void FillEntry(const TGT_LUN_DATA_ENTRY& target, const FcpLun& lun, HBA_FCPSCSIE
 /// One pass over the targets: fills as much of `table` as there are enabled LUNs and returns their number.
 /// Empty when the driver does not give its list of targets.
 std::optional<uint32_t> cvfcapi_check_all_entries(const HbaCall& call, Table table) {
+    Bytes answer;
+    if (!support::TryResize(answer, kLunListSize)) {
+        call.error("): rlc malloc failed.");
+        return std::nullopt;
+    }
     const auto targets = NewRecord<TGT_LUN_DATA_LIST>();
     if (!targets) {
         call.error("): lun_data malloc failed.");
@@ -77,7 +85,7 @@ std::optional<uint32_t> cvfcapi_check_all_entries(const HbaCall& call, Table tab
     uint32_t count = 0;
     const size_t targetCount = std::min<size_t>(targets->EntryCount, targets->DataEntry.size());
     for (const TGT_LUN_DATA_ENTRY& target : std::span(targets->DataEntry).first(targetCount)) {
-        for (const FcpLun& lun : ReportedLuns(call, target)) {
+        for (const FcpLun& lun : ReportedLuns(call, target, answer)) {
             if ((ByteView(target.Data).read<uint8_t>(LunNumber(lun)).value_or(0) & kLunEnabled) == 0) {
                 call.info("): not enabled lun=", LunNumber(lun));
                 continue;
@@ -125,7 +133,11 @@ SD_API HBA_STATUS cvhba_GetFcpTargetMapping(HBA_HANDLE handle, HBA_FCPTARGETMAPP
 
 SD_API HBA_STATUS cvhba_FcpTargetMappingV2(HBA_HANDLE handle, HBA_WWN, HBA_FCPTARGETMAPPINGV2* pmapping) {
     return Handle(__func__, handle, {.after = {{pmapping != nullptr}}}, [&](const HbaCall& call) {
-        std::vector<HBA_FCPSCSIENTRY> table(pmapping->NumberOfEntries);
+        // The caller's count sizes the work table, so a count beyond any memory is refused here.
+        std::vector<HBA_FCPSCSIENTRY> table;
+        if (!support::TryResize(table, pmapping->NumberOfEntries)) {
+            return call.fail(HBA_STATUS_ERROR, "): malloc failed. Exiting");
+        }
         HBA_UINT32 total = 0;
         const HBA_STATUS status = cvfcapi_fcp_target_mapping(call, table, total);
         if (!IsMapped(status)) return call.fail(status, "): get FCP Target Mapping failed. ret=", status);

@@ -13,6 +13,7 @@
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
 #include "support/file_lock.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -153,7 +154,13 @@ int CoreSetStringIntoPropertiesFile(const std::string& setting, const std::strin
         hadSettings = first != lines->end();
 
         const Setting change(setting);
-        if (!WriteAgentFile(hadSettings ? Edited(*lines, change) : change.line(), setting)) return kFailure;
+        // The edited copy grows with the file, so it is the allocation that can run out.
+        std::string content = hadSettings ? std::string() : change.line();
+        if (hadSettings && !support::TryAllocate([&] { content = Edited(*lines, change); })) {
+            CoreError("CoreGetStringValueFromPropertiesFile:Unable to allocate memory for StringNode...");
+            return kFailure;
+        }
+        if (!WriteAgentFile(content, setting)) return kFailure;
     }
     if (hadSettings || adapter != kNoAdapter) {
         CoreGenerateHostNotificationAlarm(adapter, namesPort ? kAlarmPortAlias : kAlarmAdapterAlias, kSuccess,

@@ -9,6 +9,7 @@
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/foapi/port_lists.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -131,6 +132,15 @@ bool Failed(SD_UINT32 status, const char* routine, const char* step, int logType
     return status != SD_OK;
 }
 
+/// A zeroed LUN list; null, with the routine's error, when memory ran out (each is over a megabyte).
+std::unique_ptr<FOLUNDATALIST> NewLunList(const char* routine) {
+    std::unique_ptr<FOLUNDATALIST> list;
+    if (!support::TryAllocate([&] { list = std::make_unique<FOLUNDATALIST>(); })) {
+        CoreError("%s: Unable to allocate memory for Lun data", routine);
+    }
+    return list;
+}
+
 /// With another failover product on the host, a newly configured array of this vendor starts with no LUN enabled.
 bool StartsDisabled(const SDMDevice& device, const SDMTarget& target, FOLUNDATALIST& persistent) {
     const bool newlyConfigured = WasUnconfigured(target) && !StaysUnconfigured(target);
@@ -176,7 +186,8 @@ constexpr const char* kCannotSetTargets = "Unable to update target data -";
 int SaveDeviceConfiguration(SDMDevice& device) { return SaveLinuxDeviceConfiguration(device); }
 
 int SaveLinuxDeviceConfiguration(SDMDevice& device) {
-    const auto luns = std::make_unique<FOLUNDATALIST>();
+    const auto luns = NewLunList(__func__);
+    if (!luns) return kCoreFailure;
     FOPORTSUMMARYLISTBUFFER targets{};
     const bool failed =
         Failed(ReadFailoverList(device, kFoModeLive, *luns), __func__, kCannotGetLuns) ||
@@ -189,8 +200,9 @@ int SaveLinuxDeviceConfiguration(SDMDevice& device) {
 
 int UpdateDeviceConfiguration(SDMDevice& device, uint16_t updateMode) {
     if (device.TargetList.empty()) return kSuccess;
-    const auto luns = std::make_unique<FOLUNDATALIST>();
-    const auto persistent = std::make_unique<FOLUNDATALIST>();
+    const auto luns = NewLunList(__func__);
+    const auto persistent = luns ? NewLunList(__func__) : nullptr;
+    if (!persistent) return kCoreFailure;
     SD_UINT32 status = ReadFailoverList(device, kFoModeLive, *luns);
     if (status == SD_OK) status = ReadFailoverList(device, kFoModePersistent, *persistent);
     if (!IsEmptyStore(status) && Failed(status, __func__, kCannotGetLuns)) return kCoreFailure;

@@ -9,6 +9,7 @@
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -287,9 +288,14 @@ private:
         RetrieveWWULunNumberForLun(device_, target_, lun);
         if (target_.LunList.empty()) RetrieveSerialNumberForTarget(device_, target_, lun);
         GetSingleTargetsOSMapping(device_, target_, lun.LunID, lun.LunOSSDeviceName);
-        if (listed_[lun.LunID]) return;
-        listed_[lun.LunID] = true;
-        target_.LunList.push_back(std::move(lun));
+        const uint16_t number = lun.LunID;
+        if (listed_[number]) return;
+        // A LUN without room in the list is passed over; the scan goes on with the next one.
+        if (!support::TryAllocate([&] { target_.LunList.push_back(std::move(lun)); })) {
+            CoreError("RetrieveLunsForTarget: Unable to allocate memory for Lun");
+            return;
+        }
+        listed_[number] = true;
     }
 
     const SDMDevice& device_;

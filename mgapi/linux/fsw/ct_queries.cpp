@@ -4,12 +4,14 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 
 #include "formats/ct.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/common/src/util/terminal.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -341,7 +343,12 @@ uint32_t CTGetTraceRoutePath(HBA_HANDLE adapter, const Wwn& destination, std::op
     }
     // The count is only the fabric's word.
     const uint32_t count = std::min<uint32_t>(response->Number_Path_Entries, std::size(response->Paths));
-    route = {.Number_Path_Entries = count, .Paths = {response->Paths, response->Paths + count}};
+    const std::span paths(response->Paths, count);
+    if (!support::TryAllocate([&] { route = {.Number_Path_Entries = count, .Paths = {paths.begin(), paths.end()}}; })) {
+        route.reset();
+        CoreDebug("CTGetTraceRoutePath: malloc Failed. \n");
+        return kCtQueryFailed;
+    }
     CoreDebug("CTGetTraceRoutePath: END. HBA_STATUS_OK\n");
     return HBA_STATUS_OK;
 }

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "tests/cvsdm/api_testing.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 
 namespace api_testing {
 namespace {
@@ -117,6 +118,33 @@ TEST(SdFabric, EchoAndPassThruOrderThePortIdDifferently) {
     EXPECT_EQ(LastRequest(Callback::MsiocbPassthru, 44, 5), (Bytes{288 & 0xFF, 1, 68, 0, 0x10}));
     target.AddressType = 1;
     EXPECT_EQ(SDSendElsPassThru(device, 0, &target, request.data(), 4, answer.data(), &size, 0x10), 0x20000064U);
+}
+
+// The reply is sized by the caller's room and the request by the caller's data; either may be more than there is.
+TEST(SdFabric, AnElsPassThruSaysWhichBufferItLacked) {
+    setenv("CV_FCAPI_DEBUG", "4", 1);
+    const int device = OpenDemo();
+    const DESTINATIONADDRESS target = Address(kDiskTarget);
+    const Bytes request(100, 0x5A);
+    Bytes answer(300);
+    static bool (*refusal)(size_t) = nullptr;
+    const std::pair<bool (*)(size_t), const char*> cases[] = {
+        {[](size_t size) { return size > 100 && size < 200; }, "): Req buf malloc failed."},
+        {[](size_t size) { return size == 300 + 4; }, "): Resp buf malloc failed."},
+    };
+    for (const auto& [refuses, text] : cases) {
+        SCOPED_TRACE(text);
+        refusal = refuses;
+        SD_UINT32 size = 300;
+        testing::internal::CaptureStderr();
+        SD_UINT32 status = 0;
+        {
+            const harness::AllocationFailures refused([](size_t asked) { return refusal(asked); });
+            status = SDSendElsPassThru(device, 0, &target, request.data(), 100, answer.data(), &size, 0x10);
+        }
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(text));
+        EXPECT_EQ(status, 0x20000074U);
+    }
 }
 
 TEST(SdFabric, ElsRepliesStayWithinTheCallersBuffer) {

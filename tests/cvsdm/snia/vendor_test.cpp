@@ -2,6 +2,7 @@
 
 #include "support/text.hpp"
 #include "tests/cvsdm/api_testing.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/paths.hpp"
 #include "tests/harness/system.hpp"
 // This one needs the types of the headers above.
@@ -367,6 +368,41 @@ TEST(Snia, MappingReportsTheTotalAndFillsWhatFits) {
     EXPECT_EQ(Slice(BytesOf(table.mapping.entry[0].FcpId.FcId)), (Bytes{0, 0, 0, 0xE8}));
     AnswerOnly(Callback::LunDataList, 1);
     EXPECT_EQ(map(8), std::pair(1U, 3U));
+}
+
+// Without its buffers the mapping fails and says which one it lacked; the caller's count sizes one of them.
+TEST(Snia, MappingWithoutItsBuffersFails) {
+    constexpr HBA_UINT32 kClaimedRoom = 1000;
+    static size_t refusedSize = 0;
+    struct Case {
+        size_t refused;
+        bool second;
+        const char* text;
+    };
+    const Case cases[] = {
+        {8 + 4096 * 8, false, "): rlc malloc failed."},
+        {kClaimedRoom * sizeof(HBA_FCPSCSIENTRY), true, "): malloc failed. Exiting"},
+    };
+    setenv("CV_FCAPI_DEBUG", "4", 1);
+    const HBA_HANDLE handle = OpenDemo();
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.text);
+        auto first = Marked<TableV1>();
+        auto second = Marked<TableV2>();
+        first.mapping.NumberOfEntries = 8;
+        second.mapping.NumberOfEntries = kClaimedRoom;
+        refusedSize = each.refused;
+        testing::internal::CaptureStderr();
+        HBA_STATUS status = 0;
+        {
+            const harness::AllocationFailures refused([](size_t size) { return size == refusedSize; });
+            status = each.second ? cvhba_FcpTargetMappingV2(handle, {}, &second.mapping)
+                                 : cvhba_GetFcpTargetMapping(handle, &first.mapping);
+        }
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(each.text));
+        EXPECT_EQ(status, HBA_STATUS_ERROR);
+        EXPECT_EQ(second.mapping.entry[0].ScsiId.ScsiOSLun, 0xEEEEEEEEU) << "nothing is copied";
+    }
 }
 
 TEST(Snia, EventBufferHoldsTheNewestEvents) {

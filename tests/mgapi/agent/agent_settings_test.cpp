@@ -10,6 +10,8 @@
 #include "mgapi/core/preferences.hpp"
 #include "mgapi/osd/os.hpp"
 #include "support/file_lock.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/system.hpp"
 
 namespace mgapi {
@@ -92,6 +94,21 @@ TEST(AgentProperties, TheAlarmOfAChangeComesAfterTheLockIsGivenBack) {
     EXPECT_EQ(CoreSetStringIntoPropertiesFile("a=2", ""), 0);
     EXPECT_TRUE(g_lockFreeDuringAlarm);
     EXPECT_EQ(FileContent(kAgentFile), "a=2\n");
+}
+
+TEST(AgentProperties, AnEditWithoutMemoryKeepsTheSettings) {
+    std::string settings;
+    for (int line = 0; line < 1000; ++line) settings += "k" + std::to_string(line) + "=" + std::string(200, 'v') + "\n";
+    StartWith(settings);
+    const harness::ConsoleCapture console;
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size >= 100000; });
+        EXPECT_EQ(CoreSetStringIntoPropertiesFile("c=4", ""), -1);
+    }
+    EXPECT_EQ(FileContent(kAgentFile), settings);
+    EXPECT_THAT(console.coreMessages(),
+                testing::Contains("Error: CoreGetStringValueFromPropertiesFile:Unable to allocate memory for "
+                                  "StringNode..."));
 }
 
 TEST(AgentProperties, AnAliasKeyNamesItsAdapter) {

@@ -27,6 +27,7 @@
 #include "mgapi/osd/os.hpp"
 #include "support/text.hpp"
 #include "support/thread_sanitizer.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/paths.hpp"
@@ -247,6 +248,28 @@ TEST_F(CommandLine, OptionFilesHaveLimits) {
     for (const auto& [content, status] : cases) {
         std::ofstream("options") << content;
         EXPECT_EQ(parse("-odd -f options"), status) << content.substr(0, 12) << content.size();
+    }
+}
+
+// A word is kept as a copy of its own; without room for it the line ends, whether it was typed or read from a file.
+TEST_F(CommandLine, AWordThatCannotBeCopiedEndsTheLine) {
+    std::string alias(40, 'a');
+    std::ofstream("options") << "-ha 0 " << alias << "\n";
+    std::string program = "x", option = "-ha", adapter = "0";
+    std::vector<char*> argv{program.data(), option.data(), adapter.data(), alias.data()};
+    const std::function<int()> lines[] = {
+        [&] { return FirstPassParseArg(static_cast<int>(argv.size()), argv.data(), false); },
+        [&] { return parse("-f options"); },
+    };
+    for (const auto& line : lines) {
+        console.clear();
+        int status = 0;
+        {
+            const harness::AllocationFailures refused([](size_t size) { return size == 41; });
+            status = line();
+        }
+        EXPECT_EQ(status, 115);
+        EXPECT_EQ(console.lines(), Lines{"Unable to allocate memory!"});
     }
 }
 

@@ -8,6 +8,7 @@
 #include "mgapi/common/src/cna/cobalt_diagnostics.hpp"
 #include "mgapi/common/src/cna/cobalt_parameter_save.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
@@ -173,6 +174,13 @@ TEST(CobaltParameters, TheTextShowsWhatTheConfigurationAllows) {
     console.clear();
     EXPECT_EQ(DisplayCobaltParameters(&plain, 0), 8);
     EXPECT_THAT(console.lines(), ElementsAre("Selected port is not a FCoE engine  (HBA Instance 6 - CV8432)!"));
+
+    console.clear();
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(COBALT_PARAMS); });
+        EXPECT_EQ(DisplayCobaltParameters(&engine, 0), 115);
+    }
+    EXPECT_THAT(console.lines(), ElementsAre("Unable to allocate memory for temporary buffer!"));
 }
 
 // ---- Saving the user's values

@@ -7,6 +7,8 @@
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/adapter_properties.hpp"
 #include "mgapi/core/device_database.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
 
@@ -36,6 +38,29 @@ void RebuildWithFile(const std::string& name, const std::string& content) {
     TCLISetInstallationDir("/tmp/installed/");
     TCLISetReferenceFile();
     TCLIReinitializeDevices();
+}
+
+size_t g_nodesAllowed = 0;
+
+// A copy of a port that cannot be had ends the rebuild of the list, and the list is left empty rather than partial.
+TEST(DeviceList, ARebuildWithoutMemoryLeavesNoPorts) {
+    Library library;
+    harness::StartLibraryLog();
+    const size_t ports = GetMyDeviceList().size();
+    for (const auto& [allowed, text] :
+         {std::pair<size_t, const char*>{0, "SortAdapterList"}, {ports, "AddVirtualPortsToAdapterList"}}) {
+        SCOPED_TRACE(text);
+        g_nodesAllowed = allowed;
+        {
+            const harness::AllocationFailures refused(
+                [](size_t size) { return size == sizeof(SDMDevice) + 2 * sizeof(void*) && g_nodesAllowed-- == 0; });
+            BuildTCLIDevices();
+        }
+        EXPECT_THAT(GetMyDeviceList(), IsEmpty());
+        EXPECT_THAT(harness::LibraryLog(), testing::HasSubstr(std::string(text) + ": Unable to allocate memory!"));
+        BuildTCLIDevices();
+        EXPECT_EQ(GetMyDeviceList().size(), ports);
+    }
 }
 
 TEST(DeviceList, HoldsThePortsTargetsAndLunsOfTheHost) {

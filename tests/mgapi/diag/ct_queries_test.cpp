@@ -7,6 +7,7 @@
 
 #include "mgapi/osd/os.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/system.hpp"
 #include "tests/mgapi/diag/fixture.hpp"
 
@@ -74,6 +75,16 @@ TEST_F(CtQueries, ATraceRouteTakesOnlyThePathsThatFit) {
     harness::PatchAnswer(Callback::MsiocbPassthru, kFrameOffset + 44, Bytes(4, 0));
     EXPECT_EQ(CTGetTraceRoutePath(adapter, target, route), 0xFFFFFFFFU);
     EXPECT_FALSE(route);
+}
+
+TEST_F(CtQueries, ATraceRouteWithoutMemoryForItsPathsFails) {
+    console.clear();
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == 2 * sizeof(CT_RESP_FTR::Path); });
+        EXPECT_EQ(CTGetTraceRoutePath(adapter, target, route), 0xFFFFFFFFU);
+    }
+    EXPECT_FALSE(route);
+    EXPECT_THAT(console.coreMessages(), testing::Contains("Debug: CTGetTraceRoutePath: malloc Failed. \n"));
 }
 
 TEST_F(CtQueries, TheDriversOfOneSecondShareATokenThatTheTraceRouteRaisesByOne) {

@@ -12,6 +12,8 @@
 #include "mgapi/foapi/features.hpp"
 #include "support/clock.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
 
 using support::Bytes;
 using support::Wwn;
@@ -217,6 +219,29 @@ TEST_F(Discovery, LunNumbersAreMaskedDeduplicatedAndLimited) {
     g_sent.clear();
     EXPECT_EQ(RetrieveLunsForTarget(device, target), -1);
     EXPECT_EQ(g_sent[kReportLuns], 3);
+}
+
+// The LUN list keeps its records in blocks of this many bytes.
+constexpr size_t kLunsPerBlock = sizeof(SDMLun) < 512 ? 512 / sizeof(SDMLun) : 1;
+constexpr size_t kLunBlockSize = kLunsPerBlock * sizeof(SDMLun);
+
+TEST_F(Discovery, ALunWithoutRoomInTheListIsPassedOver) {
+    std::vector<uint16_t> numbers;
+    for (uint16_t lun = 1; lun <= kLunsPerBlock + 2; ++lun) numbers.push_back(lun);
+    ReportLuns(numbers);
+    g_answers[kInquiry] = [](uint16_t) { return Answer{0, {0x01}}; };
+    const harness::ConsoleCapture console;
+    {
+        // The first block is there before the scan; no other can be had.
+        const harness::AllocationFailures refused([](size_t size) { return size == kLunBlockSize; });
+        EXPECT_EQ(RetrieveLunsForTarget(device, target), 0);
+    }
+    // Every LUN is either listed, in order, or reported as passed over.
+    const auto passedOver =
+        std::ranges::count(console.coreMessages(), "Error: RetrieveLunsForTarget: Unable to allocate memory for Lun");
+    EXPECT_GE(passedOver, 1);
+    ASSERT_EQ(target.LunList.size() + passedOver, numbers.size());
+    for (size_t i = 0; i < target.LunList.size(); ++i) EXPECT_EQ(target.LunList[i].LunID, numbers[i]);
 }
 
 TEST_F(Discovery, CapacityCommands) {

@@ -1,5 +1,6 @@
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/edif/proposals.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/edif/fixture.hpp"
 
 namespace mgapi {
@@ -32,6 +33,17 @@ TEST_F(Edif, BadWordsAreRefusedAndNotQueued) {
         EXPECT_EQ(bParseErr, !text.empty()) << words[1];
         EXPECT_TRUE(GetEConfigParameterList().empty());
     }
+}
+
+TEST_F(Edif, ARequestWithoutRoomIsNotQueued) {
+    harness::StartLibraryLog();
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(EConfigParam); });
+        EXPECT_EQ(request({"--list", "rekey", "all"}), 115);
+    }
+    EXPECT_TRUE(GetEConfigParameterList().empty());
+    EXPECT_THAT(harness::LibraryLog(), testing::HasSubstr("Unable to allocate memory!\n"));
+    EXPECT_EQ(request({"--list", "rekey", "all"}), 0);
 }
 
 TEST_F(Edif, ProposalsAreSelectedAndRebuiltInTableOrder) {

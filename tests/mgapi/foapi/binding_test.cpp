@@ -10,6 +10,7 @@
 #include "mgapi/core/device_configuration.hpp"
 #include "mgapi/foapi/port_lists.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/mgapi/foapi/failover_driver.hpp"
@@ -91,6 +92,19 @@ TEST_F(Binding, AutomaticBindingKeepsStoredIdsAndTheUserCanSwapThem) {
     EXPECT_EQ(UpdateTargetEntryInTargetItemList(item(3, 77), 2, false), 2);
     EXPECT_EQ(saveTargetData(port), 110);
     EXPECT_EQ(stored(), (Ids{{0x21, 2}, {0x22, 0}, {0x23, 1}}));
+}
+
+TEST_F(Binding, AnItemWithoutRoomIsRefusedOrPassedOver) {
+    std::vector<sTargetItem>().swap(g_cmdtargetitemlist);
+    std::vector<sTargetItem>().swap(g_headtargetitemlist);
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(sTargetItem); });
+        EXPECT_EQ(AddTargetItemToList(item(3, 1), ADD_FROM_COMMAND_LINE), 115);
+        AddConfiguredTargetItemToList(item(3, 1));
+    }
+    EXPECT_TRUE(g_cmdtargetitemlist.empty());
+    EXPECT_TRUE(g_headtargetitemlist.empty());
+    EXPECT_EQ(AddTargetItemToList(item(3, 1), ADD_FROM_COMMAND_LINE), 0);
 }
 
 TEST_F(Binding, TheReportShowsBoundAndUnboundTargets) {
@@ -208,6 +222,26 @@ TEST_F(Binding, AnUpdateSendsThePendingStateToTheDriver) {
     EXPECT_EQ(driver.lastInput[32 + 3 * 68 + 19], 0x40);
     driver.status = 2;
     EXPECT_EQ(UpdateDeviceConfiguration(*port, 0), -1);
+}
+
+TEST_F(Binding, ALunListThatCannotBeHadStopsBeforeTheDriver) {
+    using Call = int (*)(SDMDevice&);
+    const std::pair<Call, const char*> calls[] = {
+        {[](SDMDevice& device) { return SaveLinuxDeviceConfiguration(device); }, "SaveLinuxDeviceConfiguration"},
+        {[](SDMDevice& device) { return UpdateDeviceConfiguration(device, 0); }, "UpdateDeviceConfiguration"},
+    };
+    for (const auto& [call, routine] : calls) {
+        SCOPED_TRACE(routine);
+        console.clear();
+        driver.lastRequest = 0;
+        {
+            const harness::AllocationFailures refused([](size_t size) { return size == sizeof(FOLUNDATALIST); });
+            EXPECT_EQ(call(*port), -1);
+        }
+        EXPECT_EQ(driver.lastRequest, 0U);
+        EXPECT_THAT(console.coreMessages(),
+                    testing::Contains(std::string("Error: ") + routine + ": Unable to allocate memory for Lun data"));
+    }
 }
 
 TEST_F(Binding, TheXmlFormsAreWholeDocuments) {

@@ -1,6 +1,8 @@
+#include "mgapi/common/src/monitor/link_status.hpp"
 #include "mgapi/common/src/monitor/link_status_monitor.hpp"
 #include "mgapi/common/src/monitor/record_chain.hpp"
 #include "mgapi/core/time.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/monitor/fixture.hpp"
 
 namespace mgapi {
@@ -48,6 +50,20 @@ TEST_F(LinkStatus, FirmwareCountersAreReset) {
     harness::FailChannel(Callback::PrivStatsEx);
     EXPECT_EQ(ResetFwPrivStatsCounters(port, 4), 55);
     EXPECT_EQ(ResetLinkStatusCounters(port), 51);
+}
+
+TEST_F(LinkStatus, ABaselineWithoutRoomIsRefused) {
+    const sLinkStat record{};
+    EXPECT_EQ(AddLinkStatusToLinkStatusList(nullptr), 5);
+    {
+        // The baselines are kept in blocks of one record, or of as many as fit in 512 bytes.
+        const harness::AllocationFailures refused([](size_t size) {
+            return size == (sizeof(sLinkStat) < 512 ? 512 / sizeof(sLinkStat) : 1) * sizeof(sLinkStat);
+        });
+        EXPECT_EQ(AddLinkStatusToLinkStatusList(&record), 5);
+    }
+    EXPECT_EQ(console.lines(), (std::vector<std::string>{"Unable to allocate memory!", "Unable to allocate memory!"}));
+    EXPECT_EQ(FindDeviceInLinkStatusList(record), nullptr);
 }
 
 TEST(TwelveHourClock, HasNoHourZero) {

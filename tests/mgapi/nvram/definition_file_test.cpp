@@ -8,6 +8,7 @@
 #include "mgapi/common/src/nvram/serial_options.hpp"
 #include "support/checksum.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/paths.hpp"
 #include "tests/mgapi/nvram/fixture.hpp"
 
@@ -55,6 +56,12 @@ TEST(DefinitionFile, PacksFieldsAndRefusesValuesThatDoNotFit) {
     EXPECT_EQ(ReadPlainDefinitionFile("/tmp", image), 1);
     ASSERT_EQ(truncate(PutFile("/tmp/endless.dat", "").c_str(), off_t{65} << 20), 0);
     EXPECT_EQ(ReadPlainDefinitionFile("/tmp/endless.dat", image), 2);
+
+    static std::string text;
+    text = "bits [0-7] = 5\n";
+    PutFile("/tmp/area.dat", text);
+    const harness::AllocationFailures refused([](size_t size) { return size == text.size(); });
+    EXPECT_EQ(ReadPlainDefinitionFile("/tmp/area.dat", image), 115) << "no room for the file's copy";
 }
 
 TEST(DefinitionFile, WriterRendersWhatTheReaderPacks) {

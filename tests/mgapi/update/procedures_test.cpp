@@ -205,6 +205,21 @@ TEST(VesperUpdate, ABufferThatCannotBeHadEndsItBeforeAnyWrite) {
     EXPECT_EQ(Writes(), 0U);
 }
 
+// A region's write buffer that cannot be had ends the update as a failure, not as an update with a region missing.
+TEST(VesperUpdate, ARegionBufferThatCannotBeHadEndsIt) {
+    Library library(kVesper);
+    Put(Image());
+    uint32_t firmware = 0;
+    ASSERT_EQ(GetOptionROMRegionSize(library.port(), 0x01, firmware), 0);
+    harness::ConsoleCapture console;
+    g_refusedSize = firmware;
+    {
+        const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+        EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 0, 0), 115);
+    }
+    EXPECT_EQ(console.lines().back(), "Unable to allocate memory for read buffer!");
+}
+
 TEST(VesperUpdate, ActivatesUnlessToldNotTo) {
     Library library(kVesper);
     Put(Image());

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <csignal>
 
 #include "mgapi/common/src/util/app_paths.hpp"
@@ -11,6 +12,7 @@
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/core/console.hpp"
 #include "support/text.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
 
@@ -93,6 +95,25 @@ TEST(Properties, AreReplacedInOneStep) {
     }
     EXPECT_EQ(FileContent("/etc/p"), "a=1\n");
     EXPECT_EQ(TCLIPrefSetProperty("/absent/p", "a", "3", true), 1);
+}
+
+// A name so long that its lock still fits beside it but the new copy does not: the file opens for reading, and only
+// the rewrite finds nowhere to go.
+TEST(Properties, ARewriteThatCannotBeOpenedLeavesTheFileAsItWas) {
+    harness::StartLibraryLog();
+    const std::string name = "/etc/" + std::string(NAME_MAX - std::string_view(".lock").size(), 'p');
+    PutFile(name, "a=1\n");
+    EXPECT_EQ(TCLIPrefSetProperty(name, "a", "2", true), 1);
+    EXPECT_EQ(FileContent(name), "a=1\n");
+    // The log line cuts so long a name; the failure comes after the file was read.
+    EXPECT_THAT(harness::LibraryLog(), testing::HasSubstr("Now open the pref file for writing - mode...\nDebug: "
+                                                          "Unable to open preference file (/etc/ppp"));
+    EXPECT_THAT(harness::LibraryLog(), testing::Not(testing::HasSubstr("Failed to write to preference file!")));
+
+    // No folder for it: refused before the copy, as the file itself cannot be opened.
+    EXPECT_EQ(TCLIPrefSetProperty("/absent/p", "a", "3", true), 1);
+    EXPECT_THAT(harness::LibraryLog(), testing::HasSubstr("Unable to open preference file (/absent/p)!\n"));
+    EXPECT_THAT(harness::LibraryLog(), testing::EndsWith("Now open the pref file for writing - mode...\n"));
 }
 
 TEST(Properties, WritersAtOnceLoseNoProperty) {

@@ -12,6 +12,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -23,6 +24,7 @@ constexpr uint8_t kOemIbm = 3;
 
 constexpr char kSystemLog[] = "/var/adm/messages";
 constexpr char kTooManyWordsText[] = "Maximum number of command line options exceeded!";
+constexpr char kNoMemoryText[] = "Unable to allocate memory!";
 constexpr char kHelpWithXmlText[] = "Online help is not available with XML output!";
 
 /// What "-o" named. It is opened only once the whole line was understood, so that a word of a line that is refused
@@ -178,7 +180,9 @@ private:
 
     void collect(std::string_view text) {
         if (argumentList.size() == kMostWords) return stop(ParseError(kInvalidArgument, kTooManyWordsText));
-        argumentList.emplace_back(text);
+        if (!support::TryAllocate([&] { argumentList.emplace_back(text); })) {
+            stop(ParseError(kOutOfMemory, kNoMemoryText));
+        }
     }
 
     std::span<char*> words_;
@@ -203,7 +207,9 @@ int ReadOptionWords(FILE* file, std::vector<std::string>& words) {
             if (word.size() <= kLongestFileWord) continue;
             return RefuseOptionFile(kInvalidData, "Command line options exceeded maximum length limit!");
         }
-        if (!word.empty()) words.push_back(word);
+        if (!word.empty() && !support::TryAllocate([&] { words.push_back(word); })) {
+            return RefuseOptionFile(kOutOfMemory, kNoMemoryText);
+        }
         word.clear();
         if (words.size() > kMostWords) return RefuseOptionFile(kInvalidArgument, kTooManyWordsText);
         if (character == EOF) return kSuccess;

@@ -15,6 +15,7 @@
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/bytes.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -199,7 +200,10 @@ int UpdateCobaltParams(SDMDevice* pDevice, PCOBALT_PARAMS pCobaltParams, int32_t
 int DisplayCobaltParameters(SDMDevice* pDevice, int32_t cobaltPort) {
     if (pDevice == nullptr) return ReportNoFcoeEngine(kAdapterNotFound);
     if (!isFCOeHBA(pDevice)) return ReportNotFcoeEngine(*pDevice);
-    const auto parameters = std::make_unique<COBALT_PARAMS>();
+    std::unique_ptr<COBALT_PARAMS> parameters;
+    if (!support::TryAllocate([&] { parameters = std::make_unique<COBALT_PARAMS>(); })) {
+        return ReportFailure(kOutOfMemory, "Unable to allocate memory for temporary buffer!");
+    }
     if (const int status = GetCobaltParams(pDevice, parameters.get(), cobaltPort); status != kSuccess) {
         return ReportFailure(status, "Error getting parameter settings of selected FCoE engine (Instance %u - %s)!",
                              pDevice->DeviceNumber, DisplayModel(*pDevice).c_str());

@@ -31,6 +31,7 @@
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
 #include "mgapi/osd/topology.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -194,10 +195,25 @@ int TCLIReinitializeDevices() {
     return kSuccess;
 }
 
+/// One step of the rebuild. When memory runs out the step says so and gives no ports, so that the steps after it
+/// build an empty list.
+template <typename Step>
+SDMDeviceList Built(const char* name, Step&& step) {
+    SDMDeviceList ports;
+    if (!support::TryAllocate([&] { ports = step(); })) {
+        TcliDebug("%s: Unable to allocate memory!", name);
+        ports.clear();
+    }
+    return ports;
+}
+
 void BuildTCLIDevices() {
     // Entries of an earlier build would be taken for this one's lookup entries.
     RemoveAllAdaptersFromAdapterList();
-    g_MyDeviceList = BuildTCLIDeviceList(AddVirtualPortsToAdapterList(SortAdapterList(GetDeviceList())));
+    const SDMDeviceList sorted = Built("SortAdapterList", [] { return SortAdapterList(GetDeviceList()); });
+    SDMDeviceList expanded =
+        Built("AddVirtualPortsToAdapterList", [&] { return AddVirtualPortsToAdapterList(sorted); });
+    g_MyDeviceList = Built("BuildTCLIDeviceList", [&] { return BuildTCLIDeviceList(std::move(expanded)); });
     FinishRecords();
     if (TCLIPreferenceGetKeyValue("node.hba.virtual.vf.enable") != 0) CreateUservSANs();
 }

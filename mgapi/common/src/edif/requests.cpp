@@ -3,6 +3,7 @@
 #include "mgapi/common/src/edif/option_words.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 
@@ -86,16 +87,21 @@ int Queue(const char* routine, std::string_view commandWord, std::optional<std::
           std::string_view name, std::string_view value) {
     LogEdifArguments(routine, commandWord, section.value_or(""), name, value);
     const EdifCommand command = GetEDifCmdOption(commandWord);
-    Request request = MakeRequest(command, section, name, value);
-    // A value that was cut to fit would be another secret or proposal than the one given.
-    const bool valid = request && request->svalue.size() <= kLongestText;
-    if (valid) {
+    int status = kEdifInvalidInput;
+    const bool allocated = support::TryAllocate([&] {
+        Request request = MakeRequest(command, section, name, value);
+        // A value that was cut to fit would be another secret or proposal than the one given.
+        if (!request || request->svalue.size() > kLongestText) return;
         request->mode = command;
         g_EConfigParametersList.push_back(std::move(*request));
-    } else {
+        status = kSuccess;
+    });
+    if (!allocated) {
+        TcliDebug("Unable to allocate memory!");
+        status = kOutOfMemory;
+    } else if (status != kSuccess) {
         TcliDebug("AddEConfigParametersList: Invalid input!");
     }
-    const int status = valid ? kSuccess : kEdifInvalidInput;
     TcliDebug("AddEConfigParametersList: return %d", status);
     return status;
 }

@@ -200,11 +200,12 @@ UpdateOutcome SetUpdate::writeRows(const FlashComponentVersion& versions) {
 UpdateOutcome SetUpdate::writeRow(const PlannedRow& planned, const FlashComponentVersion& versions) {
     const RowHandler& handler = *planned.handler;
     Bytes data;
-    // A row whose buffer cannot be had is passed over, as a row that does not fit this adapter is.
+    // A row whose buffer cannot be had ends the update: passing over it would leave the adapter with part of the
+    // image and report the update as done.
     if (!support::TryAllocate([&] {
             data = PaddedToRegion(formats::ComponentOf(ByteView(combined_), planned.row), planned.regionSize);
         })) {
-        return {};
+        return {kOutOfMemory, kNoReadBufferText};
     }
     MutableByteView(data).writeBytes(planned.row.size(), tableBehind(planned.row));
 

@@ -14,6 +14,7 @@
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/core/time.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -302,14 +303,17 @@ bool IsAdapterRecord(const sLinkStat& record) {
 }
 
 int AddLinkStatusToLinkStatusList(const sLinkStat* record) {
-    if (!record) {
+    // The list keeps its own copy, so having no record and having no room for the copy are the same failure.
+    const auto noMemory = [] {
         tcfxPrint("Unable to allocate memory!");
         return kNoBaselineGiven;
-    }
+    };
+    if (!record) return noMemory();
     const std::string name = WwnText(record->acPortWWN);
     TcliDebug("Adding %s SyncLoss %d", name.c_str(), record->lLossOfSyncCount);
-    TcliDebug("Added (%s) %s ", baselines.empty() ? "first" : "Next node", name.c_str());
-    baselines.push_back(*record);
+    const bool first = baselines.empty();
+    if (!support::TryAllocate([&] { baselines.push_back(*record); })) return noMemory();
+    TcliDebug("Added (%s) %s ", first ? "first" : "Next node", name.c_str());
     return kSuccess;
 }
 

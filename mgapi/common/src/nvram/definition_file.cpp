@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "mgapi/common/src/nvram/serial_options.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
@@ -12,6 +13,7 @@
 #include "mgapi/core/status.hpp"
 #include "support/checksum.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -121,15 +123,22 @@ bool DefinitionRules::accepts(const DefinitionTokenizer& tokenizer) const {
 int ReadDefinitionLines(const std::string& path, size_t longestLine, std::vector<std::string>& lines) {
     const support::UniqueFd file = support::OpenFile(path, O_RDONLY);
     if (!file) return kFileOpenFailed;
-    const auto content = support::ReadAll(file.get(), kLargestDefinitionFile);
-    if (!content) return kFileReadFailed;
+    std::optional<support::Bytes> content;
     lines.clear();
-    for (std::string_view rest = support::ByteView(*content).chars(); !rest.empty();) {
-        const std::string_view piece = rest.substr(0, longestLine);
-        lines.emplace_back(piece.substr(0, std::min(piece.find('\n'), piece.size()) + 1));
-        rest.remove_prefix(lines.back().size());
+    // The file's copy and its lines grow with the file, so they are what can run out.
+    const bool allocated = support::TryAllocate([&] {
+        content = support::ReadAll(file.get(), kLargestDefinitionFile);
+        for (std::string_view rest = content ? support::ByteView(*content).chars() : ""; !rest.empty();) {
+            const std::string_view piece = rest.substr(0, longestLine);
+            lines.emplace_back(piece.substr(0, std::min(piece.find('\n'), piece.size()) + 1));
+            rest.remove_prefix(lines.back().size());
+        }
+    });
+    if (!allocated) {
+        lines.clear();
+        return kOutOfMemory;
     }
-    return kSuccess;
+    return content ? kSuccess : kFileReadFailed;
 }
 
 int WalkDefinitionFile(const std::string& path, size_t imageSize, const DefinitionRules& rules,

@@ -19,7 +19,7 @@ namespace mgapi {
 // ---- The walk
 
 /// The lines of a file with their line ends, a line of more than `longestLine` characters in pieces. Returns 0,
-/// kFileOpenFailed or kFileReadFailed.
+/// kFileOpenFailed, kFileReadFailed or kOutOfMemory.
 int ReadDefinitionLines(const std::string& path, size_t longestLine, std::vector<std::string>& lines);
 
 struct DefinitionRules {

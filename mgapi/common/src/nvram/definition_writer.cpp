@@ -160,7 +160,8 @@ std::nullopt_t RefuseSourceLine(int lineNumber) {
 int DumpNVRAMtoFile(ByteView image, const std::string& templatePath, const std::string& outputPath,
                     uint16_t subsystemDeviceId, uint16_t subsystemVendorId, bool skipChecking) {
     std::vector<std::string> lines;
-    if (ReadDefinitionLines(templatePath, kLongestTemplateLine, lines) != kSuccess) {
+    if (const int status = ReadDefinitionLines(templatePath, kLongestTemplateLine, lines); status != kSuccess) {
+        if (status == kOutOfMemory) return status;
         tcfxPrint("Unable to open file '%s' for reading!", templatePath.c_str());
         return kFileOpenFailed;
     }

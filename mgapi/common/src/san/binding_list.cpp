@@ -7,6 +7,7 @@
 #include "mgapi/core/status.hpp"
 #include "mgapi/foapi/persistent_entries.hpp"
 #include "mgapi/foapi/port_lists.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 
@@ -16,6 +17,12 @@ std::vector<sWWNEntry> g_GetDevicePersisListWWNList;
 std::vector<int32_t> g_UsedTargetIDList;
 
 namespace {
+
+/// Appends `entry`; false, with the list as it was, when memory ran out. A builder then passes the entry over.
+template <typename Entry>
+bool Append(std::vector<Entry>& list, const Entry& entry) {
+    return support::TryAllocate([&] { list.push_back(entry); });
+}
 
 using support::Wwn;
 
@@ -96,8 +103,7 @@ int AddTargetItemToList(const sTargetItem& item, ADD_TYPE origin) {
             return kDuplicateTargetId;
         }
     }
-    g_cmdtargetitemlist.push_back(item);
-    return kSuccess;
+    return Append(g_cmdtargetitemlist, item) ? kSuccess : kOutOfMemory;
 }
 
 int GetTargetItemBindingListfromHBA(SDMDevice* device, bool byName) {
@@ -109,7 +115,7 @@ int GetTargetItemBindingListfromHBA(SDMDevice* device, bool byName) {
     });
 }
 
-void AddConfiguredTargetItemToList(const sTargetItem& item) { g_headtargetitemlist.push_back(item); }
+void AddConfiguredTargetItemToList(const sTargetItem& item) { static_cast<void>(Append(g_headtargetitemlist, item)); }
 
 int AddNewEntryToTargetItemList(const sTargetItem& item, bool byName) {
     if (sTargetItem* own = SearchTargetInTargetItemList(item, byName)) {
@@ -180,7 +186,8 @@ void FreeTargetItemList() {
 int GetPersistentDeviceListSpecificHBA(SDMDevice* device, bool byName) {
     return ForEachStoredBinding(device, byName, [](const FOPORTSUMMARYENTRY& entry) {
         const sWWNEntry stored = BindingOf(entry);
-        if (FindPersistentDevice(stored, true) == nullptr) g_GetDevicePersisListWWNList.push_back(stored);
+        if (FindPersistentDevice(stored, true) == nullptr)
+            static_cast<void>(Append(g_GetDevicePersisListWWNList, stored));
     });
 }
 
@@ -190,7 +197,7 @@ void GetPersistentDeviceList() {
     if (ISDFoGetPersistentTargetEntryList(&stored) != SD_OK) return;
     for (const FOPERSISTENTTARGETENTRY& entry : stored.TargetList) {
         const sWWNEntry device{.WWNN = entry.NodeName, .targetid = static_cast<uint16_t>(PersistentDeviceListCount())};
-        if (!device.WWNN.isZero()) g_GetDevicePersisListWWNList.push_back(device);
+        if (!device.WWNN.isZero()) static_cast<void>(Append(g_GetDevicePersisListWWNList, device));
     }
 }
 
@@ -275,7 +282,8 @@ bool isUniqueTargetID(int32_t id) { return std::ranges::find(g_UsedTargetIDList,
 
 int AddIDToUsedIDList(int32_t id) {
     if (!isUniqueTargetID(id)) return kDuplicateTargetId;
-    g_UsedTargetIDList.push_back(id);
+    // An id that cannot be recorded is still free to use; only its record is missing.
+    static_cast<void>(Append(g_UsedTargetIDList, id));
     return kSuccess;
 }
 

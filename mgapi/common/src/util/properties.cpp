@@ -97,13 +97,15 @@ int TCLIPrefGetProperty(FILE* file, std::string_view key, std::string& value) {
 int TCLIPrefSetProperty(const std::string& name, const std::string& key, const std::string& value, bool overwrite) {
     TcliDebug("TCLIPrefSetProperty: Open file %s with prefKey=%s and value=%s", name.c_str(), key.c_str(),
               value.c_str());
+    // The lock lies beside the file, so a folder that cannot hold it cannot hold the file either.
     const support::FileLock lock(name);
-    if (!lock) {
-        TcliDebug("Unable to open preference file (%s)!", name.c_str());
-        return kFileOpenFailed;
-    }
     PropertyLines lines;
-    const int status = ReadForUpdate(name, lines);
+    int status = kFileOpenFailed;
+    if (lock) {
+        status = ReadForUpdate(name, lines);
+    } else {
+        TcliDebug("Unable to open preference file (%s)!", name.c_str());
+    }
     TcliDebug("Now open the pref file for writing - mode...");
     if (status != kSuccess) return status;
 
