@@ -84,7 +84,9 @@ bool Flash::contains(uint64_t address, uint64_t length) const {
 
 void Flash::read(uint64_t address, MutableByteView bytes) const {
     if (!contains(address, bytes.size())) throw std::out_of_range("flash read past the end of the chip");
-    if (mapped_) {
+    // A small read from the mapping costs no call; a large one through the file costs no page faults.
+    constexpr size_t kLargeRead = 4096;
+    if (mapped_ && bytes.size() < kLargeRead) {
         std::memcpy(bytes.data(), mapped_.get() + address, bytes.size());
     } else if (pread(file_.get(), bytes.data(), bytes.size(), static_cast<off_t>(address)) != std::ssize(bytes)) {
         FailFile("flash read");

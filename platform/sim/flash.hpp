@@ -25,8 +25,8 @@ struct FlashVersions {
 };
 
 /// The chip is a file in which every bit is inverted: the holes of a sparse file then read as erased flash.
-/// Failures of the file throw std::exception. Reads come from a shared mapping of the file, which sees every write
-/// of every process at once and costs no call per read; writes go through the file.
+/// Failures of the file throw std::exception. Small reads come from a shared mapping of the file, which sees every
+/// write of every process at once; writes go through the file.
 class Flash {
 public:
     Flash(const std::string& path, const Adapter& adapter);
