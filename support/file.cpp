@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -15,6 +16,141 @@ constexpr mode_t kPermissionBits = 07777;
 // A second name would be a hard link that somebody made to one of our other files.
 bool IsOwnRegularFile(const struct stat& status) {
     return S_ISREG(status.st_mode) && status.st_uid == geteuid() && status.st_nlink <= 1;
+}
+
+// A folder where anyone may create a file but only its owner may remove it: /tmp, /var/tmp.
+bool IsSharedFolder(const struct stat& folder) {
+    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+}
+
+bool OpensForWriting(int flags) {
+    return (flags & O_ACCMODE) != O_RDONLY || (flags & (O_CREAT | O_TRUNC | O_APPEND)) != 0;
+}
+
+enum class Trust {
+    Named,        // a path that somebody named: only a regular file, and a write never goes through a link
+    Predictable,  // a fixed name in a folder that others can write to: only our own file, whatever the access
+};
+
+/// Why `file`, in `folder`, must not be opened, as an errno; 0 when it may.
+int Refusal(const struct stat& file, const struct stat& folder, bool writing, Trust trust) {
+    if (S_ISDIR(file.st_mode)) return EISDIR;
+    if (!S_ISREG(file.st_mode)) return EINVAL;
+    if (trust == Trust::Predictable) return IsOwnRegularFile(file) ? 0 : EPERM;
+    if (!writing) return 0;
+    if (file.st_nlink > 1) return EPERM;
+    if (IsSharedFolder(folder) && file.st_uid != geteuid()) return EPERM;
+    return 0;
+}
+
+/// Whether users other than us can add a name to this folder, or change one.
+bool OthersMayWrite(const struct stat& folder) {
+    return (folder.st_mode & S_IWOTH) != 0 || (folder.st_uid != geteuid() && folder.st_uid != 0);
+}
+
+/// Opens the folder `path` one component at a time, so that no symbolic link is followed that lies in a folder where
+/// others can write: they could have planted it to lead a write into any folder of the system.
+UniqueFd OpenFolderGuarded(const std::string& path) {
+    UniqueFd folder(open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (size_t start = 0; folder && start < path.size();) {
+        const size_t end = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, end - start);
+        start = end + 1;
+        if (name.empty() || name == ".") continue;
+
+        UniqueFd next(openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+        struct stat here {};
+        struct stat found {};
+        if (!next || fstat(next.get(), &found) != 0 || fstat(folder.get(), &here) != 0) return {};
+        if (S_ISLNK(found.st_mode)) {
+            if (OthersMayWrite(here)) {
+                errno = ELOOP;
+                return {};
+            }
+            // Nobody else can change this link, so where it leads is where its owner meant.
+            next = UniqueFd(openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        } else if (!S_ISDIR(found.st_mode)) {
+            errno = ENOTDIR;
+            return {};
+        }
+        folder = std::move(next);
+    }
+    return folder;
+}
+
+/// The folder and the last component of `path`.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    std::string name = path.substr(slash + 1);
+    return {slash == 0 ? "/" : path.substr(0, slash), name.empty() ? "." : name};
+}
+
+/// The one way in which a file is opened by its path. The folder is held open, so that the name is looked up in the
+/// folder that was judged; for a write, or for a predictable name, it is reached through no link that others could
+/// have planted. What the name leads to is judged before the open, so that no device is opened by mistake,
+/// and again after it, on the descriptor, in case the name was changed in between. The open never blocks, so a FIFO
+/// cannot stall the command, and O_TRUNC waits until the file has passed.
+UniqueFd OpenChecked(const std::string& path, int flags, mode_t mode, Trust trust) {
+    const bool writing = OpensForWriting(flags);
+    const bool follow = !writing && trust == Trust::Named;
+    const auto [folderPath, name] = SplitPath(path);
+    const UniqueFd folder =
+        follow ? UniqueFd(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) : OpenFolderGuarded(folderPath);
+    struct stat folderStatus {};
+    if (!folder || fstat(folder.get(), &folderStatus) != 0) return {};
+
+    struct stat before {};
+    const bool existed = fstatat(folder.get(), name.c_str(), &before, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    if (existed && !S_ISLNK(before.st_mode)) {
+        if (const int reason = Refusal(before, folderStatus, writing, trust); reason != 0) {
+            errno = reason;
+            return {};
+        }
+    }
+
+    const int openFlags = (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
+    UniqueFd fd(openat(folder.get(), name.c_str(), openFlags, mode));
+    struct stat after {};
+    if (!fd || fstat(fd.get(), &after) != 0) return {};
+    int reason = Refusal(after, folderStatus, writing, trust);
+    if (reason == 0 && existed && (before.st_dev != after.st_dev || before.st_ino != after.st_ino)) reason = EAGAIN;
+    if (reason != 0) {
+        errno = reason;
+        return {};
+    }
+    if (fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) return {};
+    if ((flags & O_TRUNC) != 0 && ftruncate(fd.get(), 0) != 0) return {};
+    return fd;
+}
+
+/// The open flags of a stdio mode: "r", "w" or "a", then any of "+", "b", "e" and "x".
+std::optional<int> StreamFlags(std::string_view mode) {
+    if (mode.empty()) return std::nullopt;
+    const bool update = mode.find('+') != std::string_view::npos;
+    int flags = 0;
+    switch (mode.front()) {
+        case 'r': flags = update ? O_RDWR : O_RDONLY; break;
+        case 'w': flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC; break;
+        case 'a': flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND; break;
+        default: return std::nullopt;
+    }
+    for (const char modifier : mode.substr(1)) {
+        if (modifier == 'x')
+            flags |= O_EXCL;
+        else if (modifier != '+' && modifier != 'b' && modifier != 'e')
+            return std::nullopt;
+    }
+    return flags;
+}
+
+UniqueStream OpenCheckedStream(const std::string& path, const char* mode, Trust trust) {
+    const std::optional<int> flags = mode != nullptr ? StreamFlags(mode) : std::nullopt;
+    if (!flags) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return ToStream(OpenChecked(path, *flags, kDefaultFileMode, trust), mode);
 }
 
 std::optional<std::string> ReadText(const UniqueFd& fd) {
@@ -36,20 +172,20 @@ struct Ownership {
 
 // The copy has a name of its own, created exclusively: two writers of one file never share or clobber a copy, and
 // nothing planted at a predictable name is followed.
-bool WriteBesideAndRename(const std::string& path, std::string_view content, mode_t mode, Ownership owner) {
+bool WriteBesideAndRename(const std::string& path, std::string_view content, mode_t mode, Ownership owner,
+                          ReplaceStep* failed = nullptr) {
     std::string copyPath = path + ".XXXXXX";
     UniqueFd copy(mkostemp(copyPath.data(), O_CLOEXEC));
-    if (!copy) return false;
+    const bool created = static_cast<bool>(copy);
+    const bool copied = created && fchown(copy.get(), owner.user, owner.group) == 0 && fchmod(copy.get(), mode) == 0 &&
+                        WriteAll(copy.get(), TextBytes(content)) && fsync(copy.get()) == 0 && copy.close();
+    if (copied && rename(copyPath.c_str(), path.c_str()) == 0) return true;
 
-    const bool replaced = fchown(copy.get(), owner.user, owner.group) == 0 && fchmod(copy.get(), mode) == 0 &&
-                          WriteAll(copy.get(), TextBytes(content)) && fsync(copy.get()) == 0 && copy.close() &&
-                          rename(copyPath.c_str(), path.c_str()) == 0;
-    if (!replaced) {
-        const int reason = errno;
-        unlink(copyPath.c_str());
-        errno = reason;
-    }
-    return replaced;
+    const int reason = errno;
+    if (failed != nullptr) *failed = copied ? ReplaceStep::Rename : ReplaceStep::Copy;
+    if (created) unlink(copyPath.c_str());
+    errno = reason;
+    return false;
 }
 
 }  // namespace
@@ -68,19 +204,29 @@ UniqueFd::~UniqueFd() {
 bool UniqueFd::close() { return fd_ < 0 || ::close(release()) == 0; }
 
 UniqueFd OpenFile(const std::string& path, int flags, mode_t mode) {
-    return UniqueFd(open(path.c_str(), flags | O_CLOEXEC, mode));
+    return OpenChecked(path, flags, mode, Trust::Named);
 }
 
 UniqueFd OpenOwnFile(const std::string& path, int flags, mode_t mode) {
-    // O_NONBLOCK keeps a planted FIFO from stalling the open. It means nothing to a regular file.
-    UniqueFd fd = OpenFile(path, (flags & ~O_TRUNC) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, mode);
+    return OpenChecked(path, flags, mode, Trust::Predictable);
+}
+
+UniqueStream OpenStream(const std::string& path, const char* mode) {
+    return OpenCheckedStream(path, mode, Trust::Named);
+}
+
+UniqueStream OpenOwnStream(const std::string& path, const char* mode) {
+    return OpenCheckedStream(path, mode, Trust::Predictable);
+}
+
+UniqueFd OpenNullDevice() {
+    UniqueFd fd(open("/dev/null", O_WRONLY | O_NOCTTY | O_CLOEXEC));
     struct stat status {};
     if (!fd || fstat(fd.get(), &status) != 0) return {};
-    if (!IsOwnRegularFile(status)) {
-        errno = EPERM;
+    if (!S_ISCHR(status.st_mode)) {
+        errno = ENODEV;
         return {};
     }
-    if ((flags & O_TRUNC) != 0 && ftruncate(fd.get(), 0) != 0) return {};
     return fd;
 }
 
@@ -150,13 +296,14 @@ bool ReplaceSystemFile(const std::string& path, std::string_view content, std::o
                                 exists ? Ownership{old.st_uid, old.st_gid} : Ownership{});
 }
 
-bool ReplaceOwnFile(const std::string& path, std::string_view content, mode_t mode) {
+bool ReplaceOwnFile(const std::string& path, std::string_view content, mode_t mode, ReplaceStep* failed) {
     struct stat old {};
     if (lstat(path.c_str(), &old) == 0 && !IsOwnRegularFile(old)) {
+        if (failed != nullptr) *failed = ReplaceStep::Copy;
         errno = EPERM;
         return false;
     }
-    return WriteBesideAndRename(path, content, mode, {});
+    return WriteBesideAndRename(path, content, mode, {}, failed);
 }
 
 }  // namespace support

@@ -41,14 +41,28 @@ struct StreamCloser {
 };
 using UniqueStream = std::unique_ptr<FILE, StreamCloser>;
 
-/// Opens a file that the user named. `flags` are those of open(2).
+/// Opens a file by its path; nothing else in the product does. `flags` are those of the open system call, to which
+/// this adds O_CLOEXEC. Only a regular file is opened, and without blocking, so a FIFO or a device is refused at once.
+/// Opened for writing, the last component is never followed, nor a link on the way that lies in a folder where others
+/// can write (one that everyone may write to, or that another user owns); an existing file must have one name and, in a
+/// folder that everyone may write to and that has the sticky bit, belong to the effective user. O_TRUNC waits for those
+/// checks, so a refused file is left as it was.
 UniqueFd OpenFile(const std::string& path, int flags, mode_t mode = kDefaultFileMode);
 
 /// Opens a file with a predictable name in a folder that others can write to (/tmp, /var/tmp). It follows no
-/// symbolic link and accepts only a regular file of the effective user with one name; O_TRUNC waits for that check.
+/// symbolic link that others could have planted and accepts only a regular file of the effective user with one name,
+/// also for reading.
 UniqueFd OpenOwnFile(const std::string& path, int flags, mode_t mode = kDefaultFileMode);
 
-/// Hands the descriptor to stdio. `mode` is that of fopen(3). Null for a closed descriptor.
+/// `OpenFile` as a stdio stream. `mode` is "r", "w" or "a", then any of "+", "b", "e" and "x", as stdio takes them.
+UniqueStream OpenStream(const std::string& path, const char* mode);
+/// `OpenOwnFile` as a stdio stream.
+UniqueStream OpenOwnStream(const std::string& path, const char* mode);
+
+/// The null device, for the output of a child that nobody reads.
+UniqueFd OpenNullDevice();
+
+/// Hands the descriptor to stdio. `mode` is one of stdio's. Null for a closed descriptor.
 UniqueStream ToStream(UniqueFd fd, const char* mode);
 
 /// Everything from the descriptor's position to the end; empty on failure, or with more than `limit` bytes (EFBIG).
@@ -73,8 +87,12 @@ bool ReplaceFile(const std::string& path, std::string_view content, mode_t mode 
 /// whatever the old file had.
 bool ReplaceSystemFile(const std::string& path, std::string_view content, std::optional<mode_t> mode = std::nullopt);
 
+/// The step at which a replace failed: making the copy (creating, filling or closing it), or renaming it over the file.
+enum class ReplaceStep { Copy, Rename };
+
 /// `ReplaceFile` for a predictable name: the result always has `mode`, and whatever `OpenOwnFile` would refuse is
-/// left alone.
-bool ReplaceOwnFile(const std::string& path, std::string_view content, mode_t mode = kPrivateFileMode);
+/// left alone (a failure of the copy step). On failure, `failed` tells which step it was.
+bool ReplaceOwnFile(const std::string& path, std::string_view content, mode_t mode = kPrivateFileMode,
+                    ReplaceStep* failed = nullptr);
 
 }  // namespace support

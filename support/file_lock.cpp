@@ -11,9 +11,12 @@
 namespace support {
 namespace {
 
-/// The lock files whose lock this thread holds.
-std::set<std::string>& HeldByThisThread() {
-    thread_local std::set<std::string> held;
+/// The lock files whose lock this thread holds, by device and inode: two spellings of one path ("/etc//x", a
+/// linked folder) are one lock, which a second `flock` of this thread would wait on for ever.
+using LockFileId = std::pair<dev_t, ino_t>;
+
+std::set<LockFileId>& HeldByThisThread() {
+    thread_local std::set<LockFileId> held;
     return held;
 }
 
@@ -25,28 +28,28 @@ FileLock::FileLock(const std::string& path) {
         errno = ENOENT;
         return;
     }
-    std::string lockPath = PathFor(path);
-    if (HeldByThisThread().contains(lockPath)) {
+    UniqueFd file = OpenOwnFile(PathFor(path), O_RDWR | O_CREAT, kPrivateFileMode);
+    struct stat status {};
+    if (!file || fstat(file.get(), &status) != 0) return;
+    const LockFileId id{status.st_dev, status.st_ino};
+    if (HeldByThisThread().contains(id)) {
         held_ = true;
         return;
     }
-    UniqueFd file = OpenOwnFile(lockPath, O_RDWR | O_CREAT, kPrivateFileMode);
-    if (!file || TEMP_FAILURE_RETRY(flock(file.get(), LOCK_EX)) != 0) return;
-    HeldByThisThread().insert(lockPath);
-    lockPath_ = std::move(lockPath);
+    if (TEMP_FAILURE_RETRY(flock(file.get(), LOCK_EX)) != 0) return;
+    HeldByThisThread().insert(id);
+    id_ = id;
     file_ = std::move(file);
     held_ = true;
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : lockPath_(std::move(other.lockPath_)), file_(std::move(other.file_)), held_(std::exchange(other.held_, false)) {
-    other.lockPath_.clear();
-}
+    : id_(other.id_), file_(std::move(other.file_)), held_(std::exchange(other.held_, false)) {}
 
 FileLock& FileLock::operator=(FileLock&& other) noexcept {
     if (this != &other) {
         release();
-        lockPath_ = std::exchange(other.lockPath_, {});
+        id_ = other.id_;
         file_ = std::move(other.file_);
         held_ = std::exchange(other.held_, false);
     }
@@ -56,8 +59,7 @@ FileLock& FileLock::operator=(FileLock&& other) noexcept {
 FileLock::~FileLock() { release(); }
 
 void FileLock::release() {
-    if (!lockPath_.empty()) HeldByThisThread().erase(lockPath_);
-    lockPath_.clear();
+    if (file_) HeldByThisThread().erase(id_);
     file_ = UniqueFd();
     held_ = false;
 }

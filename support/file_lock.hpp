@@ -11,12 +11,15 @@
 //   at its name is refused, and nobody else can open it to hold the lock against us;
 // - it is never removed: a process that waits on a lock file that another one removes would then hold a lock on a
 //   file that the next process, creating a new one, does not see.
-// A thread that already holds the lock of a path gets it again at once, a hold that must end before the first one:
-// a routine that changes a file can then take its lock whether or not its caller, which reads and changes more around
-// it, already holds it.
+// A thread that already holds the lock of a path, however it is spelt, gets it again at once, a hold that must end
+// before the first one: a routine that changes a file can then take its lock whether or not its caller, which reads
+// and changes more around it, already holds it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <utility>
 
 #include "support/file.hpp"
 
@@ -45,8 +48,8 @@ public:
 private:
     void release();
 
-    std::string lockPath_;  // empty when this thread held the lock already, or holds nothing
-    UniqueFd file_;         // closing it releases the lock
+    std::pair<dev_t, ino_t> id_{};  // of the lock file, while `file_` is open
+    UniqueFd file_;                 // closing it releases the lock; not open when this thread held the lock already
     bool held_ = false;
 };
 

@@ -30,8 +30,8 @@ HBA_STATUS HandleNpiv(const char* function, HBA_HANDLE handle, uint16_t interfac
 template <typename Record>
 Check CheckHeader(const Record* record) {
     if (!record) return {false, kNullBuffer};
-    if (!BytesOf(record->Signature).matches(0, HP_NPIV_QOS_SIGNATURE)) return {false, "): Invalid Signature."};
-    return {record->Version == HP_QOS_VERSION, "): Invalid header version."};
+    if (!BytesOf(record->Signature).matches(0, HP_NPIV_QOS_SIGNATURE)) return {false, ": Invalid Signature."};
+    return {record->Version == HP_QOS_VERSION, ": Invalid header version."};
 }
 
 /// Stores `answer` with the header that every record has.
@@ -120,7 +120,7 @@ SD_API HBA_STATUS CPQFC_NpivDisableQos(HBA_HANDLE handle) {
 
 SD_API HBA_STATUS CPQFC_NpivQosGetList(HBA_HANDLE handle, HP_NPIV_QOS_LIST* list) {
     const HbaRules rules{
-        .before = {CheckHeader(list), {list && list->NumOfEntries != 0, "): Invalid number of entries."}}};
+        .before = {CheckHeader(list), {list && list->NumOfEntries != 0, ": Invalid number of entries."}}};
     return HandleNpiv(__func__, handle, kInterfacePhysical, rules, [&](const HbaCall& call) {
         const size_t size = offsetof(HP_NPIV_QOS_LIST, Vp) + list->NumOfEntries * sizeof(HP_NPIV_QOS_VP);
         return Fetched(call, cvfcapi_get_npiv_qos_list(call.port, Out(list, size)),

@@ -50,7 +50,7 @@ bool IsForFlash(ByteView config) { return (config[offsetof(HP_QOS_CONFIG, Attrib
 std::optional<FlashRange> FindQosRegion(const HbaCall& call) {
     const auto range = FindRegion(call.port, QosRegion(call.port));
     if (range) {
-        call.error("): start address=", Hex{range->start}, ": size=", Hex{range->size});
+        call.error(": start address=", Hex{range->start}, ": size=", Hex{range->size});
     } else {
         call.error("): Region not found");
     }

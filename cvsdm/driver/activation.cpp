@@ -58,8 +58,6 @@ constexpr Rule kRules[] = {
 
 constexpr ChipSet kQuadPortChips{0x2071, 0x2081, 0x2089};
 
-constexpr const char* kResetRegion = "cvfcapi_reset_region";
-
 const Rule* FindRule(const Trace& trace, const cv_priv_db& record, std::uint32_t region) {
     bool otherChipsNeedIt = false;
     for (const Rule& rule : kRules) {
@@ -82,8 +80,7 @@ DriverStatus ActivateOtherPorts(const Trace& trace, const cv_priv_db& record, st
         if (!IsSiblingPort(record, other)) continue;
         ++reached;
         if (const DriverStatus status = cvfcapi_activate_region(other, activation)) {
-            return Trace(kResetRegion)
-                .fail(status, ": activation callback failed for port ", reached, ". status=", status);
+            return trace.fail(status, ": activation callback failed for port ", reached, ". status=", status);
         }
         if (!record.isIn(kQuadPortChips)) break;
     }
@@ -102,11 +99,11 @@ DriverStatus cvfcapi_activate_region(const cv_priv_db& record, std::uint32_t reg
 }
 
 DriverStatus cvfcapi_reset_region(const cv_priv_db& record, std::uint32_t region) {
-    TraceScope trace(kResetRegion, record);
+    TraceScope trace(__func__, record);
     const Rule* rule = FindRule(trace, record, region);
     if (rule == nullptr) return trace.leave(kDriverOk);
 
-    Trace(kResetRegion).info(": Performing Region reset.");
+    trace.info(": Performing Region reset.");
     if (const DriverStatus status = cvfcapi_activate_region(record, rule->activation)) {
         return trace.check(status, "): activation callback failed. status=");
     }

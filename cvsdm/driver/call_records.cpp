@@ -1,8 +1,10 @@
 #include "cvsdm/driver/call_records.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <optional>
 
 #include "cvsdm/driver/channel.hpp"
@@ -37,9 +39,10 @@ template <typename Record>
 constexpr std::optional<DataArea> kAreaOf = std::nullopt;
 
 // For each record with a large data area: where it lies, what the library writes into it before the call, and the
-// lengths by which the driver tells how much it answered. A room that the library offers is not counted: the driver
-// says how much of it it used. The controller list of an NVMe port has no bound (any entry may be set), and a
-// loopback test sends both its buffers whole.
+// lengths by which the driver tells how much it answered. A room that the library offers is not counted where the
+// driver says how much of it it used; it is where the library reads the room back whatever the answer says (an ELS
+// response, the QoS table). The controller list of an NVMe port has no bound (any entry may be set), an NVMe command
+// is answered without a length, and a loopback test sends both its buffers whole.
 
 template <>
 constexpr std::optional kAreaOf<cv_flash_cb> =
@@ -69,7 +72,11 @@ constexpr std::optional kAreaOf<cv_fw_dump_op_cb> =
 
 template <>
 constexpr std::optional kAreaOf<cv_msiocb_passthru_cb> =
-    Area<cv_msiocb_passthru_cb, [](const cv_msiocb_passthru_cb& r) -> std::size_t { return r.data.request_length; },
+    Area<cv_msiocb_passthru_cb,
+         [](const cv_msiocb_passthru_cb& r) -> std::size_t {
+             const std::size_t room = r.sub_code == kPassthruEls ? r.data.response_length.value() : 0;
+             return std::max<std::size_t>(r.data.request_length, room);
+         },
          [](const cv_msiocb_passthru_cb& r) -> std::size_t { return r.data.response_length; }>(
         offsetof(cv_msiocb_passthru_cb, data.data_buffer), sizeof(cv_msiocb_passthru_data::data_buffer));
 
@@ -99,14 +106,9 @@ constexpr std::optional kAreaOf<cv_get_lun_by_q_cb> =
 
 template <>
 constexpr std::optional kAreaOf<cv_qos_config_cb> =
-    Area<cv_qos_config_cb, kNoneFilled, [](const cv_qos_config_cb& r) -> std::size_t {
-        return r.data.num_entries * sizeof(cv_qos_entry);
-    }>(offsetof(cv_qos_config_cb, data.buffer), sizeof(cv_qos_config::buffer));
-
-template <>
-constexpr std::optional kAreaOf<cv_nvme_passthru_cb> =
-    Area<cv_nvme_passthru_cb, kNoneFilled, [](const cv_nvme_passthru_cb& r) -> std::size_t { return r.data.Length; }>(
-        offsetof(cv_nvme_passthru_cb, data.Buffer), sizeof(cv_nvme_passthru::Buffer));
+    Area<cv_qos_config_cb, [](const cv_qos_config_cb& r) -> std::size_t { return r.valid_len; },
+         [](const cv_qos_config_cb& r) -> std::size_t { return r.data.num_entries * sizeof(cv_qos_entry); }>(
+        offsetof(cv_qos_config_cb, data.buffer), sizeof(cv_qos_config::buffer));
 
 template <>
 constexpr std::optional kAreaOf<cv_secure_port_info_cb> =
@@ -194,6 +196,8 @@ CallRecord::CallRecord(Callback callback) : callback_(callback) {
 CallRecord::~CallRecord() {
     if (slot_ == nullptr) return;
     if (!sent_) noteFilled();
+    // Left by an exception, the record may hold what no length of it tells: the next call clears all of it.
+    if (std::uncaught_exceptions() > exceptions_) reach_ = SIZE_MAX;
     slot_->reach = reach_;
     slot_->used = true;
     slot_->busy = false;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <span>
 
@@ -55,6 +56,7 @@ private:
     void* record_ = nullptr;
     std::size_t reach_ = 0;  ///< of the data area, what may not be zero
     bool sent_ = false;      ///< since it was last cleared
+    int exceptions_ = std::uncaught_exceptions();
 };
 
 /// A `CallRecord` seen as the callback's record type.

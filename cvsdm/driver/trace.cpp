@@ -181,12 +181,11 @@ void Trace::write(std::initializer_list<Piece> pieces) const {
         text += piece.text;
         if (piece.radix != 0) text += cvfcapi_dbg_output_number(piece.number, piece.radix);
     }
-    cvfcapi_dbg_print(prefix(), text, 0, 0, true);
+    cvfcapi_dbg_print(text.starts_with(':') ? std::string(function_) : prefix(), text, 0, 0, true);
 }
 
 void Trace::dump(std::uint32_t bits, std::string_view title, std::span<const std::uint8_t> bytes) const {
     if (!IsTraced(bits)) return;
-    // A title that begins with ':' follows the bare function name.
     cvfcapi_dbg_dump((title.starts_with(':') ? function_ : prefix()).append(title), bytes);
 }
 

@@ -45,7 +45,8 @@ struct Hex {
 };
 
 /// Writes whole trace lines for one function. Each begins with the function's name and, where it works on a port,
-/// "(" and the handle, so the text goes on with "): " or ": ":
+/// "(" and the handle, so the text goes on with "): ". A line or dump title that begins with ':' follows the bare
+/// name instead, also where there is a handle: some lines of a port's function say nothing of the port.
 ///     trace.error("): read flash failed. status=", Hex{status});
 class Trace {
 public:

@@ -58,7 +58,7 @@ SD_UINT32 WriteSingleCopy(const SdCall& call, ByteView image, uint32_t region) {
     const auto range = FindRegion(call.port, region);
     if (!range) return call.fail(SD_ERR_INVALID_PARAMETER, kNoSuchRegion, Hex{region});
     if (image.size() < range->size) {
-        return call.fail(SD_ERR_BUFFER_TOO_SMALL, "): small BufferSize, actual size=", Hex{range->size});
+        return call.fail(SD_ERR_BUFFER_TOO_SMALL, ": small BufferSize, actual size=", Hex{range->size});
     }
     if (image.size() > range->size) {
         return call.fail(SD_ERR_ROM_TOO_BIG, "): buffer too big, actual size=", Hex{range->size});
@@ -89,7 +89,7 @@ SD_API SD_UINT32 SDGetNVRam(int Device, SD_UINT16, SD_UINT32, SD_PVOID pBuffer, 
     return Serve(__func__, Device, {.before = {{pBuffer && BufferSize != 0}}}, [&](const SdCall& call) {
         const MutableByteView image = CutToNvramSize(call, Out(pBuffer, BufferSize));
         if (const SD_UINT32 failure = ReadNvram(call, image)) return failure;
-        call.dump(kDebugInfo, "): after vmkMgmt callback. NVRAM data dump:", image);
+        call.dump(kDebugInfo, ": after vmkMgmt callback. NVRAM data dump:", image);
         return SD_OK;
     });
 }

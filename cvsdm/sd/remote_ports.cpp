@@ -112,7 +112,10 @@ SD_API SD_UINT32 SDGetPortDatabase(int Device, SD_UINT16, PDEVICEINFO pDeviceInf
             pDeviceInfo->TotalDevices = summary.TotalDevices;
             pDeviceInfo->ReturnListEntryCount = CopyDevices(summary, Entries(pDeviceInfo->EntryList, room));
         };
-        if (const SD_UINT32 failure = call.translate(ReadPortSummary(call.port, copy))) return failure;
+        const DriverStatus status = ReadPortSummary(call.port, copy);
+        // The summary is read in the call's own record, which is the allocation that can fail here.
+        if (status == kDriverAllocationFailed) return call.fail(SD_ERR_NO_MEMORY, "): port summary malloc failed.");
+        if (const SD_UINT32 failure = call.translate(status)) return failure;
         if (pDeviceInfo->ReturnListEntryCount == pDeviceInfo->TotalDevices) return SD_OK;
         return call.fail(SD_ERR_BUFFER_TOO_SMALL, kTooSmall);
     });

@@ -74,8 +74,10 @@ Result FileOps::UpdateKeyValuesInFile(const std::string& path, const std::map<st
         NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: NewValue=%s", newLine.c_str());
         *content = WithLineSet(*content, key, newLine);
     }
-    if (!support::ReplaceOwnFile(path, *content)) {
-        return FailUpdate(absent ? "File open failed in write mode" : "temp file open failed or rename file failed");
+    support::ReplaceStep failed{};
+    if (!support::ReplaceOwnFile(path, *content, support::kPrivateFileMode, &failed)) {
+        if (absent) return FailUpdate("File open failed in write mode");
+        return FailUpdate(failed == support::ReplaceStep::Rename ? "rename file failed" : "temp file open failed");
     }
     NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: Exiting");
     return kSuccess;

@@ -36,7 +36,7 @@ bool AddRecord(AdapterSubSystemIDList& list, std::string_view line) {
 }  // namespace
 
 std::optional<AdapterSubSystemIDList> BuildSubSystemListFromFile(const std::string& path) {
-    const support::UniqueStream file(std::fopen(path.c_str(), "re"));
+    const support::UniqueStream file(support::OpenStream(path, "re"));
     if (!file) {
         CoreDebug("BuildSubSystemListFromFile: Cannot open the adapter properties file %s !", path.c_str());
         return std::nullopt;

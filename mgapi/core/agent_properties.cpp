@@ -90,7 +90,7 @@ int AdapterNumberFrom(std::string_view text, support::Wwn (SDMDevice::*name)() c
 }
 
 std::optional<PropertyLines> ReadMergeSource(const char* path) {
-    const PreferenceFile file(std::fopen(path, "r"));
+    const PreferenceFile file(support::OpenStream(path, "r"));
     auto lines = file ? ReadPropertyLines(file.get()) : std::nullopt;
     if (!lines) CoreError("Error opening %s, returning!", path);
     return lines;
@@ -142,15 +142,19 @@ int CoreSetStringIntoPropertiesFile(const std::string& setting, const std::strin
     if (adapter == kNoAdapter) CoreDebug("Unable to locate adapter, other Non-Alias command...");
     CoreDebug("The adapter number is: %d\n", adapter);
 
-    const auto lock = support::FileLock::IfPresent(CoreGetConfigFileName());
-    const auto lines = ReadAgentFile();
-    if (!lines || !lock) return kFailure;
-    auto first = lines->begin();
-    for (; first != lines->end() && IsComment(*first); ++first) CoreDebug("Skipping line: %s\n", first->c_str());
-    const bool hadSettings = first != lines->end();
+    bool hadSettings = false;
+    {
+        // Given back before the callers' alarm callbacks run, which may wait on a command that changes the file.
+        const auto lock = support::FileLock::IfPresent(CoreGetConfigFileName());
+        const auto lines = ReadAgentFile();
+        if (!lines || !lock) return kFailure;
+        auto first = lines->begin();
+        for (; first != lines->end() && IsComment(*first); ++first) CoreDebug("Skipping line: %s\n", first->c_str());
+        hadSettings = first != lines->end();
 
-    const Setting change(setting);
-    if (!WriteAgentFile(hadSettings ? Edited(*lines, change) : change.line(), setting)) return kFailure;
+        const Setting change(setting);
+        if (!WriteAgentFile(hadSettings ? Edited(*lines, change) : change.line(), setting)) return kFailure;
+    }
     if (hadSettings || adapter != kNoAdapter) {
         CoreGenerateHostNotificationAlarm(adapter, namesPort ? kAlarmPortAlias : kAlarmAdapterAlias, kSuccess,
                                           clientText.empty() ? nullptr : clientText.c_str());

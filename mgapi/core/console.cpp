@@ -1,9 +1,6 @@
 #include "mgapi/core/console.hpp"
 
-#include <fcntl.h>
-
 #include <cstdio>
-#include <string_view>
 
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/files.hpp"
@@ -60,20 +57,11 @@ void DumpHex(support::ByteView data, void (*print)(const char* piece)) {
     piece(support::Format("%06X  \n", offset));
 }
 
-int OpenFlags(std::string_view mode) {
-    const bool update = mode.find('+') != std::string_view::npos;
-    if (mode.starts_with('r')) return update ? O_RDWR : O_RDONLY;
-    return (update ? O_RDWR : O_WRONLY) | O_CREAT | (mode.starts_with('a') ? O_APPEND : O_TRUNC);
-}
-
 int Reopen(support::UniqueStream& stream, const std::string& path, const char* mode) {
     if (mode == nullptr) return kFileOpenFailed;
     stream.reset();
-    if (path.starts_with("/tmp/") || path.starts_with("/var/tmp/")) {
-        stream = support::ToStream(support::OpenOwnFile(path, OpenFlags(mode)), mode);
-    } else {
-        stream.reset(std::fopen(path.c_str(), mode));
-    }
+    const bool predictable = path.starts_with("/tmp/") || path.starts_with("/var/tmp/");
+    stream = predictable ? support::OpenOwnStream(path, mode) : support::OpenStream(path, mode);
     return stream ? kSuccess : kFileOpenFailed;
 }
 

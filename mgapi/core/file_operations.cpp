@@ -118,7 +118,7 @@ int CoreReplaceString(std::string_view source, std::string_view unwanted, std::s
 
 int CoreRestartStrongSwanService() {
     int result = kCoreFailure;
-    const support::UniqueFd nowhere = support::OpenFile("/dev/null", O_WRONLY);
+    const support::UniqueFd nowhere = support::OpenNullDevice();
     if (nowhere && CoreGetFilePermission(kIkeControlProgram, X_OK) == X_OK) {
         const support::ChildStreams silent{.output = nowhere.get(), .error = nowhere.get()};
         result = support::RunProgram({kIkeControlProgram, "--reload-settings"}, silent).value_or(kCoreFailure);

@@ -7,6 +7,7 @@
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/file.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -64,7 +65,7 @@ PreferenceFile PrefOpenPreferenceFile(const std::string& /*name*/) { return null
 
 PreferenceFile PrefOpenPreferenceFileWriteMode(const char* name) {
     if (name == nullptr) return nullptr;
-    PreferenceFile file(std::fopen(name, "w+"));
+    PreferenceFile file(support::OpenStream(name, "w+"));
     if (!file) CoreWarning("PrefOpenPreferenceFile: Failed to open preference file for writing (%s).", name);
     return file;
 }

@@ -36,7 +36,7 @@ constexpr const char* kUseNewerStore = " cv2xuseextopts=1";
 bool IsSpace(char ch) { return support::kWhiteSpace.find(ch) != std::string_view::npos; }
 
 SD_UINT32 ReadModuleLine(uint32_t instance, Search search, std::string& line) {
-    auto file = ModuleOptionFile::open(DriverModuleOf(instance), search);
+    auto file = ModuleOptionFile::read(DriverModuleOf(instance), search);
     if (!file) return SD_ERR_NO_DATA;
     const auto lines = file->moduleLines();
     line = lines.empty() ? "" : lines.front().get();
@@ -59,7 +59,7 @@ bool PointAtNewerStore(std::string& line) {
 
 }  // namespace
 
-std::optional<ModuleOptionFile> ModuleOptionFile::open(const std::string& module, Search search) {
+std::optional<ModuleOptionFile> ModuleOptionFile::read(const std::string& module, Search search) {
     if (module.empty()) return std::nullopt;
     for (const Candidate& candidate : kCandidates) {
         if (search == Search::OlderFiles && !candidate.olderKind) continue;
@@ -128,14 +128,14 @@ SD_UINT32 cvapi_get_optline_from_old_file(uint32_t instance, std::string& line) 
 SD_UINT32 cvapi_set_optline_to_old_file(uint32_t instance, const std::string& line) {
     const support::FileLock lock = LockModuleOptions(DriverModuleOf(instance));
     if (!lock) return SD_ERR_NO_DATA;
-    auto file = ModuleOptionFile::open(DriverModuleOf(instance), Search::OlderFiles);
+    auto file = ModuleOptionFile::read(DriverModuleOf(instance), Search::OlderFiles);
     if (!file || AnyLine(*file, HasNumericOlderValue)) return SD_ERR_NO_DATA;
     file->setModuleLine(line);
     return file->save();
 }
 
 SD_UINT32 cvapi_read_old_conf_file(const std::string& module, bool& found) {
-    auto file = ModuleOptionFile::open(module, Search::OlderFiles);
+    auto file = ModuleOptionFile::read(module, Search::OlderFiles);
     found = file && AnyLine(*file, [](std::string_view line) { return Contains(line, kOlderStoreKey); });
     return file ? SD_OK : SD_ERR_NO_DATA;
 }
@@ -143,7 +143,7 @@ SD_UINT32 cvapi_read_old_conf_file(const std::string& module, bool& found) {
 SD_UINT32 cvapi_update_old_conf_file(const std::string& module) {
     const support::FileLock lock = LockModuleOptions(module);
     if (!lock) return SD_ERR_NO_DATA;
-    auto file = ModuleOptionFile::open(module, Search::AllFiles);
+    auto file = ModuleOptionFile::read(module, Search::AllFiles);
     if (!file) return SD_ERR_NO_DATA;
     if (file->moduleLines().empty()) file->setModuleLine("\noptions " + module + "\n");
 
@@ -163,7 +163,7 @@ SD_UINT32 cvapi_get_drv_param_optline(uint32_t instance, std::string& line) {
 SD_UINT32 cvapi_set_drv_param_optline(uint32_t instance, const std::string& line) {
     const support::FileLock lock = LockModuleOptions(DriverModuleOf(instance));
     if (!lock) return SD_ERR_NO_DATA;
-    auto file = ModuleOptionFile::open(DriverModuleOf(instance), Search::AllFiles);
+    auto file = ModuleOptionFile::read(DriverModuleOf(instance), Search::AllFiles);
     if (!file) return SD_ERR_NO_DATA;
     file->setModuleLine(line);
     return file->save();

@@ -22,7 +22,7 @@ public:
     /// Reads the first of the files that exists, and holds its lock until the end, so that the lines that another
     /// command changes meanwhile are not written back as they were. Empty when there is none, or when the module has
     /// no name.
-    static std::optional<ModuleOptionFile> open(const std::string& module, Search search);
+    static std::optional<ModuleOptionFile> read(const std::string& module, Search search);
 
     bool isOlderKind() const { return olderKind_; }
 

@@ -26,7 +26,7 @@ std::optional<StoreKind> StoreOf(const std::string& module) {
 }
 
 SD_UINT32 cvapi_get_old_persist_tgt_entry_list(const std::string& module, FOHBADATALIST& adapters) {
-    auto file = ModuleOptionFile::open(module, ModuleOptionFile::Search::OlderFiles);
+    auto file = ModuleOptionFile::read(module, ModuleOptionFile::Search::OlderFiles);
     if (!file) return SD_ERR_NO_DATA;
     const auto lines = file->moduleLines();
     return lines.empty() ? SD_ERR_UNKNOWN : cvapi_get_data_from_old_line(lines.front().get(), adapters);
@@ -73,7 +73,7 @@ SD_UINT32 RemoveFromNewerStore(const std::string& module, const Removal& remove,
 SD_UINT32 RemoveFromOlderStore(const std::string& module, const Removal& remove, bool& found) {
     const support::FileLock lock = LockModuleOptions(module);
     if (!lock) return SD_ERR_NO_DATA;
-    auto file = ModuleOptionFile::open(module, ModuleOptionFile::Search::OlderFiles);
+    auto file = ModuleOptionFile::read(module, ModuleOptionFile::Search::OlderFiles);
     if (!file) return SD_OK;
     bool changed = false;
     for (std::string& line : file->moduleLines()) {

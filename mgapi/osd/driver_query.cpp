@@ -127,7 +127,7 @@ int InboxInstallerVersion(const std::string& installer, std::string& version) {
     }
     CoreDebug("OSSGetDriverVersion: system command to execute cvinstall -gr succeeded.");
 
-    const support::UniqueStream report(std::fopen((installer + "/driver_version").c_str(), "r"));
+    const support::UniqueStream report(support::OpenStream(installer + "/driver_version", "r"));
     if (!report) {
         CoreError(
             "OSSGetDriverVersion: failed to open driver_version (generated file); driver version retrieval aborted!");

@@ -92,7 +92,7 @@ void IdentifyHost() {
 
 /// Nothing when the file cannot be opened.
 std::optional<std::vector<std::string>> ReleaseFileLines(const char* path) {
-    const support::UniqueStream file(std::fopen(path, "r"));
+    const support::UniqueStream file(support::OpenStream(path, "r"));
     if (!file) return std::nullopt;
     return ReadLines(file.get(), kLongestReleaseLine).value_or(std::vector<std::string>());
 }

@@ -1,9 +1,10 @@
 #include "esx-cli-plugin/common/file_ops.hpp"
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <filesystem>
 
+#include "esx-cli-plugin/common/debug_log.hpp"
 #include "tests/harness/system.hpp"
 
 namespace fcplugin {
@@ -12,6 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using harness::FileContent;
 using harness::PutFile;
+using testing::HasSubstr;
 
 constexpr const char* kPath = "/tmp/staged";
 
@@ -36,6 +38,13 @@ TEST(FileOps, CreatesAPrivateFileAndKeepsItWhenAnUpdateFails) {
         EXPECT_EQ(FileOps::UpdateKeyValueInFile(kPath, "a", "2"), 19U);
     }
     EXPECT_EQ(FileContent(kPath), "a=1\n");
+    // A name so long that the copy's name, longer still, cannot be created beside it.
+    const std::string longest = PutFile("/tmp/" + std::string(250, 's'), "a=1\n");
+    dwDbgLevel = kLogDebug;
+    EXPECT_EQ(FileOps::UpdateKeyValueInFile(longest, "a", "2"), 19U);
+    EXPECT_EQ(FileContent(longest), "a=1\n");
+    EXPECT_THAT(FileContent("/var/tmp/plugin_tests.log"),
+                HasSubstr("FileOps::UpdateKeyValueInFile: temp file open failed\r\n"));
     EXPECT_EQ(FileOps::DeleteFile(kPath), 0U);
     EXPECT_EQ(FileOps::DeleteFile(kPath), 19U);
 }

@@ -1,6 +1,9 @@
 #include "tests/harness/system.hpp"
 
+#include <sched.h>
 #include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "support/file.hpp"
@@ -30,6 +34,23 @@ support::UniqueFd MemoryFile(std::string_view content = "") {
 }
 
 std::string ContentOf(const support::UniqueFd& fd) { return FileContent("/proc/self/fd/" + std::to_string(fd.get())); }
+
+// A file that everyone may read and that a user outside the sandbox owns: it shows as owned by the overflow user.
+std::optional<std::string> FindOtherUsersFile() {
+    constexpr int kMostEntries = 50'000;
+    int entries = 0;
+    for (const char* root : {"/var", "/opt", "/usr"}) {
+        std::error_code error;
+        for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error), end;
+             !error && it != end && ++entries < kMostEntries; it.increment(error)) {
+            struct stat status {};
+            if (lstat(it->path().c_str(), &status) == 0 && S_ISREG(status.st_mode) && status.st_uid != geteuid() &&
+                (status.st_mode & S_IROTH) != 0)
+                return it->path();
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -71,6 +92,28 @@ std::string PutFile(const std::string& path, std::string_view content) {
     fs::create_directories(fs::absolute(path).parent_path());
     Require(support::WriteFile(path, support::TextBytes(content)), "write " + path);
     return path;
+}
+
+bool PutOtherUsersFile(const std::string& path) {
+    static const std::optional<std::string> borrowed = FindOtherUsersFile();
+    if (!borrowed) return false;
+    static const bool ownMounts = unshare(CLONE_NEWNS) == 0;
+    Require(ownMounts, "a mount namespace of this process's own");
+    PutFile(path, "");
+    Require(mount(borrowed->c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0, "bind " + *borrowed);
+    return true;
+}
+
+// Past the file size limit a write fails with EFBIG, once the signal that would end the process is ignored.
+FullDisk::FullDisk() : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    Require(getrlimit(RLIMIT_FSIZE, &previous_) == 0, "get the file size limit");
+    const rlimit none{.rlim_cur = 0, .rlim_max = previous_.rlim_max};
+    Require(setrlimit(RLIMIT_FSIZE, &none) == 0, "limit the file size");
+}
+
+FullDisk::~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
 }
 
 std::string FileContent(const std::string& path) {

@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 
+#include <csignal>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -45,6 +46,24 @@ Outcome Run(const std::vector<std::string>& arguments, std::string_view input = 
 
 /// Puts a shell script with this body on the search path, in place of the program of that name.
 void StandInProgram(const std::string& name, std::string_view body);
+
+/// While it lives, a write to a regular file fails as on a full disk. The product takes no device for a file, so this
+/// is how a test makes the write fail rather than the open.
+class FullDisk {
+public:
+    FullDisk();
+    ~FullDisk();
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+/// Puts at `path` a file that another user owns, for this process and its children. The sandbox maps no other user,
+/// so the file is borrowed from the machine, read-only, by a bind mount; false when the machine lends none.
+bool PutOtherUsersFile(const std::string& path);
 
 /// Makes the host a Linux machine, for this process and its children.
 void UseLinuxIdentity();

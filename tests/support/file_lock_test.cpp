@@ -28,6 +28,7 @@ bool TakenElsewhere(const std::string& path) {
 }
 
 TEST(FileLock, IsHeldUntilItsEndAndRewritingTheFileDoesNotLoseIt) {
+    alarm(20);  // a thread that waits on its own lock fails the case rather than hang it
     PutFile("counter", "0");
     {
         const FileLock lock("counter");
@@ -36,8 +37,9 @@ TEST(FileLock, IsHeldUntilItsEndAndRewritingTheFileDoesNotLoseIt) {
         // Rewriting gives the file a new inode; the lock stays where the others look for it.
         ASSERT_TRUE(ReplaceOwnFile("counter", "0"));
         EXPECT_TRUE(TakenElsewhere("counter"));
-        // A routine that takes the lock again under its caller does not wait for itself, nor end the caller's hold.
-        { EXPECT_TRUE(FileLock("counter")); }
+        // A routine that takes the lock again under its caller, by whatever spelling, does not wait for itself, nor
+        // end the caller's hold.
+        for (const char* name : {"counter", "./counter"}) EXPECT_TRUE(FileLock(name)) << name;
         EXPECT_TRUE(TakenElsewhere("counter"));
     }
     EXPECT_FALSE(TakenElsewhere("counter"));
@@ -45,6 +47,7 @@ TEST(FileLock, IsHeldUntilItsEndAndRewritingTheFileDoesNotLoseIt) {
     ASSERT_EQ(stat(FileLock::PathFor("counter").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, kPrivateFileMode);
     EXPECT_EQ(status.st_size, 0);
+    alarm(0);
 }
 
 TEST(FileLock, ProcessesThatReadChangeAndWriteOneFileLoseNoChange) {

@@ -22,13 +22,18 @@ mode_t ModeOf(const char* path) {
     return stat(path, &status) == 0 ? status.st_mode & 0777 : 0;
 }
 
-TEST(OwnFile, WhateverWasPlantedIsRefusedAndLeftAlone) {
+// What a careless administrator or another user may have left at a name that a command is given.
+void PlantEverything() {
     PutFile("victim", "precious");
     ASSERT_EQ(symlink("victim", "symlink"), 0);
     ASSERT_EQ(symlink("nowhere", "dangling"), 0);
     ASSERT_EQ(link("victim", "hardlink"), 0);
     ASSERT_EQ(mkfifo("fifo", 0666), 0);
     ASSERT_EQ(mkdir("folder", 0777), 0);
+}
+
+TEST(OwnFile, WhateverWasPlantedIsRefusedAndLeftAlone) {
+    PlantEverything();
 
     for (const char* name : {"symlink", "dangling", "hardlink", "fifo", "folder"}) {
         EXPECT_FALSE(OpenOwnFile(name, O_WRONLY | O_CREAT | O_TRUNC)) << name;
@@ -38,6 +43,105 @@ TEST(OwnFile, WhateverWasPlantedIsRefusedAndLeftAlone) {
     }
     EXPECT_EQ(FileContent("victim"), "precious");
     EXPECT_FALSE(harness::Exists("nowhere"));
+}
+
+TEST(NamedFile, NothingButARegularFileIsOpenedAndAWriteNeverGoesThroughALink) {
+    PlantEverything();
+    struct Case {
+        const char* path;
+        bool readable;  // a named file may be read through a link; it is never written through one
+    };
+    const Case cases[] = {
+        {"symlink", true}, {"dangling", false}, {"hardlink", true},   {"fifo", false},
+        {"folder", false}, {"folder/", false},  {"/dev/zero", false}, {"/dev/null", false},
+    };
+    for (const auto& [path, readable] : cases) {
+        EXPECT_EQ(static_cast<bool>(OpenFile(path, O_RDONLY)), readable) << path;
+        EXPECT_EQ(static_cast<bool>(ReadTextFile(path)), readable) << path;
+        EXPECT_FALSE(OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC)) << path;
+        EXPECT_FALSE(OpenFile(path, O_RDWR)) << path;
+        EXPECT_FALSE(WriteFile(path, TextBytes("x"))) << path;
+        EXPECT_FALSE(OpenStream(path, "a")) << path;
+        EXPECT_FALSE(OpenStream(path, "w+")) << path;
+    }
+    EXPECT_EQ(FileContent("victim"), "precious");
+    EXPECT_FALSE(harness::Exists("nowhere"));
+}
+
+TEST(NamedFile, AnOwnFileIsTruncatedOrAppendedToAndANewOneGetsItsMode) {
+    ASSERT_TRUE(WriteFile("log", TextBytes("first\n")));
+    UniqueFd appended = OpenFile("log", O_WRONLY | O_APPEND);
+    ASSERT_TRUE(appended);
+    EXPECT_EQ(fcntl(appended.get(), F_GETFL) & O_NONBLOCK, 0);  // the caller gets an ordinary descriptor
+    ASSERT_TRUE(WriteAll(appended.get(), TextBytes("second\n")));
+    appended.close();
+    EXPECT_EQ(FileContent("log"), "first\nsecond\n");
+
+    const UniqueStream stream = OpenStream("log", "a+");
+    ASSERT_TRUE(stream);
+    std::fputs("third\n", stream.get());
+    std::fflush(stream.get());
+    EXPECT_EQ(FileContent("log"), "first\nsecond\nthird\n");
+
+    ASSERT_TRUE(WriteFile("log", TextBytes("new")));
+    EXPECT_EQ(FileContent("log"), "new");
+    EXPECT_TRUE(OpenStream("log", "w"));
+    EXPECT_EQ(FileContent("log"), "");
+
+    ASSERT_TRUE(OpenFile("writeonly", O_WRONLY | O_CREAT | O_TRUNC, S_IWUSR));
+    EXPECT_EQ(ModeOf("writeonly"), static_cast<mode_t>(S_IWUSR));
+    EXPECT_FALSE(OpenStream("log", "q"));
+    EXPECT_FALSE(OpenStream("absent", "r"));
+}
+
+TEST(NamedFile, AWriteTakesNoLinkOnTheWayThatOthersCouldHavePlanted) {
+    // The working folder is /tmp: everyone may write to it.
+    ASSERT_EQ(mkdir("elsewhere", 0755), 0);
+    PutFile("elsewhere/victim", "precious");
+    ASSERT_EQ(symlink("elsewhere", "planted"), 0);
+    ASSERT_EQ(mkdir("mine", 0755), 0);
+    ASSERT_EQ(symlink("../elsewhere", "mine/link"), 0);
+    ASSERT_EQ(mkdir("open", 0755), 0);
+    ASSERT_EQ(chmod("open", 0777), 0);
+    ASSERT_EQ(symlink("../elsewhere", "open/link"), 0);
+
+    struct Case {
+        const char* path;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"planted/victim", false},         {"/tmp/planted/victim", false}, {"./planted/victim", false},
+        {"mine/../planted/victim", false}, {"open/link/victim", false},    {"mine/link/victim", true},
+        {"/tmp/mine/link/victim", true},
+    };
+    for (const auto& [path, writable] : cases) {
+        errno = 0;
+        EXPECT_EQ(static_cast<bool>(OpenFile(path, O_WRONLY | O_APPEND)), writable) << path;
+        EXPECT_EQ(errno, writable ? 0 : ELOOP) << path;
+        EXPECT_EQ(static_cast<bool>(OpenOwnFile(path, O_RDONLY)), writable) << path;
+        EXPECT_EQ(ReadTextFile(path), "precious") << path;  // a named file is read through any link
+        EXPECT_EQ(WriteFile(std::string(path) + ".new", TextBytes("x")), writable) << path;
+        EXPECT_EQ(harness::Exists("elsewhere/victim.new"), writable) << path;  // the writable cases come last
+    }
+}
+
+TEST(NamedFile, AnotherUsersFileInASharedFolderIsNotWrittenAndIsNeverOurOwn) {
+    ASSERT_EQ(mkdir("private", 0755), 0);
+    if (!harness::PutOtherUsersFile("theirs") || !harness::PutOtherUsersFile("private/theirs"))
+        GTEST_SKIP() << "this machine lends no file of another user";
+
+    // The working folder, /tmp, is shared: there the file is refused before it is opened.
+    errno = 0;
+    EXPECT_FALSE(OpenFile("theirs", O_WRONLY | O_APPEND));
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_FALSE(OpenFile("private/theirs", O_WRONLY | O_APPEND));
+    EXPECT_NE(errno, EPERM);  // in a folder of ours only the system's own rules apply
+    EXPECT_TRUE(OpenFile("theirs", O_RDONLY));
+    for (const char* path : {"theirs", "private/theirs"}) {
+        errno = 0;
+        EXPECT_FALSE(OpenOwnFile(path, O_RDONLY)) << path;
+        EXPECT_EQ(errno, EPERM) << path;
+    }
 }
 
 TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {
@@ -56,7 +160,10 @@ TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {
     EXPECT_EQ(FileContent("victim"), "precious");
     {
         const harness::FileSizeLimit fullDisk(0);
-        for (const auto replace : {ReplaceFile, ReplaceOwnFile}) EXPECT_FALSE(replace("settings", "newest", 0600));
+        EXPECT_FALSE(ReplaceFile("settings", "newest", 0600));
+        auto failed = ReplaceStep::Rename;
+        EXPECT_FALSE(ReplaceOwnFile("settings", "newest", 0600, &failed));
+        EXPECT_EQ(failed, ReplaceStep::Copy);
         EXPECT_FALSE(ReplaceSystemFile("settings", "newest", std::nullopt));
     }
     EXPECT_EQ(FileContent("settings"), "newer");
@@ -69,6 +176,7 @@ TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {
 TEST(WholeFile, EndlessInputAndAFullDiskAreFailures) {
     EXPECT_FALSE(ReadFile("/dev/zero", 100'000));
     EXPECT_FALSE(WriteFile("/dev/full", TextBytes("x")));
+    EXPECT_FALSE(ReadFile(PutFile("large", "four"), 3));
 }
 
 TEST(Program, GetsItsArgumentsVerbatimAndReportsItsEnd) {

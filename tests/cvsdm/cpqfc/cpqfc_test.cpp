@@ -138,6 +138,34 @@ TEST(Cpqfc, QosConfigurationIsCheckedBeforeAnyWrite) {
     EXPECT_EQ(CPQFC_QosDisable(Open(1)), 4U);
 }
 
+// A line whose text begins with ':' says nothing of the port, so it follows the bare name.
+TEST(Cpqfc, RefusalsAndTheQosRegionAreTracedUnderTheirOwnPrefix) {
+    setenv("CV_FCAPI_DEBUG", "4", 1);
+    const HBA_HANDLE handle = OpenChip(0x2261, 1, {{"/adapters/0/ports/1/function", "2"}});
+    HP_NPIV_QOS_PARAM unsigned_{.Signature = {'H', 'Q', 'O', 'S'}, .Version = 1};
+    HP_NPIV_QOS_PARAM older{.Signature = {'H', 'Q', 'V', 'P'}, .Version = 2};
+    HP_NPIV_QOS_LIST empty{{'H', 'Q', 'V', 'P'}, 1, 0};
+    HP_QOS_CONFIG damaged = Config(2);
+    damaged.Signature[0] ^= 0x40;
+    HP_QOS_CONFIG fromFlash = Config(2);
+    ASSERT_EQ(CPQFC_QosSetConfig(handle, 48, &fromFlash), 0U);
+    const std::string port = support::Format("(%u)", handle);
+    const std::tuple<std::function<HBA_STATUS()>, HBA_STATUS, std::string> cases[] = {
+        {[&] { return CPQFC_NpivGetQos(handle, &unsigned_); }, 4, "CPQFC_NpivGetQos: Invalid Signature.\n"},
+        {[&] { return CPQFC_NpivSetQos(handle, &older); }, 4, "CPQFC_NpivSetQos: Invalid header version.\n"},
+        {[&] { return CPQFC_NpivQosGetList(handle, &empty); }, 4, "CPQFC_NpivQosGetList: Invalid number of entries.\n"},
+        {[&] { return CPQFC_QosSetConfig(handle, 48, &damaged); }, 4,
+         "CPQFC_QosSetConfig" + port + ": Invalid Signature.\n"},
+        {[&] { return CPQFC_QosGetConfig(handle, 48, &fromFlash); }, 0, "CPQFC_QosGetConfig: start address="},
+    };
+    for (const auto& [call, result, line] : cases) {
+        SCOPED_TRACE(line);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(call(), result);
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(line));
+    }
+}
+
 TEST(Cpqfc, NpivQosTakesEachRequestOnItsKindOfPort) {
     const HBA_HANDLE virtualPort = OpenChip(0x2532, 1, {kWithVirtualPort});
     int physical = 0;

@@ -1,6 +1,7 @@
 // A thread uses each callback's record again, and it must reach the driver as a zero-filled one would.
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "cvsdm/driver/diagnostics.hpp"
@@ -100,6 +101,13 @@ TEST_F(CallRecords, ReachTheDriverAsNewOnes) {
                                   ct);
     expectCleared<MsiocbPassthru>([&] { cvfcapi_send_els_passthru(port, OutBytes(large).first(0xFFFF), large); },
                                   [](auto&) {}, ct);
+    // An ELS response has no length of its own: its room is read back, so its room is what gets cleared.
+    expectCleared<MsiocbPassthru>([&] { cvfcapi_send_els_passthru(port, OutBytes(large).first(48), large); },
+                                  [](auto& r) {
+                                      ScribbleUpTo(r, r.data.data_buffer, 0xFFFF);
+                                      r.data.response_length = 0;
+                                  },
+                                  ct);
 
     const auto events = std::make_unique<EventBatch>();
     expectCleared<AenGet>([&] { cvfcapi_async_event_get(port, *events, size); },
@@ -124,14 +132,29 @@ TEST_F(CallRecords, ReachTheDriverAsNewOnes) {
         summarise);
     expectCleared<LunDataList>([&] { cvfcapi_get_tgt_lun_data_list(port, OutBytes(chunk).first(kLunListBufferSize)); },
                                Scribble<cv_get_lun_by_q_cb>, [&] { cvfcapi_get_tgt_lun_data_list(port, buffer); });
-    expectCleared<QosConfig>([&] { cvfcapi_get_qos(port, large); }, Scribble<cv_qos_config_cb>,
-                             [&] { cvfcapi_get_qos(port, buffer); });
+    const auto qos = [&] { cvfcapi_get_qos(port, buffer); };
+    expectCleared<QosConfig>([&] { cvfcapi_get_qos(port, large); }, Scribble<cv_qos_config_cb>, qos);
+    // The table is read back at the caller's size whatever the count says.
+    expectCleared<QosConfig>([&] { cvfcapi_get_qos(port, large); },
+                             [](auto& r) {
+                                 Scribble(r);
+                                 r.data.num_entries = 0;
+                             },
+                             qos);
     expectCleared<FcpPrio>([&] { cvfcapi_set_qos_config(port, OutBytes(large).first(kMaxQosConfigSize)); },
                            Scribble<cv_fcp_prio_cb>, [&] { cvfcapi_get_qos_config(port, buffer); });
 
     const auto command = std::make_unique<cv_nvme_passthru>();
     const auto nvme = [&] { cvfcapi_send_nvme_passthru(port, *command); };
     expectCleared<NvmePassthru>(nvme, Scribble<cv_nvme_passthru_cb>, nvme);
+    // Its Length is the room offered, not a length of the answer.
+    expectCleared<NvmePassthru>(
+        nvme,
+        [](auto& r) {
+            Scribble(r);
+            r.data.Length = 0;
+        },
+        nvme);
     const auto secure = std::make_unique<cv_secure_port_info>();
     const auto ask = [&] { cvfcapi_get_secure_port_info(port, *secure); };
     expectCleared<SecurePortInfo>(
@@ -149,6 +172,23 @@ TEST_F(CallRecords, ReachTheDriverAsNewOnes) {
     cv_hba_node node{};
     const auto query = [&] { cvfcapi_query_hbanode(port, node); };
     expectCleared<HbaNode>(query, Scribble<cv_hba_node_cb>, query);
+}
+
+TEST_F(CallRecords, AreClearedWholeAfterAnExceptionInACall) {
+    const cv_priv_db& port = load();
+    Bytes buffer(4096);
+    const Bytes cdb{0x12, 0, 0, 0, 36, 0};
+    const auto inquiry = [&] {
+        ScsiReply reply;
+        cvfcapi_send_scsipt_n(port, {.Target = 1}, {.cdb = cdb, .response = buffer}, reply);
+    };
+    // The answer is written but its length is not, as when the call is left halfway.
+    const auto broken = [](cv_scsi_passthru_cb& r) {
+        Scribble(r);
+        r.data.length = 0;
+        throw std::runtime_error("left halfway");
+    };
+    expectCleared<Callback::ScsiPassthru>([&] { EXPECT_THROW(inquiry(), std::runtime_error); }, broken, inquiry);
 }
 
 TEST_F(CallRecords, ANestedCallGetsARecordOfItsOwn) {

@@ -277,10 +277,14 @@ TEST(SdNvram, AWriteWithoutResetSaysSoOnEveryChip) {
 }
 
 TEST(SdNvram, WritesNothingOfTheWrongSize) {
+    setenv("CV_FCAPI_DEBUG", "4", 1);
     const int device = OpenChip(0x2261);
     Bytes image(1024);
     EXPECT_EQ(SDUpdateNVRam(device, 1, 3, image.data(), 1024), 0x20000084U);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(SDUpdateNVRam(device, 1, 3, image.data(), 508), 0x20000072U);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("SDUpdateNVRam: small BufferSize, actual size=200h\n"));
     EXPECT_EQ(SDUpdateNVRam(device, 1, 3, image.data(), 2), 0x20000072U);
     EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
 }

@@ -1,12 +1,15 @@
 // The routines behind the agent's preference file, reached by replacing the opener that never opens it.
 #include <gmock/gmock.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
+#include "mgapi/alarms.hpp"
 #include "mgapi/core/agent_properties.hpp"
 #include "mgapi/core/config.hpp"
 #include "mgapi/core/device_database.hpp"
 #include "mgapi/core/preferences.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/file_lock.hpp"
 #include "tests/harness/system.hpp"
 
 namespace mgapi {
@@ -72,6 +75,23 @@ TEST(AgentProperties, AFailedWriteKeepsTheSettings) {
         EXPECT_EQ(CoreSetStringIntoPropertiesFile("c=4", ""), -1);
     }
     EXPECT_EQ(FileContent(kAgentFile), settings);
+}
+
+/// Whether another holder could take the agent file's lock while an alarm is being delivered.
+bool g_lockFreeDuringAlarm = false;
+
+MG_INT32 TryTheLock(MG_UINT32, MG_INT32, MG_INT32, const char*) {
+    const support::UniqueFd file = support::OpenFile(support::FileLock::PathFor(kAgentFile), O_RDWR);
+    g_lockFreeDuringAlarm = file && flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+    return 0;
+}
+
+TEST(AgentProperties, TheAlarmOfAChangeComesAfterTheLockIsGivenBack) {
+    StartWith("a=1\n");
+    ASSERT_EQ(FC_RegisterAlarmNotificationCallback(TryTheLock), 0U);
+    EXPECT_EQ(CoreSetStringIntoPropertiesFile("a=2", ""), 0);
+    EXPECT_TRUE(g_lockFreeDuringAlarm);
+    EXPECT_EQ(FileContent(kAgentFile), "a=2\n");
 }
 
 TEST(AgentProperties, AnAliasKeyNamesItsAdapter) {

@@ -131,7 +131,10 @@ TEST(DeviceInfo, AnAliasThatIsNotStoredIsAFailure) {
 TEST(DeviceInfo, TheTraceCountsAsSavedOnlyWhenItWasWritten) {
     Library library(0x2532, {{"/adapters/0/model", "CVE1"}});
     harness::ConsoleCapture console;
-    EXPECT_EQ(GetAdapterFCTrace(library.port(), "/dev/full"), 3);
+    {
+        const harness::FullDisk full;
+        EXPECT_EQ(GetAdapterFCTrace(library.port(), "trace"), 3);
+    }
     EXPECT_THAT(console.lines(), IsEmpty());
     EXPECT_EQ(GetAdapterFCTrace(library.port(), "/absent/trace"), 1);
     EXPECT_EQ(GetAdapterFCTrace(library.port(), "trace"), 0);

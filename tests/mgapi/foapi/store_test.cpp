@@ -89,7 +89,7 @@ TEST_F(Store, TheOlderStoreKeepsEachTargetsMasksAndOtherModulesLines) {
     ASSERT_EQ(storeTargets({2, 3}), 0U);
     EXPECT_EQ(FileContent(kModules), start + Items(2, kLun257Disabled) + Items(3) + "\n");
 
-    PutFile(kModules, start + Items(1, "lun_disabled=3,4095,9999") + "\n");
+    PutFile("/etc/real", start + Items(1, "lun_disabled=3,4095,9999") + "\n");
     ASSERT_EQ(ISDFoGetLunData(1, 0, &adapter, luns.get(), 1), 0U);
     EXPECT_THAT(std::make_tuple(luns->DataEntry[0].Data + 2, 2), testing::ElementsAreArray({0xC0, 0x40}));
     EXPECT_EQ(luns->DataEntry[0].Data[4095], 0x40);

@@ -1,5 +1,7 @@
 #include "mgapi/common/src/nvram/definition_file.hpp"
 
+#include <unistd.h>
+
 #include <numeric>
 
 #include "mgapi/common/src/nvram/serial_number.hpp"
@@ -50,7 +52,9 @@ TEST(DefinitionFile, PacksFieldsAndRefusesValuesThatDoNotFit) {
     }
     Bytes image(1);
     EXPECT_EQ(ReadPlainDefinitionFile("/tmp/missing", image), 1);
-    EXPECT_EQ(ReadPlainDefinitionFile("/tmp", image), 2);
+    EXPECT_EQ(ReadPlainDefinitionFile("/tmp", image), 1);
+    ASSERT_EQ(truncate(PutFile("/tmp/endless.dat", "").c_str(), off_t{65} << 20), 0);
+    EXPECT_EQ(ReadPlainDefinitionFile("/tmp/endless.dat", image), 2);
 }
 
 TEST(DefinitionFile, WriterRendersWhatTheReaderPacks) {
@@ -72,7 +76,7 @@ TEST(DefinitionFile, WriterRendersWhatTheReaderPacks) {
 
     Bytes buffer{1, 2, 3};
     EXPECT_EQ(DumpToFile(buffer, "/dev/full"), 1);
-    EXPECT_EQ(DumpToFile(buffer, "/dev/null"), 2);
+    EXPECT_EQ(DumpToFile(buffer, "/dev/null"), 1);
     EXPECT_EQ(NVRAMFileCheck(buffer, "/dev/null"), 1);
     EXPECT_EQ(buffer, (Bytes{1, 2, 3}));
 }

@@ -451,6 +451,8 @@ TEST(AdapterUpdate, OffersTheImageToEveryPhysicalPortAndWritesThroughTheFirst) {
     for (const uint16_t chip : {0x8021, 0x8044, 0x2031}) {
         SCOPED_TRACE(testing::Message() << std::hex << chip);
         Library library(chip);
+        // The Steppe update asks for this preference before it writes.
+        harness::UseConfiguration("node.hba.utility.flash.enable=1\n");
         Put(Image());
         harness::StartLibraryLog();
         const MGAPI_STATUS status = MGAPI_doOptionROMUpdate(library.apiPort(0), kImage, 0);
@@ -463,10 +465,7 @@ TEST(AdapterUpdate, OffersTheImageToEveryPhysicalPortAndWritesThroughTheFirst) {
         for (auto line = std::sregex_iterator(log.begin(), log.end(), asked); line != std::sregex_iterator(); ++line)
             walked.push_back(std::stoi((*line)[1]));
         EXPECT_EQ(walked, (std::vector<int>{1, 2})) << log;
-        // The Steppe host stops later, at a preference that its update asks for and that this host lacks.
-        if (chip != 0x8044) {
-            EXPECT_EQ(status, MGAPI_SUCCESS) << log;
-        }
+        EXPECT_EQ(status, MGAPI_SUCCESS) << log;
     }
 }
 

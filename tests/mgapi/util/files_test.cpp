@@ -33,8 +33,12 @@ TEST(Files, FailuresAreReported) {
     EXPECT_EQ(WriteBufferToFile("/tmp/f", "ab", data), 0);
     EXPECT_EQ(getFileSize("/tmp/f", size), 0);
     EXPECT_EQ(size, 3);
-    EXPECT_EQ(WriteBufferToFile("/dev/full", "wb", data), 3);
-    EXPECT_EQ(saveBufferToFile(data, "/dev/full"), 1);
+    EXPECT_EQ(WriteBufferToFile("/dev/full", "wb", data), 1);
+    {
+        const harness::FullDisk full;
+        EXPECT_EQ(WriteBufferToFile("/tmp/f", "wb", data), 3);
+        EXPECT_EQ(saveBufferToFile(data, "/tmp/f"), 1);
+    }
     EXPECT_EQ(CreateNewDir("/tmp/d"), 1);
     EXPECT_EQ(CreateNewDir("/tmp/d"), 0);
     EXPECT_EQ(CreateNewDir("/tmp/f/d"), -1);

@@ -238,7 +238,7 @@ int OpenRequestedLogFile() {
 }
 
 int ParseArgumentsFromFile() {
-    const support::UniqueStream file(std::fopen(FileName.c_str(), "re"));
+    const support::UniqueStream file(support::OpenStream(FileName, "re"));
     if (!file) {
         tcfxPrint(kCannotReadFileText, FileName.c_str());
         return ParseError(kFileOpenFailed);

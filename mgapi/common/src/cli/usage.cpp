@@ -77,7 +77,7 @@ void DisplayUsage(bool paging) { DisplayHelpFile((TCLIGetInstallationDir() + "/f
 int DisplayHelpFile(const char* path, bool paging) {
     DisplayVersion();
     if (!path) return kSuccess;
-    const support::UniqueStream file(std::fopen(path, "re"));
+    const support::UniqueStream file(support::OpenStream(path, "re"));
     if (!file) {
         tcfxPrint("Couldn't open file %s for reading.\n", path);
         return kSuccess;

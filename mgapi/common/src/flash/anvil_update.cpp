@@ -217,7 +217,7 @@ UpdateOutcome Prepare(SetUpdate& update, uint32_t bootCodeRegion, int imageSet, 
 
 UpdateOutcome UpdateOnline(SDMDevice& device, const std::string& path, bool disableReset) {
     SetUpdate update(kOnline, device, path);
-    if (auto outcome = update.open(); outcome.failed()) return outcome;
+    if (auto outcome = update.loadImage(); outcome.failed()) return outcome;
     // Without a layout the status records cannot be found either.
     if (auto outcome = update.readLayout(); outcome.failed()) return outcome;
 
@@ -256,7 +256,7 @@ UpdateOutcome UpdateOnline(SDMDevice& device, const std::string& path, bool disa
 UpdateOutcome UpdateOffline(SDMDevice& device, const std::string& path, bool disableReset) {
     SetUpdate update(kOffline, device, path);
     MultibootVersions versions{};
-    if (auto outcome = update.open(); outcome.failed()) return outcome;
+    if (auto outcome = update.loadImage(); outcome.failed()) return outcome;
     if (auto outcome = update.readLayout(); outcome.failed()) return outcome;
     if (auto outcome = Prepare(update, kRegionBootCode, kImageSet1, versions); outcome.failed()) return outcome;
 

@@ -17,6 +17,7 @@
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/file.hpp"
 #include "support/memory.hpp"
 
 namespace mgapi {
@@ -89,7 +90,7 @@ std::vector<FlashCtrVersion> g_VersionCtrEntryList;
 
 int BuildFlashCtrListFromFile(const std::string& path) {
     TcliDebug("BuildFlashCtrListFromFile: Enter...");
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "re"), std::fclose);
+    const support::UniqueStream file = support::OpenStream(path, "re");
     if (!file) return kFlashConfigUnreadable;
     bool readable = true;
     const bool allocated = support::TryAllocate([&] {

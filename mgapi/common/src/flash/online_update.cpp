@@ -70,7 +70,7 @@ uint32_t BoardConfigInUse(const SD_ACTIVE_REGIONS& active) {
 
 UpdateOutcome Prepare(SetUpdate& update, SD_ACTIVE_REGIONS& active, FlashComponentVersion& versions) {
     const SDMDevice& device = update.subject().device;
-    if (auto outcome = update.open(); outcome.failed()) return outcome;
+    if (auto outcome = update.loadImage(); outcome.failed()) return outcome;
     if (const int status = CoreGetActiveRegions(&device, &active)) return {status};
     // A record that names neither set leaves no idle set that could be written safely.
     if (!NamesASet(active.ActiveGlobalRegions)) return {kRegionUnreadable};

@@ -69,7 +69,7 @@ SetUpdate::SetUpdate(const SetFamily& family, const SDMDevice& device, const std
     if (!isOnline()) subject_.useNvramIds();
 }
 
-UpdateOutcome SetUpdate::open() {
+UpdateOutcome SetUpdate::loadImage() {
     if (subject_.device.isVirtual()) return subject_.virtualPort();
     if (isOnline()) {
         if (auto refusal = checkOnlineSupport(); refusal.failed()) return refusal;

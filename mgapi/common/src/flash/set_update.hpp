@@ -47,7 +47,7 @@ public:
     SetUpdate(const SetFamily& family, const SDMDevice& device, const std::string& path);
 
     /// Refuses a port that cannot take the update, and reads the file.
-    UpdateOutcome open();
+    UpdateOutcome loadImage();
     /// Reads the flash layout, which every later step needs.
     UpdateOutcome readLayout();
     /// Reads the boot code whose BIOS defaults the new one is to keep.

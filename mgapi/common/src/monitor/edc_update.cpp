@@ -196,7 +196,7 @@ Outcome QueryStatus(const Chip& chip) {
 /// Reads the lines through a scratch copy without carriage returns.
 Outcome ReadHexLines(const std::string& path, std::vector<std::string>& lines) {
     Outcome unreadable{kFileOpenFailed, Format("Unable to open edc firmware image file (%s)!", path.c_str())};
-    const support::UniqueStream file(std::fopen(path.c_str(), "re"));
+    const support::UniqueStream file(support::OpenStream(path, "re"));
     if (!file) return unreadable;
 
     char scratchName[] = "/tmp/fnXXXXXX";

@@ -16,6 +16,7 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/file.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -137,7 +138,7 @@ std::string AdapterLogName(const std::string& option, const SDMDevice& device, c
 std::string PortSubject(const SDMDevice& device) { return support::Format("port_%d", GetPortIndex(&device)); }
 
 support::UniqueStream OpenLogFile(const std::string& name, const char* mode) {
-    support::UniqueStream file(std::fopen(name.c_str(), mode));
+    support::UniqueStream file(support::OpenStream(name, mode));
     if (!file) tcfxPrint("Unable to open log file (%s)!", name.c_str());
     return file;
 }
@@ -156,7 +157,7 @@ void AppendToLogFile(const std::string& name, const std::string& text) {
 }
 
 void StartAdapterLog(const std::string& name, const SDMDevice& device, const char* columns) {
-    const support::UniqueStream file(std::fopen(name.c_str(), "a+"));
+    const support::UniqueStream file(support::OpenStream(name, "a+"));
     if (!file) return;  // every export reports it
     DisplayAdapterHostInfo(&device, file.get());
     std::fprintf(file.get(), "%s\n", columns);

@@ -19,6 +19,7 @@
 #include "mgapi/core/status.hpp"
 #include "mgapi/core/time.hpp"
 #include "mgapi/core/version_rules.hpp"
+#include "support/file.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -153,7 +154,7 @@ std::string StartLog() {
     const std::optional<std::string> option = LogFileOption(UserHBAStatTable);
     if (!option) return {};
     std::string name = GetFileNameNoExtension(*option) + "_" + CoreGetTimestamp(kTimestampDigits) + ".csv";
-    const support::UniqueStream file(std::fopen(name.c_str(), "a+"));
+    const support::UniqueStream file(support::OpenStream(name, "a+"));
     if (!file) return {};
     std::fputs("#Monitoring HBA ASIC Temperature\nTime,HBA Model,Serial Number,Temp(C),Threshold(C),Status\n",
                file.get());

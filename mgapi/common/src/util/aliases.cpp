@@ -16,6 +16,7 @@
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/file_lock.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -35,10 +36,12 @@ int StoreAlias(const std::string& key, const std::string& alias) {
     return status;
 }
 
-/// Copies a file with its owner, mode and times.
+/// Copies a file with its owner, mode and times, under the lock of the copy, which other commands change in place.
 bool CopyPreserving(const std::string& from, const std::string& to) {
     struct stat source {};
     if (to.empty() || stat(from.c_str(), &source) != 0) return false;
+    const support::FileLock lock(to);
+    if (!lock) return false;
     const auto content = support::ReadTextFile(from);
     const timespec times[] = {source.st_atim, source.st_mtim};
     return content && support::ReplaceFile(to, *content, support::kPrivateFileMode) &&
@@ -71,8 +74,10 @@ int SetAdapterAlias(const SDMDevice* device, const std::string& alias, int type)
     const std::string key = AliasKey(*device, type);
     const std::string model = device->model();
 
+    // Held until the copy is made, so that the local file never gets a copy without another command's alias.
+    const support::FileLock lock(TCLIGetGlobalAliasFileName());
     const bool fitsOneValue = alias.find_first_of("\n\r=") == std::string::npos;
-    if (!fitsOneValue || StoreAlias(key, alias) != kSuccess) {
+    if (!lock || !fitsOneValue || StoreAlias(key, alias) != kSuccess) {
         TcliDebug("Failed to update HBA %s (HBA ID %d-%s)!", forPort ? "Port alias" : "Alias", device->DeviceNumber,
                   model.c_str());
         return forPort ? kPortAliasNotUpdated : kAdapterAliasNotUpdated;

@@ -15,10 +15,6 @@
 namespace mgapi {
 namespace {
 
-support::UniqueStream Open(const std::string& path, const char* mode) {
-    return support::UniqueStream(std::fopen(path.c_str(), mode));
-}
-
 bool HasFileType(const std::string& path, mode_t type) {
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == type;
@@ -44,7 +40,7 @@ int ConversionStatus(FILE* in, FILE* out, const char* failure) {
 
 }  // namespace
 
-bool isFileExists(const std::string& path) { return Open(path, "r") != nullptr; }
+bool isFileExists(const std::string& path) { return support::OpenStream(path, "r") != nullptr; }
 
 bool IsFileExist(const std::string& path) { return HasFileType(path, S_IFREG); }
 
@@ -75,7 +71,7 @@ std::string BuildFileName(std::string_view name, std::string_view extension, siz
 }
 
 int getFileSize(const std::string& path, int32_t& size) {
-    const support::UniqueStream file = Open(path, "rb");
+    const support::UniqueStream file = support::OpenStream(path, "rb");
     if (!file) return kFileOpenFailed;
     const auto measured = SizeBySeeking(file.get());
     if (!measured) return kFileCorrupted;
@@ -92,16 +88,16 @@ int32_t filesize(FILE* stream) {
     return size;
 }
 
-uint32_t GetBinaryFileSize(const std::string& path) { return filesize(Open(path, "rb").get()); }
+uint32_t GetBinaryFileSize(const std::string& path) { return filesize(support::OpenStream(path, "rb").get()); }
 
 int saveBufferToFile(std::span<const uint8_t> data, const std::string& path) {
-    support::UniqueStream file = Open(path, "wb");
+    support::UniqueStream file = support::OpenStream(path, "wb");
     // A short write is a failure too: a caller that is told 0 takes the file for whole.
     return file && WriteAndClose(std::move(file), data) ? kSuccess : kFileOpenFailed;
 }
 
 int WriteBufferToFile(const std::string& path, const char* mode, std::span<const uint8_t> data) {
-    support::UniqueStream file = Open(path, mode);
+    support::UniqueStream file = support::OpenStream(path, mode);
     if (!file) {
         TcliDebug("WriteBufferToFile: Unable to open file %s for writing!", path.c_str());
         return kFileOpenFailed;

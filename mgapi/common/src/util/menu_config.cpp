@@ -25,7 +25,7 @@ bool IsComment(const std::string& line) {
 
 /// The lines that say something; nothing when the file cannot be opened.
 std::optional<std::vector<std::string>> ReadMenuFile(const std::string& path) {
-    const support::UniqueStream file(std::fopen(path.c_str(), "r"));
+    const support::UniqueStream file(support::OpenStream(path, "r"));
     if (!file) return std::nullopt;
     auto lines = ReadLines(file.get(), kLongestLine).value_or(std::vector<std::string>());
     std::erase_if(lines, IsComment);

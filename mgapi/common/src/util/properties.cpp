@@ -7,6 +7,7 @@
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/file.hpp"
 #include "support/file_lock.hpp"
 #include "support/text.hpp"
 
@@ -61,7 +62,7 @@ int KeyCode(const std::string& setting) {
 }  // namespace
 
 PreferenceFile TCLIOpenPreferenceFile(const std::string& name, int mode) {
-    PreferenceFile file(std::fopen(name.c_str(), OpenMode(mode)));
+    PreferenceFile file(support::OpenStream(name, OpenMode(mode)));
     if (!file) TcliDebug("Failed to open preference file (%s).", name.c_str());
     return file;
 }
