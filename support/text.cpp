@@ -99,14 +99,22 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 std::vector<std::string_view> Tokens(std::string_view text, std::string_view separators) {
+    // A table of the separators: a search of them for every character costs a call each, and files are split here
+    // line by line.
+    std::array<bool, UINT8_MAX + 1> isSeparator{};
+    for (const char separator : separators) isSeparator[static_cast<unsigned char>(separator)] = true;
+    const auto separates = [&](const char* at) { return isSeparator[static_cast<unsigned char>(*at)]; };
+
     std::vector<std::string_view> tokens;
-    size_t start = text.find_first_not_of(separators);
-    while (start != std::string_view::npos) {
-        const size_t end = text.find_first_of(separators, start);
-        tokens.push_back(text.substr(start, end - start));
-        start = text.find_first_not_of(separators, end);
+    const char* next = text.data();
+    const char* const end = next + text.size();
+    for (;;) {
+        while (next != end && separates(next)) ++next;
+        if (next == end) return tokens;
+        const char* const start = next;
+        while (next != end && !separates(next)) ++next;
+        tokens.emplace_back(start, static_cast<size_t>(next - start));
     }
-    return tokens;
 }
 
 std::optional<uint64_t> ParseUnsigned(std::string_view text, int base) {

@@ -1,5 +1,6 @@
 // The NVMe callbacks, and the lists of targets, controllers, queues and namespaces that they feed.
 #include <algorithm>
+#include <vector>
 
 #include "cvsdm/driver/channel.hpp"
 #include "cvsdm/driver/nvme.hpp"
@@ -32,6 +33,42 @@ bool Matches(const cv_nvme_tgt& target, NvmeTargetKey type, InBytes id) {
     return !key.empty() && id.matches(0, key.chars());
 }
 
+constexpr Operation kControllerNumbers{"cvfcapi_get_nvme_ctrl_nums", "): get NVME ctrl nums failed. status="};
+
+/// The numbers in use, in the order of the list: the first `ValidCtrlNumCount` that are not 0.
+std::vector<std::uint16_t> ControllerNumbers(const cv_nvme_ctrl_nums& numbers) {
+    std::vector<std::uint16_t> found;
+    for (const le16& number : numbers.CtrlNums) {
+        if (found.size() == numbers.ValidCtrlNumCount) break;
+        if (number != 0) found.push_back(number);
+    }
+    return found;
+}
+
+void AddController(const cv_priv_db& port, cv_nvme_tgt& target, std::uint16_t number) {
+    cv_nvme_ctrl& controller = target.ctrl_list.emplace_back();
+    controller.ctrl_no = number;
+    cv_nvme_queue_ids queues{.CtrlNum = number};
+    AddressTo(target, queues);
+    if (cvfcapi_get_nvme_queue_ids(port, queues) == kDriverOk) cvfcapi_create_nvme_qid_list(controller, queues);
+}
+
+/// Asks for a target's controller numbers and reads them where the answer lies: the list takes 128 KiB, of which an
+/// answer sets a few, so a copy of it would cost far more than the call. False when there was no memory for the
+/// record.
+bool AddControllers(const cv_priv_db& port, cv_nvme_tgt& target) {
+    std::vector<std::uint16_t> numbers;
+    {
+        Exchange exchange(Callback::NvmeCtrlNums, kControllerNumbers, port);
+        auto* record = static_cast<RecordOf<Callback::NvmeCtrlNums>*>(exchange.record());
+        if (!record) return false;
+        AddressTo(target, record->data);
+        if (exchange.send() && exchange.status() == kDriverOk) numbers = ControllerNumbers(record->data);
+    }
+    for (const std::uint16_t number : numbers) AddController(port, target, number);
+    return true;
+}
+
 template <typename Entry>
 const Entry* First(const std::list<Entry>& list, const char* function, const char* complaint) {
     if (!list.empty()) return &list.front();
@@ -42,7 +79,7 @@ const Entry* First(const std::list<Entry>& list, const char* function, const cha
 }  // namespace
 
 DriverStatus cvfcapi_get_nvme_ctrl_nums(const cv_priv_db& port, cv_nvme_ctrl_nums& numbers) {
-    return Query<Callback::NvmeCtrlNums>({__func__, "): get NVME ctrl nums failed. status="}, port, numbers,
+    return Query<Callback::NvmeCtrlNums>(kControllerNumbers, port, numbers,
                                          [&](auto& request) { CopyAddress(request.data, numbers); });
 }
 
@@ -80,28 +117,12 @@ void cvfcapi_create_nvme_tgt_list(cv_priv_db& port, const cv_get_port_summary_da
         support::CopyBytes(target.port_id, entry->PortID);
         target.tgt_no = entry->TargetAddress.Target;
 
-        const auto numbers = NewRecord<cv_nvme_ctrl_nums>();
-        if (!numbers) return;
-        AddressTo(target, *numbers);
-        if (cvfcapi_get_nvme_ctrl_nums(port, *numbers) == kDriverOk) {
-            cvfcapi_create_nvme_ctrl_list(port, target, *numbers);
-        }
+        if (!AddControllers(port, target)) return;
     }
 }
 
 void cvfcapi_create_nvme_ctrl_list(const cv_priv_db& port, cv_nvme_tgt& target, const cv_nvme_ctrl_nums& numbers) {
-    std::uint32_t remaining = numbers.ValidCtrlNumCount;
-    for (const le16& number : numbers.CtrlNums) {
-        if (remaining == 0) return;
-        if (number == 0) continue;
-        --remaining;
-
-        cv_nvme_ctrl& controller = target.ctrl_list.emplace_back();
-        controller.ctrl_no = number;
-        cv_nvme_queue_ids queues{.CtrlNum = number};
-        AddressTo(target, queues);
-        if (cvfcapi_get_nvme_queue_ids(port, queues) == kDriverOk) cvfcapi_create_nvme_qid_list(controller, queues);
-    }
+    for (const std::uint16_t number : ControllerNumbers(numbers)) AddController(port, target, number);
 }
 
 void cvfcapi_create_nvme_qid_list(cv_nvme_ctrl& controller, const cv_nvme_queue_ids& queues) {

@@ -11,6 +11,7 @@
 #include "mgapi/osd/os.hpp"
 #include "support/memory.hpp"
 #include "support/text.hpp"
+#include "support/zero_pages.hpp"
 
 namespace mgapi {
 namespace {
@@ -193,7 +194,13 @@ public:
     int run() {
         const size_t driverLimit = device_.DeviceDriverProperty.LunsPerTarget;
         const size_t limit = driverLimit != 0 ? driverLimit : kDefaultLunLimit;
-        support::Bytes report(kLunListHeaderSize + limit * kLunEntrySize);
+        // Room for every LUN the driver allows (128 KiB at 16,384) of which an answer fills a few entries: zero
+        // pages, so that only what the answer covers is ever written.
+        const size_t size = kLunListHeaderSize + limit * kLunEntrySize;
+        const support::ZeroPages<uint8_t> pages(static_cast<uint8_t*>(support::MapZeroPages(size)),
+                                                support::UnmapPages{size});
+        if (!pages) return kCoreFailure;
+        const MutableByteView report(pages.get(), size);
         if (!reportLuns(report)) return kCoreFailure;
 
         SCSI_INQUIRY_DATA_INFO inquiry{};

@@ -1,6 +1,8 @@
 #include "platform/sim/flash.hpp"
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,7 +52,17 @@ uint8_t AreaOf(const Family& family, const Port& port) {
 Flash::Flash(const std::string& path, const Adapter& adapter)
     : file_(support::OpenFile(path, O_RDWR)), family_(FamilyOf(adapter.deviceId)), layout_(LayoutOf(adapter)) {
     if (!file_) FailFile(path);
+    // A file cut short would fault on its missing pages; it is read by calls instead, which fail past its end.
+    struct stat status {};
+    if (fstat(file_.get(), &status) != 0) FailFile(path);
+    if (static_cast<uint64_t>(status.st_size) < family_.flashSize || family_.flashSize == 0) return;
+    void* memory = mmap(nullptr, family_.flashSize, PROT_READ, MAP_SHARED, file_.get(), 0);
+    if (memory == MAP_FAILED) FailFile(path);
+    mapped_.reset(static_cast<const uint8_t*>(memory));
+    mapped_.get_deleter().size = family_.flashSize;
 }
+
+void Flash::Unmap::operator()(const uint8_t* memory) const { munmap(const_cast<uint8_t*>(memory), size); }
 
 void Flash::create(const std::string& path, const Description& host, const Adapter& adapter) {
     const Family& family = FamilyOf(adapter.deviceId);
@@ -72,7 +84,11 @@ bool Flash::contains(uint64_t address, uint64_t length) const {
 
 void Flash::read(uint64_t address, MutableByteView bytes) const {
     if (!contains(address, bytes.size())) throw std::out_of_range("flash read past the end of the chip");
-    if (pread(file_.get(), bytes.data(), bytes.size(), static_cast<off_t>(address)) != std::ssize(bytes)) {
+    // A small read from the mapping costs no call; a large one through the file costs no page faults.
+    constexpr size_t kLargeRead = 4096;
+    if (mapped_ && bytes.size() < kLargeRead) {
+        std::memcpy(bytes.data(), mapped_.get() + address, bytes.size());
+    } else if (pread(file_.get(), bytes.data(), bytes.size(), static_cast<off_t>(address)) != std::ssize(bytes)) {
         FailFile("flash read");
     }
     Invert(bytes);

@@ -25,7 +25,8 @@ struct FlashVersions {
 };
 
 /// The chip is a file in which every bit is inverted: the holes of a sparse file then read as erased flash.
-/// Failures of the file throw std::exception.
+/// Failures of the file throw std::exception. Small reads come from a shared mapping of the file, which sees every
+/// write of every process at once; writes go through the file.
 class Flash {
 public:
     Flash(const std::string& path, const Adapter& adapter);
@@ -69,7 +70,13 @@ private:
     const Region* find(Content content, bool secondary, uint8_t port = 0) const;
     std::optional<StatusRecord> validStatus(Content content, bool secondary, uint32_t signature) const;
 
+    struct Unmap {
+        size_t size;
+        void operator()(const uint8_t* memory) const;
+    };
+
     support::UniqueFd file_;
+    std::unique_ptr<const uint8_t, Unmap> mapped_{nullptr, {0}};  ///< the whole chip; null for a short file
     const Family& family_;
     std::vector<Region> layout_;
 };

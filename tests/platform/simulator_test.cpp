@@ -108,6 +108,20 @@ TEST_F(Simulator, RefusesWhatADriverWould) {
     EXPECT_TRUE(support::AllBytesAre(ReadFlash(0, 0xFF0000, 0x10000), 0xFF));
 }
 
+TEST_F(Simulator, ReadsWhatAnotherProcessWroteToFlash) {
+    start();
+    const auto read = [&] {
+        const auto answer = ask<Callback::ReadFlash>(0, [](cv_flash_cb& request) {
+            request.data.start_addr = 0x800000;
+            request.data.region_len = request.data.len = 3;
+        });
+        return HexText(ByteView(answer->data.data).first(3));
+    };
+    EXPECT_EQ(read(), "FFFFFF");
+    WriteFlash(0, 0x800000, Hex("0A0B0C"));  // through a chip of its own, as the tool or another process would
+    EXPECT_EQ(read(), "0A0B0C");
+}
+
 TEST_F(Simulator, NamesTheMistakeInADescription) {
     const std::vector<std::pair<Setting, std::string>> cases{
         {{"/adapters/0/ports/1/lnik", "down"}, "/adapters/0/ports/1/lnik is not a known key"},

@@ -29,6 +29,9 @@ TEST(Text, FieldsAreTerminatedWhenWrittenAndNeedNotBeWhenRead) {
 TEST(Text, SplitsAndTrims) {
     EXPECT_THAT(Split("a,,b,", ','), ElementsAre("a", "", "b", ""));
     EXPECT_THAT(Tokens(" a \t b"), ElementsAre("a", "b"));
+    EXPECT_THAT(Tokens(",,0x1,\xFF,b c\xFF", ",\xFF"), ElementsAre("0x1", "b c"));
+    EXPECT_THAT(Tokens("ab", ""), ElementsAre("ab"));
+    EXPECT_THAT(Tokens(" \n"), ElementsAre());
     EXPECT_EQ(Trimmed(" a b\r\n"), "a b");
     EXPECT_EQ(Trimmed("  "), "");
 }

@@ -84,39 +84,63 @@ constexpr Counter kCounters[] = {{0, "Transmit Packets"},
 #undef CV_COUNTER
 static_assert(std::size(kCounters) == 80);
 
-/// The element texts of the counters: the name without blanks.
-struct ElementTexts {
-    std::vector<std::string> starts, ends;
-
-    ElementTexts() {
-        for (const Counter& counter : kCounters) {
-            std::string name = counter.name;
-            std::erase(name, ' ');
-            starts.push_back("<" + name + ">");
-            ends.push_back("</" + name + ">");
-        }
-    }
-};
-
-const ElementTexts& Elements() {
-    static const ElementTexts texts;
-    return texts;
+/// The length of a counter's name without its blanks, which is its element name.
+constexpr size_t ElementNameLength(const char* name) {
+    size_t length = 0;
+    for (; *name != '\0'; ++name) length += *name != ' ' ? 1 : 0;
+    return length;
 }
 
-std::array<CobaltFieldTable, 82> BuildTable(uint16_t size, uint16_t type, int divisor) {
+/// Room for "<Name>" and "</Name>" of every counter, each ended by a NUL.
+constexpr size_t ElementTextsSize() {
+    size_t size = 0;
+    for (const Counter& counter : kCounters) size += 2 * ElementNameLength(counter.name) + 7;
+    return size;
+}
+
+/// The element texts of the counters, one after another. Made by the compiler, so that loading the library builds no
+/// strings.
+constexpr std::array<char, ElementTextsSize()> kElementTexts = [] {
+    std::array<char, ElementTextsSize()> texts{};
+    size_t at = 0;
+    const auto put = [&](std::string_view text) {
+        for (const char c : text) texts[at++] = c;
+    };
+    const auto putName = [&](const char* name) {
+        for (; *name != '\0'; ++name) {
+            if (*name != ' ') texts[at++] = *name;
+        }
+    };
+    for (const Counter& counter : kCounters) {
+        put("<");
+        putName(counter.name);
+        put(">");
+        texts[at++] = '\0';
+        put("</");
+        putName(counter.name);
+        put(">");
+        texts[at++] = '\0';
+    }
+    return texts;
+}();
+
+constexpr std::array<CobaltFieldTable, 82> BuildTable(uint16_t size, uint16_t type, int divisor) {
     std::array<CobaltFieldTable, 82> table{};
     table.front() = {.Offset = kSectionTitleRow,
                      .FieldName = "\nDCE Statistics",
                      .FieldXMLSName = "DCEStatistics",
                      .FieldXMLEName = "/DCEStatistics",
                      .FieldType = kFieldSectionTitle};
+    size_t at = 0;
     for (size_t i = 0; i < std::size(kCounters); ++i) {
+        const size_t length = ElementNameLength(kCounters[i].name);
         table[i + 1] = {.Offset = static_cast<int16_t>(kCounters[i].offset / divisor),
                         .FieldName = kCounters[i].name,
-                        .FieldXMLSName = Elements().starts[i].c_str(),
-                        .FieldXMLEName = Elements().ends[i].c_str(),
+                        .FieldXMLSName = kElementTexts.data() + at,
+                        .FieldXMLEName = kElementTexts.data() + at + length + 3,
                         .Size = size,
                         .FieldType = type};
+        at += 2 * length + 7;
     }
     table.back() = {.Offset = kFieldTableEnd, .FieldType = kFieldRawBytes};
     return table;
@@ -315,8 +339,8 @@ int EndRun(int result) {
 
 }  // namespace
 
-const std::array<CobaltFieldTable, 82> DCE_64BitStatTable = BuildTable(8, kFieldCounter64, 1);
-const std::array<CobaltFieldTable, 82> DCE_32BitStatTable = BuildTable(4, kFieldCounter32, 2);
+constinit const std::array<CobaltFieldTable, 82> DCE_64BitStatTable = BuildTable(8, kFieldCounter64, 1);
+constinit const std::array<CobaltFieldTable, 82> DCE_32BitStatTable = BuildTable(4, kFieldCounter32, 2);
 
 OptionTable UserDceStatConfig = DefaultOptions();
 
