@@ -21,7 +21,9 @@
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/monitor/edc_options.hpp"
 #include "mgapi/common/src/nvram/boot_requests.hpp"
+#include "mgapi/common/src/san/qos_requests.hpp"
 #include "mgapi/common/src/san/target_selection.hpp"
+#include "mgapi/common/src/san/virtual_san.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/menu_config.hpp"
 #include "mgapi/osd/os.hpp"
@@ -271,6 +273,39 @@ TEST_F(CommandLine, AWordThatCannotBeCopiedEndsTheLine) {
         EXPECT_EQ(status, 115);
         EXPECT_EQ(console.lines(), Lines{"Unable to allocate memory!"});
     }
+}
+
+// A queued QoS item is a copy of its own; without room for it the option is refused.
+TEST_F(CommandLine, AQosItemThatCannotBeQueuedGives115) {
+    static size_t refusedSize;
+    const std::pair<size_t, std::function<int()>> cases[] = {
+        {sizeof(sUserQoSvPortOptions),
+         [] {
+             argumentList = {"--vp", "21:00:00:24:ff:00:00:01", "--pri", "low"};
+             return ParsevPortQoSParameters(0);
+         }},
+        {sizeof(sUservSANOptions), [] { return ParseVSANQoSParameters("--vf", "5", "--pri", "3"); }},
+    };
+    for (const auto& [size, parse] : cases) {
+        FreeParsingvPortList();
+        g_ParsingVSANList.clear();
+        g_statusMsg.clear();
+        bParseErr = 0;
+        refusedSize = size;
+        int status = 0;
+        {
+            const harness::AllocationFailures refused([](size_t asked) { return asked == refusedSize; });
+            status = parse();
+        }
+        EXPECT_EQ(status, 115);
+        EXPECT_EQ(g_statusMsg, "Unable to allocate memory!");
+        EXPECT_NE(bParseErr, 0);
+        EXPECT_TRUE(g_ParsingQoSvPortList.empty() && g_ParsingVSANList.empty());
+        EXPECT_EQ(parse(), 0) << "the same option with room";
+    }
+    FreeParsingvPortList();
+    g_ParsingVSANList.clear();
+    bParseErr = 0;
 }
 
 TEST_F(CommandLine, SecretsStayOutOfTheLog) {

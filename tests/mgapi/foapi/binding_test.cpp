@@ -1,4 +1,5 @@
 #include <functional>
+#include <tuple>
 
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/san/binding_list.hpp"
@@ -7,6 +8,7 @@
 #include "mgapi/common/src/san/binding_save.hpp"
 #include "mgapi/common/src/san/selective_lun_report.hpp"
 #include "mgapi/common/src/san/selective_luns.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/core/device_configuration.hpp"
 #include "mgapi/foapi/port_lists.hpp"
 #include "support/text.hpp"
@@ -242,6 +244,53 @@ TEST_F(Binding, ALunListThatCannotBeHadStopsBeforeTheDriver) {
         EXPECT_THAT(console.coreMessages(),
                     testing::Contains(std::string("Error: ") + routine + ": Unable to allocate memory for Lun data"));
     }
+}
+
+TEST_F(Binding, AReportWhoseStoredListCannotBeHadGives115) {
+    bind({item(1, 1)});
+    AddLunItemToList({Name(0x11), Name(0x21), 0, true}, ADD_FROM_COMMAND_LINE);
+    ASSERT_EQ(saveLunDataSpecificTargetSpecificLun(port), 0);
+    const std::tuple<const char*, std::function<int()>, const char*> cases[] = {
+        {"one lun", [&] { return retrieveLunDataSpecificTargetSpecificLun(port, Name(0x11), Name(0x21), 0); },
+         "Unable to allocate memory!\n"},
+        {"one target", [&] { return retrieveLunDataSpecificTarget(port, Name(0x11), Name(0x21)); },
+         "Unable to allocate memory!\n"},
+        {"all luns", [&] { return retrieveLunDataAll(port); }, ""},
+        {"menu", [&] { return retrieveLunDataSpecificTargetSpecificLunOnMenu(port, Name(0x11), Name(0x21), 0); },
+         "Unable to allocate memory!\n"},
+    };
+    for (const auto& [name, call, text] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(call(), std::string_view(name) == "menu" ? 9 : 0);
+        console.clear();
+        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(FOLUNDATALIST); });
+        EXPECT_EQ(call(), 115);
+        EXPECT_EQ(console.text(), text);
+    }
+    console.clear();
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(FOLUNDATALIST); });
+        DisplaySelectiveLunsThisOneTarget(port, &port->TargetList[0]);
+        AddLunItemToList({Name(0x11), Name(0x21), 0, false}, ADD_FROM_COMMAND_LINE);
+        EXPECT_EQ(saveLunDataSpecificTargetSpecificLun(port), 115);
+        EXPECT_EQ(console.text(), "Unable to allocate memory!\n");
+        console.clear();
+        EXPECT_EQ(saveLunDataSpecificTarget(port, Name(0x11), Name(0x21), false), 115);
+        g_headtargetitemlist = {item(1, 1)};
+        EXPECT_EQ(saveTargetPersistentData(port), 115);
+        FreeTargetItemList();
+    }
+    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(lunState(1, 0), 9) << "nothing was stored";
+
+    // The unbinding itself is done, so only its LUN step is passed over.
+    bSetFeatures = 1;
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(FOLUNDATALIST); });
+        EXPECT_EQ(UnbindAllTargetsSpecificHBA(port), 0);
+    }
+    bSetFeatures = 0;
+    EXPECT_EQ(UnbindAllTargetsSpecificHBA(port), 116) << "the first unbinding was done";
 }
 
 TEST_F(Binding, TheXmlFormsAreWholeDocuments) {

@@ -1,5 +1,8 @@
 // The NVRAM operations of the older front end and of manufacturing.
+#include <functional>
+
 #include "mgapi/common/src/cli/user_parameters.hpp"
+#include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/nvram/bulk_update.hpp"
 #include "mgapi/common/src/nvram/fcf_vlan.hpp"
 #include "mgapi/common/src/nvram/manufacturing.hpp"
@@ -9,6 +12,7 @@
 #include "mgapi/common/src/nvram/user_settings.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "support/checksum.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/nvram/fixture.hpp"
 
 namespace mgapi {
@@ -114,6 +118,25 @@ TEST(GlobalNvram, IsWrittenOverTheStartOfItsRegionAndHoldsTheEdcSetting) {
     harness::FailChannel(Callback::WriteFlash);
     EXPECT_NE(DoGlobalNVRAMUpdateAll("/tmp/f"), 0);
     harness::ClearFaults();
+    RegionLayout layout;
+    ASSERT_EQ(QueryRegionLayout(*library.port(), layout), 0U);
+    // For each port the reader's line list takes a block of the region's size once, before the region's copy is made.
+    static size_t regionSize, seen;
+    regionSize = layout.sizeOf(0x18).value_or(0);
+    const auto refuseRegionCopy = [](size_t size) { return size == regionSize && ++seen % 2 == 0; };
+    const std::function<int()> updates[] = {
+        [&] { return UpdateAdapterGlobalNVRAMFromFile(library.port(), "/tmp/f"); },
+        [] { return DoGlobalNVRAMUpdateAll("/tmp/f"); },
+    };
+    harness::ResetCallCounts();
+    for (const auto& update : updates) {
+        const harness::ConsoleCapture console;
+        seen = 0;
+        const harness::AllocationFailures refused(refuseRegionCopy);
+        EXPECT_EQ(update(), 115) << "no room for the region's copy";
+        EXPECT_THAT(console.lines(), testing::Contains("Unable to allocate memory!"));
+    }
+    EXPECT_EQ(harness::CallCount(Callback::WriteFlash), 0U);
     ASSERT_EQ(DoGlobalNVRAMUpdateAll("/tmp/f"), 0);
     const Bytes region = harness::ReadRegion(0, 0x18);
     EXPECT_EQ(support::Sum32(Slice(region, 0, 512)), 0U);

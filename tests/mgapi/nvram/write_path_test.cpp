@@ -4,6 +4,7 @@
 #include "mgapi/core/preserve.hpp"
 #include "mgapi/core/region_update.hpp"
 #include "support/checksum.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/nvram/fixture.hpp"
 
 namespace mgapi {
@@ -65,6 +66,25 @@ TEST(NvramFile, ABadFileIsNamedAndNothingIsWritten) {
         EXPECT_THAT(console.text(), HasSubstr(message));
         EXPECT_EQ(MGAPI_UpdateAdapterNVRAMFromFile(library.apiPort(), "/tmp/f"), 6U);
     }
+    static size_t fileSize;
+    PutFile("/tmp/f", good);
+    fileSize = good.size();
+    {
+        const harness::ConsoleCapture console;
+        const harness::AllocationFailures refused([](size_t size) { return size == fileSize; });
+        EXPECT_EQ(UpdateAdapterNVRAMFromFile(library.port(), "/tmp/f"), 115) << "no room for the file's copy";
+        EXPECT_EQ(console.text(), "");
+    }
+    std::string templatePath;
+    FindNVRAMDir(library.port(), templatePath, GetNvramSubsystemIds(*library.port()));
+    fileSize = harness::FileContent(templatePath).size();
+    {
+        const harness::ConsoleCapture console;
+        const harness::AllocationFailures refused([](size_t size) { return size == fileSize; });
+        EXPECT_EQ(SaveSingleAdapterNVRAMToFile(library.port(), "/tmp/saved"), 115) << "no room for the template";
+        EXPECT_EQ(console.text(), "");
+    }
+    EXPECT_FALSE(harness::Exists("/tmp/saved"));
     EXPECT_EQ(harness::CallCount(Callback::WriteFlash), 0U);
 
     const Bytes before = ReadNvram(0);

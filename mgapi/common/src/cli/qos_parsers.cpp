@@ -10,6 +10,7 @@
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -110,7 +111,9 @@ int ParsevPortQoSParameters(size_t start) {
     if (WWNatoi(group[1], item.WWPN.bytes) != kSuccess)
         return ParseError(kVportInvalidArgument, kInvalidVirtualPortText);
     if (const int status = ApplyPairs(item, group.subspan(2))) return status;
-    BuildUservPortQoSParameters(item);
+    if (!support::TryAllocate([&] { BuildUservPortQoSParameters(item); })) {
+        return ParseError(kOutOfMemory, kNoMemoryText);
+    }
     return kSuccess;
 }
 
@@ -132,7 +135,9 @@ int ParseVSANQoSParameters(const std::string& fabricOption, const std::string& f
     if (item.iPriorityQoS < 0 || item.iPriorityQoS > kLargestFabricPriority) {
         return ParseError(kFailure, "Invalid QoS priority value!");
     }
-    g_ParsingVSANList.push_back(item);
+    if (!support::TryAllocate([&] { g_ParsingVSANList.push_back(item); })) {
+        return ParseError(kOutOfMemory, kNoMemoryText);
+    }
     return kSuccess;
 }
 

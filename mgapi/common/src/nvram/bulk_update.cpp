@@ -15,6 +15,7 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -71,7 +72,11 @@ NvramOutcome WriteGlobalNvram(const SDMDevice& port, const NvramImage& image) {
     };
     RegionLayout layout;
     if (QueryRegionLayout(port, layout) != SD_OK) return failure(kRegionUnreadable);
-    support::Bytes region(layout.sizeOf(kRegionGlobalNvram).value_or(0));
+    // The region's size is the flash layout's word, so its copy is what can run out.
+    support::Bytes region;
+    if (!support::TryResize(region, layout.sizeOf(kRegionGlobalNvram).value_or(0))) {
+        return {kOutOfMemory, "Unable to allocate memory!"};
+    }
     if (region.size() < image.size()) return failure(kRegionUnreadable);
     if (const SD_UINT32 status = ReadRegionOnce(port, kRegionGlobalNvram, region)) return failure(status);
 

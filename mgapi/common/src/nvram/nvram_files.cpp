@@ -137,6 +137,8 @@ int SaveSingleAdapterNVRAMToFile(SDMDevice* device, const std::string& fileName)
     if (device->isVirtual()) return ReportIgnoredVirtualPort(*device);
     const int status = SaveNVRAMToFile(device, fileName);
     if (status == kFeatureUnsupported) return ReportFeatureUnsupported(*device);
+    // Running out of memory is no fault of the file or the adapter, so no text blames either.
+    if (status == kOutOfMemory) return status;
     return ReportNvramOutcome({status, SaveText(*device, status, fileName)});
 }
 
@@ -186,6 +188,7 @@ int UpdateAdapterNVRAMFromFile(SDMDevice* device, const std::string& fileName) {
     if (device->isVirtual()) return ReportUnavailableOnVirtualPort(*device);
     bool parsed = false;
     NvramOutcome outcome = ApplyNvramFile(*device, fileName, bLoadHBANVRAMForce != 0, parsed);
+    if (!parsed && outcome.status == kOutOfMemory) return outcome.status;
     if (parsed && outcome.status != kSuccess) outcome.status = kNvramWriteFailed;
     return ReportNvramOutcome(outcome);
 }

@@ -16,6 +16,7 @@
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/foapi/persistent_entries.hpp"
 #include "mgapi/foapi/port_lists.hpp"
+#include "support/memory.hpp"
 #include "support/scope_exit.hpp"
 
 namespace mgapi {
@@ -75,8 +76,15 @@ int StoreLiveLunData(SDMDevice& device) {
     for (SDMTarget& target : device.TargetList) {
         for (SDMLun& lun : target.LunList) lun.LunNewData |= lun_data::kVisible;
     }
-    const auto live = std::make_unique<FOLUNDATALIST>();
-    const auto stored = std::make_unique<FOLUNDATALIST>();
+    // Each list is over a megabyte; without room for them the step is passed over, as the unbinding is done.
+    std::unique_ptr<FOLUNDATALIST> live;
+    std::unique_ptr<FOLUNDATALIST> stored;
+    if (!support::TryAllocate([&] {
+            live = std::make_unique<FOLUNDATALIST>();
+            stored = std::make_unique<FOLUNDATALIST>();
+        })) {
+        return kSuccess;
+    }
     SD_UINT32 status = ReadFailoverList(device, kFoModeLive, *live);
     if (status == SD_OK) status = ReadFailoverList(device, kFoModePersistent, *stored);
     if (IsReadFailure(status)) return static_cast<int>(status);

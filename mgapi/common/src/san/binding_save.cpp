@@ -17,6 +17,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/foapi/port_lists.hpp"
+#include "support/memory.hpp"
 #include "support/scope_exit.hpp"
 
 namespace mgapi {
@@ -53,7 +54,9 @@ void MarkTargetsFromBindingList(SDMDevice& device) {
 }
 
 int CarryOverLunData(SDMDevice& device) {
-    const auto luns = std::make_unique<FOLUNDATALIST>();
+    // The list is over a megabyte, so it is what can run out.
+    std::unique_ptr<FOLUNDATALIST> luns;
+    if (!support::TryAllocate([&] { luns = std::make_unique<FOLUNDATALIST>(); })) return kOutOfMemory;
     SD_UINT32 status = ReadFailoverList(device, kFoModePersistent, *luns);
     if (status == SD_OK) status = ReadFailoverList(device, kFoModeLive, *luns);
     if (IsReadFailure(status)) {

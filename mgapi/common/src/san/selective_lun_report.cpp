@@ -10,7 +10,9 @@
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/common/src/xml/target_reports.hpp"
 #include "mgapi/core/device_database.hpp"
+#include "mgapi/core/log.hpp"
 #include "mgapi/foapi/port_lists.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -25,10 +27,16 @@ enum class Rule { Never, AfterEnabled, AfterDisabled };
 
 class StoredLuns {
 public:
-    explicit StoredLuns(const SDMDevice& device)
-        : readable_(!IsReadFailure(ReadFailoverList(device, kFoModePersistent, *list_))) {}
+    /// The list is over a megabyte, so it is what can run out.
+    explicit StoredLuns(const SDMDevice& device) {
+        if (!support::TryAllocate([&] { list_ = std::make_unique<FOLUNDATALIST>(); })) return;
+        status_ =
+            IsReadFailure(ReadFailoverList(device, kFoModePersistent, *list_)) ? kPersistentDataUnreadable : kSuccess;
+    }
 
-    bool readable() const { return readable_; }
+    /// 0, kOutOfMemory or kPersistentDataUnreadable.
+    int status() const { return status_; }
+    bool readable() const { return status_ == kSuccess; }
     std::span<Entry> entries() const { return UsedEntries(*list_); }
     const Entry* find(const Wwn& wwnn, const Wwn& wwpn) const {
         const auto all = entries();
@@ -36,8 +44,8 @@ public:
     }
 
 private:
-    std::unique_ptr<FOLUNDATALIST> list_ = std::make_unique<FOLUNDATALIST>();
-    bool readable_;
+    std::unique_ptr<FOLUNDATALIST> list_;
+    int status_ = kOutOfMemory;
 };
 
 bool HasLun(const SDMTarget& target, uint16_t number) {
@@ -68,6 +76,12 @@ void PrintTable(SDMDevice& device, const StoredLuns& stored, Rule rule, std::opt
             if (rule == (IsEnabled(entry, lun) ? Rule::AfterEnabled : Rule::AfterDisabled)) PrintTargetRule();
         }
     }
+}
+
+/// The failure of a report whose stored list could not be had or read, with its message.
+int ReportUnread(const StoredLuns& stored) {
+    if (stored.status() == kOutOfMemory) return ReportFailure(kOutOfMemory, "Unable to allocate memory!");
+    return binding::ReportLunDataUnreadable();
 }
 
 int ReportNoDevice() {
@@ -107,7 +121,7 @@ void DisplaySelectiveLunsThisOneTarget(SDMDevice* device, SDMTarget* target) {
 int retrieveLunDataSpecificTargetSpecificLun(SDMDevice* device, const Wwn& wwnn, const Wwn& wwpn, uint16_t lunId) {
     if (device == nullptr) return ReportNoDevice();
     const StoredLuns stored(*device);
-    if (!stored.readable()) return binding::ReportLunDataUnreadable();
+    if (!stored.readable()) return ReportUnread(stored);
     const Entry* entry = stored.find(wwnn, wwpn);
     if (entry == nullptr) return ReportNotAvailable(wwpn);
     SDMTarget* target = TargetOf(*device, *entry);
@@ -130,7 +144,7 @@ int retrieveLunDataSpecificTarget(SDMDevice* device, const Wwn& wwnn, const Wwn&
     if (device == nullptr) return ReportAdapterNotFound();
     if (bXmlOutPut) return EmitTarget(*device, wwnn, wwpn);
     const StoredLuns stored(*device);
-    if (!stored.readable()) return binding::ReportLunDataUnreadable();
+    if (!stored.readable()) return ReportUnread(stored);
     if (stored.entries().empty()) return ReportNotAvailable(wwpn);
     PrintHBAHeader(device);
     PrintTable(*device, stored, Rule::AfterEnabled, {{wwnn, wwpn}});
@@ -145,6 +159,10 @@ int retrieveLunDataAll(SDMDevice* device) {
     }
     if (device->TargetList.empty()) return binding::ReportNoTargets(*device);
     const StoredLuns stored(*device);
+    if (stored.status() == kOutOfMemory) {
+        TcliDebug("retrieveLunDataAll: memory allocation error\n");
+        return kOutOfMemory;
+    }
     if (!stored.readable()) return binding::ReportLunDataUnreadable();
     if (stored.entries().empty()) {
         return ReportFailure(kNoBindingData,
@@ -160,7 +178,8 @@ int retrieveLunDataSpecificTargetSpecificLunOnMenu(SDMDevice* device, const Wwn&
                                                    uint16_t lunId) {
     if (device == nullptr) return ReportNoDevice();
     const StoredLuns stored(*device);
-    if (!stored.readable()) return kPersistentDataUnreadable;
+    if (stored.status() == kOutOfMemory) return ReportFailure(kOutOfMemory, "Unable to allocate memory!");
+    if (!stored.readable()) return stored.status();
     const Entry* entry = stored.find(wwnn, wwpn);
     if (entry == nullptr) return stored.entries().empty() ? kNoBindingData : kSuccess;
     const SDMTarget* target = TargetOf(*device, *entry);

@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "mgapi/common/src/san/binding_messages.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/core/device_configuration.hpp"
 #include "mgapi/core/device_database.hpp"
 #include "mgapi/core/discovery.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/foapi/port_lists.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 
@@ -54,17 +56,19 @@ void MarkTargetsFromStore(SDMDevice& device, const StoredTargets& stored, bool b
     }
 }
 
-/// Makes the stored LUN bytes the pending ones, but for the target `except`. Returns whether they could be read.
-bool TakeStoredLunData(SDMDevice& device, const SDMTarget* except = nullptr) {
-    const auto stored = std::make_unique<FOLUNDATALIST>();
-    if (IsReadFailure(ReadFailoverList(device, kFoModePersistent, *stored))) return false;
+/// Makes the stored LUN bytes the pending ones, but for the target `except`. Returns 0, kOutOfMemory (the list is
+/// over a megabyte) or kPersistentDataUnreadable.
+int TakeStoredLunData(SDMDevice& device, const SDMTarget* except = nullptr) {
+    std::unique_ptr<FOLUNDATALIST> stored;
+    if (!support::TryAllocate([&] { stored = std::make_unique<FOLUNDATALIST>(); })) return kOutOfMemory;
+    if (IsReadFailure(ReadFailoverList(device, kFoModePersistent, *stored))) return kPersistentDataUnreadable;
     for (const FOEXTERNALLUNDATAENTRY& entry : UsedEntries(*stored)) {
         SDMTarget* target = TargetOf(device, entry);
         if (target == nullptr || target == except) continue;
         MarkForStoring(*target);
         TakeLunData(*target, entry);
     }
-    return true;
+    return kSuccess;
 }
 
 int CheckLunItems(SDMDevice& device, const StoredTargets& stored) {
@@ -107,7 +111,7 @@ int updateLunPersistentList(SDMDevice* device) {
     if (const int status = ReadStoredTargets(*device, stored); status != kSuccess) return status;
     if (const int status = CheckLunItems(*device, stored); status != kSuccess) return status;
     MarkTargetsFromStore(*device, stored, true);
-    if (!TakeStoredLunData(*device)) return kPersistentDataUnreadable;
+    if (const int status = TakeStoredLunData(*device); status != kSuccess) return status;
 
     for (const LunItem& item : g_headlunitemlist) {
         SDMLun& lun = *LunOf(*FindTargetByWWNNAndWWPNInTargetList(*device, item.WWNN, item.WWPN), item.lunid);
@@ -127,6 +131,7 @@ int saveLunDataSpecificTargetSpecificLun(SDMDevice* device) {
         case kLunNotFound: ReportError("Configuration aborted. Invalid LUN number!"); break;
         case kNoBindingData: ReportNoBindingData(*device); break;
         case kPersistentDataUnreadable: ReportLunDataUnreadable(); break;
+        case kOutOfMemory: ReportFailure(status, "Unable to allocate memory!"); break;
         default: break;
     }
     FreeLunItemList();
@@ -147,7 +152,11 @@ int saveLunDataSpecificTarget(SDMDevice* device, const Wwn& wwnn, const Wwn& wwp
     if (target == nullptr || EntryOf(stored, *target, byName) == nullptr) return ReportNotBound(kNoBindingData, wwnn);
 
     MarkTargetsFromStore(*device, stored, byName);
-    if (!TakeStoredLunData(*device, target)) return ReportLunDataUnreadable();
+    if (const int status = TakeStoredLunData(*device, target); status == kOutOfMemory) {
+        return bXmlOutPut ? ReportFailure(status, "Unable to allocate memory!") : status;
+    } else if (status != kSuccess) {
+        return ReportLunDataUnreadable();
+    }
     ChooseAll(*target, enable);
     const int status = SaveLinuxDeviceConfiguration(*device);
     if (status == kSuccess) return ReportSaved(*device);
