@@ -54,15 +54,17 @@ std::optional<std::string> FindOtherUsersFile() {
 
 }  // namespace
 
-FileSizeLimit::FileSizeLimit(std::size_t bytes) {
-    // The write then fails with EFBIG instead of ending the process.
-    signal(SIGXFSZ, SIG_IGN);
+// Past the limit a write fails with EFBIG, once the signal that would end the process is ignored.
+FileSizeLimit::FileSizeLimit(std::size_t bytes) : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
     Require(getrlimit(RLIMIT_FSIZE, &previous_) == 0, "file size limit");
     const rlimit limit{.rlim_cur = bytes, .rlim_max = previous_.rlim_max};
     Require(setrlimit(RLIMIT_FSIZE, &limit) == 0, "file size limit");
 }
 
-FileSizeLimit::~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &previous_); }
+FileSizeLimit::~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+}
 
 bool InProcessesAtOnce(int count, const std::function<bool(int index)>& work) {
     std::vector<pid_t> children;
@@ -102,18 +104,6 @@ bool PutOtherUsersFile(const std::string& path) {
     PutFile(path, "");
     Require(mount(borrowed->c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0, "bind " + *borrowed);
     return true;
-}
-
-// Past the file size limit a write fails with EFBIG, once the signal that would end the process is ignored.
-FullDisk::FullDisk() : previousHandler_(std::signal(SIGXFSZ, SIG_IGN)) {
-    Require(getrlimit(RLIMIT_FSIZE, &previous_) == 0, "get the file size limit");
-    const rlimit none{.rlim_cur = 0, .rlim_max = previous_.rlim_max};
-    Require(setrlimit(RLIMIT_FSIZE, &none) == 0, "limit the file size");
-}
-
-FullDisk::~FullDisk() {
-    setrlimit(RLIMIT_FSIZE, &previous_);
-    std::signal(SIGXFSZ, previousHandler_);
 }
 
 std::string FileContent(const std::string& path) {

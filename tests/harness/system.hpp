@@ -25,7 +25,8 @@ struct Outcome {
     std::string errors;
 };
 
-/// While it lives, a write of this process that would make a file longer than `bytes` fails, as on a full disk.
+/// While it lives, a write of this process that would make a file longer than `bytes` fails, as on a full disk. The
+/// product takes no device for a file, so this is how a test makes the write fail rather than the open.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(std::size_t bytes);
@@ -35,6 +36,7 @@ public:
 
 private:
     rlimit previous_{};
+    void (*previousHandler_)(int) = SIG_DFL;
 };
 
 /// Runs `work(0)` to `work(count - 1)` at the same time, each in a process of its own that starts as a copy of this
@@ -46,20 +48,6 @@ Outcome Run(const std::vector<std::string>& arguments, std::string_view input = 
 
 /// Puts a shell script with this body on the search path, in place of the program of that name.
 void StandInProgram(const std::string& name, std::string_view body);
-
-/// While it lives, a write to a regular file fails as on a full disk. The product takes no device for a file, so this
-/// is how a test makes the write fail rather than the open.
-class FullDisk {
-public:
-    FullDisk();
-    ~FullDisk();
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = SIG_DFL;
-};
 
 /// Puts at `path` a file that another user owns, for this process and its children. The sandbox maps no other user,
 /// so the file is borrowed from the machine, read-only, by a bind mount; false when the machine lends none.

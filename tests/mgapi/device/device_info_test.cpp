@@ -132,7 +132,7 @@ TEST(DeviceInfo, TheTraceCountsAsSavedOnlyWhenItWasWritten) {
     Library library(0x2532, {{"/adapters/0/model", "CVE1"}});
     harness::ConsoleCapture console;
     {
-        const harness::FullDisk full;
+        const harness::FileSizeLimit fullDisk(0);
         EXPECT_EQ(GetAdapterFCTrace(library.port(), "trace"), 3);
     }
     EXPECT_THAT(console.lines(), IsEmpty());

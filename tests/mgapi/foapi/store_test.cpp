@@ -149,12 +149,10 @@ TEST_F(Store, AFailedWriteLeavesTheOldFile) {
     EXPECT_FALSE(harness::Exists("/tmp/depmod"));
 
     AddPort(0, "cva2300", Name(0xA0));
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{.rlim_cur = 10, .rlim_max = RLIM_INFINITY};
-    setrlimit(RLIMIT_FSIZE, &limit);
-    const std::array statuses{storeTargets({1}), SDSetHbaFeature(1, 8, 1, 0)};
-    limit.rlim_cur = RLIM_INFINITY;
-    setrlimit(RLIMIT_FSIZE, &limit);
+    const std::array statuses = [&] {
+        const harness::FileSizeLimit fullDisk(10);
+        return std::array{storeTargets({1}), SDSetHbaFeature(1, 8, 1, 0)};
+    }();
     EXPECT_THAT(statuses, testing::Each(kNoData));
     EXPECT_EQ(FileContent(kModules), kOtherLines);
 

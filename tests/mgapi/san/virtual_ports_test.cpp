@@ -256,13 +256,11 @@ TEST_F(VirtualPorts, AStateThatCannotBeAddedIsAFailure) {
         {SetQoSLockState, entry, QoSPortKind::Virtual},
         {SetQoSLockState, physical, QoSPortKind::Physical},
     };
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{.rlim_cur = 10, .rlim_max = RLIM_INFINITY};
-    setrlimit(RLIMIT_FSIZE, &limit);
     std::vector<int> statuses;
-    for (const auto& [set, named, kind] : cases) statuses.push_back(set(named, "true", kind));
-    limit.rlim_cur = RLIM_INFINITY;
-    setrlimit(RLIMIT_FSIZE, &limit);
+    {
+        const harness::FileSizeLimit fullDisk(10);
+        for (const auto& [set, named, kind] : cases) statuses.push_back(set(named, "true", kind));
+    }
     EXPECT_THAT(statuses, ElementsAre(370, 372, 371, 373));
     EXPECT_EQ(harness::FileContent(TCLIGetAliasFileName()), "");
 }

@@ -37,7 +37,7 @@ TEST(Files, FailuresAreReported) {
     EXPECT_EQ(size, 3);
     EXPECT_EQ(WriteBufferToFile("/dev/full", "wb", data), 1);
     {
-        const harness::FullDisk full;
+        const harness::FileSizeLimit fullDisk(0);
         EXPECT_EQ(WriteBufferToFile("/tmp/f", "wb", data), 3);
         EXPECT_EQ(saveBufferToFile(data, "/tmp/f"), 1);
     }
