@@ -153,17 +153,26 @@ int GetUserDiagnosticsElsEchoParamStr(const char* alias, std::string& value) {
 
 int AddDiagnosticsElsEchoPingDestList(const Wwn& wwpn, const PortId& portId, uint32_t interval, uint32_t size,
                                       uint32_t count) {
-    const sDiagnosticsElsEcho destination{
-        .maxPayLoad = size, .interval = interval & UINT8_MAX, .count = count, .destPortWWN = wwpn, .destFCId = portId};
+    std::list<sDiagnosticsElsEcho> entry;
+    const auto make = [&] {
+        entry.push_back({.maxPayLoad = size,
+                         .interval = interval & UINT8_MAX,
+                         .count = count,
+                         .destPortWWN = wwpn,
+                         .destFCId = portId});
+    };
+    // The parser reads 0 as after every destination: one that finds no room is simply not listed.
+    if (!support::TryAllocate(make)) return kSuccess;
     TcliDebug("AddDiagnosticsElsEchoPingDestList: WWPN=%s PortID=%s Count=%u Interval=%u Size=%u", wwpn.text().c_str(),
-              WwnText(portId).c_str(), count, destination.interval, size);
-    AddDiagnosticsElsEchoPingTestList(destination);
+              WwnText(portId).c_str(), count, entry.front().interval, size);
+    AddDiagnosticsElsEchoPingTestList(std::move(entry));
     return kSuccess;
 }
 
-void AddDiagnosticsElsEchoPingTestList(const sDiagnosticsElsEcho& destination) {
-    TcliDebug("AddDiagnosticsElsEchoPingTestList: Adding dest wwpn %s", destination.destPortWWN.text().c_str());
-    gDiagElsEchoPingList.push_back(destination);
+void AddDiagnosticsElsEchoPingTestList(std::list<sDiagnosticsElsEcho>&& entry) {
+    if (entry.empty()) return;
+    TcliDebug("AddDiagnosticsElsEchoPingTestList: Adding dest wwpn %s", entry.front().destPortWWN.text().c_str());
+    gDiagElsEchoPingList.splice(gDiagElsEchoPingList.end(), entry);
 }
 
 sDiagnosticsElsEcho* GetDiagnosticsElsEchoPingList() {
@@ -231,8 +240,15 @@ const EchoResults* DiagnosticsElsEchoPingTest(const SDMDevice* device, sDiagnost
     TcliDebug("DiagnosticsElsEchoPingTest: MaxIteration=%d", frames);
 
     for (uint32_t number = 1; number <= frames && !DiagAborted(); ++number) {
-        Frame& frame = gDiagElsEchoPingResultList.emplace_back(NewFrame(*parameters, number));
-        if (frameSize >= kEchoCommandWord.size()) SendFrame(*device, AddressOf(*device, *parameters), frameSize, frame);
+        Frame* frame = nullptr;
+        const auto record = [&] { frame = &gDiagElsEchoPingResultList.emplace_back(NewFrame(*parameters, number)); };
+        if (!support::TryAllocate(record)) {
+            TcliDebug("DiagnosticsLoopBackTest: Unable to allocate memory!");
+            g_iDiagResult = kOutOfMemory;
+            continue;
+        }
+        if (frameSize < kEchoCommandWord.size()) continue;
+        SendFrame(*device, AddressOf(*device, *parameters), frameSize, *frame);
     }
     return gDiagElsEchoPingResultList.empty() ? nullptr : &gDiagElsEchoPingResultList;
 }
