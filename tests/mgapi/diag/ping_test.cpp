@@ -162,10 +162,8 @@ TEST_F(Ping, AnEchoRecordOrDestinationWithoutRoomIsLeftOut) {
     EXPECT_THAT(harness::LibraryLog(), HasSubstr("DiagnosticsLoopBackTest: Unable to allocate memory!"));
 
     {
-        // A node of the list: its two links, then the entry.
-        constexpr size_t kNodeSize =
-            (2 * sizeof(void*) + sizeof(sDiagnosticsElsEcho) + alignof(void*) - 1) / alignof(void*) * alignof(void*);
-        const harness::AllocationFailures refused([](size_t size) { return size == kNodeSize; });
+        const harness::AllocationFailures refused(
+            [](size_t size) { return size == kListNodeSize<sDiagnosticsElsEcho>; });
         EXPECT_EQ(AddDiagnosticsElsEchoPingDestList(destination, {}, 1, 8, 1), 0);
     }
     EXPECT_EQ(GetDiagnosticsElsEchoPingList(), nullptr);

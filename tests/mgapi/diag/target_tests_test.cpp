@@ -84,10 +84,8 @@ TEST_F(TargetTests, SkippedTargetsGetNoEntry) {
     EXPECT_EQ(bufferTest(), nullptr);
     EXPECT_EQ(CheckExDevicesToRunDiagnostics(*port()), 0);
     {
-        // A node of the list: its two links, then the entry.
-        constexpr size_t kNodeSize =
-            (2 * sizeof(void*) + sizeof(sDisableDiagDevice) + alignof(void*) - 1) / alignof(void*) * alignof(void*);
-        const harness::AllocationFailures refused([](size_t size) { return size == kNodeSize; });
+        const harness::AllocationFailures refused(
+            [](size_t size) { return size == kListNodeSize<sDisableDiagDevice>; });
         EXPECT_EQ(AddDeviceToDisableList(support::Wwn::fromNumber(7), 1), 115);
     }
     EXPECT_EQ(CountDisableDiagDeviceList(), 1);
