@@ -157,8 +157,10 @@ TEST_F(Ping, AnEchoRecordOrDestinationWithoutRoomIsLeftOut) {
         ASSERT_NE(results, nullptr);
         EXPECT_EQ(results->size(), 1U);
         EXPECT_EQ(results->front().iElsEchoTestStatus, 0);
+        EXPECT_EQ(g_iDiagResult, 115);
+        FreeDiagnosticsElsEchoPingTestResultList();
+        EXPECT_EQ(RunEchoPingTest(port()), 115) << "a frame never sent is no echo";
     }
-    EXPECT_EQ(g_iDiagResult, 115);
     EXPECT_THAT(harness::LibraryLog(), HasSubstr("DiagnosticsLoopBackTest: Unable to allocate memory!"));
 
     {

@@ -115,18 +115,21 @@ void ApplyErrorAction(sDiagnosticsParameter& parameters) {
     }
 }
 
-/// Returns whether every frame came back. A frame lost in any run fails the test, not only one of the last run, and
-/// in XML mode too, where no display counts the errors.
-bool RepeatRuns(const SDMDevice& device, sDiagnosticsParameter& parameters) {
+/// Returns 0 when every frame came back, kOutOfMemory when a frame or its buffers could not be had, else kDiagFailed.
+/// A frame lost in any run fails the test, not only one of the last run, and in XML mode too, where no display counts
+/// the errors; a frame never sent for want of memory is no echo either.
+int RepeatRuns(const SDMDevice& device, sDiagnosticsParameter& parameters) {
     const AbortKey abortKey(kWorker);
-    bool passed = true;
+    int outcome = kSuccess;
     while (!DiagAborted() && (parameters.iTestContinuous || int64_t{g_TotalRun} < parameters.iNumberOfTest)) {
+        g_iDiagResult = kSuccess;  // so that a run that runs out of memory can be told
         const EchoResults* results = DiagnosticsElsEchoPingTest(&device, &parameters);
+        if (g_iDiagResult == kOutOfMemory) outcome = kOutOfMemory;
         if (!results) {
             ReportError("Unable to start Echo ELS command (Invalid parameters)!");
             break;
         }
-        if (std::ranges::any_of(*results, &Frame::iElsEchoTestStatus)) passed = false;
+        if (outcome == kSuccess && std::ranges::any_of(*results, &Frame::iElsEchoTestStatus)) outcome = kDiagFailed;
         if (!bXmlOutPut) PrintDiagnosticsElsEchoPingTestResult(results);
         FreeDiagnosticsElsEchoPingTestResultList();
         if (g_bDiagErr) ApplyErrorAction(parameters);
@@ -134,7 +137,7 @@ bool RepeatRuns(const SDMDevice& device, sDiagnosticsParameter& parameters) {
         ++g_TotalRun;
         if (!DiagAborted() && parameters.iSeconds > 0) OSSSleep(static_cast<uint32_t>(parameters.iSeconds));
     }
-    return passed;
+    return outcome;
 }
 
 }  // namespace
@@ -275,9 +278,9 @@ int StartAdapterDiagnosticsEchoPingTest(SDMDevice* device) {
     TcliDebug("%s: Wait Interval=%u", kWorker, parameters.iSeconds);
     if (!bXmlOutPut) PrintDiagnosticsDataParams(device, parameters, kDiagElsEcho);
     g_DiagState = kDiagRunning;
-    const bool passed = RepeatRuns(*device, parameters);
+    const int outcome = RepeatRuns(*device, parameters);
     TcliDebug("\n%s: Finished %d iterations in %.0f second(s)...", kWorker, g_TotalRun, watch.seconds());
-    return SetDiagResult(passed ? kSuccess : kDiagFailed);
+    return SetDiagResult(outcome);
 }
 
 int RunEchoPingTest(SDMDevice* device) {
