@@ -29,6 +29,11 @@ inline Bytes Sent(Callback callback, size_t offset, size_t length) {
     return {part.begin(), part.end()};
 }
 
+/// The block that a std::list takes for one element: its two links, then the element.
+template <typename Element>
+inline constexpr size_t kListNodeSize = (2 * sizeof(void*) + sizeof(Element) + alignof(void*) - 1) / alignof(void*) *
+                                        alignof(void*);
+
 inline void SetOptions(int mode, std::initializer_list<std::pair<const char*, const char*>> options) {
     InitializeUserDiagnosticsTable(mode);
     for (const auto& [name, value] : options) AddUserDiagnosticsData(name, value);

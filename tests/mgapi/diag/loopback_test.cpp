@@ -2,6 +2,7 @@
 
 #include "mgapi/common/src/diag/workers.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/diag/fixture.hpp"
 
 namespace {
@@ -103,6 +104,58 @@ TEST_F(Loopback, NoFailureReadsAsSuccess) {
         EXPECT_EQ(std::tuple(driver.calls, result.iLoopbackTestStatus, result.status.iStatus, g_iDiagResult),
                   std::tuple(c.calls, c.testStatus, c.result, c.result));
     }
+}
+
+TEST_F(Loopback, ABufferOrRecordWithoutRoomEndsTheRequestWith115) {
+    // The transmit buffer comes first, then the receive buffer of the same size.
+    static size_t refusedSize;
+    static int refusedCount, seen;
+    const struct {
+        int pattern;
+        uint32_t type;
+        int size;
+        size_t buffer;
+        int which;
+        const char* message;
+        const char* detail;
+    } cases[] = {
+        {0, 2, 5000, 5000, 1, "Memory Error", "Random pattern error."},
+        {1, 2, 8, 192, 1, "Memory error", "CRPAT pattern error."},
+        {2, 2, 8, 232, 1, "Memory error", "CJTPAT pattern error."},
+        {3, 2, 8, 2048, 1, "Memory error", "CSPAT error."},
+        {4, 2, 5001, 5001, 1, "Memory error", "Customized pattern error."},
+        {5, 2, 5002, 5002, 1, "Memory error", "Pre-defined pattern error."},
+        {7, 2, 5003, 5003, 1, "Memory error!", "Default pattern error!"},
+        {0, 3, 8, 252, 1, "Memory error", "Echo ELS pattern error."},
+        {0, 2, 5004, 5004, 2, "Memory error!!", "Rx pattern error!"},
+    };
+    for (const auto& c : cases) {
+        driver = {};
+        std::tie(refusedSize, refusedCount, seen) = std::tuple(c.buffer, c.which, 0);
+        MGAPI_DiagnosticsParameter test{.iPatternType = c.pattern, .iLoopBackType = c.type, .iReserved = c.size};
+        MGAPI_LoopbackTestResult result{};
+        {
+            const harness::AllocationFailures refused(
+                [](size_t size) { return size == refusedSize && ++seen == refusedCount; });
+            result = MGAPI_DiagnosticsLoopBackTest(api(), &test);
+        }
+        EXPECT_EQ(std::tuple(result.iLoopbackTestStatus, result.status.iStatus, g_iDiagResult),
+                  std::tuple(115, 115, 115));
+        EXPECT_STREQ(result.acLoopbackTestMessage, c.message);
+        EXPECT_STREQ(result.status.acStatus, c.detail);
+        EXPECT_EQ(driver.calls, 0) << c.detail;
+    }
+
+    harness::StartLibraryLog();
+    FreeDiagLoopBackList();
+    sDiagnosticsParameter test{};
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(sLoopbackTestResult); });
+        EXPECT_EQ(DiagnosticsLoopBackTest(port(), test), nullptr);
+    }
+    EXPECT_EQ(g_iDiagResult, 115);
+    EXPECT_THAT(harness::LibraryLog(), HasSubstr("DiagnosticsLoopBackTest: Unable to allocate memory!"));
+    EXPECT_EQ(driver.calls, 0);
 }
 
 TEST_F(Loopback, MaximumIoIsCutToTheRequestAndRetriedOnlyWhenBusy) {

@@ -1,6 +1,7 @@
 #include "mgapi/common/src/diag/cable_beacon.hpp"
 #include "mgapi/common/src/diag/ct_ping.hpp"
 #include "mgapi/common/src/diag/els_echo.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/diag/fixture.hpp"
 
 namespace mgapi {
@@ -139,6 +140,39 @@ TEST_F(Ping, TheOlderEchoSplitsItsDataAndFailsForAnyLostFrame) {
     }
     port()->DeviceStatus = device_status::kLinkDown;
     EXPECT_EQ(RunEchoPingTest(port()), 195);
+}
+
+TEST_F(Ping, AnEchoRecordOrDestinationWithoutRoomIsLeftOut) {
+    harness::StartLibraryLog();
+    SetOptions(6, {{"-L", "600"}});
+    sDiagnosticsParameter parameters{};
+    UpdateElsEchoTestParameters(port(), parameters);
+    const support::Wwn destination = *support::Wwn::parse(kTarget);
+    destination.copyTo(parameters.DestinationWWN);
+    {
+        // The records grow one at a time, so the second frame's is the one that cannot be had.
+        const harness::AllocationFailures refused(
+            [](size_t size) { return size == 2 * sizeof(sDiagnosticsElsEchoTestResult); });
+        const EchoResults* results = DiagnosticsElsEchoPingTest(port(), &parameters);
+        ASSERT_NE(results, nullptr);
+        EXPECT_EQ(results->size(), 1U);
+        EXPECT_EQ(results->front().iElsEchoTestStatus, 0);
+        EXPECT_EQ(g_iDiagResult, 115);
+        FreeDiagnosticsElsEchoPingTestResultList();
+        EXPECT_EQ(RunEchoPingTest(port()), 115) << "a frame never sent is no echo";
+    }
+    EXPECT_THAT(harness::LibraryLog(), HasSubstr("DiagnosticsLoopBackTest: Unable to allocate memory!"));
+
+    {
+        const harness::AllocationFailures refused(
+            [](size_t size) { return size == kListNodeSize<sDiagnosticsElsEcho>; });
+        EXPECT_EQ(AddDiagnosticsElsEchoPingDestList(destination, {}, 1, 8, 1), 0);
+    }
+    EXPECT_EQ(GetDiagnosticsElsEchoPingList(), nullptr);
+    EXPECT_THAT(harness::LibraryLog(), testing::Not(HasSubstr("Adding dest")));
+    EXPECT_EQ(AddDiagnosticsElsEchoPingDestList(destination, {}, 1, 8, 1), 0);
+    ASSERT_NE(GetDiagnosticsElsEchoPingList(), nullptr);
+    EXPECT_EQ(GetDiagnosticsElsEchoPingList()->destPortWWN, destination);
 }
 
 TEST_F(Ping, TheCableBeaconGoesOutAsItsOptionsSay) {

@@ -1,6 +1,7 @@
 #include "mgapi/common/src/diag/rdp.hpp"
 
 #include "support/file.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/diag/fixture.hpp"
 
 namespace mgapi {
@@ -28,6 +29,14 @@ TEST_F(RdpDisplay, ASavedAnswerIsShownAsFarAsItReaches) {
     support::WriteFile("saved", {});
     EXPECT_EQ(DisplayRDPInfoFromFile("saved"), 115);
     EXPECT_EQ(DisplayRDPInfoFromFile("absent"), -1);
+
+    harness::StartLibraryLog();
+    support::WriteFile("saved", Bytes(1000));
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == 1000; });
+        EXPECT_EQ(DisplayRDPInfoFromFile("saved"), 115) << "no room for the file's copy";
+    }
+    EXPECT_THAT(harness::LibraryLog(), HasSubstr("DisplayRDPInfoFromFile: Out of Memory."));
 }
 
 TEST_F(RdpDisplay, AnOpticalElementLogsItsFlagsAndShowsItsThresholds) {

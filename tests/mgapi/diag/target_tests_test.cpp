@@ -7,6 +7,7 @@
 #include "mgapi/common/src/diag/target_runs.hpp"
 #include "mgapi/common/src/diag/workers.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/diag/fixture.hpp"
 
 namespace mgapi {
@@ -82,6 +83,12 @@ TEST_F(TargetTests, SkippedTargetsGetNoEntry) {
     AddDeviceToDisableList(port()->TargetList[1].portWwn(), 0);
     EXPECT_EQ(bufferTest(), nullptr);
     EXPECT_EQ(CheckExDevicesToRunDiagnostics(*port()), 0);
+    {
+        const harness::AllocationFailures refused(
+            [](size_t size) { return size == kListNodeSize<sDisableDiagDevice>; });
+        EXPECT_EQ(AddDeviceToDisableList(support::Wwn::fromNumber(7), 1), 115);
+    }
+    EXPECT_EQ(CountDisableDiagDeviceList(), 1);
     AddDeviceToDisableList(support::Wwn::fromNumber(7), 1);
     EXPECT_EQ(CheckExDevicesToRunDiagnostics(*port()), 46);
     DeleteDeviceFromDisableDiagList(support::Wwn::fromNumber(7));

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/monitor/fixture.hpp"
 
 namespace mgapi {
@@ -40,6 +41,16 @@ TEST_F(FirmwareDump, NothingSavedIsNeverASuccess) {
     harness::ChangeHost({{"/adapters/0/ports/1/dump_size", "1000"}});
     harness::FailChannel(Callback::FwDump, {.port = 0});
     EXPECT_EQ(GetAdapterFirmwareDumpAll(port, 0, "dump"), 1000);
+    EXPECT_EQ(FileContent("dump").size(), 1000U);
+
+    // The buffer takes the size that the adapter gives.
+    harness::ClearFaults();
+    static const size_t dumpSize = harness::FirmwareDump(0).size();
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == dumpSize; });
+        EXPECT_EQ(GetAdapterPortFirmwareDumpRaw(port, "dump"), 1002);
+    }
+    EXPECT_EQ(console.lines().back(), "Out of memory");
     EXPECT_EQ(FileContent("dump").size(), 1000U);
 }
 

@@ -115,18 +115,21 @@ void ApplyErrorAction(sDiagnosticsParameter& parameters) {
     }
 }
 
-/// Returns whether every frame came back. A frame lost in any run fails the test, not only one of the last run, and
-/// in XML mode too, where no display counts the errors.
-bool RepeatRuns(const SDMDevice& device, sDiagnosticsParameter& parameters) {
+/// Returns 0 when every frame came back, kOutOfMemory when a frame or its buffers could not be had, else kDiagFailed.
+/// A frame lost in any run fails the test, not only one of the last run, and in XML mode too, where no display counts
+/// the errors; a frame never sent for want of memory is no echo either.
+int RepeatRuns(const SDMDevice& device, sDiagnosticsParameter& parameters) {
     const AbortKey abortKey(kWorker);
-    bool passed = true;
+    int outcome = kSuccess;
     while (!DiagAborted() && (parameters.iTestContinuous || int64_t{g_TotalRun} < parameters.iNumberOfTest)) {
+        g_iDiagResult = kSuccess;  // so that a run that runs out of memory can be told
         const EchoResults* results = DiagnosticsElsEchoPingTest(&device, &parameters);
+        if (g_iDiagResult == kOutOfMemory) outcome = kOutOfMemory;
         if (!results) {
             ReportError("Unable to start Echo ELS command (Invalid parameters)!");
             break;
         }
-        if (std::ranges::any_of(*results, &Frame::iElsEchoTestStatus)) passed = false;
+        if (outcome == kSuccess && std::ranges::any_of(*results, &Frame::iElsEchoTestStatus)) outcome = kDiagFailed;
         if (!bXmlOutPut) PrintDiagnosticsElsEchoPingTestResult(results);
         FreeDiagnosticsElsEchoPingTestResultList();
         if (g_bDiagErr) ApplyErrorAction(parameters);
@@ -134,7 +137,7 @@ bool RepeatRuns(const SDMDevice& device, sDiagnosticsParameter& parameters) {
         ++g_TotalRun;
         if (!DiagAborted() && parameters.iSeconds > 0) OSSSleep(static_cast<uint32_t>(parameters.iSeconds));
     }
-    return passed;
+    return outcome;
 }
 
 }  // namespace
@@ -153,17 +156,26 @@ int GetUserDiagnosticsElsEchoParamStr(const char* alias, std::string& value) {
 
 int AddDiagnosticsElsEchoPingDestList(const Wwn& wwpn, const PortId& portId, uint32_t interval, uint32_t size,
                                       uint32_t count) {
-    const sDiagnosticsElsEcho destination{
-        .maxPayLoad = size, .interval = interval & UINT8_MAX, .count = count, .destPortWWN = wwpn, .destFCId = portId};
+    std::list<sDiagnosticsElsEcho> entry;
+    const auto make = [&] {
+        entry.push_back({.maxPayLoad = size,
+                         .interval = interval & UINT8_MAX,
+                         .count = count,
+                         .destPortWWN = wwpn,
+                         .destFCId = portId});
+    };
+    // The parser reads 0 as after every destination: one that finds no room is simply not listed.
+    if (!support::TryAllocate(make)) return kSuccess;
     TcliDebug("AddDiagnosticsElsEchoPingDestList: WWPN=%s PortID=%s Count=%u Interval=%u Size=%u", wwpn.text().c_str(),
-              WwnText(portId).c_str(), count, destination.interval, size);
-    AddDiagnosticsElsEchoPingTestList(destination);
+              WwnText(portId).c_str(), count, entry.front().interval, size);
+    AddDiagnosticsElsEchoPingTestList(std::move(entry));
     return kSuccess;
 }
 
-void AddDiagnosticsElsEchoPingTestList(const sDiagnosticsElsEcho& destination) {
-    TcliDebug("AddDiagnosticsElsEchoPingTestList: Adding dest wwpn %s", destination.destPortWWN.text().c_str());
-    gDiagElsEchoPingList.push_back(destination);
+void AddDiagnosticsElsEchoPingTestList(std::list<sDiagnosticsElsEcho>&& entry) {
+    if (entry.empty()) return;
+    TcliDebug("AddDiagnosticsElsEchoPingTestList: Adding dest wwpn %s", entry.front().destPortWWN.text().c_str());
+    gDiagElsEchoPingList.splice(gDiagElsEchoPingList.end(), entry);
 }
 
 sDiagnosticsElsEcho* GetDiagnosticsElsEchoPingList() {
@@ -231,8 +243,15 @@ const EchoResults* DiagnosticsElsEchoPingTest(const SDMDevice* device, sDiagnost
     TcliDebug("DiagnosticsElsEchoPingTest: MaxIteration=%d", frames);
 
     for (uint32_t number = 1; number <= frames && !DiagAborted(); ++number) {
-        Frame& frame = gDiagElsEchoPingResultList.emplace_back(NewFrame(*parameters, number));
-        if (frameSize >= kEchoCommandWord.size()) SendFrame(*device, AddressOf(*device, *parameters), frameSize, frame);
+        Frame* frame = nullptr;
+        const auto record = [&] { frame = &gDiagElsEchoPingResultList.emplace_back(NewFrame(*parameters, number)); };
+        if (!support::TryAllocate(record)) {
+            TcliDebug("DiagnosticsLoopBackTest: Unable to allocate memory!");
+            g_iDiagResult = kOutOfMemory;
+            continue;
+        }
+        if (frameSize < kEchoCommandWord.size()) continue;
+        SendFrame(*device, AddressOf(*device, *parameters), frameSize, *frame);
     }
     return gDiagElsEchoPingResultList.empty() ? nullptr : &gDiagElsEchoPingResultList;
 }
@@ -259,9 +278,9 @@ int StartAdapterDiagnosticsEchoPingTest(SDMDevice* device) {
     TcliDebug("%s: Wait Interval=%u", kWorker, parameters.iSeconds);
     if (!bXmlOutPut) PrintDiagnosticsDataParams(device, parameters, kDiagElsEcho);
     g_DiagState = kDiagRunning;
-    const bool passed = RepeatRuns(*device, parameters);
+    const int outcome = RepeatRuns(*device, parameters);
     TcliDebug("\n%s: Finished %d iterations in %.0f second(s)...", kWorker, g_TotalRun, watch.seconds());
-    return SetDiagResult(passed ? kSuccess : kDiagFailed);
+    return SetDiagResult(outcome);
 }
 
 int RunEchoPingTest(SDMDevice* device) {

@@ -32,10 +32,11 @@ struct sDiagnosticsElsEcho {
 
 inline std::list<sDiagnosticsElsEcho> gDiagElsEchoPingList;
 
-/// Returns 0.
+/// Returns 0, also when there is no room for the entry, which is then not added.
 int AddDiagnosticsElsEchoPingDestList(const support::Wwn& wwpn, const PortId& portId, uint32_t interval, uint32_t size,
                                       uint32_t count);
-void AddDiagnosticsElsEchoPingTestList(const sDiagnosticsElsEcho& destination);
+/// Links the entry made for the list (a list of one) behind the last destination.
+void AddDiagnosticsElsEchoPingTestList(std::list<sDiagnosticsElsEcho>&& entry);
 /// The first destination, or null.
 sDiagnosticsElsEcho* GetDiagnosticsElsEchoPingList();
 sDiagnosticsElsEcho* FindDestTargetInDiagnosticsList(const support::Wwn& wwpn);
@@ -75,7 +76,8 @@ inline EchoResults gDiagElsEchoPingResultList;
 void FreeDiagnosticsElsEchoPingTestResultList();
 
 /// One run: a frame for every 252 bytes of the data size, at least one. Only the length of each echo is checked.
-/// Appends to the result list and returns it; null while it is empty, or for a null argument.
+/// Appends to the result list and returns it; null while it is empty, or for a null argument. A frame whose record
+/// finds no room is not sent, and g_iDiagResult says kOutOfMemory.
 const EchoResults* DiagnosticsElsEchoPingTest(const SDMDevice* device, sDiagnosticsParameter* parameters);
 
 /// The worker: runs the test as the options say. Returns 0 when every frame came back and kDiagFailed when not, or

@@ -3,7 +3,7 @@
 #include <cvsdm/sd_unsupported.h>
 
 #include <algorithm>
-#include <new>
+#include <memory>
 
 #include "mgapi/common/src/diag/patterns.hpp"
 #include "mgapi/common/src/diag/state.hpp"
@@ -253,13 +253,13 @@ void RunRequest(const SDMDevice& device, sDiagnosticsParameter& test, sLoopbackT
 }  // namespace
 
 sLoopbackTestResult* DiagnosticsLoopBackTest(SDMDevice* device, sDiagnosticsParameter& parameters) {
-    if (!gDiagLoopbackTestResult) gDiagLoopbackTestResult.reset(new (std::nothrow) sLoopbackTestResult{});
-    sLoopbackTestResult* result = gDiagLoopbackTestResult.get();
-    if (!result) {
+    const auto allocate = [] { gDiagLoopbackTestResult = std::make_unique<sLoopbackTestResult>(); };
+    if (!gDiagLoopbackTestResult && !support::TryAllocate(allocate)) {
         TcliDebug("DiagnosticsLoopBackTest: Unable to allocate memory!");
         g_iDiagResult = kOutOfMemory;
         return nullptr;
     }
+    sLoopbackTestResult* result = gDiagLoopbackTestResult.get();
     if (device) {
         RunRequest(*device, parameters, *result);
     } else {

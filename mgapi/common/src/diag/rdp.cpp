@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <optional>
+
 #include "formats/rdp.hpp"
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/util/report.hpp"
@@ -12,6 +14,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -43,7 +46,12 @@ int DisplayFile(const char* path) {
         TcliDebug("DisplayRDPInfoFromFile: read file %s length %ld too long  !", path, status.st_size);
         return kFailure;
     }
-    const auto response = support::ReadAll(file.get(), kLargestFile);
+    std::optional<support::Bytes> response;
+    // The copy is as large as the file, so it is what can run out.
+    if (!support::TryAllocate([&] { response = support::ReadAll(file.get(), kLargestFile); })) {
+        TcliDebug("DisplayRDPInfoFromFile: Out of Memory.");
+        return kOutOfMemory;
+    }
     if (!response) {
         TcliDebug("DisplayRDPInfoFromFile: Failed to read the %s file!", path);
         return kFailure;
