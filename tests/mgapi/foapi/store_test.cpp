@@ -7,6 +7,7 @@
 #include "mgapi/foapi/option_table.hpp"
 #include "mgapi/foapi/persistent_entries.hpp"
 #include "mgapi/foapi/persistent_store.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/foapi/failover_driver.hpp"
 
 namespace mgapi {
@@ -174,6 +175,30 @@ TEST_F(Store, TheOptionTableIsFoundAcrossChunksAndNeverOverrun) {
 
     PutFile(path, original.substr(0, original.size() - 40));
     EXPECT_FALSE(cvapi_get_opt_vals("cva2300"));
+}
+
+// The module file is read in chunks of some megabytes: the scan's, the table's and the table's growth.
+TEST_F(Store, AnOptionTableBufferWithoutRoomIsNamed) {
+    constexpr size_t kChunk = 3'002'176;
+    static int chunks;
+    const std::tuple<size_t, bool (*)(size_t), const char*> cases[] = {
+        {40, [](size_t size) { return size == kChunk; }, "Memory allocation failed"},
+        {40, [](size_t size) { return size == kChunk && ++chunks > 1; }, "Cannot allocate table"},
+        {kChunk, [](size_t size) { return size > kChunk; }, "Cannot reallocate table"},
+    };
+    for (const auto& [room, refuses, text] : cases) {
+        const std::string path = InstallOptionTable("cva2300", room);
+        chunks = 0;
+        testing::internal::CaptureStderr();
+        std::optional<std::string> value;
+        {
+            const harness::AllocationFailures refused(refuses);
+            value = cvapi_get_opt_vals("cva2300");
+        }
+        EXPECT_EQ(value, std::nullopt) << text;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), path + ": " + text + "\n");
+        EXPECT_EQ(cvapi_get_opt_vals("cva2300"), "") << "with room";
+    }
 }
 
 TEST_F(Store, ADeletionTouchesOnlyTheStoreThatHoldsTheEntry) {
