@@ -16,6 +16,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/scope_exit.hpp"
 
 namespace mgapi {
@@ -180,8 +181,15 @@ std::optional<sHBAVirtualPortNumber> CreateVirtualPortAdapter(sHBAVirtualPortInf
 }
 
 int AddNewvPortToAdapterList(const SDMDevice& device, const sHBAVirtualPortInfo& request) {
-    const AdapterEntry entry = EntryOfNewPort(device, request);
-    if (const int status = AddAdapterToAdapterList(entry)) return status;
+    AdapterEntry entry;
+    int status = kVportCreateFailed;
+    if (!support::TryAllocate([&] {
+            entry = EntryOfNewPort(device, request);
+            status = AddAdapterToAdapterList(entry);
+        })) {
+        return kVportCreateFailed;
+    }
+    if (status != kSuccess) return status;
     AdapterEntry* physical = FindAdapterInAdapterListByWWN(device.portWwn());
     const auto slot = static_cast<size_t>(request.iVirtualPort);
     if (physical != nullptr && slot < physical->WindowsVPortArray.size())
