@@ -175,8 +175,21 @@ TEST_F(VirtualPorts, TheEntryListDeletesTheNamedPortOrAllOfThem) {
 TEST_F(VirtualPorts, TheEntryListDeletesEveryPortOfTheAdapter) {
     driverPorts = {{entry->vPortId, entry->WWPN}};
     ParseVportParameters(2, "all");
+    const AdapterEntry* physical = FindAdapterInAdapterListBySDMDevice(port);
+    static size_t slotsSize;
+    slotsSize = physical->WindowsVPortArray.size() * sizeof(support::Wwn);
+    int status = 0;
+    {
+        // The routine works on a copy of the entry, slots and all.
+        const harness::AllocationFailures refused([](size_t size) { return size == slotsSize; });
+        status = DeletevPortInAdapterList(physical);
+    }
+    EXPECT_EQ(status, 115);
+    EXPECT_THAT(console.lines(), ElementsAre("Unable to allocate memory!"));
+    EXPECT_EQ(driverPorts.size(), 1U);
+
     console.clear();
-    EXPECT_EQ(DeletevPortInAdapterList(FindAdapterInAdapterListBySDMDevice(port)), 0);
+    EXPECT_EQ(DeletevPortInAdapterList(physical), 0);
     EXPECT_TRUE(driverPorts.empty());
     EXPECT_THAT(console.lines(), ElementsAre(HasSubstr("Configuration changed, 1 vPort(s) of HBA instance")));
     EXPECT_EQ(GetNumberOfAvailableVports(port), GetMaxVports());

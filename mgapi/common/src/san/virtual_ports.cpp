@@ -258,7 +258,9 @@ int CmdLineDeleteVirtualPortHBA(SDMDevice* device) {
 int DeletevPortInAdapterList(const AdapterEntry* entry) {
     if (entry == nullptr) return ReportNoCompatibleHba();
     if (!g_UserVPortOption) return kVportInvalidArgument;
-    const AdapterEntry given = *entry;  // a deletion changes the list
+    std::optional<AdapterEntry> copy;  // a deletion changes the list
+    if (!support::TryAllocate([&] { copy.emplace(*entry); })) return ReportOutOfMemory();
+    const AdapterEntry& given = *copy;
     if (g_UserVPortOption->iGenType != kVportAllOrAuto) {
         if (FindAdapterInAdapterList(given) == nullptr) return ReportNoSuchVirtualPort(kVportNotFound, given.Number);
         if (given.WWPN != g_UserVPortOption->acPortName) return kAdapterNotFound;
