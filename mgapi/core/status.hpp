@@ -324,6 +324,7 @@ inline constexpr int kUdevNameDuplicate = 348;
 inline constexpr int kQosListInvalid = 10;  // or a port that is not in it
 inline constexpr int kQosListFull = 11;
 inline constexpr int kQosPortMissing = 13;
+inline constexpr int kQosListNotAllocated = 14;
 inline constexpr int kQosPortNotAdded = 16;
 inline constexpr int kQosValueNegative = 17;
 inline constexpr int kLunQosUnreadable = 106;

@@ -143,17 +143,22 @@ template <typename List>
 SD_UINT32 GetList(int device, uint32_t instance, const FOHBADATA* adapter, List* list, uint16_t mode) {
     if (LibraryHasFeature(CVAPI_FEATURE_NO_FAILOVER)) return SD_ERR_NOT_SUPPORTED;
     if (!AreListArguments(instance, adapter, list, mode)) return SD_ERR_INVALID_PARAMETER;
-    if (mode == kFoModeLive) return GetLive(device, instance, *list);
-    return cvapi_hba_support_new_cfg_store(device) ? FoGetDataFromPersistentStorage(instance, *adapter, list)
-                                                   : cvapi_get_data_from_old_persist_store(instance, *adapter, list);
+    return StatusOrNoMemory([&] {
+        if (mode == kFoModeLive) return GetLive(device, instance, *list);
+        return cvapi_hba_support_new_cfg_store(device)
+                   ? FoGetDataFromPersistentStorage(instance, *adapter, list)
+                   : cvapi_get_data_from_old_persist_store(instance, *adapter, list);
+    });
 }
 
 template <typename List>
 SD_UINT32 SetList(int device, uint32_t instance, const FOHBADATA* adapter, const List* list, uint16_t mode) {
     if (!AreListArguments(instance, adapter, list, mode)) return SD_ERR_INVALID_PARAMETER;
-    if (mode == kFoModeLive) return SetLive(device, instance, *list);
-    return cvapi_hba_support_new_cfg_store(device) ? FoSetDataToPersistentStorage(instance, *adapter, list)
-                                                   : cvapi_set_data_to_old_persist_store(instance, *adapter, list);
+    return StatusOrNoMemory([&] {
+        if (mode == kFoModeLive) return SetLive(device, instance, *list);
+        return cvapi_hba_support_new_cfg_store(device) ? FoSetDataToPersistentStorage(instance, *adapter, list)
+                                                       : cvapi_set_data_to_old_persist_store(instance, *adapter, list);
+    });
 }
 
 SD_UINT32 ExchangePolicies(int device, FOTGTLBDATALIST& list, uint16_t mode, bool isSet) {
@@ -231,7 +236,9 @@ SD_UINT32 ISDFoGetPaths(int hbaDevice, const FOGETPATHS* request, FOPATHSINFO* p
     }
     const size_t currentPaths = DriverLunSpace().currentPaths;
     const FO_GET_PATHS input{.device = DeviceSelector(request->HbaInstance, request->HbaAddr)};
-    Bytes reply(sizeof(FO_PATHS_INFO) + currentPaths + sizeof(paths->PathEntry) + kPathsInfoTrailer);
+    Bytes reply;
+    if (!support::TryResize(reply, sizeof(FO_PATHS_INFO) + currentPaths + sizeof(paths->PathEntry) + kPathsInfoTrailer))
+        return SD_ERR_NO_MEMORY;
     const SD_UINT32 status = CvFailOverDeviceIoControl(hbaDevice, FailoverRequest::GetPaths, BytesOf(input), reply);
     if (status != SD_OK) return status;
 

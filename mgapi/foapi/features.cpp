@@ -150,42 +150,50 @@ SD_UINT32 Apply(const FEATURE_SET_ENTRY& entry, Options& options) {
 
 SD_UINT32 SDGetHbaFeature(int device, uint32_t feature, FEATURE_GET_ENTRY* description) {
     if (description == nullptr) return SD_ERR_INVALID_PARAMETER;
-    DriverOptions driver;
-    if (const SD_UINT32 status = fea_load_int_features(device, driver); status != SD_OK) return status;
-    const Feature* row = FindFeature(feature);
-    if (row == nullptr) return SD_ERR_INVALID_REQUEST;
-    *description = Describe(*row, driver.options);
-    return SD_OK;
+    return StatusOrNoMemory([&] {
+        DriverOptions driver;
+        if (const SD_UINT32 status = fea_load_int_features(device, driver); status != SD_OK) return status;
+        const Feature* row = FindFeature(feature);
+        if (row == nullptr) return SD_ERR_INVALID_REQUEST;
+        *description = Describe(*row, driver.options);
+        return SD_OK;
+    });
 }
 
 SD_UINT32 SDGetHbaSupportedFeatureList(int device, FEATURE_GET_LIST* list) {
     if (list == nullptr) return SD_ERR_INVALID_PARAMETER;
-    DriverOptions driver;
-    if (const SD_UINT32 status = fea_load_int_features(device, driver); status != SD_OK) return status;
-    if (std::exchange(list->NoOfEntries, std::size(sup_features)) < std::size(sup_features)) {
-        return SD_ERR_BUFFER_TOO_SMALL;
-    }
-    FEATURE_GET_ENTRY* next = list->Entry;
-    for (const Feature& feature : sup_features) *next++ = Describe(feature, driver.options);
-    return SD_OK;
+    return StatusOrNoMemory([&] {
+        DriverOptions driver;
+        if (const SD_UINT32 status = fea_load_int_features(device, driver); status != SD_OK) return status;
+        if (std::exchange(list->NoOfEntries, std::size(sup_features)) < std::size(sup_features)) {
+            return SD_ERR_BUFFER_TOO_SMALL;
+        }
+        FEATURE_GET_ENTRY* next = list->Entry;
+        for (const Feature& feature : sup_features) *next++ = Describe(feature, driver.options);
+        return SD_OK;
+    });
 }
 
 SD_UINT32 SDSetHbaFeature(int device, uint32_t feature, uint32_t current, uint32_t operation) {
-    DriverOptions driver;
-    SD_UINT32 status = fea_load_int_features(device, driver);
-    if (status == SD_OK) status = Apply({feature, current, operation}, driver.options);
-    return status == SD_OK ? fea_write_int_features(driver) : status;
+    return StatusOrNoMemory([&] {
+        DriverOptions driver;
+        SD_UINT32 status = fea_load_int_features(device, driver);
+        if (status == SD_OK) status = Apply({feature, current, operation}, driver.options);
+        return status == SD_OK ? fea_write_int_features(driver) : status;
+    });
 }
 
 SD_UINT32 SDSetHbaFeatureList(int device, const FEATURE_SET_LIST* list) {
     if (list == nullptr) return SD_ERR_INVALID_PARAMETER;
-    DriverOptions driver;
-    if (const SD_UINT32 status = fea_load_int_features(device, driver); status != SD_OK) return status;
-    driver.options = int_features;
-    for (const FEATURE_SET_ENTRY& entry : std::span(&list->Entry[0], list->NoOfEntries)) {
-        if (const SD_UINT32 status = Apply(entry, driver.options); status != SD_OK) return status;
-    }
-    return fea_write_int_features(driver);
+    return StatusOrNoMemory([&] {
+        DriverOptions driver;
+        if (const SD_UINT32 status = fea_load_int_features(device, driver); status != SD_OK) return status;
+        driver.options = int_features;
+        for (const FEATURE_SET_ENTRY& entry : std::span(&list->Entry[0], list->NoOfEntries)) {
+            if (const SD_UINT32 status = Apply(entry, driver.options); status != SD_OK) return status;
+        }
+        return fea_write_int_features(driver);
+    });
 }
 
 }  // namespace mgapi

@@ -91,7 +91,9 @@ SD_UINT32 cvfoapi_set_lbtype(const support::Wwn& nodeName, uint32_t policy, std:
     return SD_OK;
 }
 
-SD_UINT32 cvfoapi_get_set_lbtype(int device, FOTGTLBDATALIST& list, bool isSet) {
+namespace {
+
+SD_UINT32 ExchangeStoredPolicies(int device, FOTGTLBDATALIST& list, bool isSet) {
     const cvapi_priv_db_t* port = PortRecordOfHandle(device);
     if (port == nullptr) return SD_ERR_DEVICE_NOT_FOUND;
     const std::string module = DriverModuleOf(port->drvr_inst);
@@ -108,9 +110,25 @@ SD_UINT32 cvfoapi_get_set_lbtype(int device, FOTGTLBDATALIST& list, bool isSet) 
     return status;
 }
 
-SD_UINT32 SaveBindings(const std::string& module, const FOHBADATALIST& adapters, std::string_view oldLine) {
+}  // namespace
+
+SD_UINT32 cvfoapi_get_set_lbtype(int device, FOTGTLBDATALIST& list, bool isSet) {
+    return StatusOrNoMemory([&] { return ExchangeStoredPolicies(device, list, isSet); });
+}
+
+SD_UINT32 SaveBindings(const std::string& module, const FOHBADATALIST& adapters, std::string_view oldLine,
+                       const char* withoutPolicies) {
+    // Saved without them, the string would lose the policy of every target.
     std::vector<FOTGTLBENTRY> policies;
-    if (cvfoapi_get_lbtype(policies, oldLine, kMostStoredPolicies) != kAllPoliciesRead) return SD_ERR_NO_DATA;
+    SD_UINT32 read = kAllPoliciesRead;
+    if (!support::TryAllocate([&] {
+            policies.reserve(kMostStoredPolicies);
+            read = cvfoapi_get_lbtype(policies, oldLine, kMostStoredPolicies);
+        })) {
+        std::puts(withoutPolicies);
+        return SD_ERR_NO_MEMORY;
+    }
+    if (read != kAllPoliciesRead) return SD_ERR_NO_DATA;
     return SaveWithPolicies(module, cvapi_set_data_to_line(adapters), policies);
 }
 

@@ -27,7 +27,17 @@ SD_UINT32 cvfoapi_set_lbtype(const support::Wwn& nodeName, uint32_t policy, std:
 /// Reads or writes the stored policies of a port's driver. A read ends as cvfoapi_get_lbtype does.
 SD_UINT32 cvfoapi_get_set_lbtype(int device, FOTGTLBDATALIST& list, bool isSet);
 
+/// What each writer of bindings says when the policies of the old string cannot be had.
+inline constexpr const char* kWriterWithoutPoliciesText =
+    "FoSetDataToPersistentStorage: Out of Memory: LBType will fail";
+inline constexpr const char* kDeviceDeletionWithoutPoliciesText =
+    " FoDeletePersistentDeviceEntry:Out of Memory: LBtype will fail";
+inline constexpr const char* kTargetDeletionWithoutPoliciesText = kWriterWithoutPoliciesText;
+
 /// Saves the bindings in the newer store, with the policies of the string that they were read from, in one step.
-SD_UINT32 SaveBindings(const std::string& module, const FOHBADATALIST& adapters, std::string_view oldLine);
+/// Without room for those policies it writes nothing, puts `withoutPolicies` on standard output and gives
+/// SD_ERR_NO_MEMORY.
+SD_UINT32 SaveBindings(const std::string& module, const FOHBADATALIST& adapters, std::string_view oldLine,
+                       const char* withoutPolicies);
 
 }  // namespace mgapi

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/file.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -28,6 +29,11 @@ constexpr const char* kOptionsName = "OPTIONS";
 constexpr int32_t kFirstEntrySize = 64;
 constexpr int32_t kSmallestFirstEntry = 34;
 constexpr size_t kChunkSize = 3'002'176;
+
+// What a chunk that cannot be had is called, by the buffer that wanted it.
+constexpr const char* kNoScanBufferText = "Memory allocation failed";
+constexpr const char* kNoTableText = "Cannot allocate table";
+constexpr const char* kNoLargerTableText = "Cannot reallocate table";
 
 /// Followed by its value, a text.
 struct ENTRY {
@@ -74,10 +80,14 @@ struct ModuleFile {
         return false;
     }
 
-    /// Appends up to a chunk of the file from `offset` to `bytes`; returns how much, or -1.
-    ssize_t readChunk(off_t offset, Bytes& bytes) const {
+    /// Appends up to a chunk of the file from `offset` to `bytes`; returns how much, or -1 once it has said why: with
+    /// `noRoom` when the chunk cannot be had.
+    ssize_t readChunk(off_t offset, Bytes& bytes, const char* noRoom) const {
         const size_t held = bytes.size();
-        bytes.resize(held + kChunkSize);
+        if (!support::TryAllocate([&] { bytes.resize(held + kChunkSize); })) {
+            fatalError(noRoom);
+            return -1;
+        }
         const ssize_t count = pread(fd.get(), bytes.data() + held, kChunkSize, offset);
         if (count < 0) systemError("read");
         bytes.resize(held + std::max<ssize_t>(count, 0));
@@ -96,7 +106,7 @@ std::optional<size_t> search(ByteView bytes) {
 bool findTables(ModuleFile& file) {
     Bytes window;
     for (off_t next = 0;;) {
-        const ssize_t count = file.readChunk(next, window);
+        const ssize_t count = file.readChunk(next, window, kNoScanBufferText);
         if (count <= 0) return count == 0;
         next += count;
         if (const auto position = search(window)) {
@@ -110,13 +120,19 @@ bool findTables(ModuleFile& file) {
 
 bool readTable(ModuleFile& file, TABLE& table) {
     Bytes& data = table.data;
-    const auto entryAt = [&](size_t offset) {
-        while (data.size() <= offset + sizeof(ENTRY) && file.readChunk(table.offset + data.size(), data) > 0) {
+    bool unreadable = false;  // the reason has been given
+    const auto entryAt = [&](size_t offset) -> std::optional<ENTRY> {
+        while (data.size() <= offset + sizeof(ENTRY)) {
+            const ssize_t count =
+                file.readChunk(table.offset + data.size(), data, data.empty() ? kNoTableText : kNoLargerTableText);
+            unreadable = count < 0;
+            if (count <= 0) break;
         }
-        return ByteView(data).read<ENTRY>(offset);
+        return unreadable ? std::nullopt : ByteView(data).read<ENTRY>(offset);
     };
 
     auto entry = entryAt(0);
+    if (unreadable) return false;
     if (!entry || !ByteView(data).matches(0, kTableMarker)) return file.fatalError("Bad table magic name");
     if (!ByteView(data).matches(sizeof(ENTRY), kValueMarker)) return file.fatalError("Bad table magic value");
     if (entry->next < kSmallestFirstEntry) return file.fatalError("Bad next value or variable in table");
@@ -127,6 +143,7 @@ bool readTable(ModuleFile& file, TABLE& table) {
         const size_t room = std::max<size_t>(entry->next, sizeof(ENTRY)) - sizeof(ENTRY);
         table.values.push_back({support::FieldText(entry->name), offset + sizeof(ENTRY), room});
     }
+    if (unreadable) return false;
     const ByteView view = data;
     if (!view.matches(offset, kEndMarker) || view.read<uint8_t>(offset + sizeof(ENTRY)).value_or(0) != 0) {
         return file.fatalError("Bad end of table");

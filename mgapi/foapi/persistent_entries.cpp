@@ -8,6 +8,7 @@
 #include "mgapi/foapi/load_balancing.hpp"
 #include "mgapi/foapi/module_options.hpp"
 #include "mgapi/foapi/newer_store.hpp"
+#include "mgapi/foapi/transport.hpp"
 
 namespace mgapi {
 namespace {
@@ -58,7 +59,9 @@ void AddUniqueTargetToPersistentList(const Wwn& nodeName, FOPERSISTENTTARGETENTR
     if (slot != nullptr) nodeName.copyTo(slot->NodeName);
 }
 
-SD_UINT32 RemoveFromNewerStore(const std::string& module, const Removal& remove, bool& found) {
+/// `withoutPolicies` is what it says when it cannot keep the policies of the other targets.
+SD_UINT32 RemoveFromNewerStore(const std::string& module, const Removal& remove, const char* withoutPolicies,
+                               bool& found) {
     const support::FileLock lock = LockModuleOptions(module);
     if (!lock) return SD_ERR_NO_DATA;
     const auto line = LoadOptionString(module);
@@ -67,7 +70,7 @@ SD_UINT32 RemoveFromNewerStore(const std::string& module, const Removal& remove,
     const SD_UINT32 parsed = cvapi_get_data_from_line(*line, adapters);
     if (!remove(adapters)) return SD_OK;
     found = true;
-    return parsed == SD_OK ? SaveBindings(module, adapters, *line) : SD_ERR_NO_DATA;
+    return parsed == SD_OK ? SaveBindings(module, adapters, *line, withoutPolicies) : SD_ERR_NO_DATA;
 }
 
 SD_UINT32 RemoveFromOlderStore(const std::string& module, const Removal& remove, bool& found) {
@@ -87,13 +90,15 @@ SD_UINT32 RemoveFromOlderStore(const std::string& module, const Removal& remove,
     return changed ? file->save() : SD_OK;
 }
 
-SD_UINT32 RemoveFromEveryStore(const Removal& remove) {
+SD_UINT32 RemoveFromEveryStore(const Removal& remove, const char* withoutPolicies) {
     bool found = false;
     for (const char* module : supported_modules) {
         const auto store = StoreOf(module);
         if (!store) continue;
-        const auto removeFrom = store == StoreKind::Newer ? RemoveFromNewerStore : RemoveFromOlderStore;
-        if (const SD_UINT32 status = removeFrom(module, remove, found); status != SD_OK) return status;
+        const SD_UINT32 status = store == StoreKind::Newer
+                                     ? RemoveFromNewerStore(module, remove, withoutPolicies, found)
+                                     : RemoveFromOlderStore(module, remove, found);
+        if (status != SD_OK) return status;
     }
     if (!found) return SD_ERR_INVALID_PARAMETER;
     UpdateModuleDependencies();
@@ -105,45 +110,52 @@ SD_UINT32 RemoveFromEveryStore(const Removal& remove) {
 SD_UINT32 ISDFoGetPersistentDeviceEntryList(FOPERSISTENTDEVICEENTRYLIST* list) {
     if (list == nullptr) return SD_ERR_INVALID_PARAMETER;
     *list = {};
-    return ForEachStore([&](const FOHBADATALIST& adapters) {
-        FOPERSISTENTDEVICEENTRY* next = list->DeviceList;
-        for (const FOHBADATAENTRY& adapter : adapters) {
-            if (!adapter.PortName.isZero()) adapter.PortName.copyTo((next++)->PortName);
-        }
+    return StatusOrNoMemory([&] {
+        return ForEachStore([&](const FOHBADATALIST& adapters) {
+            FOPERSISTENTDEVICEENTRY* next = list->DeviceList;
+            for (const FOHBADATAENTRY& adapter : adapters) {
+                if (!adapter.PortName.isZero()) adapter.PortName.copyTo((next++)->PortName);
+            }
+        });
     });
 }
 
 SD_UINT32 ISDFoGetPersistentTargetEntryList(FOPERSISTENTTARGETENTRYLIST* list) {
     if (list == nullptr) return SD_ERR_INVALID_PARAMETER;
     *list = {};
-    return ForEachStore([&](const FOHBADATALIST& adapters) {
-        for (const FOHBADATAENTRY& adapter : adapters) {
-            if (adapter.PortName.isZero()) continue;
-            for (const StoredTarget& target : adapter.targets) AddUniqueTargetToPersistentList(target.NodeName, *list);
-        }
+    return StatusOrNoMemory([&] {
+        return ForEachStore([&](const FOHBADATALIST& adapters) {
+            for (const FOHBADATAENTRY& adapter : adapters) {
+                if (adapter.PortName.isZero()) continue;
+                for (const StoredTarget& target : adapter.targets)
+                    AddUniqueTargetToPersistentList(target.NodeName, *list);
+            }
+        });
     });
 }
 
 SD_UINT32 ISDFoDeletePersistentDeviceEntry(const FOPERSISTENTDEVICEENTRY* entry) {
     if (entry == nullptr || Wwn(entry->PortName).isZero()) return SD_ERR_INVALID_PARAMETER;
-    return RemoveFromEveryStore([&](FOHBADATALIST& adapters) {
+    const Removal remove = [&](FOHBADATALIST& adapters) {
         FOHBADATAENTRY* adapter =
             FindFirst(adapters, [&](const FOHBADATAENTRY& stored) { return stored.PortName == Wwn(entry->PortName); });
         if (adapter != nullptr) *adapter = {};
         return adapter != nullptr;
-    });
+    };
+    return StatusOrNoMemory([&] { return RemoveFromEveryStore(remove, kDeviceDeletionWithoutPoliciesText); });
 }
 
 SD_UINT32 ISDFoDeletePersistentTargetEntry(const FOPERSISTENTTARGETENTRY* entry) {
     if (entry == nullptr) return SD_ERR_INVALID_PARAMETER;
-    return RemoveFromEveryStore([&](FOHBADATALIST& adapters) {
+    const Removal remove = [&](FOHBADATALIST& adapters) {
         size_t removed = 0;
         for (FOHBADATAENTRY& adapter : adapters) {
             removed += std::erase_if(
                 adapter.targets, [&](const StoredTarget& target) { return target.NodeName == Wwn(entry->NodeName); });
         }
         return removed > 0;
-    });
+    };
+    return StatusOrNoMemory([&] { return RemoveFromEveryStore(remove, kTargetDeletionWithoutPoliciesText); });
 }
 
 }  // namespace mgapi

@@ -10,6 +10,7 @@
 #include "mgapi/foapi/module_options.hpp"
 #include "mgapi/foapi/option_table.hpp"
 #include "mgapi/foapi/transport.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -169,8 +170,9 @@ SD_UINT32 FoSetDataToPersistentStorage(uint32_t instance, const FOHBADATA& adapt
     if (entry == nullptr) return SD_ERR_NO_MEMORY;
     Merge(adapters, *entry, adapter, list, StoreKind::Newer);
 
-    const SD_UINT32 status = SaveBindings(module, adapters, line);
-    if (status == SD_OK) cvapi_update_old_conf_file(module);
+    const SD_UINT32 status = SaveBindings(module, adapters, line, kWriterWithoutPoliciesText);
+    // Its outcome is not the store's: the bindings are saved, whatever becomes of the module's options line.
+    if (status == SD_OK) static_cast<void>(support::TryAllocate([&] { cvapi_update_old_conf_file(module); }));
     UpdateModuleDependencies();
     return status;
 }

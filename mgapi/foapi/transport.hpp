@@ -3,9 +3,12 @@
 
 #include <cvsdm/legacy.h>
 
+#include <cvsdm/sd_status.h>
+
 #include <string>
 
 #include "support/bytes.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 
@@ -40,5 +43,12 @@ std::string DriverModuleOf(uint32_t instance);
 
 /// Tests one of the feature bits that the first record holds for the whole library.
 bool LibraryHasFeature(uint32_t feature);
+
+/// The SD status of `step`, or SD_ERR_NO_MEMORY when a buffer that it needs cannot be had.
+template <typename Step>
+SD_UINT32 StatusOrNoMemory(Step&& step) {
+    SD_UINT32 status = SD_ERR_NO_MEMORY;
+    return support::TryAllocate([&] { status = step(); }) ? status : SD_ERR_NO_MEMORY;
+}
 
 }  // namespace mgapi

@@ -21,6 +21,7 @@
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/monitor/edc_options.hpp"
 #include "mgapi/common/src/nvram/boot_requests.hpp"
+#include "mgapi/common/src/san/lun_qos.hpp"
 #include "mgapi/common/src/san/qos_requests.hpp"
 #include "mgapi/common/src/san/target_selection.hpp"
 #include "mgapi/common/src/san/virtual_san.hpp"
@@ -305,6 +306,22 @@ TEST_F(CommandLine, AQosItemThatCannotBeQueuedGives115) {
     }
     FreeParsingvPortList();
     g_ParsingVSANList.clear();
+    bParseErr = 0;
+}
+
+// A range of LUNs is queued LUN by LUN; a range that is cut short for want of room refuses the option.
+TEST_F(CommandLine, ALunQosRangeThatCannotBeQueuedGives115) {
+    const std::string line = "-lunqos 0 --configure 21:00:00:24:ff:00:00:01 Lun[0-3]=2";
+    int status = 0;
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(LunQoS); });
+        status = parse(line);
+    }
+    EXPECT_EQ(status, 115);
+    EXPECT_EQ(g_statusMsg, "Unable to allocate memory!");
+    EXPECT_EQ(parse(line), 0) << "with room";
+    EXPECT_EQ(GetQoSLunList().size(), 4U);
+    FreeQoSLunList();
     bParseErr = 0;
 }
 

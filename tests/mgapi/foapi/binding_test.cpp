@@ -1,6 +1,7 @@
 #include <functional>
 #include <tuple>
 
+#include "mgapi/common/src/cli/identifiers.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/san/binding_list.hpp"
 #include "mgapi/common/src/san/binding_removal.hpp"
@@ -107,6 +108,22 @@ TEST_F(Binding, AnItemWithoutRoomIsRefusedOrPassedOver) {
     EXPECT_TRUE(g_cmdtargetitemlist.empty());
     EXPECT_TRUE(g_headtargetitemlist.empty());
     EXPECT_EQ(AddTargetItemToList(item(3, 1), ADD_FROM_COMMAND_LINE), 0);
+}
+
+TEST_F(Binding, ALunChoiceWithoutRoomIsRefused) {
+    std::vector<LunItem>().swap(g_headlunitemlist);
+    int status = 0;
+    int parsed = 0;
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(LunItem); });
+        status = AddLunItemToList({Name(0x11), Name(0x21), 5, true}, ADD_FROM_COMMAND_LINE);
+        parsed = ParseSelectiveLUNParameters(Name(0x11).text(), Name(0x21).text(), "5", "enable");
+    }
+    EXPECT_EQ(status, 115);
+    EXPECT_EQ(parsed, 115);
+    EXPECT_EQ(g_statusMsg, "Unable to update new configuration!");
+    EXPECT_TRUE(g_headlunitemlist.empty());
+    EXPECT_EQ(AddLunItemToList({Name(0x11), Name(0x21), 5, true}, ADD_FROM_COMMAND_LINE), 0);
 }
 
 TEST_F(Binding, TheReportShowsBoundAndUnboundTargets) {

@@ -1,3 +1,4 @@
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/foapi/failover_driver.hpp"
 
 namespace mgapi {
@@ -75,6 +76,30 @@ TEST(Failover, LiveListsFollowTheLunSpace) {
         ASSERT_EQ(ISDFoSetTargetData(1, 0, nullptr, &targets, 0), 0U);
         ASSERT_EQ(driver.lastInput.size(), 32 + 256 * targetRow);
         EXPECT_EQ(driver.lastInput[32 + 9 * targetRow + 24], 0x21);
+    }
+}
+
+// The driver's tables take up to a megabyte, the paths some kilobytes: without room for them the driver is not asked.
+TEST(Failover, ALiveBufferThatCannotBeHadGives0x20000074) {
+    for (const uint32_t space : {0U, 0x40U}) {
+        api_priv_data[0].features = space;
+        const auto luns = std::make_unique<FOLUNDATALIST>();
+        luns->EntryCount = 77;
+        FOPORTSUMMARYLISTBUFFER targets{.EntryCount = 77};
+        const FOGETPATHS request{};
+        FOPATHSINFO paths{.PathCount = 7};
+        std::array<uint32_t, 5> statuses{};
+        {
+            const harness::AllocationFailures refused([](size_t size) { return size >= 7484; });
+            statuses = {ISDFoGetLunData(1, 0, nullptr, luns.get(), 0), ISDFoSetLunData(1, 0, nullptr, luns.get(), 0),
+                        ISDFoGetTargetData(1, 0, nullptr, &targets, 0), ISDFoSetTargetData(1, 0, nullptr, &targets, 0),
+                        ISDFoGetPaths(1, &request, &paths, 0)};
+        }
+        EXPECT_THAT(statuses, testing::Each(0x20000074U));
+        EXPECT_EQ(driver.lastRequest, 0U);
+        EXPECT_EQ(luns->EntryCount, 77);
+        EXPECT_EQ(targets.EntryCount, 77);
+        EXPECT_EQ(paths.PathCount, 7);
     }
 }
 

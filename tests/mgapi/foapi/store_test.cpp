@@ -2,11 +2,13 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "mgapi/foapi/features.hpp"
 #include "mgapi/foapi/option_table.hpp"
 #include "mgapi/foapi/persistent_entries.hpp"
 #include "mgapi/foapi/persistent_store.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/foapi/failover_driver.hpp"
 
 namespace mgapi {
@@ -176,6 +178,30 @@ TEST_F(Store, TheOptionTableIsFoundAcrossChunksAndNeverOverrun) {
     EXPECT_FALSE(cvapi_get_opt_vals("cva2300"));
 }
 
+// The module file is read in chunks of some megabytes: the scan's, the table's and the table's growth.
+TEST_F(Store, AnOptionTableBufferWithoutRoomIsNamed) {
+    constexpr size_t kChunk = 3'002'176;
+    static int chunks;
+    const std::tuple<size_t, bool (*)(size_t), const char*> cases[] = {
+        {40, [](size_t size) { return size == kChunk; }, "Memory allocation failed"},
+        {40, [](size_t size) { return size == kChunk && ++chunks > 1; }, "Cannot allocate table"},
+        {kChunk, [](size_t size) { return size > kChunk; }, "Cannot reallocate table"},
+    };
+    for (const auto& [room, refuses, text] : cases) {
+        const std::string path = InstallOptionTable("cva2300", room);
+        chunks = 0;
+        testing::internal::CaptureStderr();
+        std::optional<std::string> value;
+        {
+            const harness::AllocationFailures refused(refuses);
+            value = cvapi_get_opt_vals("cva2300");
+        }
+        EXPECT_EQ(value, std::nullopt) << text;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), path + ": " + text + "\n");
+        EXPECT_EQ(cvapi_get_opt_vals("cva2300"), "") << "with room";
+    }
+}
+
 TEST_F(Store, ADeletionTouchesOnlyTheStoreThatHoldsTheEntry) {
     const std::string older = "options cva2200 cv2xopts=scsi-cva5-adapter-port=00000000000000b0\\;\n";
     PutFile(kModules, older);
@@ -197,6 +223,74 @@ TEST_F(Store, ADeletionTouchesOnlyTheStoreThatHoldsTheEntry) {
     EXPECT_EQ(ISDFoDeletePersistentDeviceEntry(&adapters.DeviceList[1]), 0U);
     EXPECT_EQ(FileContent(kModules), "options cva2200 cv2xopts=\n");
     EXPECT_EQ(FileContent(kMirror), kAdapterItem + Items(1) + kPolicyItem);
+}
+
+// A save rebuilds the string from the bindings and gives it back its policies; without room for those it would lose
+// every target's policy, so nothing is written.
+TEST_F(Store, ASaveWithoutRoomForThePoliciesWritesNothing) {
+    const std::string line = kAdapterItem + Items(1) + kPolicyItem;
+    FOPERSISTENTDEVICEENTRY adapterEntry{};
+    Name(0xA0).copyTo(adapterEntry.PortName);
+    FOPERSISTENTTARGETENTRY targetEntry{};
+    Name(0x11).copyTo(targetEntry.NodeName);
+    const std::pair<std::function<uint32_t()>, std::string> cases[] = {
+        {[&] { return storeTargets({2}); }, "FoSetDataToPersistentStorage: Out of Memory: LBType will fail\n"},
+        {[&] { return ISDFoDeletePersistentDeviceEntry(&adapterEntry); },
+         " FoDeletePersistentDeviceEntry:Out of Memory: LBtype will fail\n"},
+        {[&] { return ISDFoDeletePersistentTargetEntry(&targetEntry); },
+         "FoSetDataToPersistentStorage: Out of Memory: LBType will fail\n"},
+    };
+    for (const auto& [save, text] : cases) {
+        useNewerStore(line);
+        testing::internal::CaptureStdout();
+        uint32_t status = 0;
+        {
+            // The list of policies that a whole string may hold.
+            const harness::AllocationFailures refused([](size_t size) { return size == 8192 * sizeof(FOTGTLBENTRY); });
+            status = save();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), text);
+        EXPECT_EQ(status, 0x20000074U) << text;
+        EXPECT_EQ(FileContent(kMirror), line);
+        EXPECT_EQ(save(), 0U) << "with room";
+        EXPECT_THAT(FileContent(kMirror), HasSubstr(kPolicyItem));
+    }
+}
+
+// Every buffer of the stores, the entry lists, the policies and the features: the option strings, the work lists,
+// the lines of the module option files.
+TEST_F(Store, ABufferThatCannotBeHadGives0x20000074) {
+    const std::string line = kAdapterItem + Items(1) + kPolicyItem;
+    useNewerStore(line);
+    FOPERSISTENTDEVICEENTRYLIST adapters{};
+    FOPERSISTENTDEVICEENTRY adapterEntry{};
+    Name(0xA0).copyTo(adapterEntry.PortName);
+    FOTGTLBDATALIST policies{};
+    FEATURE_GET_ENTRY feature{};
+    std::vector<uint32_t> statuses;
+    const auto all = [&] {
+        statuses = {ISDFoGetLunData(1, 0, &adapter, luns.get(), 1),
+                    storeTargets({2}),
+                    ISDFoGetPersistentDeviceEntryList(&adapters),
+                    ISDFoDeletePersistentDeviceEntry(&adapterEntry),
+                    ISDFoGetLBPolicy(1, 0, &policies, 1),
+                    ISDFoSetLBPolicy(1, 0, &policies, 1),
+                    SDGetHbaFeature(1, 8, &feature),
+                    SDSetHbaFeature(1, 8, 1, 0)};
+    };
+    statuses.reserve(8);
+    luns->EntryCount = 77;
+    {
+        const harness::AllocationFailures refused([](size_t) { return true; });
+        all();
+    }
+    EXPECT_THAT(statuses, testing::Each(0x20000074U));
+    EXPECT_EQ(luns->EntryCount, 77);
+    EXPECT_EQ(FileContent(kMirror), line);
+    EXPECT_EQ(FileContent(kModules), kOtherLines);
+
+    all();
+    EXPECT_THAT(statuses, testing::ElementsAre(0, 0, 0, 0, 0x20000075, 0, 0, 0)) << "with room";
 }
 
 TEST_F(Store, APolicyKeepsItsKeyOrTakesTheLowestFreeOne) {

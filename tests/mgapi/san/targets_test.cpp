@@ -11,7 +11,9 @@
 #include "mgapi/common/src/san/topology.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/lun_qos.hpp"
+#include "mgapi/core/status.hpp"
 #include "support/checksum.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/host.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
@@ -203,6 +205,54 @@ TEST_F(SanTargets, AdapterElementsStayApartAndTakeTheirLastPortsName) {
     GetConnectedSwitch(&fabric);
     EXPECT_THAT(console.lines(), Contains("2 - Hub"));
     EXPECT_THAT(console.lines(), testing::Not(Contains("1 - Switch")));
+}
+
+// A LUN request and a topology element are each a copy in a list; without room for it the request and the local
+// record are refused and the element passed over, and each list is left as it was.
+TEST_F(SanTargets, AnEntryWithoutRoomIsRefusedOrPassedOver) {
+    static size_t refusedSize;
+    const CT_INTERCONNECT_ELEMENT element{.Type = 1};
+    // An adapter's element is copied with its ports before it is listed.
+    const CT_INTERCONNECT_ELEMENT adapter{.Type = 99, .Ports = {{.PortName = wwpn}, {.PortName = wwpn}}};
+    harness::StartLibraryLog();
+    const std::tuple<size_t, std::function<int()>, int> cases[] = {
+        {sizeof(LunQoS), [&] { return AddQoSLunToList(wwpn, 7, 1); }, kOutOfMemory},
+        {sizeof(LunQoS), [&] { return BuildQoSLunList(wwpn, 0, 255, 1); }, kOutOfMemory},
+        {sizeof(CT_INTERCONNECT_ELEMENT),
+         [&] {
+             AddElementToInterConnectElementList(element);
+             AddSwitchElementToInterConnectSwitchList(element);
+             return kSuccess;
+         },
+         kSuccess},
+        {2 * sizeof(CT_PORT_DESCRIPTOR),
+         [&] {
+             AddElementToInterConnectElementList(adapter);
+             return kSuccess;
+         },
+         kSuccess},
+        {sizeof(TCLI_INTERCONNECT_ELEMENT), [&] { return InsertInterConnectElementToLocalList(wwpn, wwpn, 1); },
+         kOutOfMemory},
+    };
+    for (const auto& [size, add, expected] : cases) {
+        refusedSize = size;
+        int status = -1;
+        {
+            const harness::AllocationFailures refused([](size_t asked) { return asked == refusedSize; });
+            status = add();
+        }
+        EXPECT_EQ(status, expected) << size;
+    }
+    EXPECT_TRUE(GetQoSLunList().empty());
+    EXPECT_TRUE(g_ptrIEList.empty() && g_ptrIESwitchList.empty());
+    EXPECT_EQ(FindEntryFromInterConnectElementLocalList(wwpn), nullptr);
+    EXPECT_THAT(harness::LibraryLog(), HasSubstr("Unable to allocate memory!"));
+
+    EXPECT_EQ(BuildQoSLunList(wwpn, 0, 255, 1), 0) << "with room";
+    EXPECT_EQ(GetQoSLunList().size(), 256U);
+    AddElementToInterConnectElementList(adapter);
+    EXPECT_EQ(g_ptrIEList.size(), 1U);
+    FreeInterConnectElementList();
 }
 
 TEST_F(SanTargets, OnlyTheLongFormListsCongestedTargets) {

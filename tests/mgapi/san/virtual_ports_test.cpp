@@ -17,6 +17,8 @@
 #include "mgapi/common/src/san/vport_options.hpp"
 #include "mgapi/common/src/san/vport_qos.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
+#include "mgapi/core/status.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
@@ -173,8 +175,21 @@ TEST_F(VirtualPorts, TheEntryListDeletesTheNamedPortOrAllOfThem) {
 TEST_F(VirtualPorts, TheEntryListDeletesEveryPortOfTheAdapter) {
     driverPorts = {{entry->vPortId, entry->WWPN}};
     ParseVportParameters(2, "all");
+    const AdapterEntry* physical = FindAdapterInAdapterListBySDMDevice(port);
+    static size_t slotsSize;
+    slotsSize = physical->WindowsVPortArray.size() * sizeof(support::Wwn);
+    int status = 0;
+    {
+        // The routine works on a copy of the entry, slots and all.
+        const harness::AllocationFailures refused([](size_t size) { return size == slotsSize; });
+        status = DeletevPortInAdapterList(physical);
+    }
+    EXPECT_EQ(status, 115);
+    EXPECT_THAT(console.lines(), ElementsAre("Unable to allocate memory!"));
+    EXPECT_EQ(driverPorts.size(), 1U);
+
     console.clear();
-    EXPECT_EQ(DeletevPortInAdapterList(FindAdapterInAdapterListBySDMDevice(port)), 0);
+    EXPECT_EQ(DeletevPortInAdapterList(physical), 0);
     EXPECT_TRUE(driverPorts.empty());
     EXPECT_THAT(console.lines(), ElementsAre(HasSubstr("Configuration changed, 1 vPort(s) of HBA instance")));
     EXPECT_EQ(GetNumberOfAvailableVports(port), GetMaxVports());
@@ -218,6 +233,41 @@ TEST_F(VirtualPorts, TheBuildBringsSharesWithinTheLineRate) {
     EXPECT_EQ(AddjustVirtualPortsQoS(port), 0);
     EXPECT_THAT(shares(), ElementsAre(55, 25, 20));
     EXPECT_NEAR(PercentageToSpeed(5, 16), 0.718, 0.001);
+}
+
+// A physical port's list, a virtual port's place in it and a new virtual port's entry are each a copy of their own.
+TEST_F(VirtualPorts, AListOrEntryWithoutRoomIsLeftOut) {
+    share({30, 30});
+    harness::StartLibraryLog();
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(QoSvPortList); });
+        InitializeQoSList();
+    }
+    EXPECT_TRUE(masterList.empty());
+    EXPECT_THAT(harness::LibraryLog(),
+                HasSubstr("InitializeQoSList: Unable to list the vPorts of " + port->portWwn().text() + " (14)"));
+
+    QoSvPortList list;
+    const QoSvPortEntry virtualPort{};
+    size_t added = 0;
+    int status = kSuccess;
+    {
+        const harness::AllocationFailures refused([](size_t) { return true; });
+        while (added < kVirtualPortSlots && (status = AddVirtualPortToVirtualList(&list, &virtualPort)) == kSuccess)
+            ++added;
+    }
+    EXPECT_EQ(status, 16);
+    EXPECT_EQ(list.ports.size(), added);
+
+    const size_t entries = GetAdapterList().size();
+    {
+        // The node that holds an entry in the adapter list.
+        const harness::AllocationFailures refused(
+            [](size_t size) { return size > sizeof(AdapterEntry) && size <= sizeof(AdapterEntry) + 32; });
+        status = AddNewvPortToAdapterList(*port, {.acNodeName = nameWith(0x70), .acPortName = nameWith(0x70)});
+    }
+    EXPECT_EQ(status, 280);
+    EXPECT_EQ(GetAdapterList().size(), entries);
 }
 
 TEST_F(VirtualPorts, RequestsStoreStatesAndKeepTheFirstFailure) {

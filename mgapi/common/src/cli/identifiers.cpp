@@ -240,10 +240,7 @@ int ParseSelectiveLUNParameters(std::string_view wwnn, std::string_view wwpn, st
     if (!item.lundata && !IsOneOf(select, {"0", "unselect", "disable"})) {
         return ParseError(kInvalidArgument, "Invalid option - 0 for disable, 1 for enable!");
     }
-    return Queue([&] {
-        AddLunItemToList(item, ADD_FROM_COMMAND_LINE);
-        return kSuccess;
-    });
+    return Queue([&] { return AddLunItemToList(item, ADD_FROM_COMMAND_LINE); });
 }
 
 int FindBootSlot(std::string_view word) {

@@ -10,6 +10,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/lun_qos.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -73,13 +74,20 @@ void PrintQoSLunList() {
 int AddQoSLunToList(const Wwn& target, uint16_t lunId, uint8_t level) {
     LunQoS* request =
         FindFirst(gQoSLunList, [&](const LunQoS& known) { return known.TargetWWPN == target && known.LunId == lunId; });
-    if (request == nullptr) request = &gQoSLunList.emplace_back(LunQoS{target, lunId});
+    if (request == nullptr && !support::TryAllocate([&] {
+            request = &gQoSLunList.emplace_back(LunQoS{target, lunId});
+        })) {
+        return kOutOfMemory;
+    }
     request->QoS = level;
     return kSuccess;
 }
 
 int BuildQoSLunList(const Wwn& target, uint16_t low, uint16_t high, uint8_t level) {
-    for (int id = low; id <= high; ++id) AddQoSLunToList(target, static_cast<uint16_t>(id), level);
+    // A range that is cut short would be applied as if it were whole.
+    for (int id = low; id <= high; ++id) {
+        if (const int status = AddQoSLunToList(target, static_cast<uint16_t>(id), level)) return status;
+    }
     return kSuccess;
 }
 

@@ -26,7 +26,8 @@ void FreeQoSLunList();
 /// To the debug log.
 void PrintQoSLunList();
 
-// These return 0. A LUN that is listed already gets the new level.
+// These return 0, or kOutOfMemory when a request finds no room; the range keeps what it had listed by then. A LUN
+// that is listed already gets the new level.
 int AddQoSLunToList(const support::Wwn& target, uint16_t lunId, uint8_t level);
 int BuildQoSLunList(const support::Wwn& target, uint16_t low, uint16_t high, uint8_t level);
 

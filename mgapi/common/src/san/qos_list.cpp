@@ -7,6 +7,7 @@
 #include "mgapi/common/src/san/vport_qos.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -113,7 +114,11 @@ int InitializeQoSList() {
         }
         if (masterList.size() == kMostPhysicalPorts) break;
         const QoSvPortEntry physicalPort = PortEntryOf(entry);
-        if (const int status = CreateVirtualPortList(masterList.emplace_back(), &physicalPort, entry)) {
+        QoSvPortList* list = nullptr;
+        const int status = support::TryAllocate([&] { list = &masterList.emplace_back(); })
+                               ? CreateVirtualPortList(*list, &physicalPort, entry)
+                               : kQosListNotAllocated;
+        if (status != kSuccess) {
             TcliDebug("InitializeQoSList: Unable to list the vPorts of %s (%d)", entry.WWPN.text().c_str(), status);
         }
     }
@@ -135,7 +140,8 @@ int CreateVirtualPortList(QoSvPortList& list, const QoSvPortEntry* physicalPort,
         list.virtualWwpn[slot] = wwpn;
         const AdapterEntry* virtualPort = FindAdapterInAdapterListByWWN(wwpn);
         if (virtualPort == nullptr || !IsQoSSupportedDevice(virtualPort->DeviceID)) continue;
-        status = AddNodeToPortList(list, PortEntryOf(*virtualPort));
+        const QoSvPortEntry port = PortEntryOf(*virtualPort);
+        status = AddVirtualPortToVirtualList(&list, &port);
         if (status != kSuccess) TcliDebug("CreateVirtualPortList: Adding %s gave %d", wwpn.text().c_str(), status);
     }
     return status;
@@ -307,7 +313,10 @@ int AddNodeToPortList(QoSvPortList& list, const QoSvPortEntry& port) {
 }
 
 int AddVirtualPortToVirtualList(QoSvPortList* list, const QoSvPortEntry* port) {
-    return list != nullptr && port != nullptr ? AddNodeToPortList(*list, *port) : kQosPortNotAdded;
+    int status = kQosPortNotAdded;
+    if (list == nullptr || port == nullptr || !support::TryAllocate([&] { status = AddNodeToPortList(*list, *port); }))
+        return kQosPortNotAdded;
+    return status;
 }
 
 int GetTotalPercentageBW(const QoSvPortList& list, int included) {

@@ -99,6 +99,7 @@ int InitializePortListValues(QoSvPortList* list);
 
 /// Appends a copy, and recalculates a list that goes by bandwidth.
 int AddNodeToPortList(QoSvPortList& list, const QoSvPortEntry& port);
+/// kQosPortNotAdded without a list, a port or room for its copy.
 int AddVirtualPortToVirtualList(QoSvPortList* list, const QoSvPortEntry* port);
 
 /// `included` and every port's share.

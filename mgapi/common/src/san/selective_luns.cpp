@@ -90,15 +90,14 @@ int ReportSaved(const SDMDevice& device) {
 
 }  // namespace
 
-void AddLunItemToList(const LunItem& item, ADD_TYPE origin) {
+int AddLunItemToList(const LunItem& item, ADD_TYPE origin) {
     LunItem* listed = FindFirst(g_headlunitemlist, [&](const LunItem& other) {
         return other.WWNN == item.WWNN && other.WWPN == item.WWPN && other.lunid == item.lunid;
     });
-    if (listed == nullptr) {
-        g_headlunitemlist.push_back(item);
-    } else if (origin == ADD_FROM_COMMAND_LINE) {
-        listed->lundata = item.lundata;
-    }
+    if (listed == nullptr)
+        return support::TryAllocate([&] { g_headlunitemlist.push_back(item); }) ? kSuccess : kOutOfMemory;
+    if (origin == ADD_FROM_COMMAND_LINE) listed->lundata = item.lundata;
+    return kSuccess;
 }
 
 void FreeLunItemList() {

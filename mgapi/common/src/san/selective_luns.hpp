@@ -18,8 +18,9 @@ struct LunItem {
 /// The choices that the user typed.
 extern std::vector<LunItem> g_headlunitemlist;
 
-/// A LUN that is listed already takes the new choice only from the command line.
-void AddLunItemToList(const LunItem& item, ADD_TYPE origin);
+/// A LUN that is listed already takes the new choice only from the command line. 0, or kOutOfMemory with the list as
+/// it was.
+int AddLunItemToList(const LunItem& item, ADD_TYPE origin);
 void FreeLunItemList();
 
 /// Stores the listed choices. Returns 0, kAdapterNotFound, kPersistentDataUnreadable, kNoBindingData, kLunNotFound

@@ -11,6 +11,7 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -25,9 +26,11 @@ std::vector<TCLI_INTERCONNECT_ELEMENT> g_interConnectElementList;
 
 auto ShownScans() { return std::span(g_topoArray).first(kAdaptersShown); }
 
-void Append(const char* caller, ElementList& list, const Element& element) {
-    TcliDebug("%s: Added Type %d - %s", caller, element.Type, element.Name.text().c_str());
-    list.push_back(element);
+/// Appends the element that `copy` makes. A copy that cannot be had is passed over, so the element is not shown.
+template <typename Copy>
+void Append(const char* caller, ElementList& list, Copy&& copy) {
+    if (!support::TryAllocate([&] { list.push_back(copy()); })) return;
+    TcliDebug("%s: Added Type %d - %s", caller, list.back().Type, list.back().Name.text().c_str());
 }
 
 void Empty(const char* caller, ElementList& list) {
@@ -91,15 +94,18 @@ int ShowHostTopology() {
 
 void AddElementToInterConnectElementList(const Element& element) {
     if (IsFabricElement(element)) {
-        if (!FindElementInInterConnectElementList(element, g_ptrIEList)) Append(__func__, g_ptrIEList, element);
+        if (!FindElementInInterConnectElementList(element, g_ptrIEList))
+            Append(__func__, g_ptrIEList, [&] { return element; });
         return;
     }
-    Element copy = element;
-    for (const CT_PORT_DESCRIPTOR& port : element.Ports) {
-        copy.Name = port.PortName;
-        if (HasAdapterName(port.PortName)) copy.Type = kTopologyTypeOther;
-    }
-    Append(__func__, g_ptrIEList, copy);
+    Append(__func__, g_ptrIEList, [&] {
+        Element copy = element;
+        for (const CT_PORT_DESCRIPTOR& port : element.Ports) {
+            copy.Name = port.PortName;
+            if (HasAdapterName(port.PortName)) copy.Type = kTopologyTypeOther;
+        }
+        return copy;
+    });
 }
 
 void BuildHostTopology(const CT_INTERCONNECT_ELEMENT_LIST* list) {
@@ -114,7 +120,7 @@ void FreeInterConnectElementList() { Empty(__func__, g_ptrIEList); }
 
 void AddSwitchElementToInterConnectSwitchList(const Element& element) {
     if (IsFabricElement(element) && !FindElementInInterConnectElementList(element, g_ptrIESwitchList))
-        Append(__func__, g_ptrIESwitchList, element);
+        Append(__func__, g_ptrIESwitchList, [&] { return element; });
 }
 
 void BuildSwitchOnlyTopology() {
@@ -129,7 +135,12 @@ void FreeInterConnectElementSwitchList() { Empty(__func__, g_ptrIESwitchList); }
 
 int InsertInterConnectElementToLocalList(const Wwn& wwnn, const Wwn& wwpn, uint8_t type) {
     TcliDebug("InsertInterConnectElementToList: %s ", wwpn.text().c_str());
-    g_interConnectElementList.push_back({.NodeWWN = wwnn, .PortWWN = wwpn, .Type = type});
+    // Said, not passed over as a success: without its record the element would be shown as one not known here.
+    if (!support::TryAllocate(
+            [&] { g_interConnectElementList.push_back({.NodeWWN = wwnn, .PortWWN = wwpn, .Type = type}); })) {
+        TcliDebug("Unable to allocate memory!");
+        return kOutOfMemory;
+    }
     return kSuccess;
 }
 

@@ -60,7 +60,7 @@ struct TCLI_INTERCONNECT_ELEMENT {
     uint8_t Type = 0;
 };
 
-/// Returns 0.
+/// Returns 0, or kOutOfMemory with the list as it was.
 int InsertInterConnectElementToLocalList(const support::Wwn& wwnn, const support::Wwn& wwpn, uint8_t type);
 const TCLI_INTERCONNECT_ELEMENT* FindEntryFromInterConnectElementLocalList(const support::Wwn& wwpn);
 /// Returns the position that the record had, or -1.

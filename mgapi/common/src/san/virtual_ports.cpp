@@ -16,6 +16,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/sd_failure.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/scope_exit.hpp"
 
 namespace mgapi {
@@ -180,8 +181,15 @@ std::optional<sHBAVirtualPortNumber> CreateVirtualPortAdapter(sHBAVirtualPortInf
 }
 
 int AddNewvPortToAdapterList(const SDMDevice& device, const sHBAVirtualPortInfo& request) {
-    const AdapterEntry entry = EntryOfNewPort(device, request);
-    if (const int status = AddAdapterToAdapterList(entry)) return status;
+    AdapterEntry entry;
+    int status = kVportCreateFailed;
+    if (!support::TryAllocate([&] {
+            entry = EntryOfNewPort(device, request);
+            status = AddAdapterToAdapterList(entry);
+        })) {
+        return kVportCreateFailed;
+    }
+    if (status != kSuccess) return status;
     AdapterEntry* physical = FindAdapterInAdapterListByWWN(device.portWwn());
     const auto slot = static_cast<size_t>(request.iVirtualPort);
     if (physical != nullptr && slot < physical->WindowsVPortArray.size())
@@ -250,7 +258,9 @@ int CmdLineDeleteVirtualPortHBA(SDMDevice* device) {
 int DeletevPortInAdapterList(const AdapterEntry* entry) {
     if (entry == nullptr) return ReportNoCompatibleHba();
     if (!g_UserVPortOption) return kVportInvalidArgument;
-    const AdapterEntry given = *entry;  // a deletion changes the list
+    std::optional<AdapterEntry> copy;  // a deletion changes the list
+    if (!support::TryAllocate([&] { copy.emplace(*entry); })) return ReportOutOfMemory();
+    const AdapterEntry& given = *copy;
     if (g_UserVPortOption->iGenType != kVportAllOrAuto) {
         if (FindAdapterInAdapterList(given) == nullptr) return ReportNoSuchVirtualPort(kVportNotFound, given.Number);
         if (given.WWPN != g_UserVPortOption->acPortName) return kAdapterNotFound;

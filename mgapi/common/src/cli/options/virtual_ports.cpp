@@ -98,7 +98,8 @@ void ReadLunRanges(bool withLevels) {
         int high = 0;
         uint8_t level = 0;
         if (ParseQoSCommandLineInput(Word(at), low, high, level) != kSuccess) RefuseWord(at, kInvalidArgument);
-        BuildQoSLunList(targetWWPortName, low, high, withLevels ? level : 0);
+        if (const int status = BuildQoSLunList(targetWWPortName, low, high, withLevels ? level : 0))
+            End(ParseError(status, kNoMemoryText));
     }
 }
 
