@@ -1,0 +1,97 @@
+// Running out of memory on the NVRAM paths that size a buffer by what the adapter says.
+#include <algorithm>
+#include <vector>
+
+#include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/nvram/defaults.hpp"
+#include "mgapi/common/src/nvram/manufacturing.hpp"
+#include "mgapi/core/flash_region.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
+#include "tests/mgapi/nvram/fixture.hpp"
+
+namespace mgapi {
+namespace {
+
+using harness::PutFile;
+using testing::ElementsAre;
+
+// The sizes that the next harness::AllocationFailures refuses.
+std::vector<size_t> g_refused;
+
+bool Refused(size_t size) { return std::ranges::find(g_refused, size) != g_refused.end(); }
+
+/// The room that a query of the port's layout takes: the record's head, and one entry more than it lists.
+size_t LayoutRoom(const SDMDevice& port) {
+    RegionLayout layout;
+    EXPECT_EQ(QueryRegionLayout(port, layout), SD_OK);
+    return (layout.entries.size() + 2) * sizeof(SDM_OPT_ROM_REGION);
+}
+
+size_t RegionSize(const SDMDevice& port, uint32_t region) {
+    RegionLayout layout;
+    EXPECT_EQ(QueryRegionLayout(port, layout), SD_OK);
+    return layout.sizeOf(region).value_or(0);
+}
+
+TEST(OutOfMemory, AManufacturingUpdateOrSaveWithoutRoomGives115AndWritesNothing) {
+    const Library library(uint16_t{0x8031});
+    PutFile("/tmp/f", ChangedDefinition(library.port(0)));
+    constexpr const char* kNoBuffer = "Unable to allocate memory for temporary buffer!";
+    const struct {
+        const char* what;
+        std::vector<size_t> refused;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"the layout", {LayoutRoom(*library.port(0))}, {}},
+        {"the region",
+         {RegionSize(*library.port(0), 0xAA), RegionSize(*library.port(1), 0xAC)},
+         {kNoBuffer, kNoBuffer}},
+    };
+    for (const auto& [what, refused, lines] : cases) {
+        SCOPED_TRACE(what);
+        g_refused = refused;
+        const harness::ConsoleCapture console;
+        {
+            const harness::AllocationFailures failures(Refused);
+            EXPECT_EQ(XMFGUpdateNVRAMFromFileToHBAPort(library.port(0), "/tmp/f", 1, 3), 115);
+            EXPECT_EQ(XMFGSaveAdapterNVRAMToFile(library.port(1), "/tmp/out", 1, 3), 115);
+        }
+        EXPECT_EQ(console.lines(), lines);
+    }
+    EXPECT_EQ(harness::CallCount(Callback::WriteFlash), 0U);
+    EXPECT_FALSE(harness::Exists("/tmp/out"));
+}
+
+TEST(OutOfMemory, ARestoreWithoutRoomForTheDefaultsGives115AndWritesNothing) {
+    const struct {
+        const char* what;
+        uint16_t chip;
+        std::vector<size_t> (*refused)(const SDMDevice& port);
+    } cases[] = {
+        {"the BIOS region", 0x2532,
+         [](const SDMDevice& port) { return std::vector<size_t>{RegionSize(port, kRegionBootCode)}; }},
+        // A layout without room leaves the largest BIOS region there is.
+        {"the layout, then 1 MiB", 0x2532,
+         [](const SDMDevice& port) {
+             return std::vector<size_t>{LayoutRoom(port), 0x100000};
+         }},
+    };
+    for (const auto& [what, chip, refused] : cases) {
+        SCOPED_TRACE(what);
+        Library library(chip);
+        harness::PatchNvram(0, kFrameSizeOffset, Bytes{0, 2});
+        library.refresh();
+        const Bytes before = ReadNvram(0);
+        g_refused = refused(*library.port());
+        const harness::ConsoleCapture console;
+        {
+            const harness::AllocationFailures failures(Refused);
+            EXPECT_EQ(RestoreDefaultNVRAM(library.port()), 115);
+        }
+        EXPECT_THAT(console.lines(), ElementsAre("Unable to allocate memory!"));
+        EXPECT_EQ(ReadNvram(0), before);
+    }
+}
+
+}  // namespace
+}  // namespace mgapi
