@@ -5,6 +5,7 @@
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/nvram/defaults.hpp"
 #include "mgapi/common/src/nvram/manufacturing.hpp"
+#include "mgapi/common/src/san/lun_names.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/nvram/fixture.hpp"
@@ -91,6 +92,20 @@ TEST(OutOfMemory, ARestoreWithoutRoomForTheDefaultsGives115AndWritesNothing) {
         EXPECT_THAT(console.lines(), ElementsAre("Unable to allocate memory!"));
         EXPECT_EQ(ReadNvram(0), before);
     }
+}
+
+TEST(OutOfMemory, LunNamesWithoutRoomAreNotRecorded) {
+    ASSERT_EQ(BuildUDevNameList(1, 2, "old"), 0);
+    static int allocations;
+    allocations = 0;
+    {
+        // The second name is the first to find no room.
+        const harness::AllocationFailures failures([](size_t) { return ++allocations >= 2; });
+        EXPECT_EQ(BuildUDevNameList(1, 3, "a; b; c"), 115);
+        EXPECT_EQ(CreateUDevTargetLunList(1, 3, "a"), 115);
+    }
+    ASSERT_EQ(GetUdevNameList().size(), 1U);
+    EXPECT_EQ(GetUdevNameList()[0].name, "old");
 }
 
 }  // namespace
