@@ -154,6 +154,9 @@ int UpdateFeatureFromUser(const SDMDevice* device, FeatureSetRequest& request) {
     if (device == nullptr) return kAdapterNotFound;
     const FeatureGetResult features = GetFeatures(device->DeviceNumber);
     request = {.iAdapter = device->DeviceNumber};
+    if (!support::TryAllocate([&] { request.entries.reserve(User_Feature_Entry.size()); })) {
+        return ReportOutOfMemory();
+    }
     int result = kSuccess;
     for (const UserFeatureConfig& row : User_Feature_Entry) {
         FeatureSetEntry& entry = request.entries.emplace_back();
