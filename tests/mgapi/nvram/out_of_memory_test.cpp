@@ -76,6 +76,8 @@ TEST(OutOfMemory, ARestoreWithoutRoomForTheDefaultsGives115AndWritesNothing) {
          [](const SDMDevice& port) {
              return std::vector<size_t>{LayoutRoom(port), 0x100000};
          }},
+        {"the layout of a port's own defaults", 0x2281,
+         [](const SDMDevice& port) { return std::vector<size_t>{LayoutRoom(port)}; }},
     };
     for (const auto& [what, chip, refused] : cases) {
         SCOPED_TRACE(what);
