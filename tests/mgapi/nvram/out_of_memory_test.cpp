@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/nvram/bulk_update.hpp"
 #include "mgapi/common/src/nvram/defaults.hpp"
 #include "mgapi/common/src/nvram/manufacturing.hpp"
 #include "mgapi/common/src/san/lun_names.hpp"
@@ -61,6 +62,19 @@ TEST(OutOfMemory, AManufacturingUpdateOrSaveWithoutRoomGives115AndWritesNothing)
     }
     EXPECT_EQ(harness::CallCount(Callback::WriteFlash), 0U);
     EXPECT_FALSE(harness::Exists("/tmp/out"));
+}
+
+TEST(OutOfMemory, AGlobalUpdateWithoutRoomForTheLayoutGives115AndWritesNothing) {
+    const Library library(uint16_t{0x2532});
+    PutFile("/tmp/f", ChangedDefinition(library.port()));
+    g_refused = {LayoutRoom(*library.port())};
+    const harness::ConsoleCapture console;
+    {
+        const harness::AllocationFailures failures(Refused);
+        EXPECT_EQ(UpdateAdapterGlobalNVRAMFromFile(library.port(), "/tmp/f"), 115);
+    }
+    EXPECT_THAT(console.lines(), testing::Contains("Unable to allocate memory!"));
+    EXPECT_EQ(harness::CallCount(Callback::WriteFlash), 0U);
 }
 
 TEST(OutOfMemory, ARestoreWithoutRoomForTheDefaultsGives115AndWritesNothing) {
