@@ -69,6 +69,7 @@ int ReadBiosImage(const SDMDevice& port, Bytes& image) {
         region = ChipSet::of(kChipTundraCna, kChipSteppe).has(chip) ? kRegionFcoeBootCode : kRegionBootCode;
         RegionLayout layout;
         const int status = LoadNvramLayout(port, layout);
+        // A layout that the adapter will not give has always been answered as running out of memory.
         if (status == kLayoutUnreadable) return kOutOfMemory;
         size = status == kOutOfMemory ? kLargestBiosSize : BufferSizeFor(layout, region);
     }
