@@ -20,6 +20,7 @@ struct {
     SD_UINT32 readStatus = SD_OK;
     SD_UINT32 commitStatus = SD_OK;
     uint32_t claimed = 0;  ///< a count that the driver asks room for, when not 0
+    int reads = 0;
 } driver;
 
 TEST(DriverParameters, FeaturesExcludeEachOther) {
@@ -90,6 +91,7 @@ TEST(DriverParameters, NoRoomForTheListsGives115) {
     driver.claimed = 0;
     AddUserFeatureConfig("BP", 1);
     FeatureSetRequest request;
+    driver.reads = 0;
     {
         const harness::AllocationFailures refused(
             [](size_t size) { return size == kFeatureRows * sizeof(FeatureSetEntry); });
@@ -97,6 +99,7 @@ TEST(DriverParameters, NoRoomForTheListsGives115) {
     }
     EXPECT_EQ(console.lines().back(), "Unable to allocate memory!");
     EXPECT_TRUE(request.entries.empty());
+    EXPECT_EQ(driver.reads, 0) << "the driver's list is read only for a request that has room";
     EXPECT_TRUE(driver.committed.empty());
 }
 
@@ -105,6 +108,7 @@ TEST(DriverParameters, NoRoomForTheListsGives115) {
 // In this test program, these take the place of the feature layer, which this driver lacks.
 
 SD_UINT32 SDGetHbaSupportedFeatureList(int, FEATURE_GET_LIST* list) {
+    ++driver.reads;
     if (driver.readStatus != SD_OK) return driver.readStatus;
     const auto count = driver.claimed != 0 ? driver.claimed : static_cast<uint32_t>(driver.features.size());
     if (std::exchange(list->NoOfEntries, count) < count) return SD_ERR_BUFFER_TOO_SMALL;
