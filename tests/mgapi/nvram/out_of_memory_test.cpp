@@ -6,6 +6,7 @@
 #include "mgapi/common/src/nvram/bulk_update.hpp"
 #include "mgapi/common/src/nvram/defaults.hpp"
 #include "mgapi/common/src/nvram/manufacturing.hpp"
+#include "mgapi/common/src/nvram/options.hpp"
 #include "mgapi/common/src/san/lun_names.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "tests/harness/allocation/allocation_failures.hpp"
@@ -75,6 +76,18 @@ TEST(OutOfMemory, AGlobalUpdateWithoutRoomForTheLayoutGives115AndWritesNothing) 
     }
     EXPECT_THAT(console.lines(), testing::Contains("Unable to allocate memory!"));
     EXPECT_EQ(harness::CallCount(Callback::WriteFlash), 0U);
+}
+
+TEST(OutOfMemory, AnEdcDisplayWithoutRoomForTheGlobalNvramGives115) {
+    const Library library(uint16_t{0x2532}, {{"/adapters/0/subsystem_id", "0x0176"}});
+    harness::WriteRegion(0, kRegionGlobalNvram, Bytes{'H', 'C', 'P', ' ', 0, 0, 0, 0, 0x10});
+    g_refused = {RegionSize(*library.port(), kRegionGlobalNvram)};
+    const harness::ConsoleCapture console;
+    {
+        const harness::AllocationFailures failures(Refused);
+        EXPECT_EQ(DisplayAdapterEDCSettings(library.port(), true, true), 115);
+    }
+    EXPECT_THAT(console.lines(), ElementsAre("Unable to allocate memory!"));
 }
 
 TEST(OutOfMemory, ARestoreWithoutRoomForTheDefaultsGives115AndWritesNothing) {
