@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/nvram/boot_requests.hpp"
 #include "mgapi/common/src/nvram/bulk_update.hpp"
 #include "mgapi/common/src/nvram/defaults.hpp"
 #include "mgapi/common/src/nvram/manufacturing.hpp"
@@ -135,6 +136,17 @@ TEST(OutOfMemory, LunNamesWithoutRoomAreNotRecorded) {
     }
     ASSERT_EQ(GetUdevNameList().size(), 1U);
     EXPECT_EQ(GetUdevNameList()[0].name, "old");
+}
+
+TEST(OutOfMemory, ABootDeviceRequestWithoutRoomIsNotRecorded) {
+    const support::Wwn name = support::Wwn::fromNumber(0x2100001B32000001);
+    {
+        const harness::AllocationFailures failures([](size_t size) { return size == sizeof(sBootDevice); });
+        EXPECT_EQ(AddBootDeviceToDeviceList(name, name, 1, 2, 0, 1, ADD_FROM_COMMAND_LINE), 115);
+    }
+    EXPECT_TRUE(g_SDMBootDeviceList.empty());
+    EXPECT_EQ(AddBootDeviceToDeviceList(name, name, 1, 2, 0, 1, ADD_FROM_COMMAND_LINE), 0);
+    EXPECT_EQ(g_SDMBootDeviceList.size(), 1U);
 }
 
 }  // namespace
