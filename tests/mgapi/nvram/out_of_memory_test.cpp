@@ -1,5 +1,6 @@
 // Running out of memory on the NVRAM paths that size a buffer by what the adapter says.
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "mgapi/common/src/flash/region_access.hpp"
@@ -7,9 +8,14 @@
 #include "mgapi/common/src/nvram/bulk_update.hpp"
 #include "mgapi/common/src/nvram/defaults.hpp"
 #include "mgapi/common/src/nvram/manufacturing.hpp"
+#include "mgapi/common/src/nvram/oem_templates.hpp"
 #include "mgapi/common/src/nvram/options.hpp"
+#include "mgapi/common/src/nvram/serial_number.hpp"
 #include "mgapi/common/src/san/lun_names.hpp"
+#include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/flash_region.hpp"
+#include "mgapi/core/nvram_image.hpp"
+#include "support/text.hpp"
 #include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/nvram/fixture.hpp"
 
@@ -89,6 +95,35 @@ TEST(OutOfMemory, AnEdcDisplayWithoutRoomForTheGlobalNvramGives115) {
         EXPECT_EQ(DisplayAdapterEDCSettings(library.port(), true, true), 115);
     }
     EXPECT_THAT(console.lines(), ElementsAre("Unable to allocate memory!"));
+}
+
+TEST(OutOfMemory, ATemplateWithoutRoomForItsCopyGives115AndChangesNothing) {
+    const Library library(uint16_t{0x2532});
+    const std::string text = ChangedDefinition(library.port());
+    TCLISetInstallationDir("/tmp/home");
+    const NvramSubsystemIds ids = GetNvramSubsystemIds(*library.port());
+    PutFile(support::Format("/tmp/home/nvramdefs/x%04xx%04x/nvram25.dat", ids.vendor, ids.device), text);
+    PutFile(support::Format("/tmp/home/nvramdefs/x%04x/nvram25.dat", ids.device), text);
+    PutFile("/tmp/home/nvramdefs/templates/HCP2532/IBM2532.DAT", text);
+    const NvramImage cached = library.port()->DeviceCurrentNVRAM;
+    const Bytes before = ReadNvram(0);
+    g_refused = {text.size()};
+    const std::function<int()> loads[] = {
+        [&] { return programAdapterNOVRAM(library.port(), false); },
+        [&] { return LoadHBAParametersFromTemplateFile(library.port(), kTemplateIbm); },
+    };
+    for (const auto& load : loads) {
+        const harness::ConsoleCapture console;
+        {
+            const harness::AllocationFailures failures(Refused);
+            EXPECT_EQ(load(), 115);
+        }
+        // A template is announced before it is read.
+        ASSERT_FALSE(console.lines().empty());
+        EXPECT_EQ(console.lines().back(), "Unable to allocate memory!");
+    }
+    EXPECT_EQ(library.port()->DeviceCurrentNVRAM, cached);
+    EXPECT_EQ(ReadNvram(0), before);
 }
 
 TEST(OutOfMemory, ARestoreWithoutRoomForTheDefaultsGives115AndWritesNothing) {
