@@ -3,7 +3,6 @@
 #include <cvsdm/sd_constants.h>
 
 #include "cvsdm/driver/semaphores.hpp"
-#include "cvsdm/driver/shared_data.hpp"
 #include "cvsdm/driver/versions.hpp"
 #include "formats/al_pa.hpp"
 
@@ -56,15 +55,16 @@ EXT_DEST_ADDR DestinationByPortName(WwnView wwpn) {
     return destination;
 }
 
-std::vector<EXT_ASYNC_EVENT> TakeNewestEvents(const cv_priv_db& port, size_t room) {
-    EventBatch events{};
+NewestEvents TakeNewestEvents(const cv_priv_db& port, size_t room) {
+    NewestEvents newest;
     uint32_t count = 0;
     {
         const SemaphoreLock lock(api_dbupdate_sem_id);
-        cvfcapi_empty_sh_portevq(api_library_instance, port, events, count);
+        cvfcapi_empty_sh_portevq(api_library_instance, port, newest.batch, count);
     }
-    const auto newest = std::span(events).first(count).last(std::min<size_t>(count, room));
-    return {newest.begin(), newest.end()};
+    newest.count = std::min<size_t>(count, room);
+    newest.first = count - newest.count;
+    return newest;
 }
 
 }  // namespace cvsdm

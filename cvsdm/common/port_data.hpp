@@ -2,9 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <optional>
 
 #include "cvsdm/driver/ports.hpp"
+#include "cvsdm/driver/shared_data.hpp"
 #include "support/code_text.hpp"
 
 namespace cvsdm {
@@ -34,7 +35,18 @@ std::optional<uint8_t> LoopAddress(uint8_t deviceFlags, uint16_t loopId);
 /// A remote port as the statistics callback names it.
 EXT_DEST_ADDR DestinationByPortName(WwnView wwpn);
 
-/// Empties this process's queue of the port's events (64 at most) and returns the newest `room`, oldest first.
-std::vector<EXT_ASYNC_EVENT> TakeNewestEvents(const cv_priv_db& port, size_t room);
+/// The newest events of a drain, oldest first. They are held in place, so that taking them needs no room that could
+/// run out once the queue has given them up.
+struct NewestEvents {
+    EventBatch batch{};
+    size_t first = 0;
+    size_t count = 0;
+
+    size_t size() const { return count; }
+    const EXT_ASYNC_EVENT& operator[](size_t index) const { return batch[first + index]; }
+};
+
+/// Empties this process's queue of the port's events (64 at most) and returns the newest `room`.
+NewestEvents TakeNewestEvents(const cv_priv_db& port, size_t room);
 
 }  // namespace cvsdm

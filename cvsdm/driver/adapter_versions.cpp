@@ -6,6 +6,7 @@
 #include "cvsdm/driver/versions.hpp"
 #include "formats/pci_rom.hpp"
 #include "support/checksum.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace cvsdm {
@@ -79,17 +80,16 @@ void TakeRunningVersion(cv_hw_info& adapter, const cv_cna_region_version& entry,
     if (!support::AllBytesAre(bytes, 0)) adapter.fcoe_valid |= validBit;
 }
 
-void ReadConvergedVersion(const Trace& trace, const cv_priv_db& record, std::uint32_t region, VersionBytes& version,
-                          std::uint32_t validBit) {
+void ReadConvergedVersion(const Trace& trace, const cv_priv_db& record, std::uint32_t region, OutBytes buffer,
+                          VersionBytes& version, std::uint32_t validBit) {
     const auto range = FindRegion(record, region);
     if (!range) return trace.error(kNoRegion);
-    const auto buffer = NewRecord<Octets<kConvergedFirmwareReadSize>>();
-    if (!buffer) return trace.error("):  pbuffer alloc failed.");
-    if (const DriverStatus status = cvfcapi_read_flash(record, *buffer, range->start)) {
+    std::ranges::fill(buffer, 0);
+    if (const DriverStatus status = cvfcapi_read_flash(record, buffer, range->start)) {
         return trace.error(kReadFailed, status);
     }
 
-    const auto head = *InBytes(*buffer).read<ConvergedFirmwareHead>();
+    const auto head = *InBytes(buffer).read<ConvergedFirmwareHead>();
     if (region == kRegionEdcFirmware && head.cookie != kEdcCookie) return trace.error("): PHY FW cookie mismatch.");
     if (support::AllBytesAre(head.version, 0)) return;
     CopyBytes(version, head.version);
@@ -215,8 +215,10 @@ DriverStatus cvfcapi_query_adapter_versions(const cv_priv_db& record) {
 
 void cvfcapi_get_flash_mpi_edc_versions(const cv_priv_db& record) {
     const TraceScope trace(__func__, record);
-    ReadConvergedVersion(trace, record, kRegionMpiFirmware, record.adapter().mpi_flash_ver, kValidFlashMpi);
-    ReadConvergedVersion(trace, record, kRegionEdcFirmware, record.adapter().edc_flash_ver, kValidFlashEdc);
+    support::Bytes buffer;
+    if (!support::TryResize(buffer, kConvergedFirmwareReadSize)) return trace.error("):  pbuffer alloc failed.");
+    ReadConvergedVersion(trace, record, kRegionMpiFirmware, buffer, record.adapter().mpi_flash_ver, kValidFlashMpi);
+    ReadConvergedVersion(trace, record, kRegionEdcFirmware, buffer, record.adapter().edc_flash_ver, kValidFlashEdc);
 }
 
 void cvfcapi_get_nic_bootcode_version(const cv_priv_db& record) {

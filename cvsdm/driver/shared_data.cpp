@@ -11,10 +11,11 @@
 #include <utility>
 
 #include "cvsdm/driver/event_thread.hpp"
-#include "cvsdm/driver/heap_record.hpp"
 #include "cvsdm/driver/semaphores.hpp"
 #include "cvsdm/driver/trace.hpp"
+#include "support/bytes.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 
 namespace cvsdm {
 
@@ -35,10 +36,10 @@ bool Failed(const char* text) {
 }
 
 bool FillNewFile(int fd) {
-    const auto zeros = NewRecord<cvapi_shared_t>();
-    if (!zeros) return Failed(": malloc tmp mem failed=");
+    support::Bytes zeros;
+    if (!support::TryResize(zeros, kFileSize)) return Failed(": malloc tmp mem failed=");
 
-    if (!support::WriteAll(fd, support::BytesOf(*zeros))) {
+    if (!support::WriteAll(fd, zeros)) {
         Failed(": Unable to write completely to shared data file. errno=");
     } else if (fsync(fd) != 0) {
         Failed(": fsync failed. errno=");
@@ -55,13 +56,14 @@ bool UpgradeIfShort(int fd) {
     if (fstat(fd, &status) != 0) return Failed(": Unable to read shared data file. errno=");
     if (static_cast<std::size_t>(status.st_size) >= kFileSize) return true;
 
-    const auto content = NewRecord<cvapi_shared_t>();
-    if (!content) return Failed(": Unable to alloc new shared data buf. errno=");
-    if (read(fd, content.get(), kFileSize) != status.st_size) {
+    // The old contents are read straight into the zeroed new layout, so this is the one buffer there is.
+    support::Bytes content;
+    if (!support::TryResize(content, kFileSize)) return Failed(": Unable to alloc new shared data buf. errno=");
+    if (read(fd, content.data(), kFileSize) != status.st_size) {
         return Failed(": Unable to read shared data file. errno=");
     }
     if (lseek(fd, 0, SEEK_SET) != 0) return Failed(": Unable to seek to beginning of shared data file. errno=");
-    if (!support::WriteAll(fd, support::BytesOf(*content))) {
+    if (!support::WriteAll(fd, content)) {
         return Failed(": Unable to upgrade shared data file. errno=");
     }
     if (fsync(fd) != 0) return Failed(": fsync failed for existing file. errno=");

@@ -8,6 +8,7 @@
 #include "cvsdm/driver/flash.hpp"
 #include "cvsdm/driver/nvram.hpp"
 #include "cvsdm/driver/queries.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace cvsdm {
@@ -46,7 +47,7 @@ constexpr auto kPortSpeeds = std::to_array<CodePair>({
 
 /// Empty when it cannot be read.
 Bytes ReadVpd(const Trace& trace, const cv_priv_db& port) {
-    Bytes vpd(kVpdSize);
+    Bytes vpd;
     DriverStatus status = kDriverOk;
     if (port.isIn(kFlashLayoutChips)) {
         const ActiveCopy active = QueryActiveCopy(port);
@@ -60,9 +61,16 @@ Bytes ReadVpd(const Trace& trace, const cv_priv_db& port) {
             trace.error("): No such Region=", Hex{region});
             return {};
         }
-        vpd.resize(std::min<uint64_t>(vpd.size(), range->size));
+        if (!support::TryResize(vpd, std::min<uint64_t>(kVpdSize, range->size))) {
+            trace.error("): mem alloc failed before read flash.");
+            return {};
+        }
         status = RetryWhileBusy([&] { return cvfcapi_read_flash(port, vpd, range->start); });
     } else {
+        if (!support::TryResize(vpd, kVpdSize)) {
+            trace.error("): mem alloc failed before get vpd.");
+            return {};
+        }
         uint32_t length = 0;
         status = RetryWhileBusy([&] { return cvfcapi_get_vpd(port, vpd, length); });
     }

@@ -15,6 +15,7 @@
 #include "cvsdm/driver/trace.hpp"
 #include "support/clock.hpp"
 #include "tests/cvsdm/driver/scripted_driver.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/system.hpp"
 
 namespace cvsdm {
@@ -61,6 +62,30 @@ TEST_F(SharedData, TheFileIsCreatedPaddedOrLeftLong) {
         EXPECT_EQ(content.size(), std::max<size_t>(size, 262144));
         EXPECT_EQ(content[99], 'x');
         EXPECT_EQ(content.back(), size == 100 ? '\0' : 'x');
+    }
+}
+
+TEST_F(SharedData, AFileWithoutRoomForItsLayoutIsNotOpenedAndTheLoadGoesOn) {
+    setenv("CV_FCAPI_DEBUG", "4", 1);
+    cvfcapi_set_debug_level();
+    const struct {
+        std::optional<std::string> content;
+        const char* text;
+    } cases[] = {{std::nullopt, ": malloc tmp mem failed="},
+                 {std::string(100, 'x'), ": Unable to alloc new shared data buf. errno="}};
+    for (const auto& [content, text] : cases) {
+        SCOPED_TRACE(text);
+        std::filesystem::remove(cv_db_fname);
+        if (content) PutFile(cv_db_fname, *content);
+        testing::internal::CaptureStderr();
+        {
+            const harness::AllocationFailures refused([](size_t size) { return size == sizeof(cvapi_shared_t); });
+            load();
+        }
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(text));
+        EXPECT_FALSE(IsSharedDataReady());
+        EXPECT_EQ(FileContent(cv_db_fname), content.value_or("")) << "nothing is written";
+        cvfcapi_unload_lib();
     }
 }
 

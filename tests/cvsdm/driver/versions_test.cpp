@@ -1,10 +1,12 @@
 #include "cvsdm/driver/versions.hpp"
 
 #include "cvsdm/driver/flash.hpp"
+#include "cvsdm/driver/trace.hpp"
 #include "support/checksum.hpp"
 #include "support/clock.hpp"
 #include "support/text.hpp"
 #include "tests/cvsdm/driver/scripted_driver.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 
 namespace cvsdm {
 namespace {
@@ -169,6 +171,21 @@ TEST_F(Versions, OfTheFlashFillTheNodeAndAConvergedAdapter) {
     EXPECT_STREQ(node.running_bootcode_version.data(), "3.05");
     EXPECT_THAT(node.flash_efi_version, ElementsAre(7, 2, 0, 0));
     EXPECT_THAT(node.flash_fw_version, ElementsAre(9, 8, 7, 0));
+}
+
+TEST_F(Versions, OfAConvergedAdapterWithoutRoomForTheFirmwareHeadAreLeftOut) {
+    put(0x30000 + 17, Bytes{1, 2, 3});
+    setenv("CV_FCAPI_DEBUG", "4", 1);
+    cvfcapi_set_debug_level();
+    testing::internal::CaptureStderr();
+    const cv_priv_db* port = nullptr;
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == 0x10000; });
+        port = &loadChip(0x8001);
+    }
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("):  pbuffer alloc failed."));
+    EXPECT_EQ(port->adapter().mpi_flash_ver, VersionBytes{});
+    EXPECT_EQ(port->adapter().fcoe_valid & 0xCU, 0U);
 }
 
 TEST_F(Versions, TheNewerValidImageSetIsActive) {

@@ -161,6 +161,32 @@ TEST(Snia, TakesHardwareVersionAndDescriptionFromTheVpd) {
     EXPECT_STREQ(adapter.HardwareVersion, "");
 }
 
+TEST(Snia, AdapterAttributesWithoutRoomForTheVpdLeaveTheHardwareVersionEmpty) {
+    struct Case {
+        uint16_t chip;
+        const char* text;
+    };
+    // Both reads take the room of the 512-byte VPD area.
+    static constexpr size_t kVpdRoom = 512;
+    setenv("CV_FCAPI_DEBUG", "4", 1);
+    for (const Case& c :
+         {Case{0x2031, "): mem alloc failed before read flash."}, {0x2532, "): mem alloc failed before get vpd."}}) {
+        SCOPED_TRACE(c.chip);
+        const HBA_HANDLE handle = OpenChip(c.chip, 1);
+        HBA_ADAPTERATTRIBUTES adapter{};
+        testing::internal::CaptureStderr();
+        HBA_STATUS status = 0;
+        {
+            const harness::AllocationFailures refused([](size_t size) { return size == kVpdRoom; });
+            status = cvhba_GetAdapterAttributes(handle, &adapter);
+        }
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr(c.text));
+        EXPECT_EQ(status, HBA_STATUS_OK);
+        EXPECT_STREQ(adapter.HardwareVersion, "");
+        EXPECT_STREQ(adapter.DriverName, "cvnativefc");
+    }
+}
+
 TEST(Snia, NeverReportsSuccessWithoutAnAnswer) {
     const HBA_HANDLE h = OpenDemo();
     const HBA_WWN own = HbaName(kDemoPort), target = HbaName(kDiskTarget);

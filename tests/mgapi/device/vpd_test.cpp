@@ -5,6 +5,7 @@
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "support/checksum.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 
@@ -76,6 +77,17 @@ TEST(Vpd, TheSerialNumberFallsBackOnTheNodeProperty) {
     EXPECT_EQ(GetSerialNo(library.port()), "NODE");
     EXPECT_EQ(GetAdapterSerialNo(library.port()), "CFD2001S00001");
     EXPECT_EQ(GetHBAVPDData(library.port()), 161);
+}
+
+TEST(Vpd, NoRoomForAPortsVpdGives115) {
+    const harness::Library library(0x2532);
+    const harness::ConsoleCapture console;
+    const harness::AllocationFailures refused([](size_t size) { return size == 512; });
+    std::string value;
+    EXPECT_EQ(retrieveSpecificVpdField(library.port(), "SN", value), 115);
+    EXPECT_EQ(checkVpdCheckSum(library.port()), 115);
+    EXPECT_EQ(GetHBAVPDData(library.port()), 115);
+    EXPECT_THAT(console.lines(), ElementsAre("Unable to allocate memory!"));
 }
 
 TEST(Vpd, TheDisplayShowsVersionsOnlyOfOlderChips) {

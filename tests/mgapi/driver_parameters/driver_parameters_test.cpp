@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 
@@ -18,6 +19,8 @@ struct {
     FeatureValues committed;
     SD_UINT32 readStatus = SD_OK;
     SD_UINT32 commitStatus = SD_OK;
+    uint32_t claimed = 0;  ///< a count that the driver asks room for, when not 0
+    int reads = 0;
 } driver;
 
 TEST(DriverParameters, FeaturesExcludeEachOther) {
@@ -75,13 +78,39 @@ TEST(DriverParameters, FailuresAreReturned) {
     EXPECT_EQ(PopulateUserFeaturesTable(library.port(), true), 101);
 }
 
+TEST(DriverParameters, NoRoomForTheListsGives115) {
+    const Library library("single");
+    const ConsoleCapture console;
+    driver.claimed = 100'000;
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size > 1'000'000; });
+        EXPECT_EQ(GetHBAFeatureList(library.port()), 115);
+    }
+    EXPECT_EQ(console.lines().back(), "Unable to allocate memory for reading driver parameters!");
+
+    driver.claimed = 0;
+    AddUserFeatureConfig("BP", 1);
+    FeatureSetRequest request;
+    driver.reads = 0;
+    {
+        const harness::AllocationFailures refused(
+            [](size_t size) { return size == kFeatureRows * sizeof(FeatureSetEntry); });
+        EXPECT_EQ(UpdateFeatureFromUser(library.port(), request), 115);
+    }
+    EXPECT_EQ(console.lines().back(), "Unable to allocate memory!");
+    EXPECT_TRUE(request.entries.empty());
+    EXPECT_EQ(driver.reads, 0) << "the driver's list is read only for a request that has room";
+    EXPECT_TRUE(driver.committed.empty());
+}
+
 }  // namespace
 
 // In this test program, these take the place of the feature layer, which this driver lacks.
 
 SD_UINT32 SDGetHbaSupportedFeatureList(int, FEATURE_GET_LIST* list) {
+    ++driver.reads;
     if (driver.readStatus != SD_OK) return driver.readStatus;
-    const auto count = static_cast<uint32_t>(driver.features.size());
+    const auto count = driver.claimed != 0 ? driver.claimed : static_cast<uint32_t>(driver.features.size());
     if (std::exchange(list->NoOfEntries, count) < count) return SD_ERR_BUFFER_TOO_SMALL;
     FEATURE_GET_ENTRY* entry = list->Entry;
     for (const auto& [feature, value] : driver.features) *entry++ = {.Feature = feature, .Current = value};

@@ -81,6 +81,18 @@ TEST(DefinitionFile, WriterRendersWhatTheReaderPacks) {
               5);
     EXPECT_FALSE(harness::Exists("/tmp/new"));
 
+    // The file's copy takes as much room as the file, the rendered copy of its comments more.
+    static size_t templateSize;
+    std::string comments;
+    for (int line = 0; line < 2000; ++line) comments += "; " + std::string(97, 'c') + '\n';
+    PutFile("/tmp/t", comments);
+    templateSize = comments.size();
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size > templateSize; });
+        EXPECT_EQ(DumpNVRAMtoFile(image, "/tmp/t", "/tmp/new", 0, 0, false), 115) << "no room for the output";
+    }
+    EXPECT_FALSE(harness::Exists("/tmp/new"));
+
     Bytes buffer{1, 2, 3};
     EXPECT_EQ(DumpToFile(buffer, "/dev/full"), 1);
     EXPECT_EQ(DumpToFile(buffer, "/dev/null"), 1);

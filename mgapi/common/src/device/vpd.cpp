@@ -6,6 +6,7 @@
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -39,10 +40,14 @@ bool FormatKeyword(ByteView vpd, string_view keyword, std::string& value) {
 
 }  // namespace
 
-SD_UINT32 ReadVpd(const SDMDevice& device, std::vector<uint8_t>& vpd) {
-    vpd.assign(CoreGetHCPType(&device) < kChipK4KNic ? kSmallVpdSize : kLargeVpdSize, 0);
+int ReadVpd(const SDMDevice& device, std::vector<uint8_t>& vpd, SD_UINT32& readStatus) {
+    readStatus = SD_OK;
+    if (!support::TryResize(vpd, CoreGetHCPType(&device) < kChipK4KNic ? kSmallVpdSize : kLargeVpdSize)) {
+        return kOutOfMemory;
+    }
     SD_UINT32 size = vpd.size();
-    return SDGetVpd(device.DeviceHandle, kOnlyPort, vpd.data(), &size);
+    readStatus = SDGetVpd(device.DeviceHandle, kOnlyPort, vpd.data(), &size);
+    return readStatus == SD_OK ? kSuccess : kVpdFieldUnavailable;
 }
 
 std::string VpdReadFailureText(const SDMDevice& device, SD_UINT32 status) {
@@ -72,7 +77,9 @@ int verifyVpdChecksum(std::span<const uint8_t> vpd) {
 int checkVpdCheckSum(const SDMDevice* device) {
     if (device == nullptr) return kVpdUnreadable;
     std::vector<uint8_t> vpd;
-    const int result = ReadVpd(*device, vpd) == SD_OK ? verifyVpdChecksum(vpd) : kVpdFieldUnavailable;
+    SD_UINT32 readStatus = SD_OK;
+    int result = ReadVpd(*device, vpd, readStatus);
+    if (result == kSuccess) result = verifyVpdChecksum(vpd);
     TcliDebug("checkVpdCheckSum: Instance %u returns %d", device->DeviceNumber, result);
     return result;
 }
@@ -94,9 +101,10 @@ std::string& getVpdTagField(string_view keyword, std::span<const uint8_t> data, 
 int retrieveSpecificVpdField(const SDMDevice* device, string_view keyword, std::string& value) {
     if (device == nullptr || keyword.empty()) return kVpdFieldUnavailable;
     std::vector<uint8_t> vpd;
-    if (const SD_UINT32 status = ReadVpd(*device, vpd); status != SD_OK) {
-        TcliDebug("%s", VpdReadFailureText(*device, status).c_str());
-        return kVpdFieldUnavailable;
+    SD_UINT32 readStatus = SD_OK;
+    if (const int status = ReadVpd(*device, vpd, readStatus)) {
+        if (status == kVpdFieldUnavailable) TcliDebug("%s", VpdReadFailureText(*device, readStatus).c_str());
+        return status;
     }
     int result = VerifyVpdTags(vpd);
     if (result == kSuccess && !FormatKeyword(vpd, keyword, value)) result = kVpdFieldUnavailable;

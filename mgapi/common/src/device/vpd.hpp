@@ -17,8 +17,9 @@ inline constexpr int kVpdNoEndTag = 2;
 /// The keyword that stands for the identifier string.
 inline constexpr std::string_view kVpdIdentifierKeyword = "\x82";
 
-/// Reads the port's VPD: 512 bytes, or 1,024 from the K4K chips on. Returns the SD status.
-SD_UINT32 ReadVpd(const SDMDevice& device, std::vector<uint8_t>& vpd);
+/// Reads the port's VPD: 512 bytes, or 1,024 from the K4K chips on. Returns 0, kOutOfMemory, or kVpdFieldUnavailable
+/// when the read failed, with the SD status in `readStatus`.
+int ReadVpd(const SDMDevice& device, std::vector<uint8_t>& vpd, SD_UINT32& readStatus);
 
 /// The message for a read that failed.
 std::string VpdReadFailureText(const SDMDevice& device, SD_UINT32 status);
@@ -35,14 +36,14 @@ bool IsBlankVpd(std::span<const uint8_t> vpd);
 /// 0 when the bytes up to the RV checksum sum to 0, else 162.
 int verifyVpdChecksum(std::span<const uint8_t> vpd);
 
-/// The same for a port's VPD; 160 for null, 164 when it cannot be read.
+/// The same for a port's VPD; 160 for null, 164 when it cannot be read, kOutOfMemory.
 int checkVpdCheckSum(const SDMDevice* device);
 
 /// Formats a keyword's data into `value`, which a keyword without a format leaves as it was. Returns `value`.
 std::string& getVpdTagField(std::string_view keyword, std::span<const uint8_t> data, std::string& value);
 
-/// Reads the port's VPD and formats one keyword's value. Returns 0, the result of a tag check, or 164 for null, an
-/// unreadable VPD or a missing keyword.
+/// Reads the port's VPD and formats one keyword's value. Returns 0, the result of a tag check, kOutOfMemory, or 164
+/// for null, an unreadable VPD or a missing keyword.
 int retrieveSpecificVpdField(const SDMDevice* device, std::string_view keyword, std::string& value);
 
 /// The SN value, when there is one. Returns 0; 160 without an image, 161 when a tag is missing.
@@ -54,7 +55,8 @@ int UpdateVpdField(std::span<uint8_t> vpd, std::string_view keyword, std::string
 
 // ---- Displays (vpd_display.cpp)
 
-/// Prints one port's VPD. Returns 0, 8 (null), 161 (corrupt), 164 (unreadable) or 165 (the chip has none).
+/// Prints one port's VPD. Returns 0, 8 (null), 115 (no room), 161 (corrupt), 164 (unreadable) or 165 (the chip has
+/// none).
 int GetHBAVPDData(SDMDevice* device);
 
 /// Prints every port's. Returns the last failure other than 165, else 0; 8 without adapters.

@@ -159,9 +159,11 @@ int GetHBAVPDData(SDMDevice* device) {
         return kVpdUnsupported;
     }
     std::vector<uint8_t> vpd;
-    if (const SD_UINT32 status = ReadVpd(*device, vpd); status != SD_OK) {
-        tcfxPrint("%s", VpdReadFailureText(*device, status).c_str());
-        return kVpdFieldUnavailable;
+    SD_UINT32 readStatus = SD_OK;
+    if (const int status = ReadVpd(*device, vpd, readStatus)) {
+        tcfxPrint("%s", status == kOutOfMemory ? "Unable to allocate memory!"
+                                               : VpdReadFailureText(*device, readStatus).c_str());
+        return status;
     }
     if (VerifyVpdTags(vpd) != kSuccess) {
         tcfxPrint("VPD data of this HBA appears to be corrupted (Instance %u)!", device->DeviceNumber);

@@ -14,6 +14,7 @@
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/flash_region.hpp"
+#include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/memory.hpp"
 #include "support/text.hpp"
@@ -70,13 +71,17 @@ NvramOutcome WriteGlobalNvram(const SDMDevice& port, const NvramImage& image) {
             static_cast<int>(status),
             Format("Failed to update Global Nvram of selected HBA (Instance %lu)!", LongInstance(port))};
     };
+    constexpr const char* kNoRoom = "Unable to allocate memory!";
     RegionLayout layout;
-    if (QueryRegionLayout(port, layout) != SD_OK) return failure(kRegionUnreadable);
+    if (const int status = LoadNvramLayout(port, layout); status == kOutOfMemory) {
+        TcliDebug("WriteGlobalNvram: No room for the flash layout of HBA instance %d", port.DeviceNumber);
+        return {status, kNoRoom};
+    } else if (status != kSuccess) {
+        return failure(kRegionUnreadable);
+    }
     // The region's size is the flash layout's word, so its copy is what can run out.
     support::Bytes region;
-    if (!support::TryResize(region, layout.sizeOf(kRegionGlobalNvram).value_or(0))) {
-        return {kOutOfMemory, "Unable to allocate memory!"};
-    }
+    if (!support::TryResize(region, layout.sizeOf(kRegionGlobalNvram).value_or(0))) return {kOutOfMemory, kNoRoom};
     if (region.size() < image.size()) return failure(kRegionUnreadable);
     if (const SD_UINT32 status = ReadRegionOnce(port, kRegionGlobalNvram, region)) return failure(status);
 

@@ -20,6 +20,7 @@
 #include "mgapi/core/nvram_image.hpp"
 #include "mgapi/core/region_update.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -34,6 +35,8 @@ constexpr std::string_view kDefaultsMarker = "MEHCP ";
 constexpr size_t kMarkerLetters = 2;
 
 constexpr uint32_t kUsualBiosSize = 0x40000;
+/// What a BIOS region is taken to be when its layout finds no room.
+constexpr uint32_t kLargestBiosSize = 0x100000;
 constexpr size_t kMinLinkSpeedByte = 56;
 
 /// By port number, from 1.
@@ -65,10 +68,13 @@ int ReadBiosImage(const SDMDevice& port, Bytes& image) {
         }
         region = ChipSet::of(kChipTundraCna, kChipSteppe).has(chip) ? kRegionFcoeBootCode : kRegionBootCode;
         RegionLayout layout;
-        if (QueryRegionLayout(port, layout) != SD_OK) return kOutOfMemory;
-        size = BufferSizeFor(layout, region);
+        const int status = LoadNvramLayout(port, layout);
+        // A layout that the adapter will not give has always been answered as running out of memory.
+        if (status == kLayoutUnreadable) return kOutOfMemory;
+        size = status == kOutOfMemory ? kLargestBiosSize : BufferSizeFor(layout, region);
     }
-    image.assign(size, 0);
+    // The layout's size is the adapter's word, and may be anything.
+    if (!support::TryResize(image, size)) return kOutOfMemory;
     return ReadRegionOnce(port, region, image) == SD_OK ? kSuccess : kRegionUnreadable;
 }
 
@@ -163,7 +169,9 @@ int RestoreNVRAMDefaultFromFlash(SDMDevice* device) {
 
     const uint32_t region = DefaultsRegionOf(*device);
     RegionLayout layout;
-    if (QueryRegionLayout(*device, layout) == SD_OK && layout.sizeOf(region) == 0U) return kNvramImageInvalid;
+    const int layoutStatus = LoadNvramLayout(*device, layout);
+    if (layoutStatus == kOutOfMemory) return layoutStatus;
+    if (layoutStatus == kSuccess && layout.sizeOf(region) == 0U) return kNvramImageInvalid;
     Bytes image;
     if (const int status = ReadWholeRegion(device, region, image)) return status;
     if (ValidateNvramData(device, image) != kSuccess) return kNvramImageInvalid;
@@ -182,7 +190,8 @@ int IsNvramRestoreDefaultFromFlashSupport(const SDMDevice* device) {
     const uint32_t region = DefaultsRegionOf(*device);
     uint32_t size = 0;
     if (const int status = GetOptionROMRegionSize(device, region, size); status != kSuccess || size == 0) return status;
-    Bytes image(size);
+    Bytes image;
+    if (!support::TryResize(image, size)) return kOutOfMemory;
     if (getHBAOptionROMInfos(device, image, region) != kSuccess) return kAdapterUnsupported;
     return ValidateNvramData(device, image);
 }

@@ -20,7 +20,8 @@ int RestoreNVRAMDefaultAllHBAs();
 /// The restore itself. kImageDoesNotFit means that the BIOS image has no defaults, or those of another board.
 int RestoreNVRAMDefault(SDMDevice* device);
 
-/// From the port's own region. Returns 0, kAdapterUnsupported, a status of the region readers, or kNvramImageInvalid.
+/// From the port's own region. Returns 0, kAdapterUnsupported, kOutOfMemory, a status of the region readers, or
+/// kNvramImageInvalid.
 int RestoreNVRAMDefaultFromFlash(SDMDevice* device);
 
 /// 0 when nothing stands against that, else the reason.

@@ -10,6 +10,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -169,9 +170,18 @@ int DumpNVRAMtoFile(ByteView image, const std::string& templatePath, const std::
     if (!skipChecking) rules.subsystemIds = {.vendor = subsystemVendorId, .device = subsystemDeviceId};
     Renderer renderer(image, rules);
     // A bad template line is refused before anything is written: a file cut off there would pass for a whole save.
-    for (const std::string& line : lines) {
-        if (const int status = renderer.take(line)) return status;
+    int status = kSuccess;
+    const auto render = [&] {
+        for (const std::string& line : lines) {
+            if ((status = renderer.take(line)) != kSuccess) return;
+        }
+    };
+    // The output grows with the template, so it is what can run out.
+    if (!support::TryAllocate(render)) {
+        TcliDebug("DumpNVRAMtoFile: Unable to allocate memory!");
+        return kOutOfMemory;
     }
+    if (status != kSuccess) return status;
     if (!support::WriteFile(outputPath, support::TextBytes(renderer.text()))) {
         tcfxPrint("Unable to open file '%s' for writing!", outputPath.c_str());
         return kFileOpenFailed;

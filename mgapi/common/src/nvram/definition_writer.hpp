@@ -11,9 +11,9 @@
 
 namespace mgapi {
 
-/// Returns 0; kFileOpenFailed when a file cannot be opened or written; kInvalidData for a bad template line; or,
-/// unless `skipChecking`, kWrongDataFile for a template with other subsystem ids. A template that fails leaves the
-/// output file as it was.
+/// Returns 0; kFileOpenFailed when a file cannot be opened or written; kInvalidData for a bad template line;
+/// kOutOfMemory when the template or its rendering finds no room; or, unless `skipChecking`, kWrongDataFile for a
+/// template with other subsystem ids. A template that fails leaves the output file as it was.
 int DumpNVRAMtoFile(support::ByteView image, const std::string& templatePath, const std::string& outputPath,
                     uint16_t subsystemDeviceId, uint16_t subsystemVendorId, bool skipChecking);
 

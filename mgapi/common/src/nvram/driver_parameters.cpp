@@ -152,8 +152,12 @@ uint32_t GetFeatureConfig(const SDMDevice* device, uint32_t feature) {
 
 int UpdateFeatureFromUser(const SDMDevice* device, FeatureSetRequest& request) {
     if (device == nullptr) return kAdapterNotFound;
-    const FeatureGetResult features = GetFeatures(device->DeviceNumber);
     request = {.iAdapter = device->DeviceNumber};
+    // Without room for the request the driver is not asked for its list.
+    if (!support::TryAllocate([&] { request.entries.reserve(User_Feature_Entry.size()); })) {
+        return ReportOutOfMemory();
+    }
+    const FeatureGetResult features = GetFeatures(device->DeviceNumber);
     int result = kSuccess;
     for (const UserFeatureConfig& row : User_Feature_Entry) {
         FeatureSetEntry& entry = request.entries.emplace_back();

@@ -99,8 +99,8 @@ struct FeatureSetRequest {
     std::vector<FeatureSetEntry> entries;
 };
 
-/// Makes one entry of each row: the user's value, else the driver's. Returns 0, kAdapterNotFound,
-/// kDriverSettingsFailed when neither has one, or kDriverSettingUnsupported for NewOnly without failover.
+/// Makes one entry of each row: the user's value, else the driver's. Returns 0, kAdapterNotFound, kOutOfMemory (and
+/// says so), kDriverSettingsFailed when neither has one, or kDriverSettingUnsupported for NewOnly without failover.
 int UpdateFeatureFromUser(const SDMDevice* device, FeatureSetRequest& request);
 
 /// The status is 0, kAdapterNotFound, kNoDriverSettings, kDriverSettingsFailed or kOutOfMemory.

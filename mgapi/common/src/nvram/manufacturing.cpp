@@ -117,6 +117,7 @@ int UpdateConvergedPort(const ConvergedFamily& family, SDMDevice* device, const 
     const uint32_t code = family.region(*device, nvramType);
     support::Bytes region;
     const int status = ReadNvramRegion(*device, code, region);
+    if (status == kOutOfMemory) return status;
     if (status == kLayoutUnreadable) return ReportNvramFailure(kRegionUnreadable, LayoutUnreadableText(*device));
     if (status == kSuccess && BuildRegion(family, *device, fileName, nvramType, region)) {
         AnnounceWrite(family, *device, nvramType);
@@ -169,6 +170,7 @@ int SaveRegion(const SDMDevice* device, const std::string& fileName, uint32_t nv
     if (!IsPortOfType(device, hbaType) || !served) return kAdapterNotFound;
     support::Bytes region;
     if (const int status = ReadNvramRegion(*device, NvramRegionOf(*device, nvramType), region)) {
+        if (status == kOutOfMemory) return status;
         return ReportNvramFailure(kRegionUnreadable, status == kLayoutUnreadable ? LayoutUnreadableText(*device)
                                                                                  : ParametersUnreadableText(*device));
     }

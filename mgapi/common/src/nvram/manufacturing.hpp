@@ -14,8 +14,8 @@ namespace mgapi {
 int XMFGUpdateNVRAMFromFileToHBAPort(SDMDevice* device, const std::string& fileName, uint32_t nvramType,
                                      uint32_t hbaType);
 
-// The converged updaters return 0, kRegionUnreadable without a layout, or kNvramWriteFailed. A port that is not
-// theirs gives kAdapterNotFound, but kNvramWriteFailed from the first.
+// The converged updaters return 0, kRegionUnreadable without a layout, kOutOfMemory, or kNvramWriteFailed. A port that
+// is not theirs gives kAdapterNotFound, but kNvramWriteFailed from the first.
 int XMFGUpdateNVRAMFromFileToK4KHBAPort(SDMDevice* device, const std::string& fileName, uint32_t nvramType,
                                         uint32_t hbaType);
 int XMFGUpdateNVRAMFromFileToTundraHBAPort(SDMDevice* device, const std::string& fileName, uint32_t nvramType,
@@ -51,7 +51,7 @@ bool XMFGIsNvramENodeMACAddressZero(const NvramImage& image);
 int XMFGUpdateNvramENodeMACAddressFromBoardCfgMACAdress(NvramImage& image, const MacAddressBytes& address);
 
 /// Saves the region through a default template. Returns 0, kAdapterNotFound (also for a virtual port or another
-/// type), kRegionUnreadable or a status of DumpNVRAMtoFile.
+/// type), kRegionUnreadable, kOutOfMemory or a status of DumpNVRAMtoFile.
 int XMFGSaveAdapterNVRAMToFile(const SDMDevice* device, const std::string& fileName, uint32_t nvramType,
                                uint32_t hbaType);
 

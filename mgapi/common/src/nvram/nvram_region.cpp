@@ -1,11 +1,12 @@
 #include "mgapi/common/src/nvram/nvram_region.hpp"
 
 #include "mgapi/common/src/device/device_info.hpp"
-#include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/nvram/messages.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/port_properties.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 
@@ -23,12 +24,21 @@ SD_UINT32 WriteRegionOnce(const SDMDevice& port, uint32_t region, support::ByteV
     return IsWritten(status) ? SD_OK : status;
 }
 
+int LoadNvramLayout(const SDMDevice& port, RegionLayout& layout) {
+    SD_UINT32 status = SD_OK;
+    if (!support::TryAllocate([&] { status = QueryRegionLayout(port, layout); })) return kOutOfMemory;
+    return status == SD_OK ? kSuccess : kLayoutUnreadable;
+}
+
 int ReadNvramRegion(const SDMDevice& port, uint32_t region, support::Bytes& data) {
     RegionLayout layout;
-    if (QueryRegionLayout(port, layout) != SD_OK) return kLayoutUnreadable;
+    if (const int status = LoadNvramLayout(port, layout)) return status;
     const auto size = layout.sizeOf(region);
     if (!size) return kRegionUnreadable;
-    data.assign(*size != 0 ? *size : NvramSize(port), 0);
+    // The layout's size is the adapter's word, and may be anything.
+    if (!support::TryResize(data, *size != 0 ? *size : NvramSize(port))) {
+        return ReportNvramFailure(kOutOfMemory, "Unable to allocate memory for temporary buffer!");
+    }
     return data.size() >= NvramSize(port) && ReadRegionOnce(port, region, data) == SD_OK ? kSuccess : kRegionUnreadable;
 }
 

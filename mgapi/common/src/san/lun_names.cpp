@@ -16,6 +16,7 @@
 #include "mgapi/core/device_database.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/core/version_rules.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -107,7 +108,10 @@ Outcome SetNameUnlessTaken(SDMDevice& device, const UdevNameEntry& item) {
     std::string names;
     if (const int status = GetUdevLunName(&device, item.targetid, item.lunid, names))
         return QueryFailed(status, item, status);
-    if (BuildUDevNameList(item.targetid, item.lunid, names) == kSuccess) {
+    const int split = BuildUDevNameList(item.targetid, item.lunid, names);
+    // Without the names that the LUN has, a duplicate would go unnoticed.
+    if (split == kOutOfMemory) return {split, "Unable to allocate memory!"};
+    if (split == kSuccess) {
         const int status = CheckDuplicateExistingUdevNames(item.name);
         if (status == kUdevNameDuplicate) return {status, Format("The LUN name %s already exist", item.name.c_str())};
         if (status == kUdevNameInvalid) return {status, "The LUN name cannot be empty!\n"};
@@ -146,21 +150,32 @@ int CreateUDevTargetLunList(uint16_t targetId, uint16_t lunId, std::string_view 
     UdevNameEntry* item = FindFirst(g_udevtargetlunlist, [&](const UdevNameEntry& known) {
         return known.targetid == targetId && known.lunid == lunId;
     });
-    if (item == nullptr) item = &g_udevtargetlunlist.emplace_back(UdevNameEntry{targetId, lunId});
-    item->name = name.substr(0, kLongestName);
-    return kSuccess;
+    const bool recorded = support::TryAllocate([&] {
+        UdevNameEntry request{targetId, lunId, std::string(name.substr(0, kLongestName))};
+        if (item != nullptr) {
+            item->name = std::move(request.name);
+        } else {
+            g_udevtargetlunlist.push_back(std::move(request));
+        }
+    });
+    return recorded ? kSuccess : kOutOfMemory;
 }
 
 void FreeUdevTargetLunItemList() { g_udevtargetlunlist.clear(); }
 
 int BuildUDevNameList(uint32_t targetId, uint32_t lunId, std::string_view names) {
     if (names.empty()) return kUdevNameNotFound;
-    while (!names.empty()) {
-        const std::string_view name = names.substr(0, names.find(kNameSeparator));
-        g_udevnamelist.push_back({targetId, lunId, std::string(name.substr(0, kLongestName))});
-        names.remove_prefix(std::min(names.size(), name.size() + kNameSeparator.size()));
-    }
-    return kSuccess;
+    const size_t before = g_udevnamelist.size();
+    const bool added = support::TryAllocate([&] {
+        while (!names.empty()) {
+            const std::string_view name = names.substr(0, names.find(kNameSeparator));
+            g_udevnamelist.push_back({targetId, lunId, std::string(name.substr(0, kLongestName))});
+            names.remove_prefix(std::min(names.size(), name.size() + kNameSeparator.size()));
+        }
+    });
+    // A text is taken whole or not at all.
+    if (!added) g_udevnamelist.resize(before);
+    return added ? kSuccess : kOutOfMemory;
 }
 
 int CheckDuplicateExistingUdevNames(std::string_view name) {
@@ -191,6 +206,7 @@ int DisplayPersistentNamesForSpecificLun(const SDMDevice* device, const SDMTarge
         return QueryFailed(kUdevQueryFailed, item, status).report();
     FreeUdevNameList();  // setting names leaves those of other LUNs behind
     if (const int status = BuildUDevNameList(item.targetid, item.lunid, names)) {
+        if (status == kOutOfMemory) return ReportOutOfMemory();
         tcfxPrint("Persistent LUN Name            :  ");
         return status;
     }
@@ -261,7 +277,10 @@ int SetUDevPersistentLunName(SDMDevice* device) {
         const Outcome outcome = SetNameUnlessTaken(*device, item);
         // A later success must not hide a name that was not set.
         if (outcome.status != kSuccess || shown.status == kSuccess) shown = outcome;
-        if (outcome.status == kUdevLunTypeUnsupported || outcome.status == kUdevSetFailed) break;
+        if (outcome.status == kUdevLunTypeUnsupported || outcome.status == kUdevSetFailed ||
+            outcome.status == kOutOfMemory) {
+            break;
+        }
     }
     return shown.report();
 }

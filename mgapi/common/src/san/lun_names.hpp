@@ -22,13 +22,14 @@ int CheckUdevOSSupport();
 
 // ---- The LUNs that the command line names, each with the name that it asks for
 
-/// A LUN that is there already gets the new name. Returns 0.
+/// A LUN that is there already gets the new name. Returns 0, or kOutOfMemory with the list as it was.
 int CreateUDevTargetLunList(uint16_t targetId, uint16_t lunId, std::string_view name);
 void FreeUdevTargetLunItemList();
 
 // ---- The names that LUNs have
 
-/// Appends each name of such a text. Returns 0, or kUdevNameNotFound for an empty one.
+/// Appends each name of such a text. Returns 0, kUdevNameNotFound for an empty one, or kOutOfMemory with the list as
+/// it was.
 int BuildUDevNameList(uint32_t targetId, uint32_t lunId, std::string_view names);
 /// Returns kUdevNameInvalid for no name, kUdevNameDuplicate for one that is listed in any case, else 0.
 int CheckDuplicateExistingUdevNames(std::string_view name);
