@@ -12,6 +12,7 @@
 #include "mgapi/common/src/flash/online_update.hpp"
 #include "mgapi/common/src/flash/option_rom_update.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/flash/region_layout.hpp"
 #include "mgapi/common/src/flash/two_set.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/flash/wizard.hpp"
@@ -59,6 +60,81 @@ TEST(RegionAccess, EachReaderHasItsOwnAnswers) {
     EXPECT_TRUE(buffer == harness::ReadRegion(0, 0x01));
     harness::FailChannel(Callback::ReadFlash, {.times = 30});
     EXPECT_EQ(getHBAOptionROMInfos(library.port(), buffer, 0x01), 37);
+}
+
+size_t g_refusedLayout = 0;
+
+/// The room that the port's layout takes: the record's two words and the entries, with room for one more.
+size_t LayoutRoom(const SDMDevice& port) {
+    RegionLayout layout;
+    EXPECT_EQ(QueryRegionLayout(port, layout), 0U);
+    return (layout.entries.size() + 2) * sizeof(SDM_OPT_ROM_REGION);
+}
+
+/// The room for the port's layout cannot be had while it lives.
+struct NoRoomForLayout {
+    explicit NoRoomForLayout(const SDMDevice& port) : room(g_refusedLayout = LayoutRoom(port)) {}
+    const size_t room;
+    const harness::AllocationFailures refused{[](size_t asked) { return asked == g_refusedLayout; }};
+};
+
+// The region count is the device's word: a layout that there is no room for is out of memory wherever it is read.
+TEST(RegionAccess, ALayoutWithoutRoomIsOutOfMemory) {
+    const struct {
+        uint16_t chip;
+        const char* name;
+        int (*read)(SDMDevice* port);
+        const char* message;
+    } cases[] = {
+        {kVesper, "getHBAOptionROMInfos",
+         [](SDMDevice* port) {
+             Bytes buffer(0x100);
+             return getHBAOptionROMInfos(port, buffer, 0x01);
+         },
+         nullptr},
+        {kVesper, "GetOptionROMRegionSize",
+         [](SDMDevice* port) {
+             uint32_t size = 0;
+             return GetOptionROMRegionSize(port, 0x01, size);
+         },
+         nullptr},
+        {kVesper, "GetOptionROMRegionData",
+         [](SDMDevice* port) {
+             uint32_t size = 0;
+             Bytes buffer(0x100);
+             return GetOptionROMRegionData(port, buffer, 0x01, size);
+         },
+         nullptr},
+        {kVesper, "GetOptionRomRegionLayout",
+         [](SDMDevice* port) {
+             RegionLayout layout;
+             uint32_t size = 0;
+             return GetOptionRomRegionLayout(port, layout, 0x01, size);
+         },
+         nullptr},
+        {kVesper, "VesperOnlineFlashUpdate",
+         [](SDMDevice* port) { return VesperOnlineFlashUpdate(port, kImage, 1, 0); },
+         "Unable to allocate memory for read buffer!"},
+        {kAnvil, "AnvilFlashUpdate", [](SDMDevice* port) { return AnvilFlashUpdate(port, kImage, 1); },
+         "Unable to allocate memory for read buffer!"},
+        {k8Gb, "OptionROMRegionUpdate", [](SDMDevice* port) { return OptionROMRegionUpdate(port, kImage); }, nullptr},
+        {k8Gb, "doOptionROMUpdate", [](SDMDevice* port) { return doOptionROMUpdate(port, kImage); }, nullptr},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        Library library(each.chip);
+        Put(Image());
+        addUserOptionROMRequest("all", kImage);
+        harness::ConsoleCapture console;
+        {
+            const NoRoomForLayout noRoom(*library.port());
+            EXPECT_EQ(each.read(library.port()), 115);
+        }
+        if (each.message) {
+            EXPECT_EQ(console.lines().back(), each.message);
+        }
+    }
+    EXPECT_EQ(Writes(), 0U);
 }
 
 // Firmware that can be activated online marks its regions in the high half of their codes.

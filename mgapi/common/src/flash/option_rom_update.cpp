@@ -61,7 +61,9 @@ UpdateOutcome Refusal(const UpdateSubject& the, int result) {
                            the.model.c_str())};
 }
 
+/// A layout that there was no room for is out of memory, for which there is no message.
 UpdateOutcome NoLayout(const UpdateSubject& the, SD_UINT32 status) {
+    if (status == SD_ERR_NO_MEMORY) return {kOutOfMemory};
     return {kRegionInvalid, Format("Unable to get flash update layout of this HBA (Instance %lu). Error=(x%x) (%s)!",
                                    the.instance, status, SDGetErrorString(status))};
 }
@@ -167,7 +169,8 @@ UpdateOutcome UpdateInOnePiece(const UpdateSubject& the) {
     if (const SD_UINT32 status = QueryRegionLayout(the.device, layout)) {
         TcliDebug("Unable to get the OptionROM layout of HBA port %d (0x%x) (%s)!", the.number, status,
                   SDGetErrorString(status));
-        return RequestedRegion() != kRequestBareOptionRom ? NoLayout(the, status) : UpdateOutcome{kRegionInvalid};
+        const bool named = RequestedRegion() != kRequestBareOptionRom || status == SD_ERR_NO_MEMORY;
+        return named ? NoLayout(the, status) : UpdateOutcome{kRegionInvalid};
     }
     const uint32_t size = WriteSizeOf(layout, RequestedRegion());
     const uint32_t region = layout.sizeOf(RequestedRegion()) ? RequestedRegion() : kRequestBareOptionRom;

@@ -27,10 +27,11 @@ struct RegionLayout {
     std::optional<uint32_t> sizeOf(uint32_t code) const;
 };
 
-/// Asks the device library for the layout and returns its status.
+/// Asks the device library for the layout and returns its status, SD_ERR_NO_MEMORY when there is no room for it.
 SD_UINT32 QueryRegionLayout(const SDMDevice& device, RegionLayout& layout);
 
-// The readers try for 30 seconds. Each returns 0, kAdapterNotFound, kLayoutUnreadable or what its comment names. A
+// The readers try for 30 seconds. Each returns 0, kAdapterNotFound, kLayoutUnreadable, kOutOfMemory (no room for the
+// layout) or what its comment names. A
 // buffer that is smaller than the region makes the read fail.
 
 /// Reads the region. A region that the layout lacks gives 0 and leaves the buffer alone; kRegionInvalid is an empty

@@ -9,7 +9,8 @@
 
 namespace mgapi {
 
-/// Reads the layout, and sets `size` only when it has the region. Returns 0, -1 for null or kRegionUnreadable.
+/// Reads the layout, and sets `size` only when it has the region. Returns 0, -1 for null, kOutOfMemory or
+/// kRegionUnreadable.
 int GetOptionRomRegionLayout(const SDMDevice* device, RegionLayout& layout, uint32_t region, uint32_t& size);
 
 /// Starts the firmware that an online update wrote, waiting out resets for ten minutes. Returns the last SD status.
