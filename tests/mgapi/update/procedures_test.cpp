@@ -7,8 +7,11 @@
 #include "formats/flash_layout.hpp"
 #include "mgapi/common/src/flash/adapter_update.hpp"
 #include "mgapi/common/src/flash/anvil_update.hpp"
+#include "mgapi/common/src/flash/bios_update.hpp"
+#include "mgapi/common/src/flash/component_versions.hpp"
 #include "mgapi/common/src/flash/image_analysis.hpp"
 #include "mgapi/common/src/flash/image_file.hpp"
+#include "mgapi/common/src/flash/older_converged_update.hpp"
 #include "mgapi/common/src/flash/online_update.hpp"
 #include "mgapi/common/src/flash/option_rom_update.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
@@ -62,6 +65,7 @@ TEST(RegionAccess, EachReaderHasItsOwnAnswers) {
     EXPECT_EQ(getHBAOptionROMInfos(library.port(), buffer, 0x01), 37);
 }
 
+size_t g_refusedSize = 0;
 size_t g_refusedLayout = 0;
 
 /// The room that the port's layout takes: the record's two words and the entries, with room for one more.
@@ -135,6 +139,93 @@ TEST(RegionAccess, ALayoutWithoutRoomIsOutOfMemory) {
         }
     }
     EXPECT_EQ(Writes(), 0U);
+
+    // Only sizing a region, it finds no room to prove it readable.
+    Library library(kVesper);
+    uint32_t size = 0;
+    ASSERT_EQ(GetOptionROMRegionSize(library.port(), 0x01, size), 0);
+    g_refusedSize = size;
+    const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+    EXPECT_EQ(GetOptionROMRegionSize(library.port(), 0x01, size), 36);
+    EXPECT_EQ(size, 0U);
+}
+
+// The image file is the user's: one that cannot be held is out of memory for every reader of a whole file.
+TEST(ImageFile, AFileThatCannotBeHeldIsOutOfMemory) {
+    constexpr const char* kNoReadBuffer = "Unable to allocate memory for read buffer!";
+    const struct {
+        uint16_t chip;
+        const char* name;
+        int (*read)(SDMDevice* port);
+        const char* message;
+    } cases[] = {
+        {kVesper, "AnalyzeFlashImageFile", [](SDMDevice* port) { return AnalyzeFlashImageFile(port, kImage, false); },
+         kNoReadBuffer},
+        {k8Gb, "OptionROMRegionUpdate", [](SDMDevice* port) { return OptionROMRegionUpdate(port, kImage); },
+         kNoReadBuffer},
+        {kVesper, "getImageVersionInFromFile",
+         [](SDMDevice*) {
+             MultibootVersions versions{};
+             return getImageVersionInFromFile(kImage, versions);
+         },
+         nullptr},
+        {kVesper, "getMBImageVersionInFirmwareFromFile",
+         [](SDMDevice*) {
+             MultibootVersions versions{};
+             return getMBImageVersionInFirmwareFromFile(kImage, versions);
+         },
+         nullptr},
+        {kVesper, "GetExistingAndNewFlashImageVersions",
+         [](SDMDevice* port) {
+             MultibootVersions versions{};
+             return GetExistingAndNewFlashImageVersions(port, kImage, versions);
+         },
+         nullptr},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        Library library(each.chip);
+        const Bytes image = Image();
+        g_refusedSize = image.size();
+        Put(image);
+        addUserOptionROMRequest("all", kImage);
+        harness::ConsoleCapture console;
+        {
+            const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+            EXPECT_EQ(each.read(library.port()), 115);
+        }
+        if (each.message) {
+            EXPECT_EQ(console.lines().back(), each.message);
+        }
+    }
+    EXPECT_EQ(Writes(), 0U);
+}
+
+// A whole option ROM and a whole flash are read into buffers of their own.
+TEST(BiosUpdate, ABufferThatCannotBeHadIsOutOfMemory) {
+    Library library(k8Gb);
+    Put(Image());
+    addUserOptionROMRequest("all", kImage);
+    harness::ConsoleCapture console;
+    g_refusedSize = 0x20000;
+    {
+        const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+        EXPECT_EQ(DoStdBiosUpdate(library.port(), kImage), 115);
+    }
+    EXPECT_EQ(console.lines().back(), "Unable to allocate memory for read buffer!");
+
+    // The first buffer of the flash's size is the one that sizes it.
+    uint32_t flash = 0;
+    ASSERT_EQ(GetOptionROMRegionSize(library.port(), 0xFF, flash), 0);
+    g_refusedSize = flash;
+    {
+        static int seen;
+        seen = 0;
+        const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize && ++seen == 2; });
+        EXPECT_EQ(SaveFlashToFile(library.port(), "/tmp/saved.bin"), 115);
+    }
+    EXPECT_FALSE(harness::Exists("/tmp/saved.bin"));
+    EXPECT_EQ(Writes(), 0U);
 }
 
 // Firmware that can be activated online marks its regions in the high half of their codes.
@@ -172,6 +263,11 @@ TEST(UpdateRequest, KeywordsAddUpWithinTheirLimits) {
     EXPECT_EQ(addUserOptionROMRequest("all", "/tmp/none"), 1);
     addUserOptionROMRequest("region", "0x2b");
     EXPECT_EQ(getUserOptionROMReq()->Region, 0x2BU);
+
+    freeUserOptionROMReq();
+    const harness::AllocationFailures refused([](size_t asked) { return asked == sizeof(OptionROMUserRequest); });
+    EXPECT_EQ(addUserOptionROMRequest("all", kImage), 115);
+    EXPECT_EQ(getUserOptionROMReq(), nullptr);
 }
 
 TEST(TwoSets, EachMappingMovesItsOwnRegions) {
@@ -258,8 +354,6 @@ TEST(VesperUpdate, SaysWhyItWroteNothing) {
     EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 0, 0), 11);
     EXPECT_EQ(Writes(), 0U);
 }
-
-size_t g_refusedSize = 0;
 
 // The file's buffer and the copy of the boot code that is kept are both read buffers.
 TEST(VesperUpdate, ABufferThatCannotBeHadEndsItBeforeAnyWrite) {

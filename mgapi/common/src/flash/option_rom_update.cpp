@@ -120,16 +120,9 @@ UpdateOutcome WriteAll(const UpdateSubject& the, const std::vector<Write>& write
 
 constexpr const char* kNoRegionBufferText = "Unable to allocate memory!";
 
-/// The whole file, or what stopped it: a read buffer that cannot be had is out of memory.
-UpdateOutcome ReadWholeFile(const UpdateSubject& the, Bytes& file) {
-    UpdateOutcome read;
-    if (!support::TryAllocate([&] { read = ReadImageFile(the, file); })) return {kOutOfMemory, kNoReadBufferText};
-    return read;
-}
-
 UpdateOutcome UpdateByRegion(const UpdateSubject& the) {
     Bytes file;
-    if (auto outcome = ReadWholeFile(the, file); outcome.failed()) return outcome;
+    if (auto outcome = ReadImageFile(the, file); outcome.failed()) return outcome;
     RegionLayout layout;
     if (const SD_UINT32 status = QueryRegionLayout(the.device, layout)) return NoLayout(the, status);
     // Nothing can be written, which is no success.
@@ -176,7 +169,7 @@ UpdateOutcome UpdateInOnePiece(const UpdateSubject& the) {
     const uint32_t region = layout.sizeOf(RequestedRegion()) ? RequestedRegion() : kRequestBareOptionRom;
 
     Bytes file;
-    if (auto outcome = ReadWholeFile(the, file); outcome.failed()) return outcome;
+    if (auto outcome = ReadImageFile(the, file); outcome.failed()) return outcome;
     const int result = Personalise(the, file);
     if (result == kSubsystemIdMismatch) {
         return {result,

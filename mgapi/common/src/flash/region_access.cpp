@@ -71,6 +71,21 @@ SD_UINT32 WriteRegion(const char* routine, const SDMDevice* device, ByteView dat
     });
 }
 
+/// Reads the region whole into `data`; `noRoom` is the status when there is no room for it.
+int ReadRegionInto(const SDMDevice* device, uint32_t region, Bytes& data, int noRoom) {
+    constexpr const char* kRoutine = "GetOptionROMRegionSize";
+    const CoreLock lock;
+    data.clear();
+    RegionLayout layout;
+    if (const int status = LoadLayout(kRoutine, device, layout)) return status;
+    if (layout.entries.empty()) return kSuccess;
+    const auto size = layout.sizeOf(region);
+    if (!size) return kRegionInvalid;
+    // The size comes from flash and may be anything.
+    if (!support::TryResize(data, *size)) return noRoom;
+    return !data.empty() && ReadWithRetries(kRoutine, *device, data, region) ? kSuccess : kRegionUnreadable;
+}
+
 }  // namespace
 
 std::optional<uint32_t> RegionLayout::sizeOf(uint32_t code) const {
@@ -115,22 +130,13 @@ int getHBAOptionROMInfos(const SDMDevice* device, MutableByteView buffer, uint32
 }
 
 int ReadWholeRegion(const SDMDevice* device, uint32_t region, Bytes& data) {
-    constexpr const char* kRoutine = "GetOptionROMRegionSize";
-    const CoreLock lock;
-    data.clear();
-    RegionLayout layout;
-    if (const int status = LoadLayout(kRoutine, device, layout)) return status;
-    if (layout.entries.empty()) return kSuccess;
-    const auto size = layout.sizeOf(region);
-    if (!size) return kRegionInvalid;
-    // The size comes from flash and may be anything.
-    if (!support::TryResize(data, *size)) return kOutOfMemory;
-    return !data.empty() && ReadWithRetries(kRoutine, *device, data, region) ? kSuccess : kRegionUnreadable;
+    return ReadRegionInto(device, region, data, kOutOfMemory);
 }
 
 int GetOptionROMRegionSize(const SDMDevice* device, uint32_t region, uint32_t& size) {
     Bytes scratch;
-    const int status = ReadWholeRegion(device, region, scratch);
+    // The scratch only proves the region readable, so a region that cannot be read for want of room is unreadable.
+    const int status = ReadRegionInto(device, region, scratch, kRegionUnreadable);
     size = static_cast<uint32_t>(scratch.size());
     return status;
 }

@@ -38,7 +38,8 @@ SD_UINT32 QueryRegionLayout(const SDMDevice& device, RegionLayout& layout);
 /// layout or a failed read.
 int getHBAOptionROMInfos(const SDMDevice* device, support::MutableByteView buffer, uint32_t region);
 
-/// Gives the region's size and proves that it can be read (else kRegionUnreadable). A region that the layout lacks
+/// Gives the region's size and proves that it can be read (else kRegionUnreadable, also when there is no room to read
+/// it). A region that the layout lacks
 /// gives kRegionInvalid, an empty layout 0 and the size 0. Takes the core mutex.
 int GetOptionROMRegionSize(const SDMDevice* device, uint32_t region, uint32_t& size);
 
