@@ -175,6 +175,7 @@ TEST(ImageFile, AFileThatCannotBeHeldIsOutOfMemory) {
              return getMBImageVersionInFirmwareFromFile(kImage, versions);
          },
          nullptr},
+        {kVesper, "ReadFirmwareHeaderFile", [](SDMDevice*) { return ReadFirmwareHeaderFile(kImage, 0x80); }, nullptr},
         {kVesper, "GetExistingAndNewFlashImageVersions",
          [](SDMDevice* port) {
              MultibootVersions versions{};

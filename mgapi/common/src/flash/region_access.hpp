@@ -31,16 +31,14 @@ struct RegionLayout {
 SD_UINT32 QueryRegionLayout(const SDMDevice& device, RegionLayout& layout);
 
 // The readers try for 30 seconds. Each returns 0, kAdapterNotFound, kLayoutUnreadable, kOutOfMemory (no room for the
-// layout) or what its comment names. A
-// buffer that is smaller than the region makes the read fail.
+// layout) or what its comment names. A buffer that is smaller than the region makes the read fail.
 
 /// Reads the region. A region that the layout lacks gives 0 and leaves the buffer alone; kRegionInvalid is an empty
 /// layout or a failed read.
 int getHBAOptionROMInfos(const SDMDevice* device, support::MutableByteView buffer, uint32_t region);
 
 /// Gives the region's size and proves that it can be read (else kRegionUnreadable, also when there is no room to read
-/// it). A region that the layout lacks
-/// gives kRegionInvalid, an empty layout 0 and the size 0. Takes the core mutex.
+/// it). A region that the layout lacks gives kRegionInvalid, an empty layout 0 and the size 0. Takes the core mutex.
 int GetOptionROMRegionSize(const SDMDevice* device, uint32_t region, uint32_t& size);
 
 /// The same, keeping what was read: `data` gets the region's size and content. This spares a second read to callers

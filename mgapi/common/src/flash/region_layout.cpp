@@ -11,6 +11,7 @@
 #include "mgapi/core/status.hpp"
 #include "support/checksum.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -92,7 +93,8 @@ int ReadFirmwareHeaderFile(const char* path, uint32_t kind) {
     if (!path) return kSuccess;
     int32_t size = 0;
     if (const int status = getFileSize(path, size); status != kSuccess || size == 0) return status;
-    const auto firmware = support::ReadFile(path);
+    std::optional<support::Bytes> firmware;
+    if (!support::TryAllocate([&] { firmware = support::ReadFile(path); })) return kOutOfMemory;
     if (!firmware) return kFileOpenFailed;
     uint64_t attributes = 0;
     const int status = GetFirmwareAttribute(*firmware, kind, attributes);
