@@ -326,6 +326,10 @@ TEST(TwoSets, TheStatusRecordsTellWhichSetStarts) {
     harness::WriteRegion(0, 0x95, Bytes(16, 0xFF));
     EXPECT_EQ(maskOf(1), (std::pair<int, uint8_t>{22, 7}));
     EXPECT_EQ(runningCopyOf(0xD3), 0xD3U);
+
+    g_refusedSize = harness::FlashRegion(0, 0x95).size;
+    const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+    EXPECT_EQ(maskOf(1), (std::pair<int, uint8_t>{115, 7}));
 }
 
 TEST(TwoSets, OlderChipsHaveNoStatusRecords) {

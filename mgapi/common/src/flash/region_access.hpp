@@ -41,8 +41,9 @@ int getHBAOptionROMInfos(const SDMDevice* device, support::MutableByteView buffe
 /// it). A region that the layout lacks gives kRegionInvalid, an empty layout 0 and the size 0. Takes the core mutex.
 int GetOptionROMRegionSize(const SDMDevice* device, uint32_t region, uint32_t& size);
 
-/// The same, keeping what was read: `data` gets the region's size and content. This spares a second read to callers
-/// that would follow GetOptionROMRegionSize with getHBAOptionROMInfos.
+/// The same, keeping what was read: `data` gets the region's size and content, or kOutOfMemory is returned when there
+/// is no room for it. This spares a second read to callers that would follow GetOptionROMRegionSize with
+/// getHBAOptionROMInfos.
 int ReadWholeRegion(const SDMDevice* device, uint32_t region, support::Bytes& data);
 
 /// Gives the region's size and reads it. kRegionInvalid is an empty layout, kRegionUnreadable a region that is
