@@ -8,9 +8,12 @@
 #include "mgapi/common/src/flash/adapter_update.hpp"
 #include "mgapi/common/src/flash/anvil_update.hpp"
 #include "mgapi/common/src/flash/bios_update.hpp"
+#include "mgapi/common/src/flash/boot_repair.hpp"
 #include "mgapi/common/src/flash/component_versions.hpp"
+#include "mgapi/common/src/flash/flash_control.hpp"
 #include "mgapi/common/src/flash/image_analysis.hpp"
 #include "mgapi/common/src/flash/image_file.hpp"
+#include "mgapi/common/src/flash/manufacturing_regions.hpp"
 #include "mgapi/common/src/flash/older_converged_update.hpp"
 #include "mgapi/common/src/flash/online_update.hpp"
 #include "mgapi/common/src/flash/option_rom_update.hpp"
@@ -227,6 +230,45 @@ TEST(BiosUpdate, ABufferThatCannotBeHadIsOutOfMemory) {
     }
     EXPECT_FALSE(harness::Exists("/tmp/saved.bin"));
     EXPECT_EQ(Writes(), 0U);
+}
+
+// Each of these reads or fills one whole region; a buffer of its size that cannot be had changes nothing.
+TEST(RegionAccess, ARegionBufferWithoutRoomHasEachRoutinesAnswer) {
+    const struct {
+        uint16_t chip;
+        uint16_t region;
+        const char* name;
+        int (*call)(SDMDevice* port);
+        int status;
+        int turn = 1;  ///< of the allocations of the region's size, the one refused
+    } cases[] = {
+        // The first buffer of the region's size proves the region readable.
+        {kVesper, 0x01, "XMFGEraseAdapterFlashRegion",
+         [](SDMDevice* port) { return XMFGEraseAdapterFlashRegion(port, 0x01); }, 115, 2},
+        {kAnvil, 0x95, "GetAdapterFlashActiveRegionInfo",
+         [](SDMDevice* port) {
+             uint8_t mask = 0;
+             uint16_t generation = 0;
+             return GetAdapterFlashActiveRegionInfo(port, 0x95, mask, generation);
+         },
+         -1},
+        // Without the status record the set that runs is unknown, and the idle set's boot code could be repaired.
+        {kAnvil, 0x95, "FixAdapterOptionRomBootCode", [](SDMDevice* port) { return FixAdapterOptionRomBootCode(port); },
+         115},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        Library library(each.chip);
+        g_refusedSize = harness::FlashRegion(0, each.region).size;
+        static int turn, seen;
+        std::tie(turn, seen) = std::pair(each.turn, 0);
+        {
+            const harness::AllocationFailures refused(
+                [](size_t asked) { return asked == g_refusedSize && ++seen == turn; });
+            EXPECT_EQ(each.call(library.port()), each.status);
+        }
+        EXPECT_EQ(Writes(), 0U);
+    }
 }
 
 // Firmware that can be activated online marks its regions in the high half of their codes.
@@ -635,6 +677,27 @@ TEST(Wizard, CountsAFailedAdapterAsFailed) {
     EXPECT_EQ(Writes(), 0U);
     EXPECT_EQ(updateFlashWizardAllHBAs(), 0);
     EXPECT_TRUE(harness::ActiveCopies(0).secondImageSet);
+}
+
+// The configuration file is the user's: a list that finds no room is released whole, earlier records included.
+TEST(Wizard, AConfigurationWithoutRoomIsOutOfMemory) {
+    Library library(kVesper);
+    g_FlashVersionCfgFileName = harness::PutFile("/tmp/flashcfg", "0x0001,0x0002,M,1.0,1.0,1.0,1.0.0,/tmp/x,2.7.1\n");
+    harness::ConsoleCapture console;
+    g_refusedSize = sizeof(FlashCtrVersion);
+    {
+        const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+        EXPECT_EQ(updateFlashWizardSingleHBA(library.port()), 115);
+    }
+    EXPECT_EQ(console.lines().back(), "Unable to allocate memory!");
+
+    ASSERT_EQ(BuildFlashCtrListFromFile(g_FlashVersionCfgFileName), 0);
+    g_refusedSize = 2 * sizeof(FlashCtrVersion);
+    {
+        const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+        EXPECT_EQ(BuildFlashCtrListFromFile(g_FlashVersionCfgFileName), 115);
+    }
+    EXPECT_TRUE(g_VersionCtrEntryList.empty());
 }
 
 TEST(AdapterUpdate, OffersTheImageToEveryPhysicalPortAndWritesThroughTheFirst) {
