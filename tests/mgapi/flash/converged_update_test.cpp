@@ -185,6 +185,38 @@ TEST_P(ConvergedUpdate, AVpdThatCannotBeUpdatedChangesOnlyTheMessage) {
     EXPECT_EQ(console.lines().back(), "Flash update complete with errors (Unable to update VPD version).");
 }
 
+size_t g_refusedSize = 0;
+int g_refusedTurn = 0;
+int g_turnsSeen = 0;
+
+/// Refuses only the g_refusedTurn-th allocation of g_refusedSize bytes.
+bool RefusesOneTurn(size_t size) { return size == g_refusedSize && ++g_turnsSeen == g_refusedTurn; }
+
+TEST_P(ConvergedUpdate, ABufferThatCannotBeHadEndsTheUpdate) {
+    const Bytes bytes = image.assemble();
+    const size_t bootCode = FlashRegion(0, GetParam().bootCode).size;
+    const struct {
+        const char* buffer;
+        size_t size;
+        int turn;
+    } cases[] = {
+        {"combined image, after the file's", bytes.size(), 2},
+        {"copy of the boot code", bootCode, 1},
+        {"boot code to write, after its copy", bootCode, 2},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.buffer);
+        ResetCallCounts();
+        std::tie(g_refusedSize, g_refusedTurn, g_turnsSeen) = std::tuple(each.size, each.turn, 0);
+        {
+            const AllocationFailures refused(RefusesOneTurn);
+            EXPECT_EQ(update(bytes), 115);
+        }
+        EXPECT_EQ(console.lines().back(), "Unable to allocate memory for read buffer!");
+        EXPECT_LT(CallCount(Callback::WriteFlash), GetParam().steps.size());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, ConvergedUpdate, testing::ValuesIn(kFamilies));
 
 TEST(K4KUpdate, CutsTheEarlyChipsFirmwareToItsRegion) {
