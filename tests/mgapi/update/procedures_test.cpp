@@ -14,6 +14,7 @@
 #include "mgapi/common/src/flash/image_analysis.hpp"
 #include "mgapi/common/src/flash/image_file.hpp"
 #include "mgapi/common/src/flash/manufacturing_regions.hpp"
+#include "mgapi/common/src/flash/memo_block.hpp"
 #include "mgapi/common/src/flash/older_converged_update.hpp"
 #include "mgapi/common/src/flash/online_update.hpp"
 #include "mgapi/common/src/flash/option_rom_update.hpp"
@@ -241,6 +242,7 @@ TEST(RegionAccess, ARegionBufferWithoutRoomHasEachRoutinesAnswer) {
         int (*call)(SDMDevice* port);
         int status;
         int turn = 1;  ///< of the allocations of the region's size, the one refused
+        const char* message = nullptr;
     } cases[] = {
         // The first buffer of the region's size proves the region readable.
         {kVesper, 0x01, "XMFGEraseAdapterFlashRegion",
@@ -255,6 +257,29 @@ TEST(RegionAccess, ARegionBufferWithoutRoomHasEachRoutinesAnswer) {
         // Without the status record the set that runs is unknown, and the idle set's boot code could be repaired.
         {kAnvil, 0x95, "FixAdapterOptionRomBootCode", [](SDMDevice* port) { return FixAdapterOptionRomBootCode(port); },
          115},
+        {kVesper, 0x01, "XMFGSaveAdapterFlashRegionToFile",
+         [](SDMDevice* port) { return XMFGSaveAdapterFlashRegionToFile(port, 0x01, "/tmp/saved.bin"); }, 115, 1,
+         "Unable to allocate memory!"},
+        {kVesper, 0x07, "checkAdapterBios", [](SDMDevice* port) { return checkAdapterBios(port); }, 115},
+        // Sound records keep what they held; the reader does not answer 0 as though it had filled them.
+        {kVesper, 0xDF, "GetAdapterFlashMemoBlock",
+         [](SDMDevice* port) {
+             SFlashMemoBlock block{};
+             return GetAdapterFlashMemoBlock(port, &block);
+         },
+         115},
+        {kVesper, 0xDF, "RetrieveFFVVersionFromAdapter",
+         [](SDMDevice* port) {
+             std::string text;
+             return RetrieveFFVVersionFromAdapter(port, text, false);
+         },
+         115},
+        {0x8031, 0x70, "getCRBInitVersionFromAdapter",
+         [](SDMDevice* port) {
+             MultibootVersions versions{};
+             return getCRBInitVersionFromAdapter(port, versions);
+         },
+         8},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);
@@ -262,12 +287,17 @@ TEST(RegionAccess, ARegionBufferWithoutRoomHasEachRoutinesAnswer) {
         g_refusedSize = harness::FlashRegion(0, each.region).size;
         static int turn, seen;
         std::tie(turn, seen) = std::pair(each.turn, 0);
+        harness::ConsoleCapture console;
         {
             const harness::AllocationFailures refused(
                 [](size_t asked) { return asked == g_refusedSize && ++seen == turn; });
             EXPECT_EQ(each.call(library.port()), each.status);
         }
+        if (each.message) {
+            EXPECT_EQ(console.lines().back(), each.message);
+        }
         EXPECT_EQ(Writes(), 0U);
+        EXPECT_NE(each.call(library.port()), each.status) << "with room";
     }
 }
 
