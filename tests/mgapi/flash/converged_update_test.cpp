@@ -310,6 +310,19 @@ TEST(FlashLayoutTable, TheSumCoversOneEntryMoreThanTheTable) {
     EXPECT_TRUE(GetFlashLayoutEntryByRegionCode(large, 7));
 }
 
+// The boot code that leads to the table has a fixed size. (The device library refuses every read by offset, so the
+// table's own buffer, taken after that read, is out of reach here.)
+TEST(FlashLayoutTable, ABootCodeBufferThatCannotBeHadHasItsOwnStatus) {
+    const Library library(uint16_t{0x8021});
+    const int handle = static_cast<int>(library.port()->DeviceHandle);
+    Bytes table{1};
+    EXPECT_EQ(static_cast<int>(CreateK4KFlashLayout(handle, table)), 11) << "the read";
+    const AllocationFailures refused([](size_t asked) { return asked == 0x80000; });
+    EXPECT_EQ(static_cast<int>(CreateK4KFlashLayout(handle, table)), 1);
+    EXPECT_EQ(static_cast<int>(CreateFlashLayout(handle, table)), 1);
+    EXPECT_TRUE(table.empty());
+}
+
 TEST(FlashControl, AShortLineInheritsNothing) {
     support::WriteFile(
         "/tmp/cfg",
