@@ -565,6 +565,26 @@ TEST(AnvilUpdate, OfflineLeavesSet2OnlyOnceSet1IsWhole) {
               "Flash update complete. You must reboot in order for the changes to become effective.");
 }
 
+// The status records are written as whole regions, before any other region: no room for one ends the update there.
+TEST(AnvilUpdate, AStatusRecordWithoutRoomEndsItBeforeAnyWrite) {
+    Library library(kAnvil);
+    Put(Image());
+    // Both sound and neither marked, so that the update rewrites them.
+    harness::WriteRegion(0, 0x95, cvsim::BuildStatusRecord(0xFACEFADE, false, 3));
+    harness::WriteRegion(0, 0x96, cvsim::BuildStatusRecord(0xFACEFADE, false, 2));
+    g_refusedSize = harness::FlashRegion(0, 0x95).size;
+    static int seen;
+    seen = 0;
+    harness::ConsoleCapture console;
+    {
+        // The first two buffers of that size hold the records as they are read.
+        const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize && ++seen > 2; });
+        EXPECT_EQ(AnvilFlashUpdate(library.port(), kImage, 0), 115);
+    }
+    EXPECT_EQ(console.lines().back(), "Unable to allocate memory for read buffer!");
+    EXPECT_EQ(Writes(), 0U);
+}
+
 TEST(AnvilUpdate, OnlineRebuildsAnInvalidSet1Record) {
     Library library(kAnvil);
     Put(Image());
