@@ -11,7 +11,10 @@ bool IsXmlCharacter(char32_t c) {
            (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-/// The length of the UTF-8 sequence that starts `text`, or 0 when it is malformed or not an XML character.
+}  // namespace
+
+namespace xml_detail {
+
 size_t CharacterLength(std::string_view text) {
     const auto lead = static_cast<uint8_t>(text.front());
     const auto length = static_cast<size_t>(std::countl_one(lead));
@@ -37,16 +40,12 @@ std::string_view Escaped(std::string_view character, XmlPlace place) {
     }
 }
 
-}  // namespace
+}  // namespace xml_detail
 
 std::string EscapeXml(std::string_view text, XmlPlace place) {
     std::string result;
     result.reserve(text.size());
-    while (!text.empty()) {
-        const size_t length = CharacterLength(text);
-        result += length == 0 ? "?" : Escaped(text.substr(0, length), place);
-        text.remove_prefix(length == 0 ? 1 : length);
-    }
+    WriteEscapedXml(text, place, [&](std::string_view piece) { result += piece; });
     return result;
 }
 

@@ -11,12 +11,11 @@ using formats::CongestionSubject;
 
 constexpr std::uint32_t kFirstGenerationAttribute = 1U << 23;
 
-DataBlock Addresses(const support::Wwn& nodeName, const support::Wwn& portName, const std::uint8_t (&portId)[3]) {
-    DataBlock block;
+void AddAddresses(DataBlock& block, const support::Wwn& nodeName, const support::Wwn& portName,
+                  const std::uint8_t (&portId)[3]) {
     block.add("Node Name", WwnText(nodeName));
     block.add("Port Name", WwnText(portName));
     block.add("Port Id", PortIdText(portId));
-    return block;
 }
 
 }  // namespace
@@ -57,16 +56,17 @@ const MGAPI_SCMSTATISTICS& CountersOf(const Request& request, const MGAPI_SANCON
     return record.Statistics;
 }
 
-DataBlock CongestionBlock(const PortRef& port) {
-    DataBlock block =
-        Addresses(port.entry->FCInfo.WWNN, port.entry->FCInfo.WWPN, port.device()->DevicePortProperty.PortID);
+DataBlock CongestionBlock(const Request& request, std::size_t bytes, const PortRef& port) {
+    DataBlock block = ReserveBlock(request, bytes);
+    AddAddresses(block, port.entry->FCInfo.WWNN, port.entry->FCInfo.WWPN, port.device()->DevicePortProperty.PortID);
     block.add("Port State", "Online");
     return block;
 }
 
-DataBlock CongestionBlock(const MGAPI_SDMTarget& target) {
+DataBlock CongestionBlock(const Request& request, std::size_t bytes, const MGAPI_SDMTarget& target) {
     const auto& property = target.DiscTargetProperty;
-    DataBlock block = Addresses(property.NodeWWN, property.PortWWN, property.PortID);
+    DataBlock block = ReserveBlock(request, bytes);
+    AddAddresses(block, property.NodeWWN, property.PortWWN, property.PortID);
     block.add("Target Number", property.TargetID);
     return block;
 }

@@ -1,6 +1,8 @@
 // What the congestion commands of ports and targets have in common.
 #pragma once
 
+#include <cstddef>
+
 #include "esx-cli-plugin/commands/steps.hpp"
 #include "esx-cli-plugin/common/data_block.hpp"
 #include "formats/congestion_text.hpp"
@@ -26,9 +28,13 @@ std::vector<MGAPI_SANCONGMGMTV2> ReadCongestionRecords(const Request& request, c
 /// The counters of a record that could be read; fails with kCfgReadFailed for any other.
 const MGAPI_SCMSTATISTICS& CountersOf(const Request& request, const MGAPI_SANCONGMGMTV2& record);
 
-/// A block that starts with the four lines that say whom it is about.
-DataBlock CongestionBlock(const PortRef& port);
-DataBlock CongestionBlock(const MGAPI_SDMTarget& target);
+/// The bytes that a statistics block and a status block are given.
+inline constexpr std::size_t kStatisticsBlockBytes = 8192;
+inline constexpr std::size_t kStatusBlockBytes = 4096;
+
+/// A block of `bytes` (ReserveBlock) that starts with the four lines that say whom it is about.
+DataBlock CongestionBlock(const Request& request, std::size_t bytes, const PortRef& port);
+DataBlock CongestionBlock(const Request& request, std::size_t bytes, const MGAPI_SDMTarget& target);
 
 void AddEvents(DataBlock& block, const char* label, std::uint32_t events, formats::CongestionSubject subject);
 void AddMilliseconds(DataBlock& block, const char* label, std::uint32_t milliseconds);

@@ -65,4 +65,10 @@ void RequireLinkUp(const Request& request, const PortRef& port) {
     }
 }
 
+DataBlock ReserveBlock(const Request& request, std::size_t bytes) {
+    DataBlock block;
+    if (!block.reserve(bytes)) request.fail(kNoMemory, "Unable to allocate %zu bytes for the data block", bytes);
+    return block;
+}
+
 }  // namespace fcplugin

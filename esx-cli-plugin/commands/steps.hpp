@@ -4,6 +4,7 @@
 #include "esx-cli-plugin/commands/chip_family.hpp"
 #include "esx-cli-plugin/commands/model.hpp"
 #include "esx-cli-plugin/common/CommandProcessors/src/request.hpp"
+#include "esx-cli-plugin/common/data_block.hpp"
 
 namespace fcplugin {
 
@@ -29,5 +30,9 @@ bool HasCongestionDriver(const PortRef& port);
 void RequireCongestionDriver(const Request& request, const PortRef& port);
 /// kLinkUpRequired unless the port is online.
 void RequireLinkUp(const Request& request, const PortRef& port);
+
+/// An empty block with room for `bytes` bytes, had before anything of the document is written: kNoMemory when memory
+/// has run out.
+DataBlock ReserveBlock(const Request& request, std::size_t bytes);
 
 }  // namespace fcplugin

@@ -2,11 +2,11 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <new>
 #include <optional>
 #include <string>
 
 #include "esx-cli-plugin/common/code_text.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 #include "support/xml_text.hpp"
 
@@ -131,17 +131,22 @@ Result Serializer::outputBoolField(std::string_view name, bool value) {
 
 Result Serializer::output_string(unsigned maxLength, const char* format, ...) {
     std::vector<char> buffer;
-    try {
-        buffer.resize(std::size_t{maxLength} + 1);
-    } catch (const std::bad_alloc&) {
-        return kNoMemory;
-    }
+    if (!support::TryResize(buffer, std::size_t{maxLength} + 1)) return kNoMemory;
     va_list arguments;
     va_start(arguments, format);
     std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
     va_end(arguments);
     const std::string_view text = buffer.data();
     return emit(Element(eListType::kString, text), text);
+}
+
+Result Serializer::output_text(std::string_view value) {
+    value = value.substr(0, value.find('\0'));  // a string value ends at its first NUL, as a C string does
+    if (!isXml()) return emit("", value);
+    emit("<string>", "");
+    support::WriteEscapedXml(value, support::XmlPlace::Content,
+                             [](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stdout); });
+    return emit("</string>", "");
 }
 
 }  // namespace fcplugin

@@ -49,6 +49,9 @@ public:
     /// One bare string value, cut to `maxLength` characters before it is escaped. kNoMemory when it does not fit
     /// memory.
     [[gnu::format(printf, 3, 4)]] Result output_string(unsigned maxLength, const char* format, ...);
+    /// One bare string value, up to its first NUL, written as it is escaped. Nothing is copied, so that a long block
+    /// cannot run out of memory halfway through a document.
+    Result output_text(std::string_view value);
 
 private:
     bool isXml() const { return format_ == eOutputFormat::kXml; }

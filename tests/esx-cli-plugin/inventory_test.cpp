@@ -1,6 +1,8 @@
 // The inventory commands, and answers of the library that no simulated adapter yields, over a hand-made model.
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "esx-cli-plugin/commands/chip_family.hpp"
 #include "esx-cli-plugin/commands/identifiers.hpp"
 #include "esx-cli-plugin/commands/lun/lun.hpp"
@@ -10,6 +12,7 @@
 #include "support/text.hpp"
 #include "support/wwn.hpp"
 #include "tests/esx-cli-plugin/printed.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/plugin.hpp"
 #include "tests/harness/system.hpp"
 
@@ -43,6 +46,9 @@ struct Model {
     std::string vpd;
     std::string nvramFile;
     MG_INT32 dportMode = 0;
+    MG_UINT32 targetSpeed = SD_SPEED_8GBIT;
+    int speedsSet = 0;
+    MGAPI_SANCONGMGMTV2 congestion[2]{};  ///< the port's record, then the target's
 
     Model() {
         support::SetFieldText(adapter.AdapterModel, "QX");
@@ -67,6 +73,7 @@ harness::Structure Document(const NrxStringArray& words) {
 
 harness::Structure PortCommand(const NrxStringArray& words) { return Document<PhysicalPortCmdsProcessor>(words); }
 NamedValues PortInfo() { return PortCommand({"-s", "info", "get", kPort}).item("PortInfo").values(); }
+harness::Structure TargetCommand(const NrxStringArray& words) { return Document<FCTargetCmdsProcessor>(words); }
 harness::Structure TargetInfo() {
     return Document<FCTargetCmdsProcessor>({"-v", "info", "get", kTarget}).item("TargetInfo");
 }
@@ -266,6 +273,48 @@ TEST(PortDPortDiag, OnlyModeOneIsOnAndAFailedReadIsNoMode) {
     EXPECT_EQ(dport("get")["Diagnostics Port Status"], "false");
 }
 
+std::size_t g_refusedSize = 0;
+
+TEST(DataBlock, AnAnswerWithoutRoomForItsBlockIsAMemoryErrorThatChangesNothing) {
+    model.device.DevicePortProperty = {
+        .PortState = SD_PORT_STATE_ONLINE, .SupportedSpeed = 0x40, .ScmFabricConnectionFlags = 1};
+    model.device.DeviceDriverProperty.Attributes = 1U << 26;
+    support::CopyBytes(model.congestion[1].PortWWN, model.target.DiscTargetProperty.PortWWN);
+    model.congestion[0].next = &model.congestion[1];
+    struct Case {
+        harness::Structure (*command)(const NrxStringArray&);
+        NrxStringArray words;
+        const char* listField;
+        std::size_t blockBytes;
+    };
+    const Case cases[] = {
+        {TargetCommand, {"-v", "tsdma", "get", kTarget}, "Target TSDMA Info", 4096},
+        {TargetCommand, {"-v", "tsdma", "set", kTarget, "32_Gbps"}, "Target TSDMA Info", 4096},
+        {PortCommand, {"-s", "scmstats", "get", kPort}, "Port FCGD Stats", 8192},
+        {PortCommand, {"-s", "scmchk", "get", kPort}, "Port FCGD Status", 4096},
+        {TargetCommand, {"-v", "scmstats", "get", kTarget}, "Target FCGD Stats", 8192},
+        {TargetCommand, {"-v", "scmchk", "get", kTarget}, "Target FCGD Status", 4096},
+    };
+    for (const Case& each : cases) {
+        const std::string name = each.words[1] + " " + each.words[2];
+        const int speedsSet = model.speedsSet;
+        g_refusedSize = each.blockBytes;
+        std::optional<harness::Structure> refused;
+        {
+            const harness::AllocationFailures failures([](std::size_t size) { return size == g_refusedSize; });
+            refused = each.command(each.words);
+        }
+        EXPECT_EQ(refused->message(), "Failed, Memory Error") << name;
+        EXPECT_THAT(refused->items(each.listField), testing::IsEmpty()) << name;
+        EXPECT_EQ(model.speedsSet, speedsSet) << name;
+
+        const harness::Structure shown = each.command(each.words);
+        EXPECT_EQ(shown.message(), "Success") << name;
+        EXPECT_THAT(shown.item(each.listField)["Data"], testing::StartsWith("Node Name: ")) << name;
+    }
+    EXPECT_EQ(model.speedsSet, 1);
+}
+
 }  // namespace
 }  // namespace fcplugin
 
@@ -310,3 +359,20 @@ MGAPI_STATUS MGAPI_SDGetFwDump2(MG_UINT32, MG_UINT32, MG_UINT8** buffer, MG_UINT
     *size = 0;
     return model.status;
 }
+
+MGAPI_STATUS MGAPI_GetTargetLinkSpeed(MGAPISDMDevice*, MG_UINT16, MG_UINT32* speed) {
+    *speed = model.targetSpeed;
+    return 0;
+}
+
+MGAPI_STATUS MGAPI_SetTargetLinkSpeed(MGAPISDMDevice*, MG_UINT16, MG_UINT32) {
+    ++model.speedsSet;
+    return 0;
+}
+
+MGAPI_STATUS MGAPI_GetSCMRStatisticsList(MGAPISDMDevice*, MGAPI_SANCONGMGMTV2** list) {
+    *list = &model.congestion[0];
+    return 0;
+}
+
+MGAPI_STATUS MGAPI_FreeSCMRStatisticsList(MGAPI_SANCONGMGMTV2*) { return 0; }

@@ -50,6 +50,11 @@ TEST(Serializer, WritesEachOperationInBothFormats) {
          },
          "<string>&lt;</string><string>b</string>", "<,b,\n"},
         {[](Serializer& s) { s.output_string(4, "%s", "abc&efgh"); }, "<string>abc&amp;</string>", "abc&"},
+        // A block is escaped as it is written, in runs between the characters that change.
+        {[](Serializer& s) { s.output_text("a</b>&\x01\xff\xc3\xa9\"c\n"); },
+         "<string>a&lt;/b&gt;&amp;??\xc3\xa9\"c\n</string>", "a</b>&\x01\xff\xc3\xa9\"c\n"},
+        {[](Serializer& s) { s.output_text(""); }, "<string></string>", ""},
+        {[](Serializer& s) { s.output_text(std::string_view("ab\0c", 4)); }, "<string>ab</string>", "ab"},
     };
     for (const Case& each : cases) {
         const auto document = [&](Format format) {
@@ -72,12 +77,13 @@ TEST(Serializer, RefusesAnUnknownFormatOrListType) {
     std::vector<Result> results{out.begin_list_output(List{4})};
     out.end_output();
     EXPECT_EQ(Printed([&] {
-                  results.insert(results.end(), {out.begin_struct_output("S"), out.begin_output(Format{3}),
-                                                 out.output_field("n", "v"), out.output_list(NrxStringArray{"a"}),
-                                                 out.begin_list_output(List::kInt), out.output_string(3, "a")});
+                  results.insert(results.end(),
+                                 {out.begin_struct_output("S"), out.begin_output(Format{3}), out.output_field("n", "v"),
+                                  out.output_list(NrxStringArray{"a"}), out.begin_list_output(List::kInt),
+                                  out.output_string(3, "a"), out.output_text("a")});
               }),
               "");
-    EXPECT_EQ(results, std::vector<Result>(7, 12));
+    EXPECT_EQ(results, std::vector<Result>(8, 12));
     EXPECT_EQ(out.end_output(), 0U);
 }
 

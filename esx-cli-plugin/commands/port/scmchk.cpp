@@ -9,7 +9,7 @@ void CmdGetCommon(Request& request) {
     const PortRef port = ResolvePort(request);
     RequireCongestionManagement(request, port, Generation::kSecond, formats::CongestionSubject::Port);
     const auto& property = port.device()->DevicePortProperty;
-    DataBlock block = CongestionBlock(port);
+    DataBlock block = CongestionBlock(request, kStatusBlockBytes, port);
     block.add("Congestion Current State", formats::CongestionStateText(property.ScmCurrentState));
     block.add("Congestion Severity", formats::CongestionSeverityText(property.ScmCongestionSeverity));
     block.add("Seconds Since Last Event", property.ScmSecsSinceLastEvent);

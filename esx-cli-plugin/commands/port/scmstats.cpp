@@ -33,15 +33,17 @@ void AddFirstGeneration(DataBlock& block, const MGAPI_DEVICEPORTPROPERTY& port, 
 void CmdGetCommon(Request& request) {
     const PortRef port = ResolvePort(request);
     RequireCongestionManagement(request, port, Generation::kFirst, kSubject);
-    DataBlock block = CongestionBlock(port);
     if (HasCongestionDriver(port)) {
         const MGAPI_SCMSTATISTICS counters = CountersOf(request, ReadCongestionRecords(request, port).front());
+        DataBlock block = CongestionBlock(request, kStatisticsBlockBytes, port);
         AddSignals(block, counters);
         AddReactions(block, counters);
+        ShowBlock(request, block);
     } else {
+        DataBlock block = CongestionBlock(request, kStatisticsBlockBytes, port);
         AddFirstGeneration(block, port.device()->DevicePortProperty, port.device()->DeviceStatistics);
+        ShowBlock(request, block);
     }
-    ShowBlock(request, block);
 }
 
 void CmdClearCommon(Request& request) {

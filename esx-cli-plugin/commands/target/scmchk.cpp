@@ -10,7 +10,7 @@ void CmdGetCommon(Request& request) {
     const TargetRef ref = ResolveTarget(request);
     RequireCongestionManagement(request, ref.local, Generation::kSecond, kSubject);
     const auto& target = ref.target->DiscTargetProperty;
-    DataBlock block = CongestionBlock(*ref.target);
+    DataBlock block = CongestionBlock(request, kStatusBlockBytes, *ref.target);
     block.add("Congestion Current State", formats::CongestionStateText(target.ScmCurrentState));
     AddEvents(block, "Last Event", target.ScmCurrentEvents, kSubject);
     block.add("Seconds Since Last Event", target.ScmSecsSinceLastEvent);

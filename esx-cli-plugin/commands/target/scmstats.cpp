@@ -1,6 +1,7 @@
 #include "esx-cli-plugin/commands/target/scmstats.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "esx-cli-plugin/commands/congestion.hpp"
 #include "support/bytes.hpp"
@@ -41,16 +42,22 @@ void AddPeerCounts(DataBlock& block, const Counters& counters) {
     block.add("Peer Congestion Device Specific Count", counters.PeerCongestionDeviceSpecific);
 }
 
-void AddSecondGeneration(const Request& request, const TargetRef& ref, DataBlock& block) {
+/// The counters of the target's own record; none, and a log line, when the list holds no record of it.
+std::optional<MGAPI_SCMSTATISTICS> ReadSecondGeneration(const Request& request, const TargetRef& ref) {
     const auto& target = ref.target->DiscTargetProperty;
     const auto records = ReadCongestionRecords(request, ref.local);
     const auto record = std::find_if(records.begin() + 1, records.end(), [&](const MGAPI_SANCONGMGMTV2& candidate) {
         return support::SameBytes(candidate.NodeWWN, target.NodeWWN) &&
                support::SameBytes(candidate.PortWWN, target.PortWWN);
     });
-    if (record == records.end()) return request.log("No matching target found in SCM V2 stats");
+    if (record == records.end()) {
+        request.log("No matching target found in SCM V2 stats");
+        return std::nullopt;
+    }
+    return CountersOf(request, *record);
+}
 
-    const MGAPI_SCMSTATISTICS& counters = CountersOf(request, *record);
+void AddSecondGeneration(DataBlock& block, const MGAPI_SCMSTATISTICS& counters) {
     AddReactions(block, counters);
     AddLinkCounts(block, counters);
     AddDeliveryCounts(block, counters);
@@ -59,15 +66,18 @@ void AddSecondGeneration(const Request& request, const TargetRef& ref, DataBlock
     block.add("Pun Clear Count", counters.PUNClear);
 }
 
-void AddFirstGeneration(const Request& request, const TargetRef& ref, DataBlock& block) {
-    const auto& target = ref.target->DiscTargetProperty;
+/// The port's counters of its exchanges with the target.
+MGAPI_STATISTICS ReadFirstGeneration(const Request& request, const TargetRef& ref) {
     MGAPI_DESTINATIONADDRESS address{.AddressType = SD_ADDRESS_PORT_WWN};
-    support::CopyBytes(address.AddressUsing.PortWWN, target.PortWWN);
+    support::CopyBytes(address.AddressUsing.PortWWN, ref.target->DiscTargetProperty.PortWWN);
     MGAPI_STATISTICS counters{};
     request.callOrFail(kCfgReadFailed, "Get target statistics", [&] {
         return MGAPI_GetPortStatisticsFC(ref.local.device()->DeviceHandle, 0, &address, &counters);
     });
+    return counters;
+}
 
+void AddFirstGeneration(DataBlock& block, const MGAPI_DISCTARGETPROPERTY& target, const MGAPI_STATISTICS& counters) {
     AddEvents(block, "Congestion Notification", target.ScmCurrentEvents, kSubject);
     block.add("Link Event Type", formats::LinkEventText(target.ScmLinkEventType));
     AddMilliseconds(block, "Link Event Threshold", target.ScmLinkEventThreshold);
@@ -82,9 +92,17 @@ void AddFirstGeneration(const Request& request, const TargetRef& ref, DataBlock&
 void CmdGetCommon(Request& request) {
     const TargetRef ref = ResolveTarget(request);
     RequireCongestionManagement(request, ref.local, Generation::kFirst, kSubject);
-    DataBlock block = CongestionBlock(*ref.target);
-    (HasCongestionDriver(ref.local) ? AddSecondGeneration : AddFirstGeneration)(request, ref, block);
-    ShowBlock(request, block);
+    if (HasCongestionDriver(ref.local)) {
+        const std::optional<MGAPI_SCMSTATISTICS> counters = ReadSecondGeneration(request, ref);
+        DataBlock block = CongestionBlock(request, kStatisticsBlockBytes, *ref.target);
+        if (counters) AddSecondGeneration(block, *counters);
+        ShowBlock(request, block);
+    } else {
+        const MGAPI_STATISTICS counters = ReadFirstGeneration(request, ref);
+        DataBlock block = CongestionBlock(request, kStatisticsBlockBytes, *ref.target);
+        AddFirstGeneration(block, ref.target->DiscTargetProperty, counters);
+        ShowBlock(request, block);
+    }
 }
 
 constexpr Verb kVerbs[] = {

@@ -1,6 +1,7 @@
 #include "esx-cli-plugin/commands/target/tsdma.hpp"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "esx-cli-plugin/commands/steps.hpp"
 #include "esx-cli-plugin/commands/value_text.hpp"
@@ -56,9 +57,12 @@ MG_UINT32 ReadSpeed(const Request& request, const TargetRef& ref) {
     return code;
 }
 
-void DisplayTargetTSDMA(Request& request, const TargetRef& ref, MG_UINT32 code) {
+/// The bytes that the block of the result is given.
+constexpr std::size_t kBlockBytes = 4096;
+
+/// Fills `data`, which ReserveBlock gave room, and shows it.
+void DisplayTargetTSDMA(Request& request, DataBlock& data, const TargetRef& ref, MG_UINT32 code) {
     const auto& target = ref.target->DiscTargetProperty;
-    DataBlock data;
     data.add("Node Name", WwnText(target.NodeWWN));
     data.add("Port Name", WwnText(target.PortWWN));
     data.add("Port Id", PortIdText(target.PortID));
@@ -71,7 +75,8 @@ void CmdGetCommon(Request& request) {
     const TargetRef ref = ResolveTarget(request);
     RequirePhysicalPort(request, ref.local);
     const MG_UINT32 code = ReadSpeed(request, ref);
-    DisplayTargetTSDMA(request, ref, SpeedOfCode(code) ? std::min(code, HighestCode(ref.local)) : code);
+    DataBlock data = ReserveBlock(request, kBlockBytes);
+    DisplayTargetTSDMA(request, data, ref, SpeedOfCode(code) ? std::min(code, HighestCode(ref.local)) : code);
 }
 
 void CmdSetCommon(Request& request) {
@@ -84,11 +89,14 @@ void CmdSetCommon(Request& request) {
     if (!wanted || wanted->code > HighestCode(ref.local)) {
         request.fail(kUnsupportedSpeed, "speed=%s not supported", word.c_str());
     }
-    if (ReadSpeed(request, ref) != wanted->code) {
+    const MG_UINT32 current = ReadSpeed(request, ref);
+    // The room for the answer is had before the write, so that a command that ran out of memory changed nothing.
+    DataBlock data = ReserveBlock(request, kBlockBytes);
+    if (current != wanted->code) {
         request.callOrFail(kCfgUpdateFailed, "Set target link speed",
                            [&] { return MGAPI_SetTargetLinkSpeed(ref.local.device(), PositionOf(ref), wanted->code); });
     }
-    DisplayTargetTSDMA(request, ref, wanted->code);
+    DisplayTargetTSDMA(request, data, ref, wanted->code);
 }
 
 constexpr ResultDocument kDocument{

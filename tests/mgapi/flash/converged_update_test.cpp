@@ -185,6 +185,38 @@ TEST_P(ConvergedUpdate, AVpdThatCannotBeUpdatedChangesOnlyTheMessage) {
     EXPECT_EQ(console.lines().back(), "Flash update complete with errors (Unable to update VPD version).");
 }
 
+size_t g_refusedSize = 0;
+int g_refusedTurn = 0;
+int g_turnsSeen = 0;
+
+/// Refuses only the g_refusedTurn-th allocation of g_refusedSize bytes.
+bool RefusesOneTurn(size_t size) { return size == g_refusedSize && ++g_turnsSeen == g_refusedTurn; }
+
+TEST_P(ConvergedUpdate, ABufferThatCannotBeHadEndsTheUpdate) {
+    const Bytes bytes = image.assemble();
+    const size_t bootCode = FlashRegion(0, GetParam().bootCode).size;
+    const struct {
+        const char* buffer;
+        size_t size;
+        int turn;
+    } cases[] = {
+        {"combined image, after the file's", bytes.size(), 2},
+        {"copy of the boot code", bootCode, 1},
+        {"boot code to write, after its copy", bootCode, 2},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.buffer);
+        ResetCallCounts();
+        std::tie(g_refusedSize, g_refusedTurn, g_turnsSeen) = std::tuple(each.size, each.turn, 0);
+        {
+            const AllocationFailures refused(RefusesOneTurn);
+            EXPECT_EQ(update(bytes), 115);
+        }
+        EXPECT_EQ(console.lines().back(), "Unable to allocate memory for read buffer!");
+        EXPECT_LT(CallCount(Callback::WriteFlash), GetParam().steps.size());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, ConvergedUpdate, testing::ValuesIn(kFamilies));
 
 TEST(K4KUpdate, CutsTheEarlyChipsFirmwareToItsRegion) {
@@ -276,6 +308,19 @@ TEST(FlashLayoutTable, TheSumCoversOneEntryMoreThanTheTable) {
     large.at(8 + kLastEntry * 16) = 7;
     support::MutableByteView(large).write(4, support::le16{static_cast<uint16_t>(-support::Sum16(large))});
     EXPECT_TRUE(GetFlashLayoutEntryByRegionCode(large, 7));
+}
+
+// The boot code that leads to the table has a fixed size. (The device library refuses every read by offset, so the
+// table's own buffer, taken after that read, is out of reach here.)
+TEST(FlashLayoutTable, ABootCodeBufferThatCannotBeHadHasItsOwnStatus) {
+    const Library library(uint16_t{0x8021});
+    const int handle = static_cast<int>(library.port()->DeviceHandle);
+    Bytes table{1};
+    EXPECT_EQ(static_cast<int>(CreateK4KFlashLayout(handle, table)), 11) << "the read";
+    const AllocationFailures refused([](size_t asked) { return asked == 0x80000; });
+    EXPECT_EQ(static_cast<int>(CreateK4KFlashLayout(handle, table)), 1);
+    EXPECT_EQ(static_cast<int>(CreateFlashLayout(handle, table)), 1);
+    EXPECT_TRUE(table.empty());
 }
 
 TEST(FlashControl, AShortLineInheritsNothing) {

@@ -7,11 +7,19 @@
 #include "formats/flash_layout.hpp"
 #include "mgapi/common/src/flash/adapter_update.hpp"
 #include "mgapi/common/src/flash/anvil_update.hpp"
+#include "mgapi/common/src/flash/bios_update.hpp"
+#include "mgapi/common/src/flash/boot_repair.hpp"
+#include "mgapi/common/src/flash/component_versions.hpp"
+#include "mgapi/common/src/flash/flash_control.hpp"
 #include "mgapi/common/src/flash/image_analysis.hpp"
 #include "mgapi/common/src/flash/image_file.hpp"
+#include "mgapi/common/src/flash/manufacturing_regions.hpp"
+#include "mgapi/common/src/flash/memo_block.hpp"
+#include "mgapi/common/src/flash/older_converged_update.hpp"
 #include "mgapi/common/src/flash/online_update.hpp"
 #include "mgapi/common/src/flash/option_rom_update.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/flash/region_layout.hpp"
 #include "mgapi/common/src/flash/two_set.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/flash/wizard.hpp"
@@ -61,6 +69,238 @@ TEST(RegionAccess, EachReaderHasItsOwnAnswers) {
     EXPECT_EQ(getHBAOptionROMInfos(library.port(), buffer, 0x01), 37);
 }
 
+size_t g_refusedSize = 0;
+size_t g_refusedLayout = 0;
+
+/// The room that the port's layout takes: the record's two words and the entries, with room for one more.
+size_t LayoutRoom(const SDMDevice& port) {
+    RegionLayout layout;
+    EXPECT_EQ(QueryRegionLayout(port, layout), 0U);
+    return (layout.entries.size() + 2) * sizeof(SDM_OPT_ROM_REGION);
+}
+
+/// The room for the port's layout cannot be had while it lives.
+struct NoRoomForLayout {
+    explicit NoRoomForLayout(const SDMDevice& port) : room(g_refusedLayout = LayoutRoom(port)) {}
+    const size_t room;
+    const harness::AllocationFailures refused{[](size_t asked) { return asked == g_refusedLayout; }};
+};
+
+// The region count is the device's word: a layout that there is no room for is out of memory wherever it is read.
+TEST(RegionAccess, ALayoutWithoutRoomIsOutOfMemory) {
+    const struct {
+        uint16_t chip;
+        const char* name;
+        int (*read)(SDMDevice* port);
+        const char* message;
+    } cases[] = {
+        {kVesper, "getHBAOptionROMInfos",
+         [](SDMDevice* port) {
+             Bytes buffer(0x100);
+             return getHBAOptionROMInfos(port, buffer, 0x01);
+         },
+         nullptr},
+        {kVesper, "GetOptionROMRegionSize",
+         [](SDMDevice* port) {
+             uint32_t size = 0;
+             return GetOptionROMRegionSize(port, 0x01, size);
+         },
+         nullptr},
+        {kVesper, "GetOptionROMRegionData",
+         [](SDMDevice* port) {
+             uint32_t size = 0;
+             Bytes buffer(0x100);
+             return GetOptionROMRegionData(port, buffer, 0x01, size);
+         },
+         nullptr},
+        {kVesper, "GetOptionRomRegionLayout",
+         [](SDMDevice* port) {
+             RegionLayout layout;
+             uint32_t size = 0;
+             return GetOptionRomRegionLayout(port, layout, 0x01, size);
+         },
+         nullptr},
+        {kVesper, "VesperOnlineFlashUpdate",
+         [](SDMDevice* port) { return VesperOnlineFlashUpdate(port, kImage, 1, 0); },
+         "Unable to allocate memory for read buffer!"},
+        {kAnvil, "AnvilFlashUpdate", [](SDMDevice* port) { return AnvilFlashUpdate(port, kImage, 1); },
+         "Unable to allocate memory for read buffer!"},
+        {k8Gb, "OptionROMRegionUpdate", [](SDMDevice* port) { return OptionROMRegionUpdate(port, kImage); }, nullptr},
+        {k8Gb, "doOptionROMUpdate", [](SDMDevice* port) { return doOptionROMUpdate(port, kImage); }, nullptr},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        Library library(each.chip);
+        Put(Image());
+        addUserOptionROMRequest("all", kImage);
+        harness::ConsoleCapture console;
+        {
+            const NoRoomForLayout noRoom(*library.port());
+            EXPECT_EQ(each.read(library.port()), 115);
+        }
+        if (each.message) {
+            EXPECT_EQ(console.lines().back(), each.message);
+        }
+    }
+    EXPECT_EQ(Writes(), 0U);
+
+    // Only sizing a region, it finds no room to prove it readable.
+    Library library(kVesper);
+    uint32_t size = 0;
+    ASSERT_EQ(GetOptionROMRegionSize(library.port(), 0x01, size), 0);
+    g_refusedSize = size;
+    const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+    EXPECT_EQ(GetOptionROMRegionSize(library.port(), 0x01, size), 36);
+    EXPECT_EQ(size, 0U);
+}
+
+// The image file is the user's: one that cannot be held is out of memory for every reader of a whole file.
+TEST(ImageFile, AFileThatCannotBeHeldIsOutOfMemory) {
+    constexpr const char* kNoReadBuffer = "Unable to allocate memory for read buffer!";
+    const struct {
+        uint16_t chip;
+        const char* name;
+        int (*read)(SDMDevice* port);
+        const char* message;
+    } cases[] = {
+        {kVesper, "AnalyzeFlashImageFile", [](SDMDevice* port) { return AnalyzeFlashImageFile(port, kImage, false); },
+         kNoReadBuffer},
+        {k8Gb, "OptionROMRegionUpdate", [](SDMDevice* port) { return OptionROMRegionUpdate(port, kImage); },
+         kNoReadBuffer},
+        {kVesper, "getImageVersionInFromFile",
+         [](SDMDevice*) {
+             MultibootVersions versions{};
+             return getImageVersionInFromFile(kImage, versions);
+         },
+         nullptr},
+        {kVesper, "getMBImageVersionInFirmwareFromFile",
+         [](SDMDevice*) {
+             MultibootVersions versions{};
+             return getMBImageVersionInFirmwareFromFile(kImage, versions);
+         },
+         nullptr},
+        {kVesper, "ReadFirmwareHeaderFile", [](SDMDevice*) { return ReadFirmwareHeaderFile(kImage, 0x80); }, nullptr},
+        {kVesper, "GetExistingAndNewFlashImageVersions",
+         [](SDMDevice* port) {
+             MultibootVersions versions{};
+             return GetExistingAndNewFlashImageVersions(port, kImage, versions);
+         },
+         nullptr},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        Library library(each.chip);
+        const Bytes image = Image();
+        g_refusedSize = image.size();
+        Put(image);
+        addUserOptionROMRequest("all", kImage);
+        harness::ConsoleCapture console;
+        {
+            const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+            EXPECT_EQ(each.read(library.port()), 115);
+        }
+        if (each.message) {
+            EXPECT_EQ(console.lines().back(), each.message);
+        }
+    }
+    EXPECT_EQ(Writes(), 0U);
+}
+
+// A whole option ROM and a whole flash are read into buffers of their own.
+TEST(BiosUpdate, ABufferThatCannotBeHadIsOutOfMemory) {
+    Library library(k8Gb);
+    Put(Image());
+    addUserOptionROMRequest("all", kImage);
+    harness::ConsoleCapture console;
+    g_refusedSize = 0x20000;
+    {
+        const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+        EXPECT_EQ(DoStdBiosUpdate(library.port(), kImage), 115);
+    }
+    EXPECT_EQ(console.lines().back(), "Unable to allocate memory for read buffer!");
+
+    // The first buffer of the flash's size is the one that sizes it.
+    uint32_t flash = 0;
+    ASSERT_EQ(GetOptionROMRegionSize(library.port(), 0xFF, flash), 0);
+    g_refusedSize = flash;
+    {
+        static int seen;
+        seen = 0;
+        const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize && ++seen == 2; });
+        EXPECT_EQ(SaveFlashToFile(library.port(), "/tmp/saved.bin"), 115);
+    }
+    EXPECT_FALSE(harness::Exists("/tmp/saved.bin"));
+    EXPECT_EQ(Writes(), 0U);
+}
+
+// Each of these reads or fills one whole region; a buffer of its size that cannot be had changes nothing.
+TEST(RegionAccess, ARegionBufferWithoutRoomHasEachRoutinesAnswer) {
+    const struct {
+        uint16_t chip;
+        uint16_t region;
+        const char* name;
+        int (*call)(SDMDevice* port);
+        int status;
+        int turn = 1;  ///< of the allocations of the region's size, the one refused
+        const char* message = nullptr;
+    } cases[] = {
+        // The first buffer of the region's size proves the region readable.
+        {kVesper, 0x01, "XMFGEraseAdapterFlashRegion",
+         [](SDMDevice* port) { return XMFGEraseAdapterFlashRegion(port, 0x01); }, 115, 2},
+        {kAnvil, 0x95, "GetAdapterFlashActiveRegionInfo",
+         [](SDMDevice* port) {
+             uint8_t mask = 0;
+             uint16_t generation = 0;
+             return GetAdapterFlashActiveRegionInfo(port, 0x95, mask, generation);
+         },
+         -1},
+        // Without the status record the set that runs is unknown, and the idle set's boot code could be repaired.
+        {kAnvil, 0x95, "FixAdapterOptionRomBootCode", [](SDMDevice* port) { return FixAdapterOptionRomBootCode(port); },
+         115},
+        {kVesper, 0x01, "XMFGSaveAdapterFlashRegionToFile",
+         [](SDMDevice* port) { return XMFGSaveAdapterFlashRegionToFile(port, 0x01, "/tmp/saved.bin"); }, 115, 1,
+         "Unable to allocate memory!"},
+        {kVesper, 0x07, "checkAdapterBios", [](SDMDevice* port) { return checkAdapterBios(port); }, 115},
+        // Sound records keep what they held; the reader does not answer 0 as though it had filled them.
+        {kVesper, 0xDF, "GetAdapterFlashMemoBlock",
+         [](SDMDevice* port) {
+             SFlashMemoBlock block{};
+             return GetAdapterFlashMemoBlock(port, &block);
+         },
+         115},
+        {kVesper, 0xDF, "RetrieveFFVVersionFromAdapter",
+         [](SDMDevice* port) {
+             std::string text;
+             return RetrieveFFVVersionFromAdapter(port, text, false);
+         },
+         115},
+        {0x8031, 0x70, "getCRBInitVersionFromAdapter",
+         [](SDMDevice* port) {
+             MultibootVersions versions{};
+             return getCRBInitVersionFromAdapter(port, versions);
+         },
+         8},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        Library library(each.chip);
+        g_refusedSize = harness::FlashRegion(0, each.region).size;
+        static int turn, seen;
+        std::tie(turn, seen) = std::pair(each.turn, 0);
+        harness::ConsoleCapture console;
+        {
+            const harness::AllocationFailures refused(
+                [](size_t asked) { return asked == g_refusedSize && ++seen == turn; });
+            EXPECT_EQ(each.call(library.port()), each.status);
+        }
+        if (each.message) {
+            EXPECT_EQ(console.lines().back(), each.message);
+        }
+        EXPECT_EQ(Writes(), 0U);
+        EXPECT_NE(each.call(library.port()), each.status) << "with room";
+    }
+}
+
 // Firmware that can be activated online marks its regions in the high half of their codes.
 TEST(RegionAccess, KnowsARegionByTheLowHalfOfItsCode) {
     harness::CreateHostWithChip(kVesper);
@@ -96,6 +336,11 @@ TEST(UpdateRequest, KeywordsAddUpWithinTheirLimits) {
     EXPECT_EQ(addUserOptionROMRequest("all", "/tmp/none"), 1);
     addUserOptionROMRequest("region", "0x2b");
     EXPECT_EQ(getUserOptionROMReq()->Region, 0x2BU);
+
+    freeUserOptionROMReq();
+    const harness::AllocationFailures refused([](size_t asked) { return asked == sizeof(OptionROMUserRequest); });
+    EXPECT_EQ(addUserOptionROMRequest("all", kImage), 115);
+    EXPECT_EQ(getUserOptionROMReq(), nullptr);
 }
 
 TEST(TwoSets, EachMappingMovesItsOwnRegions) {
@@ -153,6 +398,10 @@ TEST(TwoSets, TheStatusRecordsTellWhichSetStarts) {
     harness::WriteRegion(0, 0x95, Bytes(16, 0xFF));
     EXPECT_EQ(maskOf(1), (std::pair<int, uint8_t>{22, 7}));
     EXPECT_EQ(runningCopyOf(0xD3), 0xD3U);
+
+    g_refusedSize = harness::FlashRegion(0, 0x95).size;
+    const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+    EXPECT_EQ(maskOf(1), (std::pair<int, uint8_t>{115, 7}));
 }
 
 TEST(TwoSets, OlderChipsHaveNoStatusRecords) {
@@ -182,8 +431,6 @@ TEST(VesperUpdate, SaysWhyItWroteNothing) {
     EXPECT_EQ(VesperOnlineFlashUpdate(library.port(), kImage, 0, 0), 11);
     EXPECT_EQ(Writes(), 0U);
 }
-
-size_t g_refusedSize = 0;
 
 // The file's buffer and the copy of the boot code that is kept are both read buffers.
 TEST(VesperUpdate, ABufferThatCannotBeHadEndsItBeforeAnyWrite) {
@@ -316,6 +563,26 @@ TEST(AnvilUpdate, OfflineLeavesSet2OnlyOnceSet1IsWhole) {
     EXPECT_FALSE(harness::ActiveCopies(0).secondImageSet);
     EXPECT_EQ(console.lines().back(),
               "Flash update complete. You must reboot in order for the changes to become effective.");
+}
+
+// The status records are written as whole regions, before any other region: no room for one ends the update there.
+TEST(AnvilUpdate, AStatusRecordWithoutRoomEndsItBeforeAnyWrite) {
+    Library library(kAnvil);
+    Put(Image());
+    // Both sound and neither marked, so that the update rewrites them.
+    harness::WriteRegion(0, 0x95, cvsim::BuildStatusRecord(0xFACEFADE, false, 3));
+    harness::WriteRegion(0, 0x96, cvsim::BuildStatusRecord(0xFACEFADE, false, 2));
+    g_refusedSize = harness::FlashRegion(0, 0x95).size;
+    static int seen;
+    seen = 0;
+    harness::ConsoleCapture console;
+    {
+        // The first two buffers of that size hold the records as they are read.
+        const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize && ++seen > 2; });
+        EXPECT_EQ(AnvilFlashUpdate(library.port(), kImage, 0), 115);
+    }
+    EXPECT_EQ(console.lines().back(), "Unable to allocate memory for read buffer!");
+    EXPECT_EQ(Writes(), 0U);
 }
 
 TEST(AnvilUpdate, OnlineRebuildsAnInvalidSet1Record) {
@@ -460,6 +727,27 @@ TEST(Wizard, CountsAFailedAdapterAsFailed) {
     EXPECT_EQ(Writes(), 0U);
     EXPECT_EQ(updateFlashWizardAllHBAs(), 0);
     EXPECT_TRUE(harness::ActiveCopies(0).secondImageSet);
+}
+
+// The configuration file is the user's: a list that finds no room is released whole, earlier records included.
+TEST(Wizard, AConfigurationWithoutRoomIsOutOfMemory) {
+    Library library(kVesper);
+    g_FlashVersionCfgFileName = harness::PutFile("/tmp/flashcfg", "0x0001,0x0002,M,1.0,1.0,1.0,1.0.0,/tmp/x,2.7.1\n");
+    harness::ConsoleCapture console;
+    g_refusedSize = sizeof(FlashCtrVersion);
+    {
+        const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+        EXPECT_EQ(updateFlashWizardSingleHBA(library.port()), 115);
+    }
+    EXPECT_EQ(console.lines().back(), "Unable to allocate memory!");
+
+    ASSERT_EQ(BuildFlashCtrListFromFile(g_FlashVersionCfgFileName), 0);
+    g_refusedSize = 2 * sizeof(FlashCtrVersion);
+    {
+        const harness::AllocationFailures refused([](size_t asked) { return asked == g_refusedSize; });
+        EXPECT_EQ(BuildFlashCtrListFromFile(g_FlashVersionCfgFileName), 115);
+    }
+    EXPECT_TRUE(g_VersionCtrEntryList.empty());
 }
 
 TEST(AdapterUpdate, OffersTheImageToEveryPhysicalPortAndWritesThroughTheFirst) {

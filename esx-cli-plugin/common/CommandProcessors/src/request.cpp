@@ -192,7 +192,7 @@ void Request::flag(std::string_view label, bool value) {
 
 void Request::block(std::string_view label, const std::string& lines) {
     out_.begin_field_output(label);
-    out_.output_string(static_cast<unsigned>(lines.size()), "%s", lines.c_str());
+    out_.output_text(lines);
     out_.end_field_output();
     logField(label, lines);
 }

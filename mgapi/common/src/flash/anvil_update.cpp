@@ -13,6 +13,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -128,7 +129,10 @@ void MarkSet1Offline(ImageStatusPair& pair) {
 }
 
 UpdateOutcome WriteRecord(SetUpdate& update, const ImageStatusCopy& copy, uint32_t regionSize) {
-    const support::Bytes data = PaddedToRegion(support::BytesOf(copy.record), regionSize);
+    // The record is written as a whole region, whose size is the layout's word.
+    support::Bytes data;
+    if (!support::TryAllocate([&] { data = PaddedToRegion(support::BytesOf(copy.record), regionSize); }))
+        return {kOutOfMemory, kNoReadBufferText};
     if (!update.isOnline()) {
         const SD_UINT32 status = update.writeRegion(copy.region, data);
         return IsWritten(status) ? UpdateOutcome{} : update.subject().failure(kPrimaryStatusWriteFailed, status);

@@ -19,6 +19,7 @@
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -49,6 +50,7 @@ std::string UnreadableFileText(const UpdateSubject& the, int status) {
         case kFileOpenFailed: return the.cannotOpen().message;
         case kFileReadFailed: return Format("Unable to read file %s (Read error) !", the.path.c_str());
         case kWrongFileSize: return NotAcceptableText(the);
+        case kOutOfMemory: return kNoReadBufferText;
         default: return MismatchText(the);
     }
 }
@@ -86,7 +88,8 @@ UpdateOutcome WriteOptionRom(const UpdateSubject& the, ByteView rom) {
 }
 
 UpdateOutcome UpdateFromFile(const UpdateSubject& the) {
-    Bytes rom(kStandardOptionRomSize);
+    Bytes rom;
+    if (!support::TryResize(rom, kStandardOptionRomSize)) return {kOutOfMemory, kNoReadBufferText};
     if (const int status = validateOptionROMFile(the.path, rom)) return {status, UnreadableFileText(the, status)};
 
     const support::UniqueStream file = support::ToStream(support::OpenFile(the.path, O_RDONLY), "rb");
@@ -122,7 +125,9 @@ int SaveWholeFlash(const UpdateSubject& the) {
     uint32_t size = 0;
     if (GetOptionROMRegionSize(&the.device, kRegionAll, size) != kSuccess || size == 0) size = kStandardOptionRomSize;
     ShowLine("Saving current Flash on HBA instance %d to %s. Please wait...", the.number, the.path.c_str());
-    Bytes flash(size);
+    // The size is the layout's word.
+    Bytes flash;
+    if (!support::TryResize(flash, size)) return kOutOfMemory;
     const int status = SaveRead(the, flash, getHBAOptionROMInfos(&the.device, flash, kRegionAll));
     if (status == kSuccess)
         ReportSuccess(false, "Flash File saved successfully (HBA instance %lu - %s).", the.instance, the.model.c_str());
@@ -133,7 +138,8 @@ int SaveWholeFlash(const UpdateSubject& the) {
 
 int SaveOptionRom(const UpdateSubject& the) {
     ShowLine("Saving current BIOS of HBA instance %d to file %s...", the.number, the.path.c_str());
-    Bytes rom(kStandardOptionRomSize);
+    Bytes rom;
+    if (!support::TryResize(rom, kStandardOptionRomSize)) return kOutOfMemory;
     const int status =
         SaveRead(the, rom, SDGetOptionRom(the.device.DeviceHandle, kOnlyPort, rom.data(), kStandardOptionRomSize));
     if (status == kSuccess)

@@ -1,5 +1,6 @@
 #include "mgapi/common/src/flash/boot_repair.hpp"
 
+#include <optional>
 #include <utility>
 
 #include "mgapi/common/src/device/adapter_entries.hpp"
@@ -25,12 +26,16 @@ namespace {
 
 using support::Bytes;
 
-uint32_t RunningBootRegion(const SDMDevice& device) {
+/// None when there is no room to read the status record: taking the first set then could repair the idle one.
+std::optional<uint32_t> RunningBootRegion(const SDMDevice& device) {
     const ChipType chip = CoreGetHCPType(&device);
     if (chip == kChipTundraCna) return kRegionFcoeBootCode;
+    if (chip < kChipAnvil) return kRegionBootCode;
 
     Bytes status;
-    if (chip < kChipAnvil || ReadWholeRegion(&device, kRegionImageStatus, status) != kSuccess) return kRegionBootCode;
+    const int read = ReadWholeRegion(&device, kRegionImageStatus, status);
+    if (read == kOutOfMemory) return std::nullopt;
+    if (read != kSuccess) return kRegionBootCode;
     const auto record = support::ByteView(status).read<ImageStatusRecord>();
     // Each family signs its records its own way: read with Anvil's, a Vesper running set 2 would have set 1 repaired.
     const uint32_t signature = chip == kChipVesper ? kImageStatusSignatureVesper : kImageStatusSignatureAnvil;
@@ -63,9 +68,10 @@ int FixAdapterOptionRomBootCode(const SDMDevice* device) {
     if (!device) return kFailure;
     if (isVirtualPortHBA(device)) return ReportUnavailableOnVirtualPort(*device);
 
-    const uint32_t region = RunningBootRegion(*device);
+    const std::optional<uint32_t> region = RunningBootRegion(*device);
+    if (!region) return kOutOfMemory;
     Bytes current;
-    if (const int status = ReadWholeRegion(device, region, current)) {
+    if (const int status = ReadWholeRegion(device, *region, current)) {
         return status == kOutOfMemory ? ReportFailure(status, "%s", kNoReadBufferText) : status;
     }
 
@@ -89,7 +95,7 @@ int FixAdapterOptionRomBootCode(const SDMDevice* device) {
         return ReportFailure(kUpdateFailed, "Unable to preserve BIOS default area of HBA (Instance %d)!",
                              static_cast<int>(device->DeviceNumber));
     }
-    return WriteBootCode(*device, repaired, region);
+    return WriteBootCode(*device, repaired, *region);
 }
 
 int FixAllAdaptersOptionRomBootCode() {

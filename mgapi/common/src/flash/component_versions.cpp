@@ -18,6 +18,7 @@
 #include "mgapi/core/image_status.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -132,7 +133,8 @@ int MbiVersionFromVpd(const SDMDevice* device, std::string& text) {
 int ReadImageFile(const std::string& path, Bytes& image) {
     const support::UniqueFd file = support::OpenFile(path, O_RDONLY);
     if (!file) return kFileOpenFailed;
-    auto bytes = support::ReadAll(file.get());
+    std::optional<Bytes> bytes;
+    if (!support::TryAllocate([&] { bytes = support::ReadAll(file.get()); })) return kOutOfMemory;
     if (!bytes) return kFileReadFailed;
     image = std::move(*bytes);
     return kSuccess;

@@ -33,7 +33,7 @@ int RetrieveFFVVersionFromAdapter(SDMDevice* device, std::string& text, bool com
 /// "01.02.03" for "010203".
 std::string DottedVersion(std::string digits);
 
-// These record a file's versions as the new ones. They return 0, kFileOpenFailed or kFileReadFailed.
+// These record a file's versions as the new ones. They return 0, kFileOpenFailed, kFileReadFailed or kOutOfMemory.
 
 /// From the layout table, else from the firmware's record, else zeros.
 int getImageVersionInFromFile(const std::string& path, MultibootVersions& versions);

@@ -18,6 +18,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -115,7 +116,8 @@ int GetExistingAndNewFlashImageVersions(SDMDevice* device, const std::string& pa
     GetExistingCNAFlashImageVersions(device, versions);
     int32_t size = 0;
     if (const int status = getFileSize(path, size)) return status;
-    const auto file = support::ReadFile(path);
+    std::optional<support::Bytes> file;
+    if (!support::TryAllocate([&] { file = support::ReadFile(path); })) return kOutOfMemory;
     if (!file) return kFileOpenFailed;
     const ByteView image = ByteView(*file).clamp(CoreGetPLDMFwImageHeaderSize(*file));
     if (!ILT_Header_CompareSignature(image)) return kLayoutSignatureMismatch;

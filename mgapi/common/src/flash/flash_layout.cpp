@@ -59,7 +59,10 @@ FlashLayoutStatus ReadTable(const TableSource& source, int handle, Bytes& table)
     const auto locator = behind.read<FLT_Locator>();
     if (!locator || !source.acceptsLocator(behind)) return fail(ERROR_INVALID_FLTDS, "ERROR_INVALID_FLTDS");
 
-    Bytes found(kTableSize);
+    Bytes found;
+    // Room for the table is as much a part of reading it as the read.
+    if (!support::TryResize(found, kTableSize))
+        return fail(ERROR_FLASH_LAYOUT_READ_FAIL, "ERROR_FLASH_LAYOUT_READ_FAIL");
     if (SDGetOptionRomOffset(handle, kOnlyPort, found.data(), kTableSize, locator->address()) != SD_OK) {
         return fail(source.unreadableTable, "ERROR_FLASH_LAYOUT_READ_FAIL");
     }

@@ -17,6 +17,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -117,7 +118,10 @@ std::vector<formats::RomImage> ImagesOfFile(FILE* file) {
 UpdateOutcome ReadImageFile(const UpdateSubject& subject, Bytes& image) {
     const support::UniqueFd file = support::OpenFile(subject.path, O_RDONLY);
     if (!file) return subject.cannotOpen();
-    auto content = support::ReadAll(file.get());
+    std::optional<Bytes> content;
+    // The file is the user's and may be larger than any buffer.
+    if (!support::TryAllocate([&] { content = support::ReadAll(file.get()); }))
+        return {kOutOfMemory, kNoReadBufferText};
     if (!content) return subject.corrupted();
     image = std::move(*content);
     return {};
@@ -135,7 +139,8 @@ UpdateOutcome ReadUnpackedImageFile(const UpdateSubject& subject, Bytes& image) 
 int validateOptionROMFile(const std::string& path, MutableByteView buffer) {
     const support::UniqueFd file = support::OpenFile(path, O_RDONLY);
     if (!file) return kFileOpenFailed;
-    const auto content = support::ReadAll(file.get(), buffer.size());
+    std::optional<Bytes> content;
+    if (!support::TryAllocate([&] { content = support::ReadAll(file.get(), buffer.size()); })) return kOutOfMemory;
     if (!content) return errno == EFBIG ? kWrongFileSize : kFileReadFailed;
     support::CopyBytes(buffer, *content);
     return kSuccess;

@@ -15,12 +15,13 @@ namespace mgapi {
 inline constexpr size_t kMultibootImageSize = 0x100000;
 inline constexpr size_t kMultibootPartSize = 0x40000;
 
-/// Reads the subject's file whole. Fails with kFileOpenFailed or kImageFileCorrupted.
+/// Reads the subject's file whole. Fails with kFileOpenFailed, kImageFileCorrupted or kOutOfMemory.
 UpdateOutcome ReadImageFile(const UpdateSubject& subject, support::Bytes& image);
 /// The same, without the header of a PLDM firmware package.
 UpdateOutcome ReadUnpackedImageFile(const UpdateSubject& subject, support::Bytes& image);
 
-/// Reads the file to the start of `buffer`. Returns 0, kFileOpenFailed, kFileReadFailed or kWrongFileSize.
+/// Reads the file to the start of `buffer`. Returns 0, kFileOpenFailed, kFileReadFailed, kWrongFileSize or
+/// kOutOfMemory.
 int validateOptionROMFile(const std::string& path, support::MutableByteView buffer);
 
 /// Writes the buffer to a file and reads it back from there. Returns 0, kFileSaveFailed or kFileOpenFailed.

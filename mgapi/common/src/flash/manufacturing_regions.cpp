@@ -312,8 +312,10 @@ int XMFGEraseAdapterFlashRegion(SDMDevice* device, uint32_t region) {
     if (GetOptionROMRegionSize(device, region, size) != kSuccess || size == 0) return kLayoutUnreadable;
     // The erased content does not depend on the old one, so the region is not read first. A region erased but not
     // activated answers 201, which every caller here takes as done.
+    Bytes erased;
+    if (!support::TryResize(erased, size, kErasedFlashByte)) return kOutOfMemory;
     uint16_t disableReset = 0;
-    const SD_UINT32 status = AppUpdateOptionRomEx3(device, PaddedToRegion({}, size), region, disableReset);
+    const SD_UINT32 status = AppUpdateOptionRomEx3(device, erased, region, disableReset);
     return IsWritten(status) ? WrittenStatus(status) : kRegionEraseFailed;
 }
 

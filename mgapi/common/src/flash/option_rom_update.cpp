@@ -61,7 +61,9 @@ UpdateOutcome Refusal(const UpdateSubject& the, int result) {
                            the.model.c_str())};
 }
 
+/// A layout that there was no room for is out of memory, for which there is no message.
 UpdateOutcome NoLayout(const UpdateSubject& the, SD_UINT32 status) {
+    if (status == SD_ERR_NO_MEMORY) return {kOutOfMemory};
     return {kRegionInvalid, Format("Unable to get flash update layout of this HBA (Instance %lu). Error=(x%x) (%s)!",
                                    the.instance, status, SDGetErrorString(status))};
 }
@@ -118,16 +120,9 @@ UpdateOutcome WriteAll(const UpdateSubject& the, const std::vector<Write>& write
 
 constexpr const char* kNoRegionBufferText = "Unable to allocate memory!";
 
-/// The whole file, or what stopped it: a read buffer that cannot be had is out of memory.
-UpdateOutcome ReadWholeFile(const UpdateSubject& the, Bytes& file) {
-    UpdateOutcome read;
-    if (!support::TryAllocate([&] { read = ReadImageFile(the, file); })) return {kOutOfMemory, kNoReadBufferText};
-    return read;
-}
-
 UpdateOutcome UpdateByRegion(const UpdateSubject& the) {
     Bytes file;
-    if (auto outcome = ReadWholeFile(the, file); outcome.failed()) return outcome;
+    if (auto outcome = ReadImageFile(the, file); outcome.failed()) return outcome;
     RegionLayout layout;
     if (const SD_UINT32 status = QueryRegionLayout(the.device, layout)) return NoLayout(the, status);
     // Nothing can be written, which is no success.
@@ -167,13 +162,14 @@ UpdateOutcome UpdateInOnePiece(const UpdateSubject& the) {
     if (const SD_UINT32 status = QueryRegionLayout(the.device, layout)) {
         TcliDebug("Unable to get the OptionROM layout of HBA port %d (0x%x) (%s)!", the.number, status,
                   SDGetErrorString(status));
-        return RequestedRegion() != kRequestBareOptionRom ? NoLayout(the, status) : UpdateOutcome{kRegionInvalid};
+        const bool named = RequestedRegion() != kRequestBareOptionRom || status == SD_ERR_NO_MEMORY;
+        return named ? NoLayout(the, status) : UpdateOutcome{kRegionInvalid};
     }
     const uint32_t size = WriteSizeOf(layout, RequestedRegion());
     const uint32_t region = layout.sizeOf(RequestedRegion()) ? RequestedRegion() : kRequestBareOptionRom;
 
     Bytes file;
-    if (auto outcome = ReadWholeFile(the, file); outcome.failed()) return outcome;
+    if (auto outcome = ReadImageFile(the, file); outcome.failed()) return outcome;
     const int result = Personalise(the, file);
     if (result == kSubsystemIdMismatch) {
         return {result,

@@ -1,5 +1,7 @@
 #include "mgapi/common/src/flash/region_access.hpp"
 
+#include <algorithm>
+
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/region_update.hpp"
 #include "mgapi/core/reset_wait.hpp"
@@ -18,7 +20,7 @@ using support::MutableByteView;
 constexpr std::chrono::seconds kPauseBetweenReads{1};
 constexpr std::chrono::seconds kPauseBetweenWrites{10};
 
-/// The first steps of every reader. Returns 0, kAdapterNotFound or kLayoutUnreadable.
+/// The first steps of every reader. Returns 0, kAdapterNotFound, kOutOfMemory or kLayoutUnreadable.
 int LoadLayout(const char* routine, const SDMDevice* device, RegionLayout& layout) {
     if (!device) {
         TCLILogMessage(kLogError, "%s: HBA not found!", routine);
@@ -26,6 +28,7 @@ int LoadLayout(const char* routine, const SDMDevice* device, RegionLayout& layou
     }
     const SD_UINT32 status = QueryRegionLayout(*device, layout);
     if (status == SD_OK) return kSuccess;
+    if (status == SD_ERR_NO_MEMORY) return kOutOfMemory;
     TcliDebug("%s: Unable to get the flash layout %s", routine, SdFailureText(status).c_str());
     return kLayoutUnreadable;
 }
@@ -68,6 +71,21 @@ SD_UINT32 WriteRegion(const char* routine, const SDMDevice* device, ByteView dat
     });
 }
 
+/// Reads the region whole into `data`; `noRoom` is the status when there is no room for it.
+int ReadRegionInto(const SDMDevice* device, uint32_t region, Bytes& data, int noRoom) {
+    constexpr const char* kRoutine = "GetOptionROMRegionSize";
+    const CoreLock lock;
+    data.clear();
+    RegionLayout layout;
+    if (const int status = LoadLayout(kRoutine, device, layout)) return status;
+    if (layout.entries.empty()) return kSuccess;
+    const auto size = layout.sizeOf(region);
+    if (!size) return kRegionInvalid;
+    // The size comes from flash and may be anything.
+    if (!support::TryResize(data, *size)) return noRoom;
+    return !data.empty() && ReadWithRetries(kRoutine, *device, data, region) ? kSuccess : kRegionUnreadable;
+}
+
 }  // namespace
 
 std::optional<uint32_t> RegionLayout::sizeOf(uint32_t code) const {
@@ -81,15 +99,19 @@ SD_UINT32 QueryRegionLayout(const SDMDevice& device, RegionLayout& layout) {
     SDM_OPT_ROM_LAYOUT head{};
     SDGetOptionRomLayout(device.DeviceHandle, kOnlyPort, &head);
 
-    // The record's two leading words take the room of one entry.
+    // The record's two leading words take the room of one entry. The count is the device's word, so the room for it
+    // may not be had.
     static_assert(offsetof(SDM_OPT_ROM_LAYOUT, Region) == sizeof(SDM_OPT_ROM_REGION));
-    std::vector<SDM_OPT_ROM_REGION> storage(size_t{head.NoOfRegions} + 2);
+    std::vector<SDM_OPT_ROM_REGION> storage;
+    if (!support::TryResize(storage, size_t{head.NoOfRegions} + 2)) return SD_ERR_NO_MEMORY;
     auto* record = reinterpret_cast<SDM_OPT_ROM_LAYOUT*>(storage.data());
     record->NoOfRegions = head.NoOfRegions;
     if (const SD_UINT32 status = SDGetOptionRomLayout(device.DeviceHandle, kOnlyPort, record)) return status;
 
+    const auto entries = std::span(storage).subspan(1, std::min<size_t>(record->NoOfRegions, head.NoOfRegions));
+    if (!support::TryAllocate([&] { layout.entries.reserve(entries.size()); })) return SD_ERR_NO_MEMORY;
     layout.tableSize = record->Size;
-    for (const SDM_OPT_ROM_REGION& entry : std::span(storage).subspan(1, record->NoOfRegions)) {
+    for (const SDM_OPT_ROM_REGION& entry : entries) {
         layout.entries.push_back({entry.Region & SD_REGION_CODE_MASK, entry.Size});
     }
     return SD_OK;
@@ -108,22 +130,13 @@ int getHBAOptionROMInfos(const SDMDevice* device, MutableByteView buffer, uint32
 }
 
 int ReadWholeRegion(const SDMDevice* device, uint32_t region, Bytes& data) {
-    constexpr const char* kRoutine = "GetOptionROMRegionSize";
-    const CoreLock lock;
-    data.clear();
-    RegionLayout layout;
-    if (const int status = LoadLayout(kRoutine, device, layout)) return status;
-    if (layout.entries.empty()) return kSuccess;
-    const auto size = layout.sizeOf(region);
-    if (!size) return kRegionInvalid;
-    // The size comes from flash and may be anything.
-    if (!support::TryResize(data, *size)) return kOutOfMemory;
-    return !data.empty() && ReadWithRetries(kRoutine, *device, data, region) ? kSuccess : kRegionUnreadable;
+    return ReadRegionInto(device, region, data, kOutOfMemory);
 }
 
 int GetOptionROMRegionSize(const SDMDevice* device, uint32_t region, uint32_t& size) {
     Bytes scratch;
-    const int status = ReadWholeRegion(device, region, scratch);
+    // The scratch only proves the region readable, so a region that cannot be read for want of room is unreadable.
+    const int status = ReadRegionInto(device, region, scratch, kRegionUnreadable);
     size = static_cast<uint32_t>(scratch.size());
     return status;
 }

@@ -27,22 +27,23 @@ struct RegionLayout {
     std::optional<uint32_t> sizeOf(uint32_t code) const;
 };
 
-/// Asks the device library for the layout and returns its status.
+/// Asks the device library for the layout and returns its status, SD_ERR_NO_MEMORY when there is no room for it.
 SD_UINT32 QueryRegionLayout(const SDMDevice& device, RegionLayout& layout);
 
-// The readers try for 30 seconds. Each returns 0, kAdapterNotFound, kLayoutUnreadable or what its comment names. A
-// buffer that is smaller than the region makes the read fail.
+// The readers try for 30 seconds. Each returns 0, kAdapterNotFound, kLayoutUnreadable, kOutOfMemory (no room for the
+// layout) or what its comment names. A buffer that is smaller than the region makes the read fail.
 
 /// Reads the region. A region that the layout lacks gives 0 and leaves the buffer alone; kRegionInvalid is an empty
 /// layout or a failed read.
 int getHBAOptionROMInfos(const SDMDevice* device, support::MutableByteView buffer, uint32_t region);
 
-/// Gives the region's size and proves that it can be read (else kRegionUnreadable). A region that the layout lacks
-/// gives kRegionInvalid, an empty layout 0 and the size 0. Takes the core mutex.
+/// Gives the region's size and proves that it can be read (else kRegionUnreadable, also when there is no room to read
+/// it). A region that the layout lacks gives kRegionInvalid, an empty layout 0 and the size 0. Takes the core mutex.
 int GetOptionROMRegionSize(const SDMDevice* device, uint32_t region, uint32_t& size);
 
-/// The same, keeping what was read: `data` gets the region's size and content. This spares a second read to callers
-/// that would follow GetOptionROMRegionSize with getHBAOptionROMInfos.
+/// The same, keeping what was read: `data` gets the region's size and content, or kOutOfMemory is returned when there
+/// is no room for it. This spares a second read to callers that would follow GetOptionROMRegionSize with
+/// getHBAOptionROMInfos.
 int ReadWholeRegion(const SDMDevice* device, uint32_t region, support::Bytes& data);
 
 /// Gives the region's size and reads it. kRegionInvalid is an empty layout, kRegionUnreadable a region that is

@@ -11,6 +11,7 @@
 #include "mgapi/core/status.hpp"
 #include "support/checksum.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -53,7 +54,9 @@ int PrepareTable(MutableByteView component, size_t offset, uint32_t signature, c
 
 int GetOptionRomRegionLayout(const SDMDevice* device, RegionLayout& layout, uint32_t region, uint32_t& size) {
     if (!device) return kFailure;
-    if (QueryRegionLayout(*device, layout) != SD_OK) {
+    const SD_UINT32 status = QueryRegionLayout(*device, layout);
+    if (status == SD_ERR_NO_MEMORY) return kOutOfMemory;
+    if (status != SD_OK) {
         TcliDebug("Unable to get option rom flash layout of HBA instance %d!", device->DeviceNumber);
         return kRegionUnreadable;
     }
@@ -90,7 +93,8 @@ int ReadFirmwareHeaderFile(const char* path, uint32_t kind) {
     if (!path) return kSuccess;
     int32_t size = 0;
     if (const int status = getFileSize(path, size); status != kSuccess || size == 0) return status;
-    const auto firmware = support::ReadFile(path);
+    std::optional<support::Bytes> firmware;
+    if (!support::TryAllocate([&] { firmware = support::ReadFile(path); })) return kOutOfMemory;
     if (!firmware) return kFileOpenFailed;
     uint64_t attributes = 0;
     const int status = GetFirmwareAttribute(*firmware, kind, attributes);

@@ -9,7 +9,8 @@
 
 namespace mgapi {
 
-/// Reads the layout, and sets `size` only when it has the region. Returns 0, -1 for null or kRegionUnreadable.
+/// Reads the layout, and sets `size` only when it has the region. Returns 0, -1 for null, kOutOfMemory or
+/// kRegionUnreadable.
 int GetOptionRomRegionLayout(const SDMDevice* device, RegionLayout& layout, uint32_t region, uint32_t& size);
 
 /// Starts the firmware that an online update wrote, waiting out resets for ten minutes. Returns the last SD status.
@@ -18,7 +19,8 @@ SD_UINT32 AppActivateOnlineFlashUpdate(const SDMDevice& device);
 /// Sets `attributes` when the firmware is of that kind. Returns 0, or kCardListMismatch for no bytes.
 int GetFirmwareAttribute(support::ByteView firmware, uint32_t kind, uint64_t& attributes);
 
-/// Logs the header of a firmware file. Returns 0 (also for null), the status of getFileSize or kFileOpenFailed.
+/// Logs the header of a firmware file. Returns 0 (also for null), the status of getFileSize, kFileOpenFailed or
+/// kOutOfMemory.
 int ReadFirmwareHeaderFile(const char* path, uint32_t kind);
 
 /// The port itself when its index is 1 or 3, else the first such port of its adapter; null without one.

@@ -103,7 +103,9 @@ UpdateOutcome SetUpdate::checkOnlineSupport() const {
 }
 
 UpdateOutcome SetUpdate::readLayout() {
-    return QueryRegionLayout(subject_.device, layout_) == SD_OK ? UpdateOutcome{} : subject_.layoutUnreadable();
+    const SD_UINT32 status = QueryRegionLayout(subject_.device, layout_);
+    if (status == SD_ERR_NO_MEMORY) return {kOutOfMemory, kNoReadBufferText};
+    return status == SD_OK ? UpdateOutcome{} : subject_.layoutUnreadable();
 }
 
 UpdateOutcome SetUpdate::keepBootCode(uint32_t region) { return keep(region, bootCode_, "FC boot code"); }

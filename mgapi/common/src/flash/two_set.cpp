@@ -183,6 +183,7 @@ int GetAdapterImageStatusMask(const SDMDevice* device, int imageSet, uint8_t& ma
     const int status =
         ReadWholeRegion(device, imageSet == kImageSet2 ? kRegionImageStatusSecondary : kRegionImageStatus, data);
     if (status == kRegionInvalid || (status == kSuccess && data.empty())) return kAdapterNotFound;
+    if (status == kOutOfMemory) return status;
     if (status != kSuccess) return kRegionUnreadable;
 
     const auto record = support::ByteView(data).read<ImageStatusRecord>();

@@ -8,6 +8,7 @@
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -74,7 +75,11 @@ void AddSetting(OptionROMUserRequest& request, std::string_view keyword, const c
 }  // namespace
 
 int addUserOptionROMRequest(const char* keyword, const char* argument) {
-    if (!g_ptrOptionROMRequest) g_ptrOptionROMRequest = std::make_unique<OptionROMUserRequest>();
+    if (!g_ptrOptionROMRequest &&
+        !support::TryAllocate([] { g_ptrOptionROMRequest = std::make_unique<OptionROMUserRequest>(); })) {
+        TcliDebug("Unable to allocate memory!");
+        return kOutOfMemory;
+    }
     if (!keyword) return kSuccess;
     for (const FileKeyword& kind : kFileKeywords) {
         if (EqualsIgnoringCase(keyword, kind.keyword)) return AddFile(*g_ptrOptionROMRequest, kind, argument);
