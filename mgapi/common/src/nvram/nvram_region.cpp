@@ -25,8 +25,8 @@ SD_UINT32 WriteRegionOnce(const SDMDevice& port, uint32_t region, support::ByteV
 }
 
 int LoadNvramLayout(const SDMDevice& port, RegionLayout& layout) {
-    SD_UINT32 status = SD_OK;
-    if (!support::TryAllocate([&] { status = QueryRegionLayout(port, layout); })) return kOutOfMemory;
+    const SD_UINT32 status = QueryRegionLayout(port, layout);
+    if (status == SD_ERR_NO_MEMORY) return kOutOfMemory;
     return status == SD_OK ? kSuccess : kLayoutUnreadable;
 }
 
