@@ -18,13 +18,15 @@ using support::MutableByteView;
 constexpr std::chrono::seconds kPauseBetweenReads{1};
 constexpr std::chrono::seconds kPauseBetweenWrites{10};
 
-/// The first steps of every reader. Returns 0, kAdapterNotFound or kLayoutUnreadable.
+/// The first steps of every reader. Returns 0, kAdapterNotFound, kLayoutUnreadable, or kOutOfMemory when there is no
+/// room for as many regions as the adapter counts.
 int LoadLayout(const char* routine, const SDMDevice* device, RegionLayout& layout) {
     if (!device) {
         TCLILogMessage(kLogError, "%s: HBA not found!", routine);
         return kAdapterNotFound;
     }
-    const SD_UINT32 status = QueryRegionLayout(*device, layout);
+    SD_UINT32 status = SD_OK;
+    if (!support::TryAllocate([&] { status = QueryRegionLayout(*device, layout); })) return kOutOfMemory;
     if (status == SD_OK) return kSuccess;
     TcliDebug("%s: Unable to get the flash layout %s", routine, SdFailureText(status).c_str());
     return kLayoutUnreadable;
@@ -69,6 +71,12 @@ SD_UINT32 WriteRegion(const char* routine, const SDMDevice* device, ByteView dat
 }
 
 }  // namespace
+
+int LoadRegionLayout(const SDMDevice& device, RegionLayout& layout) {
+    SD_UINT32 status = SD_OK;
+    if (!support::TryAllocate([&] { status = QueryRegionLayout(device, layout); })) return kOutOfMemory;
+    return status == SD_OK ? kSuccess : kLayoutUnreadable;
+}
 
 std::optional<uint32_t> RegionLayout::sizeOf(uint32_t code) const {
     const Entry* entry = FindFirst(entries, [code](const Entry& each) { return each.code == code; });
