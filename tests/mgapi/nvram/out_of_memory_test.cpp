@@ -159,6 +159,20 @@ TEST(OutOfMemory, ARestoreWithoutRoomForTheDefaultsGives115AndWritesNothing) {
     }
 }
 
+TEST(OutOfMemory, ARegionReaderWithoutRoomForTheLayoutGives115) {
+    const Library library(uint16_t{0x2281});
+    const SDMDevice* port = library.port();
+    g_refused = {LayoutRoom(*port)};
+    Bytes buffer(512);
+    uint32_t size = 1;
+    const harness::AllocationFailures failures(Refused);
+    EXPECT_EQ(getHBAOptionROMInfos(port, buffer, kRegionGlobalNvram), 115);
+    EXPECT_EQ(GetOptionROMRegionSize(port, kRegionGlobalNvram, size), 115);
+    EXPECT_EQ(size, 0U);
+    EXPECT_EQ(GetOptionROMRegionData(port, buffer, kRegionGlobalNvram, size), 115);
+    EXPECT_EQ(IsNvramRestoreDefaultFromFlashSupport(port), 115);
+}
+
 TEST(OutOfMemory, LunNamesWithoutRoomAreNotRecorded) {
     ASSERT_EQ(BuildUDevNameList(1, 2, "old"), 0);
     static int allocations;

@@ -88,6 +88,12 @@ int ReadRegionInto(const SDMDevice* device, uint32_t region, Bytes& data, int no
 
 }  // namespace
 
+int LoadRegionLayout(const SDMDevice& device, RegionLayout& layout) {
+    const SD_UINT32 status = QueryRegionLayout(device, layout);
+    if (status == SD_ERR_NO_MEMORY) return kOutOfMemory;
+    return status == SD_OK ? kSuccess : kLayoutUnreadable;
+}
+
 std::optional<uint32_t> RegionLayout::sizeOf(uint32_t code) const {
     const Entry* entry = FindFirst(entries, [code](const Entry& each) { return each.code == code; });
     return entry ? std::optional(entry->size) : std::nullopt;

@@ -30,6 +30,10 @@ struct RegionLayout {
 /// Asks the device library for the layout and returns its status, SD_ERR_NO_MEMORY when there is no room for it.
 SD_UINT32 QueryRegionLayout(const SDMDevice& device, RegionLayout& layout);
 
+/// The same as a status of the readers: 0, kLayoutUnreadable, or kOutOfMemory when there is no room for as many
+/// regions as the adapter counts.
+int LoadRegionLayout(const SDMDevice& device, RegionLayout& layout);
+
 // The readers try for 30 seconds. Each returns 0, kAdapterNotFound, kLayoutUnreadable, kOutOfMemory (no room for the
 // layout) or what its comment names. A buffer that is smaller than the region makes the read fail.
 

@@ -47,6 +47,7 @@ int MoveDumpFile(const std::string& dumpFile, const std::string& fileName) {
 
 int ReadDump(const SDMDevice& device, size_t size, uint32_t dumpType, const std::string& fileName) {
     support::Bytes dump;
+    // Said as out of memory: the size query's own status, often 0, would pass for a dump that was saved.
     if (!support::TryResize(dump, size)) {
         TcliDebug("GetAdapterFirmwareDump: Unable to allocate memory");
         return SD_ERR_NO_MEMORY;

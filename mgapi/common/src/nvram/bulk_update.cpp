@@ -73,7 +73,7 @@ NvramOutcome WriteGlobalNvram(const SDMDevice& port, const NvramImage& image) {
     };
     constexpr const char* kNoRoom = "Unable to allocate memory!";
     RegionLayout layout;
-    if (const int status = LoadNvramLayout(port, layout); status == kOutOfMemory) {
+    if (const int status = LoadRegionLayout(port, layout); status == kOutOfMemory) {
         TcliDebug("WriteGlobalNvram: No room for the flash layout of HBA instance %d", port.DeviceNumber);
         return {status, kNoRoom};
     } else if (status != kSuccess) {

@@ -68,7 +68,7 @@ int ReadBiosImage(const SDMDevice& port, Bytes& image) {
         }
         region = ChipSet::of(kChipTundraCna, kChipSteppe).has(chip) ? kRegionFcoeBootCode : kRegionBootCode;
         RegionLayout layout;
-        const int status = LoadNvramLayout(port, layout);
+        const int status = LoadRegionLayout(port, layout);
         // A layout that the adapter will not give has always been answered as running out of memory.
         if (status == kLayoutUnreadable) return kOutOfMemory;
         size = status == kOutOfMemory ? kLargestBiosSize : BufferSizeFor(layout, region);
@@ -169,7 +169,7 @@ int RestoreNVRAMDefaultFromFlash(SDMDevice* device) {
 
     const uint32_t region = DefaultsRegionOf(*device);
     RegionLayout layout;
-    const int layoutStatus = LoadNvramLayout(*device, layout);
+    const int layoutStatus = LoadRegionLayout(*device, layout);
     if (layoutStatus == kOutOfMemory) return layoutStatus;
     if (layoutStatus == kSuccess && layout.sizeOf(region) == 0U) return kNvramImageInvalid;
     Bytes image;

@@ -24,15 +24,9 @@ SD_UINT32 WriteRegionOnce(const SDMDevice& port, uint32_t region, support::ByteV
     return IsWritten(status) ? SD_OK : status;
 }
 
-int LoadNvramLayout(const SDMDevice& port, RegionLayout& layout) {
-    const SD_UINT32 status = QueryRegionLayout(port, layout);
-    if (status == SD_ERR_NO_MEMORY) return kOutOfMemory;
-    return status == SD_OK ? kSuccess : kLayoutUnreadable;
-}
-
 int ReadNvramRegion(const SDMDevice& port, uint32_t region, support::Bytes& data) {
     RegionLayout layout;
-    if (const int status = LoadNvramLayout(port, layout)) return status;
+    if (const int status = LoadRegionLayout(port, layout)) return status;
     const auto size = layout.sizeOf(region);
     if (!size) return kRegionUnreadable;
     // The layout's size is the adapter's word, and may be anything.

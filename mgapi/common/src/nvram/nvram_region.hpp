@@ -13,10 +13,6 @@ namespace mgapi {
 SD_UINT32 ReadRegionOnce(const SDMDevice& port, uint32_t region, support::MutableByteView data);
 SD_UINT32 WriteRegionOnce(const SDMDevice& port, uint32_t region, support::ByteView data);
 
-/// The port's flash layout. Returns 0, kLayoutUnreadable, or kOutOfMemory when there is no room for as many regions
-/// as the adapter counts.
-int LoadNvramLayout(const SDMDevice& port, RegionLayout& layout);
-
 /// Reads a port's NVRAM region, which has the size of an image when the layout gives none. Returns 0,
 /// kLayoutUnreadable, kRegionUnreadable or kOutOfMemory; a region that finds no room also says
 /// "Unable to allocate memory for temporary buffer!".

@@ -206,6 +206,7 @@ int DisplayPersistentNamesForSpecificLun(const SDMDevice* device, const SDMTarge
         return QueryFailed(kUdevQueryFailed, item, status).report();
     FreeUdevNameList();  // setting names leaves those of other LUNs behind
     if (const int status = BuildUDevNameList(item.targetid, item.lunid, names)) {
+        // Shown with an empty name line, a LUN whose names found no room would pass for one that has none.
         if (status == kOutOfMemory) return ReportOutOfMemory();
         tcfxPrint("Persistent LUN Name            :  ");
         return status;
