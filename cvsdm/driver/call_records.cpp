@@ -197,9 +197,12 @@ namespace {
 /// From this size on a record is mapped from the kernel as zero pages.
 constexpr std::size_t kMappedRecordSize = 65536;
 
-RecordMemory AllocateRecord(std::size_t size) {
+RecordMemory AllocateRecord(Callback callback) {
+    const std::size_t size = InfoOf(callback).recordSize;
     if (size < kMappedRecordSize) return {std::calloc(1, size), {0}};
-    return {support::MapZeroPages(size), {size}};
+    RecordMemory record{support::MapZeroPages(size), {size}};
+    if (record && IsScanned(LayoutOf(callback).area)) support::MapForReading(record.get(), size);
+    return record;
 }
 
 CallRecord::Slot& SlotOf(Callback callback) {
@@ -218,14 +221,13 @@ void ReleaseRecord::operator()(void* memory) const {
 }
 
 CallRecord::CallRecord(Callback callback) : callback_(callback) {
-    const std::size_t size = InfoOf(callback).recordSize;
     Slot& slot = SlotOf(callback);
     if (slot.busy) {
-        own_ = AllocateRecord(size);
+        own_ = AllocateRecord(callback);
         record_ = own_.get();
         return;
     }
-    if (!slot.record) slot.record = AllocateRecord(size);
+    if (!slot.record) slot.record = AllocateRecord(callback);
     if (!slot.record) return;
     if (slot.used) Wipe(LayoutOf(callback), slot.record.get(), slot.reach);
     slot.busy = true;
