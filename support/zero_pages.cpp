@@ -11,4 +11,6 @@ void* MapZeroPages(std::size_t size) {
     return memory == MAP_FAILED ? nullptr : memory;
 }
 
+void MapForReading(void* memory, std::size_t size) { madvise(memory, size, MADV_POPULATE_READ); }
+
 }  // namespace support

@@ -17,6 +17,11 @@ struct UnmapPages {
 /// Null when the kernel has no room.
 void* MapZeroPages(std::size_t size);
 
+/// Has the kernel map its zero page into all of a block at once, for a block that will be read whole before most of
+/// it is written: that costs one call instead of a fault for each page on the first read. A kernel that cannot do
+/// this leaves the block as it was.
+void MapForReading(void* memory, std::size_t size);
+
 template <typename Record>
 using ZeroPages = std::unique_ptr<Record, UnmapPages>;
 

@@ -1,6 +1,7 @@
 #include "cvsdm/driver/call_records.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +20,8 @@ struct DataArea {
     std::size_t size;
     /// How far into the area the library's own filling reaches, judged before the call.
     std::size_t (*filled)(const void* record);
-    /// How far the driver's answer reaches, judged after the call.
+    /// How far the driver's answer reaches, judged after the call. Null where the answer gives no bound: the area
+    /// is then looked at page by page, and only the pages that hold anything are cleared or copied.
     std::size_t (*answered)(const void* record);
 };
 
@@ -32,6 +34,11 @@ constexpr DataArea Area(std::size_t offset, std::size_t size) {
         .answered = [](const void* record) -> std::size_t { return Answered(*static_cast<const Record*>(record)); }};
 }
 
+/// An area that the library does not fill and whose answer has no length.
+constexpr DataArea Unbounded(std::size_t offset, std::size_t size) {
+    return {.offset = offset, .size = size, .filled = nullptr, .answered = nullptr};
+}
+
 constexpr auto kNoneFilled = [](const auto&) -> std::size_t { return 0; };
 
 /// Without an area, or where the answer gives no bound for what the driver wrote, the whole record is cleared.
@@ -41,8 +48,9 @@ constexpr std::optional<DataArea> kAreaOf = std::nullopt;
 // For each record with a large data area: where it lies, what the library writes into it before the call, and the
 // lengths by which the driver tells how much it answered. A room that the library offers is not counted where the
 // driver says how much of it it used; it is where the library reads the room back whatever the answer says (an ELS
-// response, the QoS table). The controller list of an NVMe port has no bound (any entry may be set), an NVMe command
-// is answered without a length, and a loopback test sends both its buffers whole.
+// response, the QoS table). The controller list of an NVMe port has no bound (any entry may be set) and an NVMe
+// command is answered without a length: their areas are looked at page by page. A loopback test sends both its
+// buffers whole.
 
 template <>
 constexpr std::optional kAreaOf<cv_flash_cb> =
@@ -116,6 +124,14 @@ constexpr std::optional kAreaOf<cv_secure_port_info_cb> =
         return r.data.reply.port_count * sizeof(cv_app_pinfo);
     }>(offsetof(cv_secure_port_info_cb, data.buffer), sizeof(cv_secure_port_info::buffer));
 
+template <>
+constexpr std::optional kAreaOf<cv_nvme_ctrl_nums_cb> = Unbounded(offsetof(cv_nvme_ctrl_nums_cb, data.CtrlNums),
+                                                                  sizeof(cv_nvme_ctrl_nums::CtrlNums));
+
+template <>
+constexpr std::optional kAreaOf<cv_nvme_passthru_cb> = Unbounded(offsetof(cv_nvme_passthru_cb, data.Buffer),
+                                                                 sizeof(cv_nvme_passthru::Buffer));
+
 /// A record's layout as clearing sees it: the fixed fields before and after the area, and the area.
 struct Layout {
     std::size_t size;
@@ -135,11 +151,35 @@ constexpr std::array kLayouts{
 
 const Layout& LayoutOf(Callback callback) { return kLayouts[static_cast<std::size_t>(callback)]; }
 
-/// Zeroes the fixed fields and the first `reach` bytes of the area.
+/// Pages are the unit in which an area without a bound is looked at: a large record is mapped, so one page that
+/// nobody wrote is the kernel's zero page and costs nothing to read.
+constexpr std::size_t kPageSize = 4096;
+constexpr std::array<std::uint8_t, kPageSize> kZeroPage{};
+
+bool IsScanned(const DataArea& area) { return area.answered == nullptr && area.size != 0; }
+
+/// Calls `use(from, to)` for each part of an area, cut at the record's page boundaries, that holds a byte that is
+/// not zero.
+void ForEachUsedPart(const DataArea& area, const std::uint8_t* bytes, const auto& use) {
+    const std::size_t end = area.offset + area.size;
+    for (std::size_t from = area.offset; from < end;) {
+        const std::size_t to = std::min(end, (from / kPageSize + 1) * kPageSize);
+        if (std::memcmp(bytes + from, kZeroPage.data(), to - from) != 0) use(from, to);
+        from = to;
+    }
+}
+
+/// Zeroes the fixed fields and of the area the first `reach` bytes, or all that is not zero where it has no bound.
 void Wipe(const Layout& layout, void* record, std::size_t reach) {
     auto* bytes = static_cast<std::uint8_t*>(record);
     const std::size_t areaEnd = layout.area.offset + layout.area.size;
-    std::memset(bytes, 0, layout.area.offset + std::min(reach, layout.area.size));
+    if (IsScanned(layout.area)) {
+        std::memset(bytes, 0, layout.area.offset);
+        ForEachUsedPart(layout.area, bytes,
+                        [&](std::size_t from, std::size_t to) { std::memset(bytes + from, 0, to - from); });
+    } else {
+        std::memset(bytes, 0, layout.area.offset + std::min(reach, layout.area.size));
+    }
     std::memset(bytes + areaEnd, 0, layout.size - areaEnd);
 }
 
@@ -157,9 +197,12 @@ namespace {
 /// From this size on a record is mapped from the kernel as zero pages.
 constexpr std::size_t kMappedRecordSize = 65536;
 
-RecordMemory AllocateRecord(std::size_t size) {
+RecordMemory AllocateRecord(Callback callback) {
+    const std::size_t size = InfoOf(callback).recordSize;
     if (size < kMappedRecordSize) return {std::calloc(1, size), {0}};
-    return {support::MapZeroPages(size), {size}};
+    RecordMemory record{support::MapZeroPages(size), {size}};
+    if (record && IsScanned(LayoutOf(callback).area)) support::MapForReading(record.get(), size);
+    return record;
 }
 
 CallRecord::Slot& SlotOf(Callback callback) {
@@ -178,14 +221,13 @@ void ReleaseRecord::operator()(void* memory) const {
 }
 
 CallRecord::CallRecord(Callback callback) : callback_(callback) {
-    const std::size_t size = InfoOf(callback).recordSize;
     Slot& slot = SlotOf(callback);
     if (slot.busy) {
-        own_ = AllocateRecord(size);
+        own_ = AllocateRecord(callback);
         record_ = own_.get();
         return;
     }
-    if (!slot.record) slot.record = AllocateRecord(size);
+    if (!slot.record) slot.record = AllocateRecord(callback);
     if (!slot.record) return;
     if (slot.used) Wipe(LayoutOf(callback), slot.record.get(), slot.reach);
     slot.busy = true;
@@ -227,7 +269,12 @@ void CallRecord::copyWritten(std::size_t offset, std::span<std::uint8_t> into) c
         to = std::min(to, end);
         if (from < to) std::memcpy(into.data() + (from - offset), bytes + from, to - from);
     };
-    copy(0, layout.area.offset + std::min(reach_, layout.area.size));
+    if (IsScanned(layout.area)) {
+        copy(0, layout.area.offset);
+        ForEachUsedPart(layout.area, bytes, copy);
+    } else {
+        copy(0, layout.area.offset + std::min(reach_, layout.area.size));
+    }
     copy(areaEnd, layout.size);
 }
 

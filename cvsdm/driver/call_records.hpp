@@ -3,8 +3,9 @@
 // Records are large by their layout (2 MiB for a flash chunk, 256 KiB for most pass-throughs) and carry little, so
 // each thread keeps one record per callback and, before handing it out again, clears only what its last call can
 // have written: the fixed fields, and of the data area as much as the library filled in or the driver's answer
-// says it wrote. The driver sees the same bytes as in a record allocated zero-filled for the call, and a call costs
-// what it carries. docs/driver-layer.md tells why this and not pages.
+// says it wrote, or where the answer has no length, the pages of the area that are not zero. The driver sees the
+// same bytes as in a record allocated zero-filled for the call, and a call costs what it carries.
+// docs/driver-layer.md tells why this and not pages that the kernel clears.
 #pragma once
 
 #include <cstddef>
@@ -42,7 +43,8 @@ public:
     /// Makes the record zero again, as for the next chunk of a transfer.
     void clear();
     /// Copies what the call can have written of the record's bytes from `offset` on into `into`, which mirrors them;
-    /// the bytes of `into` that stand for the rest of the data area, which is zero, are left as they are.
+    /// the bytes of `into` that stand for the rest of the data area, which is zero, are left as they are. Of an area
+    /// without a bound only the pages that are not zero are copied.
     void copyWritten(std::size_t offset, std::span<std::uint8_t> into) const;
 
     struct Slot;

@@ -17,7 +17,8 @@ void AddressTo(const cv_nvme_tgt& target, auto& request) {
 
 DriverStatus cvfcapi_get_nvme_ctrl_nums(const cv_priv_db& port, cv_nvme_ctrl_nums& numbers);
 DriverStatus cvfcapi_get_nvme_queue_ids(const cv_priv_db& port, cv_nvme_queue_ids& queues);
-/// The answer also comes with 7 and 8.
+/// The answer also comes with 7 and 8. Of `Buffer` only the pages that hold an answer are copied, so it must be zero
+/// when the command is handed in.
 DriverStatus cvfcapi_send_nvme_passthru(const cv_priv_db& port, cv_nvme_passthru& command);
 
 // Build the lists, asking the driver for each lower level. A failed query leaves that level empty.

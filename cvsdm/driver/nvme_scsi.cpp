@@ -5,6 +5,7 @@
 #include "cvsdm/driver/channel.hpp"
 #include "cvsdm/driver/nvme.hpp"
 #include "formats/scsi.hpp"
+#include "support/zero_pages.hpp"
 
 namespace cvsdm {
 namespace {
@@ -64,7 +65,7 @@ constexpr std::uint32_t kLargestFlatLun = 0x3FFF;
 
 struct Identified {
     DriverStatus status = kDriverOk;
-    HeapRecord<cv_nvme_passthru> command;
+    support::ZeroPages<cv_nvme_passthru> command;
 
     /// Only when the status is one of those that come with an answer.
     [[nodiscard]] InBytes data() const { return command->Buffer; }
@@ -72,7 +73,7 @@ struct Identified {
 
 Identified Identify(const Trace& trace, const cv_priv_db& port, const cv_nvme_tgt& target, IdentifySubject subject,
                     std::uint32_t namespaceId = 0) {
-    auto command = NewRecord<cv_nvme_passthru>();
+    auto command = support::MapZeroed<cv_nvme_passthru>();
     if (!command) return {trace.fail(kDriverAllocationFailed, "): nvme passthru alloc failed.")};
     const cv_nvme_ctrl* controller = cvfcapi_get_first_nvme_ctrl(target);
     if (controller == nullptr) return {trace.fail(kDriverFailed, "): get first nvme ctrl failed.")};

@@ -100,8 +100,8 @@ DriverStatus cvfcapi_send_nvme_passthru(const cv_priv_db& port, cv_nvme_passthru
         request.data.Cmd = command.Cmd;
         request.data.Length = kRecordBufferSize;
     };
-    return Query<Callback::NvmePassthru>({__func__, "): NVME Passthru failed. status=", ReadOn::Answer}, port, command,
-                                         fill);
+    return QueryWritten<Callback::NvmePassthru>({__func__, "): NVME Passthru failed. status=", ReadOn::Answer}, port,
+                                                command, fill);
 }
 
 void cvfcapi_create_nvme_tgt_list(cv_priv_db& port, const cv_get_port_summary_data& summary) {

@@ -155,6 +155,13 @@ TEST_F(CallRecords, ReachTheDriverAsNewOnes) {
             r.data.Length = 0;
         },
         nvme);
+    // Where an answer has no length, every page of the area is looked at: a byte alone in a page, also the last one
+    // of the area, must be cleared.
+    for (const size_t at : {size_t{0}, size_t{5000}, kRecordBufferSize / 2 + 3, kRecordBufferSize - 1}) {
+        SCOPED_TRACE(at);
+        expectCleared<NvmePassthru>(
+            nvme, [at](auto& r) { r.data.Buffer[at] = kScribble; }, nvme);
+    }
     const auto secure = std::make_unique<cv_secure_port_info>();
     const auto ask = [&] { cvfcapi_get_secure_port_info(port, *secure); };
     expectCleared<SecurePortInfo>(
@@ -169,9 +176,31 @@ TEST_F(CallRecords, ReachTheDriverAsNewOnes) {
     const auto numbers = std::make_unique<cv_nvme_ctrl_nums>();
     const auto count = [&] { cvfcapi_get_nvme_ctrl_nums(port, *numbers); };
     expectCleared<NvmeCtrlNums>(count, Scribble<cv_nvme_ctrl_nums_cb>, count);
+    expectCleared<NvmeCtrlNums>(
+        count, [](auto& r) { r.data.CtrlNums.back() = 1; }, count);
     cv_hba_node node{};
     const auto query = [&] { cvfcapi_query_hbanode(port, node); };
     expectCleared<HbaNode>(query, Scribble<cv_hba_node_cb>, query);
+}
+
+TEST_F(CallRecords, AnAnswerWithoutALengthIsTakenWhole) {
+    const cv_priv_db& port = load();
+    Bytes sent;
+    on<Callback::NvmePassthru>([&](cv_nvme_passthru_cb& r) {
+        r.data.Length = 0;
+        r.data.Buffer[0] = 1;
+        r.data.Buffer[9000] = 2;
+        r.data.Buffer.back() = 3;
+        r.data.Reserved1.back() = 4;
+        const InBytes bytes = support::BytesOf(r.data);
+        sent.assign(bytes.begin(), bytes.end());
+    });
+    const auto command = std::make_unique<cv_nvme_passthru>();
+    for (int call = 0; call < 2; ++call) {
+        *command = {.CtrlNum = 7};
+        EXPECT_EQ(cvfcapi_send_nvme_passthru(port, *command), kDriverOk);
+        EXPECT_TRUE(support::SameBytes(support::BytesOf(*command), sent));
+    }
 }
 
 TEST_F(CallRecords, AreClearedWholeAfterAnExceptionInACall) {
