@@ -176,6 +176,25 @@ TEST(ImageStatus, AnErasedRecordIsSignedAndTheGenerationWraps) {
     EXPECT_EQ(ReadRegion(0, 0x96)[0] & 1, 1) << "the set in use keeps its mark";
 }
 
+TEST(ImageStatus, NoRoomForARecordRegionIsOutOfMemoryAndNothingIsWritten) {
+    const Library library("single");
+    const Bytes records[] = {ReadRegion(0, 0x95), ReadRegion(0, 0x96), ReadRegion(0, 0x125), ReadRegion(0, 0x126)};
+    const auto regionSized = [](size_t size) { return size == 0x10000; };
+    SD_ACTIVE_REGIONS regions{};
+    {
+        const harness::AllocationFailures refused(regionSized);
+        EXPECT_EQ(CoreUpdateImageStatus(library.port(), regions, false), -17);
+        EXPECT_EQ(CoreUpdateAuxImageStatus(library.port(), regions, false, 2), -17);
+        EXPECT_EQ(CoreCheckOptionRomData(library.port(), 0x95, 0x10000, records[0]), -17);
+    }
+    EXPECT_EQ(ReadRegion(0, 0x95), records[0]);
+    EXPECT_EQ(ReadRegion(0, 0x96), records[1]);
+    EXPECT_EQ(ReadRegion(0, 0x125), records[2]);
+    EXPECT_EQ(ReadRegion(0, 0x126), records[3]);
+    EXPECT_EQ(CoreCheckOptionRomData(library.port(), 0x95, 0x10000, records[0]), 0)
+        << "with room, the same check passes";
+}
+
 TEST(ImageStatus, AnAuxiliaryUpdateSwitchesOneArea) {
     const Library library("single");
     harness::WriteRegion(0, 0x126, Bytes(16, 0xFF));
