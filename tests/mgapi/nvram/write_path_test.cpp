@@ -1,6 +1,7 @@
 // Whole images and image-status records on their way into flash.
 #include "mgapi/common/src/nvram/defaults.hpp"
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
+#include "mgapi/core/image_status.hpp"
 #include "mgapi/core/preserve.hpp"
 #include "mgapi/core/region_update.hpp"
 #include "support/checksum.hpp"
@@ -186,6 +187,8 @@ TEST(ImageStatus, NoRoomForARecordRegionIsOutOfMemoryAndNothingIsWritten) {
         EXPECT_EQ(CoreUpdateImageStatus(library.port(), regions, false), -17);
         EXPECT_EQ(CoreUpdateAuxImageStatus(library.port(), regions, false, 2), -17);
         EXPECT_EQ(CoreCheckOptionRomData(library.port(), 0x95, 0x10000, records[0]), -17);
+        ACTIVE_REGIONS active{};
+        EXPECT_EQ(CoreGetAdapterFlashActiveRegions(library.port(), &active), -17);
     }
     EXPECT_EQ(ReadRegion(0, 0x95), records[0]);
     EXPECT_EQ(ReadRegion(0, 0x96), records[1]);
