@@ -67,6 +67,7 @@ void RequireLinkUp(const Request& request, const PortRef& port) {
 
 DataBlock ReserveBlock(const Request& request, std::size_t bytes) {
     DataBlock block;
+    // The command ends with kNoMemory, not 0: a document that says "Failed, Memory Error" must not exit as a success.
     if (!block.reserve(bytes)) request.fail(kNoMemory, "Unable to allocate %zu bytes for the data block", bytes);
     return block;
 }

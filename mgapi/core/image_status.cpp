@@ -6,6 +6,7 @@
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
 #include "support/checksum.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -127,7 +128,8 @@ std::optional<uint32_t> ExpectedSignature(ChipType chip, ImageStatusKind kind) {
 }
 
 int ReadImageStatus(const SDMDevice& device, ImageStatusKind kind, uint32_t region, ImageStatusCopy& copy) {
-    copy = {.region = region, .data = support::Bytes(kImageStatusRegionSize)};
+    copy = {.region = region};
+    if (!support::TryResize(copy.data, kImageStatusRegionSize)) return kCoreOutOfMemory;
     const SD_UINT32 status =
         SDGetOptionRomEx(device.DeviceHandle, kOnlyPort, copy.data.data(), kImageStatusRegionSize, region);
     if (status != SD_OK) {

@@ -87,7 +87,7 @@ struct ImageStatusPair {
 
 enum class ImageStatusKind { ImageSet, Auxiliary };
 
-/// Reads and checks both records of a kind. Returns 0 or kCoreImageStatusUnreadable.
+/// Reads and checks both records of a kind. Returns 0, kCoreOutOfMemory or kCoreImageStatusUnreadable.
 int ReadImageStatusPair(const SDMDevice& device, ImageStatusKind kind, ImageStatusPair& pair);
 
 /// The first five fields hold SD_ACTIVE_NONE, SD_ACTIVE_PRIMARY or SD_ACTIVE_SECONDARY.
@@ -100,7 +100,7 @@ struct ACTIVE_REGIONS {
 static_assert(sizeof(ACTIVE_REGIONS) == 38);
 
 /// Works the active copies out from flash; the four areas and ToolID only on 64 Gb adapters. Returns 0,
-/// kCoreAdapterNotFound, kCoreImageStatusUnreadable, or -1 for an older chip or a null record.
+/// kCoreAdapterNotFound, kCoreImageStatusUnreadable, kCoreOutOfMemory, or -1 for an older chip or a null record.
 int CoreGetAdapterFlashActiveRegions(const SDMDevice* device, ACTIVE_REGIONS* regions);
 
 /// Asks the driver, waiting out a chip reset, and falls back on flash. Returns 0; -1 for a null argument or an older

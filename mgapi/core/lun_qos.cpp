@@ -9,6 +9,7 @@
 #include "mgapi/core/status.hpp"
 #include "support/checksum.hpp"
 #include "support/endian.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -110,7 +111,8 @@ int CoreSaveTargetLunQoSConfig(const SDMDevice* device, int hardwarePort) {
     CoreDebug("CoreSaveTargetLunQoSConfig: Port %d, area at 0x%x", hardwarePort, address);
 
     // What is read is not used: an area that cannot be read is not written either.
-    support::Bytes area(kAreaSize);
+    support::Bytes area;
+    if (!support::TryResize(area, kAreaSize)) return kCoreOutOfMemory;
     const int handle = device->DeviceHandle;
     if (!Succeeded("SDGetOptionRomOffset", SDGetOptionRomOffset(handle, kOnlyPort, area.data(), kAreaSize, address))) {
         return kCoreRegionReadFailed;

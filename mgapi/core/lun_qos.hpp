@@ -22,7 +22,7 @@ int CoreGetTargetLunQoSData(const SDMDevice* device, LUN_QOS& table, bool* fille
 int CoreSetTargetLunQoSConfig(const SDMDevice* device, const LUN_QOS& table);
 
 /// Writes the tables of all the port's targets to the flash area of that hardware port. Also returns
-/// kCoreRegionReadFailed, kCoreRegionWriteFailed, and -1 for more targets than the area holds.
+/// kCoreOutOfMemory, kCoreRegionReadFailed, kCoreRegionWriteFailed, and -1 for more targets than the area holds.
 int CoreSaveTargetLunQoSConfig(const SDMDevice* device, int hardwarePort);
 
 }  // namespace mgapi

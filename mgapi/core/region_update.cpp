@@ -13,6 +13,7 @@
 #include "mgapi/core/reset_wait.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/clock.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -56,7 +57,8 @@ int BeginStatusUpdate(const char* name, const SDMDevice* device, ImageStatusKind
     }
     CoreDebug("%s: Active image set %u, board configuration %u, NVRAM and VPD %u", name, regions.ActiveGlobalRegions,
               regions.ActiveBoardConfig, regions.ActiveVpdNvram);
-    return ReadImageStatusPair(*device, kind, pair) == kSuccess ? kSuccess : kCoreFailure;
+    const int read = ReadImageStatusPair(*device, kind, pair);
+    return read == kSuccess || read == kCoreOutOfMemory ? read : kCoreFailure;
 }
 
 uint16_t NextGeneration(const ImageStatusPair& pair) {
@@ -130,7 +132,8 @@ int CoreUpdateOptionRomEx(const SDMDevice* device, ByteView data, uint32_t regio
 
 int CoreCheckOptionRomData(const SDMDevice* device, uint32_t region, uint32_t regionSize, ByteView expected) {
     if (device == nullptr) return kCoreFailure;
-    support::Bytes found(regionSize);
+    support::Bytes found;
+    if (!support::TryResize(found, regionSize)) return kCoreOutOfMemory;
     if (ReadBack(*device, region, found) != SD_OK || regionSize != expected.size()) {
         CoreDebug("CoreCheckOptionRomData: Unable to read flash region 0x%x size 0x%x!", region, regionSize);
         return kCoreRegionReadFailed;

@@ -15,8 +15,8 @@ struct SDMDevice;
 /// that the data is stored but not activated. Returns 0 or -1.
 int CoreUpdateOptionRomEx(const SDMDevice* device, support::ByteView data, uint32_t region, bool& disableReset);
 
-/// 0 when the region reads back as `expected`; -1 for null, kCoreReadBackMismatch, or kCoreRegionReadFailed (also
-/// when the sizes differ).
+/// 0 when the region reads back as `expected`; -1 for null, kCoreOutOfMemory without room for the region,
+/// kCoreReadBackMismatch, or kCoreRegionReadFailed (also when the sizes differ).
 int CoreCheckOptionRomData(const SDMDevice* device, uint32_t region, uint32_t regionSize, support::ByteView expected);
 
 /// Makes the inactive image set the active one. With `readRegions`, `regions` is first read from the adapter. The new

@@ -1,6 +1,7 @@
 // Whole images and image-status records on their way into flash.
 #include "mgapi/common/src/nvram/defaults.hpp"
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
+#include "mgapi/core/image_status.hpp"
 #include "mgapi/core/preserve.hpp"
 #include "mgapi/core/region_update.hpp"
 #include "support/checksum.hpp"
@@ -174,6 +175,27 @@ TEST(ImageStatus, AnErasedRecordIsSignedAndTheGenerationWraps) {
     harness::CorruptFlashWrite();
     EXPECT_EQ(CoreUpdateImageStatus(library.port(), regions, true), -21);
     EXPECT_EQ(ReadRegion(0, 0x96)[0] & 1, 1) << "the set in use keeps its mark";
+}
+
+TEST(ImageStatus, NoRoomForARecordRegionIsOutOfMemoryAndNothingIsWritten) {
+    const Library library("single");
+    const Bytes records[] = {ReadRegion(0, 0x95), ReadRegion(0, 0x96), ReadRegion(0, 0x125), ReadRegion(0, 0x126)};
+    const auto regionSized = [](size_t size) { return size == 0x10000; };
+    SD_ACTIVE_REGIONS regions{};
+    {
+        const harness::AllocationFailures refused(regionSized);
+        EXPECT_EQ(CoreUpdateImageStatus(library.port(), regions, false), -17);
+        EXPECT_EQ(CoreUpdateAuxImageStatus(library.port(), regions, false, 2), -17);
+        EXPECT_EQ(CoreCheckOptionRomData(library.port(), 0x95, 0x10000, records[0]), -17);
+        ACTIVE_REGIONS active{};
+        EXPECT_EQ(CoreGetAdapterFlashActiveRegions(library.port(), &active), -17);
+    }
+    EXPECT_EQ(ReadRegion(0, 0x95), records[0]);
+    EXPECT_EQ(ReadRegion(0, 0x96), records[1]);
+    EXPECT_EQ(ReadRegion(0, 0x125), records[2]);
+    EXPECT_EQ(ReadRegion(0, 0x126), records[3]);
+    EXPECT_EQ(CoreCheckOptionRomData(library.port(), 0x95, 0x10000, records[0]), 0)
+        << "with room, the same check passes";
 }
 
 TEST(ImageStatus, AnAuxiliaryUpdateSwitchesOneArea) {

@@ -136,6 +136,15 @@ TEST_F(SanTargets, TheSavedAreaHasASlotForEachTarget) {
     EXPECT_TRUE(support::AllBytesAre(area.clamp(288, 272), 0));
 }
 
+TEST_F(SanTargets, AnAreaWithoutRoomIsOutOfMemoryAndNothingIsSaved) {
+    savedAt = 0;
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == 0x20000; });
+        EXPECT_EQ(CoreSaveTargetLunQoSConfig(port, 3), -17);
+    }
+    EXPECT_EQ(savedAt, 0U);
+}
+
 TEST_F(SanTargets, ReportsShowTheTargetOrSayWhatIsMissing) {
     SDMLun& lun = target.LunList[0];
     lun.LunMaxLogicalBlockAddress = 4194304;

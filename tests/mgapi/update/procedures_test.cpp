@@ -86,14 +86,17 @@ struct NoRoomForLayout {
     const harness::AllocationFailures refused{[](size_t asked) { return asked == g_refusedLayout; }};
 };
 
+/// A routine that ends with 115 when one buffer cannot be had, and its last console line then (none: not checked).
+struct OutOfMemoryCase {
+    uint16_t chip;
+    const char* name;
+    int (*read)(SDMDevice* port);
+    const char* message;
+};
+
 // The region count is the device's word: a layout that there is no room for is out of memory wherever it is read.
 TEST(RegionAccess, ALayoutWithoutRoomIsOutOfMemory) {
-    const struct {
-        uint16_t chip;
-        const char* name;
-        int (*read)(SDMDevice* port);
-        const char* message;
-    } cases[] = {
+    const OutOfMemoryCase cases[] = {
         {kVesper, "getHBAOptionROMInfos",
          [](SDMDevice* port) {
              Bytes buffer(0x100);
@@ -157,12 +160,7 @@ TEST(RegionAccess, ALayoutWithoutRoomIsOutOfMemory) {
 // The image file is the user's: one that cannot be held is out of memory for every reader of a whole file.
 TEST(ImageFile, AFileThatCannotBeHeldIsOutOfMemory) {
     constexpr const char* kNoReadBuffer = "Unable to allocate memory for read buffer!";
-    const struct {
-        uint16_t chip;
-        const char* name;
-        int (*read)(SDMDevice* port);
-        const char* message;
-    } cases[] = {
+    const OutOfMemoryCase cases[] = {
         {kVesper, "AnalyzeFlashImageFile", [](SDMDevice* port) { return AnalyzeFlashImageFile(port, kImage, false); },
          kNoReadBuffer},
         {k8Gb, "OptionROMRegionUpdate", [](SDMDevice* port) { return OptionROMRegionUpdate(port, kImage); },

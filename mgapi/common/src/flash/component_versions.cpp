@@ -208,6 +208,7 @@ int RetrieveFFVVersionFromAdapter(SDMDevice* device, std::string& text, bool com
 
     SFlashMemoBlock block{};
     const int blockStatus = GetAdapterFlashMemoBlock(device, &block);
+    // Out of memory is said as such: 0 would report a version that was never read as an empty one.
     if (blockStatus == kOutOfMemory) return blockStatus;
     if (blockStatus != kSuccess && blockStatus != kSignatureInvalid) return kRegionInvalid;
     const bool isSound = blockStatus == kSuccess;

@@ -152,6 +152,8 @@ int RequirePortAndPath(const SDMDevice* device, const char* path) {
 
 int ReadRegionForFile(const SDMDevice& device, uint32_t region, Bytes& content) {
     const int status = ReadWholeRegion(&device, region, content);
+    // No room for the region is out of memory: the size query's 0 would report as done a save or overwrite that did
+    // nothing.
     if (status == kOutOfMemory) return ReportOutOfMemory();
     if (status == kSuccess && !content.empty()) return kSuccess;
     // A region without a size holds nothing to save or overwrite, and answering 0 would report that as done.

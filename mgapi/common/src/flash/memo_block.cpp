@@ -97,6 +97,8 @@ int GetAdapterFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block) {
     if (!device) return kAdapterNotFound;
     if (CoreGetHCPType(device) < kChipTundraFc) return kFeatureUnsupported;
     Bytes data;
+    // A region without room to read it answers kOutOfMemory, not 0: 0 would pass the caller's untouched record for the
+    // adapter's block.
     const int status = ReadWholeRegion(device, ActiveMemoBlockRegion(*device), data);
     // A region that the layout lists without a size holds no block; the reader calls it unreadable.
     if (status == kRegionUnreadable && data.empty()) return kRegionInvalid;

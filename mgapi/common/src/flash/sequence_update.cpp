@@ -154,6 +154,8 @@ private:
 
     UpdateOutcome writeRegion(const Write& write) {
         const RegionStep& step = *write.step;
+        // A region whose buffer cannot be had ends the update with 115 (RunSequenceUpdate): passing over it would
+        // leave the adapter with part of the image and report the update as done.
         Bytes data = PaddedToRegion(write.component, write.regionSize);
         support::MutableByteView(data).writeBytes(write.component.size(), write.table);
         if (step.content == RegionContent::BootCodeWithDefaults &&
