@@ -113,11 +113,11 @@ void WalkFieldTable(std::span<const uint8_t> buffer, uint16_t size, const Cobalt
         switch (form.countersOnly && !IsCounterWalkType(row->FieldType) ? kFieldNotDecoded : row->FieldType) {
             case kFieldSectionTitle:
                 if (!xml) {
-                    if (form.titlesInText) tcfxDiagnosticsPrint("%s\n", row->FieldName);
+                    if (form.titlesInText) tcfxDiagnosticsPrint("%s\n", row->FieldName.get());
                     break;
                 }
                 if (openSection != nullptr) tcfxDiagnosticsPrint("</%s>", openSection);
-                tcfxDiagnosticsPrint("<%s>", row->FieldXMLSName);
+                tcfxDiagnosticsPrint("<%s>", row->FieldXMLSName.get());
                 openSection = row->FieldXMLSName;
                 break;
             case kFieldCounter64: Cobalt_PrintByteData(row, block, sizeof(uint64_t)); break;
@@ -126,20 +126,23 @@ void WalkFieldTable(std::span<const uint8_t> buffer, uint16_t size, const Cobalt
             case kFieldRawBytes: Cobalt_PrintRawData(row, block); break;
             case kFieldText: Cobalt_PrintAsciiData(row, block); break;
             case kFieldByteLookup: Cobalt_PrintByteTableData(row, block); break;
-            case kFieldBitTable:
-                tcfxDiagnosticsPrint("%22s", xml ? row->FieldXMLSName : row->FieldName);
+            case kFieldBitTable: {
+                // Every bit-table row is labelled; an unlabelled one shows no label.
+                const char* label = xml ? row->FieldXMLSName.get() : row->FieldName.get();
+                tcfxDiagnosticsPrint("%22s", label ? label : "");
                 Cobalt_PrintBitTableData(row, block);
-                if (xml) tcfxDiagnosticsPrint("%22s", row->FieldXMLEName);
+                if (xml) tcfxDiagnosticsPrint("%22s", row->FieldXMLEName.get());
                 break;
+            }
             case kFieldBitList: {
                 std::string list;
                 if (xml) {
-                    tcfxDiagnosticsPrint("%22s", row->FieldXMLSName);
+                    tcfxDiagnosticsPrint("%22s", row->FieldXMLSName.get());
                 } else {
-                    tcfxDiagnosticsPrint("%21s: ", row->FieldName);
+                    tcfxDiagnosticsPrint("%21s: ", row->FieldName.get());
                 }
                 Cobalt_PrintBitTableDataCode(row, block, list);
-                tcfxDiagnosticsPrint(xml ? "%22s" : "%s", xml ? row->FieldXMLEName : "\n");
+                tcfxDiagnosticsPrint(xml ? "%22s" : "%s", xml ? row->FieldXMLEName.get() : "\n");
                 break;
             }
             case kFieldNone: break;

@@ -101,9 +101,44 @@ constexpr SubFields GroupIds(size_t k) {
     return {2, {4, 4}, {kGroupIds[2 * k + 1], kGroupIds[2 * k]}, {kGroupIdsXml[2 * k + 1], kGroupIdsXml[2 * k]}};
 }
 
+/// The sets of sub-fields, numbered as a row's SubFieldTexts names them; 0 is none.
+enum SubFieldSet : uint8_t {
+    kNoSubFields,
+    kTypeAndLengthSet,
+    kInformationSet,
+    kPfcBitSet,
+    kAppBitSet,
+    kGroupIdSet,  ///< and the three after it, for the bytes of priorities 2 and 3, 4 and 5, 6 and 7
+};
+constexpr SubFields kSubFieldSets[] = {{},
+                                       kTypeAndLength,
+                                       kParameterInformation,
+                                       EightBits(kPfcBits, kPfcBitsXml),
+                                       EightBits(kAppBits, kAppBitsXml),
+                                       GroupIds(0),
+                                       GroupIds(1),
+                                       GroupIds(2),
+                                       GroupIds(3)};
+
+/// The texts of a set, held in the table rather than pointed at, as the rows hold theirs.
+struct SubFieldTextSet {
+    std::array<RowText<45>, kMaxSubFields> descriptions;
+    std::array<RowText<38>, kMaxSubFields> xmlNames;
+};
+constexpr auto kSubFieldTexts = [] {
+    std::array<SubFieldTextSet, std::size(kSubFieldSets)> sets{};
+    for (size_t set = 0; set < sets.size(); ++set) {
+        for (size_t i = 0; i < kMaxSubFields; ++i) {
+            sets[set].descriptions[i] = kSubFieldSets[set].descriptions[i];
+            sets[set].xmlNames[i] = kSubFieldSets[set].xmlNames[i];
+        }
+    }
+    return sets;
+}();
+
 class TableBuilder {
 public:
-    constexpr void add(int16_t offset, uint16_t type, uint16_t size, Label label, const SubFields* fields = nullptr) {
+    constexpr void add(int16_t offset, uint16_t type, uint16_t size, Label label, uint8_t set = kNoSubFields) {
         CobaltFieldTable& row = rows_[next_++];
         row = {.Offset = offset,
                .FieldName = label.text,
@@ -112,18 +147,17 @@ public:
                .Table = nullptr,
                .Size = size,
                .FieldType = type};
-        if (fields) {
+        if (set != kNoSubFields) {
             row.DecodeDcbxParamsSubFields = 1;
-            row.NumberOfSubFields = fields->count;
-            row.SubFieldBitLengths = fields->lengths;
-            row.SubFieldDescs = fields->descriptions;
-            row.SubFieldXMLNames = fields->xmlNames;
+            row.SubFieldTexts = set;
+            row.NumberOfSubFields = kSubFieldSets[set].count;
+            row.SubFieldBitLengths = kSubFieldSets[set].lengths;
         }
     }
 
     constexpr void typeAndLength(int16_t offset, const char* text) {
         add(offset, kFieldCounter16, 2, {text, "<DCBXParameterTypeandLength>", "</DCBXParameterTypeandLength>"},
-            &kTypeAndLength);
+            kTypeAndLengthSet);
     }
 
     /// The parameter information of a set, and the row that opens its data.
@@ -131,7 +165,7 @@ public:
         add(offset, kFieldCounter16, 2,
             {newLine ? "\nDCBX Parameter Information" : "DCBX Parameter Information", "<DCBXParameterInformation>",
              "</DCBXParameterInformation>"},
-            &kParameterInformation);
+            kInformationSet);
         add(kDataStartRow, kFieldDataStart, 0, {nullptr, "<DCBXParameterData>", nullptr});
     }
 
@@ -158,9 +192,6 @@ constexpr int kSets = 3;
 constexpr int kApplications = 4;
 
 constexpr std::array<CobaltFieldTable, 115> BuildDcbxTable() {
-    constexpr SubFields kPfcBitFields = EightBits(kPfcBits, kPfcBitsXml);
-    constexpr SubFields kAppBitFields = EightBits(kAppBits, kAppBitsXml);
-    constexpr SubFields kGroupIdFields[] = {GroupIds(0), GroupIds(1), GroupIds(2), GroupIds(3)};
     TableBuilder table;
     table.add(kTimeRow, kFieldTimeStamp, 0, {nullptr, nullptr, nullptr});
     table.add(kSectionTitleRow, kFieldSectionTitle, 0, {"\nDCBX TLV (Type-Length-Value) Data", "DCBXTLVData", nullptr});
@@ -172,7 +203,8 @@ constexpr std::array<CobaltFieldTable, 115> BuildDcbxTable() {
         table.information(base, set > 0);
         for (int k = 0; k < 4; ++k) {
             table.add(static_cast<int16_t>(base + 2 + k), kFieldByteLookup, 1,
-                      k == 0 ? kParameterData : Label{nullptr, nullptr, nullptr}, &kGroupIdFields[k]);
+                      k == 0 ? kParameterData : Label{nullptr, nullptr, nullptr},
+                      static_cast<uint8_t>(kGroupIdSet + k));
         }
         for (int group = 0; group < 8; ++group) {
             table.add(static_cast<int16_t>(base + 6 + group), kFieldByteLookup, 1,
@@ -187,7 +219,7 @@ constexpr std::array<CobaltFieldTable, 115> BuildDcbxTable() {
     for (int set = 0; set < kSets; ++set) {
         const auto base = static_cast<int16_t>(kFlowControlTlv + 2 + set * kFlowControlSetStride);
         table.information(base, set > 0);
-        table.add(static_cast<int16_t>(base + 2), kFieldByteLookup, 1, kParameterData, &kPfcBitFields);
+        table.add(static_cast<int16_t>(base + 2), kFieldByteLookup, 1, kParameterData, kPfcBitSet);
         table.add(static_cast<int16_t>(base + 3), kFieldByteLookup, 1, kTrafficClasses);
         table.dataEnd();
     }
@@ -200,7 +232,7 @@ constexpr std::array<CobaltFieldTable, 115> BuildDcbxTable() {
             const auto at = static_cast<int16_t>(base + 2 + application * kApplicationStride);
             table.add(at, kFieldCounter16, 2,
                       {"\tApplication Protocol ID", "<ApplicationProtocolID>", "</ApplicationProtocolID>"});
-            table.add(static_cast<int16_t>(at + 2), kFieldByteLookup, 1, kParameterData, &kAppBitFields);
+            table.add(static_cast<int16_t>(at + 2), kFieldByteLookup, 1, kParameterData, kAppBitSet);
             table.add(static_cast<int16_t>(at + 3), kFieldByteLookup, 1, {"\tReserved", "<Reserved>", "</Reserved>"});
         }
         table.dataEnd();
@@ -214,6 +246,8 @@ constexpr std::array<CobaltFieldTable, 115> BuildDcbxTable() {
 std::string NowText() { return LocalTimeText("%a %b %e %H:%M:%S %Y\n"); }
 
 bool Xml() { return bXmlOutPut != 0; }
+
+const char* Text(const char* text) { return text ? text : ""; }
 
 /// The words that some sub-fields are shown as; null for a number.
 const char* SubFieldWord(const char* description, uint32_t value) {
@@ -247,17 +281,18 @@ uint32_t SubFieldValue(const CobaltFieldTable& row, uint32_t data, uint32_t inde
 void PrintHeading(const CobaltFieldTable& row) {
     const bool subFields = row.DecodeDcbxParamsSubFields != 0;
     if (!Xml()) {
-        if (row.FieldName) tcfxDiagnosticsPrint(subFields ? "%s\n" : "%s: ", row.FieldName);
+        if (row.FieldName) tcfxDiagnosticsPrint(subFields ? "%s\n" : "%s: ", row.FieldName.get());
     } else if (!subFields) {
-        tcfxDiagnosticsPrint("\t%s", row.FieldXMLSName ? row.FieldXMLSName : "");
+        tcfxDiagnosticsPrint("\t%s", Text(row.FieldXMLSName));
     } else if (row.FieldXMLSName) {
-        tcfxDiagnosticsPrint("%s\n", row.FieldXMLSName);
+        tcfxDiagnosticsPrint("%s\n", row.FieldXMLSName.get());
     }
 }
 
 void PrintSubField(const CobaltFieldTable& row, uint32_t index, std::optional<uint32_t> data, uint8_t size) {
-    const char* description = row.SubFieldDescs[index] ? row.SubFieldDescs[index] : "";
-    const char* xmlName = row.SubFieldXMLNames[index] ? row.SubFieldXMLNames[index] : "";
+    const SubFieldTextSet& texts = kSubFieldTexts[row.SubFieldTexts < kSubFieldTexts.size() ? row.SubFieldTexts : 0];
+    const char* description = Text(texts.descriptions[index]);
+    const char* xmlName = Text(texts.xmlNames[index]);
     if (Xml())
         tcfxDiagnosticsPrint("\t<%s>", xmlName);
     else
@@ -297,7 +332,7 @@ void PrintTitle(const SDMDevice& device, const char* form) {
 
 }  // namespace
 
-const std::array<CobaltFieldTable, 115> DCBXParametersTable = BuildDcbxTable();
+constinit const std::array<CobaltFieldTable, 115> DCBXParametersTable = BuildDcbxTable();
 
 void PrintRawHexData(support::ByteView bytes) {
     for (size_t start = 0; start < bytes.size(); start += kRawBytesPerLine) {
@@ -326,7 +361,7 @@ void CNA_PrintByteData(const CobaltFieldTable* IndxTbl, support::ByteView Buf, u
     const CobaltFieldTable& row = *IndxTbl;
     const bool subFields = row.DecodeDcbxParamsSubFields != 0;
     if (Xml() && subFields && !row.FieldXMLSName && row.NumberOfSubFields == 0) {
-        tcfxDiagnosticsPrint("%s\n", row.FieldXMLEName ? row.FieldXMLEName : "");
+        tcfxDiagnosticsPrint("%s\n", Text(row.FieldXMLEName));
         return;
     }
     PrintHeading(row);
@@ -339,7 +374,7 @@ void CNA_PrintByteData(const CobaltFieldTable* IndxTbl, support::ByteView Buf, u
         else
             tcfxDiagnosticsPrint("Unknown!");
     }
-    if (Xml() && row.FieldXMLEName) tcfxDiagnosticsPrint("%s", row.FieldXMLEName);
+    if (Xml() && row.FieldXMLEName) tcfxDiagnosticsPrint("%s", row.FieldXMLEName.get());
     tcfxDiagnosticsPrint("\n");
 }
 
@@ -355,17 +390,17 @@ void PrintDcbxParams(support::ByteView block, const CobaltFieldTable* table) {
                     tcfxDiagnosticsPrint("\n%s", NowText().c_str());
                 break;
             case kFieldDataEnd:
-                if (Xml()) tcfxDiagnosticsPrint("%s\n", row->FieldXMLEName ? row->FieldXMLEName : "");
+                if (Xml()) tcfxDiagnosticsPrint("%s\n", Text(row->FieldXMLEName));
                 break;
             case kFieldDataStart:
-                if (Xml()) tcfxDiagnosticsPrint("%s\n", row->FieldXMLSName ? row->FieldXMLSName : "");
+                if (Xml()) tcfxDiagnosticsPrint("%s\n", Text(row->FieldXMLSName));
                 break;
             case kFieldSectionTitle:
                 if (!Xml()) {
-                    tcfxDiagnosticsPrint("%s\n", row->FieldName ? row->FieldName : "");
+                    tcfxDiagnosticsPrint("%s\n", Text(row->FieldName));
                 } else if (row->FieldXMLSName) {
                     if (openSection) tcfxDiagnosticsPrint("</%s>\n", openSection);
-                    tcfxDiagnosticsPrint("<%s>\n", row->FieldXMLSName);
+                    tcfxDiagnosticsPrint("<%s>\n", row->FieldXMLSName.get());
                     openSection = row->FieldXMLSName;
                 }
                 break;

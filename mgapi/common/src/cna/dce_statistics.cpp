@@ -208,7 +208,7 @@ void LoadTable(std::vector<Entry>& list, ByteView block, uint16_t bufferSize, co
         }
         if (next >= list.size()) return;
         Entry& entry = list[next++];
-        support::SetFieldText(std::span<char>(entry.Name), row->FieldName ? row->FieldName : "");
+        support::SetFieldText(std::span<char>(entry.Name), row->FieldName ? row->FieldName.get() : "");
         entry.Value = DisplayedValue(ReadCounter<Value>(block, row->Offset), row->Offset);
     }
 }
