@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "mgapi/common/src/device/device_list.hpp"
+#include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/device_database.hpp"
 #include "tests/harness/system.hpp"
@@ -71,6 +72,12 @@ void UseConfiguration(const std::string& content) {
     PutFile("/tmp/app/tfcli.properties", content);
     mgapi::TCLISetInstallationDir("/tmp/app/");
     mgapi::TCLISetReferenceFile();
+}
+
+size_t LayoutRoom(const mgapi::SDMDevice& port) {
+    mgapi::RegionLayout layout;
+    if (mgapi::QueryRegionLayout(port, layout) != SD_OK) throw std::runtime_error("the port's layout cannot be read");
+    return (layout.entries.size() + 2) * sizeof(SDM_OPT_ROM_REGION);
 }
 
 }  // namespace harness

@@ -47,4 +47,8 @@ void UseConfiguration(const std::string& content);
 /// A record that belongs to no host, for routines that look only at PCI ids.
 mgapi::SDMDevice DeviceWithIds(uint16_t deviceId, uint16_t subsystemVendorId = 0x1077, uint16_t subsystemId = 0);
 
+/// The room that a query of the port's flash layout asks for: the record's two leading words and its entries, with
+/// room for one more. Refusing it makes the layout find no room.
+size_t LayoutRoom(const mgapi::SDMDevice& port);
+
 }  // namespace harness

@@ -30,13 +30,6 @@ std::vector<size_t> g_refused;
 
 bool Refused(size_t size) { return std::ranges::find(g_refused, size) != g_refused.end(); }
 
-/// The room that a query of the port's layout takes: the record's head, and one entry more than it lists.
-size_t LayoutRoom(const SDMDevice& port) {
-    RegionLayout layout;
-    EXPECT_EQ(QueryRegionLayout(port, layout), SD_OK);
-    return (layout.entries.size() + 2) * sizeof(SDM_OPT_ROM_REGION);
-}
-
 size_t RegionSize(const SDMDevice& port, uint32_t region) {
     RegionLayout layout;
     EXPECT_EQ(QueryRegionLayout(port, layout), SD_OK);
@@ -52,7 +45,7 @@ TEST(OutOfMemory, AManufacturingUpdateOrSaveWithoutRoomGives115AndWritesNothing)
         std::vector<size_t> refused;
         std::vector<std::string> lines;
     } cases[] = {
-        {"the layout", {LayoutRoom(*library.port(0))}, {}},
+        {"the layout", {harness::LayoutRoom(*library.port(0))}, {}},
         {"the region",
          {RegionSize(*library.port(0), 0xAA), RegionSize(*library.port(1), 0xAC)},
          {kNoBuffer, kNoBuffer}},
@@ -75,7 +68,7 @@ TEST(OutOfMemory, AManufacturingUpdateOrSaveWithoutRoomGives115AndWritesNothing)
 TEST(OutOfMemory, AGlobalUpdateWithoutRoomForTheLayoutGives115AndWritesNothing) {
     const Library library(uint16_t{0x2532});
     PutFile("/tmp/f", ChangedDefinition(library.port()));
-    g_refused = {LayoutRoom(*library.port())};
+    g_refused = {harness::LayoutRoom(*library.port())};
     const harness::ConsoleCapture console;
     {
         const harness::AllocationFailures failures(Refused);
@@ -137,10 +130,10 @@ TEST(OutOfMemory, ARestoreWithoutRoomForTheDefaultsGives115AndWritesNothing) {
         // A layout without room leaves the largest BIOS region there is.
         {"the layout, then 1 MiB", 0x2532,
          [](const SDMDevice& port) {
-             return std::vector<size_t>{LayoutRoom(port), 0x100000};
+             return std::vector<size_t>{harness::LayoutRoom(port), 0x100000};
          }},
         {"the layout of a port's own defaults", 0x2281,
-         [](const SDMDevice& port) { return std::vector<size_t>{LayoutRoom(port)}; }},
+         [](const SDMDevice& port) { return std::vector<size_t>{harness::LayoutRoom(port)}; }},
     };
     for (const auto& [what, chip, refused] : cases) {
         SCOPED_TRACE(what);
@@ -162,7 +155,7 @@ TEST(OutOfMemory, ARestoreWithoutRoomForTheDefaultsGives115AndWritesNothing) {
 TEST(OutOfMemory, ARegionReaderWithoutRoomForTheLayoutGives115) {
     const Library library(uint16_t{0x2281});
     const SDMDevice* port = library.port();
-    g_refused = {LayoutRoom(*port)};
+    g_refused = {harness::LayoutRoom(*port)};
     Bytes buffer(512);
     uint32_t size = 1;
     const harness::AllocationFailures failures(Refused);

@@ -72,16 +72,9 @@ TEST(RegionAccess, EachReaderHasItsOwnAnswers) {
 size_t g_refusedSize = 0;
 size_t g_refusedLayout = 0;
 
-/// The room that the port's layout takes: the record's two words and the entries, with room for one more.
-size_t LayoutRoom(const SDMDevice& port) {
-    RegionLayout layout;
-    EXPECT_EQ(QueryRegionLayout(port, layout), 0U);
-    return (layout.entries.size() + 2) * sizeof(SDM_OPT_ROM_REGION);
-}
-
 /// The room for the port's layout cannot be had while it lives.
 struct NoRoomForLayout {
-    explicit NoRoomForLayout(const SDMDevice& port) : room(g_refusedLayout = LayoutRoom(port)) {}
+    explicit NoRoomForLayout(const SDMDevice& port) : room(g_refusedLayout = harness::LayoutRoom(port)) {}
     const size_t room;
     const harness::AllocationFailures refused{[](size_t asked) { return asked == g_refusedLayout; }};
 };
