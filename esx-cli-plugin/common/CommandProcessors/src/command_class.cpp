@@ -10,20 +10,32 @@
 
 namespace fcplugin {
 
+namespace {
+
+// The name of a constructor or destructor for the trace, which is written only while the debug log is on.
+std::string TracedName(const char* format, const char* className) {
+    return dwDbgLevel != 0 ? support::Format(format, className, className) : std::string();
+}
+
+}  // namespace
+
 CommandClass::CommandClass(const CmdIdentity& identity, const CommandTable& table)
     : MultipleCmdsProcessor(identity), table_(table) {
-    const FunctionTrace trace(support::Format("%s::%s()", table.className, table.className));
-    for (const Verb& verb : table.verbs) addVerb(verb, eOutputFormat::kXml);
-    addHelp();
-    for (const Verb& verb : table.verbs) addVerb(verb, eOutputFormat::kText);
+    const FunctionTrace trace(TracedName("%s::%s()", table.className));
 }
 
 CommandClass::~CommandClass() {
-    const FunctionTrace trace(support::Format("%s::~%s()", table_.className, table_.className));
+    const FunctionTrace trace(TracedName("%s::~%s()", table_.className));
     deleteNodes();
 }
 
-std::uint32_t CommandClass::nextLeafId() const { return static_cast<std::uint32_t>(GetSubCmdProcessors().size()); }
+void CommandClass::addLeaves() {
+    for (const Verb& verb : table_.verbs) addVerb(verb, eOutputFormat::kXml);
+    addHelp();
+    for (const Verb& verb : table_.verbs) addVerb(verb, eOutputFormat::kText);
+}
+
+std::uint32_t CommandClass::nextLeafId() const { return static_cast<std::uint32_t>(childCount()); }
 
 void CommandClass::addVerb(const Verb& verb, eOutputFormat format) {
     CmdIdentity identity{.name = verb.name, .description = verb.description, .id = nextLeafId()};

@@ -8,8 +8,8 @@
 
 namespace fcplugin {
 
-/// A node built from a table. Its leaves are the XML form of each verb, "help", then the text twin of each verb;
-/// a class with child nodes adds them in its constructor.
+/// A node built from a table. Its leaves are the XML form of each verb, "help", then the text twin of each verb,
+/// made when the node is first matched or listed; a class with child nodes adds them in its constructor.
 class CommandClass : public MultipleCmdsProcessor {
 public:
     /// `table` must outlive the node.
@@ -20,6 +20,7 @@ public:
     Result CmdHelp(NrxStringArray& words) final;
 
 private:
+    void addLeaves() final;
     std::uint32_t nextLeafId() const;
     void addVerb(const Verb& verb, eOutputFormat format);
     void addHelp();

@@ -133,7 +133,9 @@ Result StartManagementLibrary() {
 std::unique_ptr<MainCmdsProcessor> MainCmdsProcessor::mpMainCmdsProcessor;
 
 MainCmdsProcessor::MainCmdsProcessor()
-    : MultipleCmdsProcessor({.name = "main", .description = "the main commands processor"}) {
+    : MultipleCmdsProcessor({.name = "main", .description = "the main commands processor"}) {}
+
+void MainCmdsProcessor::addLeaves() {
     for (const BuiltIn& builtIn : kBuiltIns) {
         addLeaf({.name = builtIn.name, .description = builtIn.description, .hidden = builtIn.hidden, .id = builtIn.id},
                 {.doCmd = builtIn.run, .usage = Usage});

@@ -43,6 +43,9 @@ public:
     static NrxStringT GetPrompt() { return "$"; }
 
 private:
+    /// The built-in commands, ahead of the top-level nodes.
+    void addLeaves() override;
+
     static std::unique_ptr<MainCmdsProcessor> mpMainCmdsProcessor;
 };
 

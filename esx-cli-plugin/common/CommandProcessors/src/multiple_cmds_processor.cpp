@@ -1,5 +1,7 @@
 #include "esx-cli-plugin/common/CommandProcessors/src/multiple_cmds_processor.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "esx-cli-plugin/common/command_line.hpp"
@@ -39,6 +41,16 @@ Result RunInitializedCommand(CmdProcessor& command, NrxStringArray& words) {
 
 MultipleCmdsProcessor::MultipleCmdsProcessor(CmdIdentity identity) : CmdProcessor(std::move(identity)) {}
 
+const MultipleCmdsProcessor::CmdList& MultipleCmdsProcessor::GetSubCmdProcessors() {
+    if (!leavesMade_) {
+        leavesMade_ = true;
+        CmdList nodes = std::exchange(children_, {});
+        addLeaves();
+        std::ranges::move(nodes, std::back_inserter(children_));
+    }
+    return children_;
+}
+
 void MultipleCmdsProcessor::addLeaf(CmdIdentity identity, CmdCallbacks callbacks) {
     identity.parent = this;
     children_.push_back(std::make_unique<CmdProcessor>(std::move(identity), std::move(callbacks)));
@@ -52,7 +64,7 @@ void MultipleCmdsProcessor::deleteNodes() {
 }
 
 Result MultipleCmdsProcessor::CmdHelp(NrxStringArray& words) {
-    for (const auto& child : children_) {
+    for (const auto& child : GetSubCmdProcessors()) {
         if (child->IsApplicable(words) != kSuccess || child->IsHidden() || !child->isEnabled()) continue;
         Output(OutputLevel::kHelp, "%-12s: %s\r\n", child->GetCmdName().c_str(), child->GetCmdDesc().c_str());
     }
@@ -61,7 +73,7 @@ Result MultipleCmdsProcessor::CmdHelp(NrxStringArray& words) {
 
 CmdProcessor* MultipleCmdsProcessor::GetCmdProcessor(NrxStringArray& words) {
     const bool matchOptions = HasMode(kModeOneShot) || words.size() >= 2;
-    for (const auto& child : children_) {
+    for (const auto& child : GetSubCmdProcessors()) {
         if (child->IsApplicable(words) != kSuccess || !ConsumeName(*child, matchOptions, words)) continue;
         if (!child->IsMultiple() || !matchOptions) return child.get();
         if (CmdProcessor* found = static_cast<MultipleCmdsProcessor&>(*child).GetCmdProcessor(words)) return found;

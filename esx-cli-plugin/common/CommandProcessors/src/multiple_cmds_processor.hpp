@@ -23,8 +23,9 @@ public:
     /// Prints one line for each child that is applicable, enabled and not hidden.
     Result CmdHelp(NrxStringArray& words) override;
 
-    /// The children, in the order in which they are matched and listed.
-    const CmdList& GetSubCmdProcessors() const { return children_; }
+    /// The children, in the order in which they are matched and listed. The leaves that `addLeaves` makes
+    /// are made on the first call and stand ahead of the child nodes.
+    const CmdList& GetSubCmdProcessors();
 
     /// The command that the words name, or null. The matched words are removed, and stay removed
     /// when a node matched but none of its children did.
@@ -35,6 +36,10 @@ public:
     static Result InvokeCmdProcessor(CmdProcessor* command, NrxStringArray& words);
 
 protected:
+    /// Makes the leaves that a class builds on demand, through addLeaf. A command enters only the nodes that its
+    /// words name, so the leaves of the others are never made.
+    virtual void addLeaves() {}
+
     /// Appends a leaf whose parent is this node.
     void addLeaf(CmdIdentity identity, CmdCallbacks callbacks);
 
@@ -48,8 +53,11 @@ protected:
     /// Deletes the child nodes in the order of their creation. The leaves stay.
     void deleteNodes();
 
+    std::size_t childCount() const { return children_.size(); }
+
 private:
     CmdList children_;
+    bool leavesMade_ = false;
 };
 
 }  // namespace fcplugin
