@@ -49,6 +49,15 @@ struct Lamp : CommandClass {
     explicit Lamp(const CmdIdentity& identity) : CommandClass(identity, kTable) {}
 };
 
+constexpr CommandTable kShelfTable{.className = "Shelf", .mode = "shelf", .verbs = kVerbs};
+
+// A class with a child node of its own.
+struct Shelf : CommandClass {
+    explicit Shelf(const CmdIdentity& identity) : CommandClass(identity, kShelfTable) {
+        addNode<Lamp>("-s", "lamp", "l");
+    }
+};
+
 struct Root : MultipleCmdsProcessor {
     Root() : MultipleCmdsProcessor({}) {
         const CmdCallbacks ran{.doCmd = [](auto&&...) { return Result{77}; }};
@@ -107,6 +116,15 @@ TEST(CommandClass, ListsItsLeaves) {
     EXPECT_EQ(Execute({"-t", "lamp", "help"}).second, listing);
     EXPECT_EQ(Execute({"-t", "lamp", "help", "?"}).second, listing);
     EXPECT_EQ(Execute({"lamp"}).second, listing);
+}
+
+TEST(CommandClass, NumbersItsLeavesAheadOfItsChildNodes) {
+    Shelf shelf({.name = "shelf"});
+    std::vector<std::pair<std::string, std::uint32_t>> children;
+    for (const auto& child : shelf.GetSubCmdProcessors()) children.emplace_back(child->GetCmdName(), child->GetCmdId());
+    EXPECT_THAT(children,
+                testing::ElementsAre(testing::Pair("set", 0), testing::Pair("get", 1), testing::Pair("help", 2),
+                                     testing::Pair("setcli", 3), testing::Pair("runcli", 4), testing::Pair("lamp", 0)));
 }
 
 TEST(CommandClass, ShowsEachOutcomeInTheDocumentsShape) {
