@@ -97,11 +97,14 @@ UniqueFd OpenChecked(const std::string& path, int flags, mode_t mode, Trust trus
     const auto [folderPath, name] = SplitPath(path);
     const UniqueFd folder =
         follow ? UniqueFd(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) : OpenFolderGuarded(folderPath);
-    struct stat folderStatus {};
-    if (!folder || fstat(folder.get(), &folderStatus) != 0) return {};
+    if (!folder) return {};
 
     struct stat before {};
     const bool existed = fstatat(folder.get(), name.c_str(), &before, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    // A name that is not there cannot be opened without being created: the open would fail as the look did.
+    if (!existed && errno == ENOENT && (flags & O_CREAT) == 0) return {};
+    struct stat folderStatus {};
+    if (fstat(folder.get(), &folderStatus) != 0) return {};
     if (existed && !S_ISLNK(before.st_mode)) {
         if (const int reason = Refusal(before, folderStatus, writing, trust); reason != 0) {
             errno = reason;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -43,6 +44,12 @@ TEST(OwnFile, WhateverWasPlantedIsRefusedAndLeftAlone) {
     }
     EXPECT_EQ(FileContent("victim"), "precious");
     EXPECT_FALSE(harness::Exists("nowhere"));
+
+    // A missing name is missing to every reader, and made by a writer that creates.
+    errno = 0;
+    EXPECT_FALSE(OpenFile("absent", O_RDWR));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_TRUE(OpenFile("absent", O_RDWR | O_CREAT));
 }
 
 TEST(NamedFile, NothingButARegularFileIsOpenedAndAWriteNeverGoesThroughALink) {
