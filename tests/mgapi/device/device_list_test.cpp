@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "mgapi/common/src/device/adapter_entries.hpp"
+#include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/san/virtual_port_lookup.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/adapter_properties.hpp"
 #include "mgapi/core/device_database.hpp"
@@ -110,6 +112,31 @@ TEST(DeviceList, OrdersPortsByNameAndPutsVirtualPortsBehindTheirOwn) {
     UpdateAllAdapterEntryNodesInAdapterList(library.port(1), 1);
     EXPECT_TRUE(CheckAdapterEntryConfigStatusInAdapterList(library.port(1)));
     EXPECT_FALSE(CheckAdapterEntryConfigStatusInAdapterList(library.port(0)));
+}
+
+// The walk of the core database that fills the slots finds, index by index, what the search of each index finds.
+TEST(DeviceList, TheWalkOfVirtualPortsFindsWhatEachIndexsSearchFinds) {
+    Library library("single", {{"/adapters/0/ports/1/virtual_ports",
+                                R"([{"wwpn": "28:01:00:00:00:00:00:09", "port_id": "0x020101"},
+                                    {"wwpn": "28:01:00:00:00:00:00:08", "port_id": "0x030102"},
+                                    {"wwpn": "28:01:00:00:00:00:00:07", "port_id": "0x020103"}])"}});
+    size_t found = 0;
+    for (const SDMDevice& port : GetDeviceList()) {
+        if (port.isVirtual()) continue;
+        const std::string serialNumber = GetAdapterSerialNo(&port);
+        std::vector<std::pair<uint32_t, const SDMDevice*>> searched;
+        for (uint32_t index = 0; index < kVirtualPortSlots; ++index) {
+            if (const SDMDevice* other = FindVMwareVirtualPort(&port, serialNumber, index)) {
+                searched.emplace_back(index, other);
+            }
+        }
+        std::vector<std::pair<uint32_t, const SDMDevice*>> walked;
+        ForEachVMwareVirtualPort(port, serialNumber,
+                                 [&](uint32_t index, const SDMDevice& other) { walked.emplace_back(index, &other); });
+        EXPECT_EQ(walked, searched) << port.DeviceNumber;
+        found += walked.size();
+    }
+    EXPECT_EQ(found, 2U);
 }
 
 TEST(DeviceList, GivesEveryOtherSaffronPortAnFcoeTwin) {

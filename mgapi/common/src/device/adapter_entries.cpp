@@ -68,12 +68,11 @@ void FillEntry(SDMDevice& device, const std::string& model, AdapterEntry& entry)
 /// Returns the last slot that was filled, if any.
 std::optional<uint16_t> FillSlotsFromDatabase(const SDMDevice& device, AdapterEntry& entry) {
     std::optional<uint16_t> last;
-    for (uint16_t slot = 0; slot < kVirtualPortSlots; ++slot) {
-        const SDMDevice* port = FindVMwareVirtualPort(&device, entry.SerialNumber, slot);
-        if (port == nullptr || !IsWwpnValid(port->portWwn())) continue;
-        entry.WindowsVPortArray[slot] = port->portWwn();
-        last = slot;
-    }
+    ForEachVMwareVirtualPort(device, entry.SerialNumber, [&](uint32_t slot, const SDMDevice& port) {
+        if (!IsWwpnValid(port.portWwn())) return;
+        entry.WindowsVPortArray[slot] = port.portWwn();
+        last = static_cast<uint16_t>(slot);
+    });
     return last;
 }
 
