@@ -242,8 +242,20 @@ UniqueStream ToStream(UniqueFd fd, const char* mode) {
 std::optional<Bytes> ReadAll(int fd, size_t limit) {
     Bytes bytes;
     struct stat status {};
-    if (fstat(fd, &status) == 0 && static_cast<size_t>(status.st_size) <= limit) bytes.reserve(status.st_size);
+    if (fstat(fd, &status) == 0 && static_cast<size_t>(status.st_size) <= limit) bytes.resize(status.st_size);
 
+    // The size that the file gives is read straight into place; what lies beyond it, or everything when it gives no
+    // size, comes a piece at a time.
+    size_t used = 0;
+    while (used < bytes.size()) {
+        const ssize_t count = TEMP_FAILURE_RETRY(read(fd, bytes.data() + used, bytes.size() - used));
+        if (count < 0) return std::nullopt;
+        if (count == 0) {
+            bytes.resize(used);
+            return bytes;
+        }
+        used += static_cast<size_t>(count);
+    }
     uint8_t chunk[32 * 1024];
     while (true) {
         const ssize_t count = TEMP_FAILURE_RETRY(read(fd, chunk, sizeof(chunk)));
