@@ -173,7 +173,13 @@ AdapterEntry CreateLookupEntry(SDMDevice& device, const std::string& serialNumbe
 }
 
 int BuildAdapterEntryList(SDMDeviceList& ports) {
-    const auto boards = BuildSubSystemListFromFile(TCLIGetInstallationDir() + "/" + kAdapterPropertiesFile);
+    // Only the records of these ports' boards are looked up.
+    std::vector<SubSystemIds> listed;
+    listed.reserve(ports.size());
+    for (const SDMDevice& port : ports) {
+        listed.push_back({port.DeviceChipProperty.SubSystemID, port.DeviceChipProperty.SubVendorID});
+    }
+    const auto boards = BuildSubSystemListFromFile(TCLIGetInstallationDir() + "/" + kAdapterPropertiesFile, listed);
     for (SDMDevice& port : ports) {
         AdapterEntry entry;
         CreateAdapterEntryFromSDMDevice(&port, &entry);
