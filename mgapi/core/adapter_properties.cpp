@@ -23,8 +23,15 @@ enum Field : size_t { kAdapterId, kVendorId, kChip, kDescription, kSupported, kS
 /// Comments and blank lines are told from records by their commas alone.
 bool LooksLikeRecord(std::string_view line) {
     constexpr size_t kExamined = 255;
-    constexpr long kFewestCommas = 4;
-    return std::ranges::count(line.substr(0, kExamined), ',') >= kFewestCommas;
+    constexpr int kFewestCommas = 4;
+    const std::string_view examined = line.substr(0, kExamined);
+    size_t next = 0;
+    for (int commas = 0; commas < kFewestCommas; ++commas) {
+        const size_t comma = examined.find(',', next);
+        if (comma == std::string_view::npos) return false;
+        next = comma + 1;
+    }
+    return true;
 }
 
 /// The line's fields as views of it: its non-empty pieces between commas, the first seven of them.
