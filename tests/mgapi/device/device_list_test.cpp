@@ -25,6 +25,7 @@ using namespace std::string_literals;
 
 std::vector<uint32_t> Numbers(const std::vector<SDMDevice*>& ports) {
     std::vector<uint32_t> numbers;
+    numbers.reserve(ports.size());
     for (const SDMDevice* port : ports) numbers.push_back(port->DeviceNumber);
     return numbers;
 }
