@@ -97,11 +97,14 @@ UniqueFd OpenChecked(const std::string& path, int flags, mode_t mode, Trust trus
     const auto [folderPath, name] = SplitPath(path);
     const UniqueFd folder =
         follow ? UniqueFd(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) : OpenFolderGuarded(folderPath);
-    struct stat folderStatus {};
-    if (!folder || fstat(folder.get(), &folderStatus) != 0) return {};
+    if (!folder) return {};
 
     struct stat before {};
     const bool existed = fstatat(folder.get(), name.c_str(), &before, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    // A name that is not there cannot be opened without being created: the open would fail as the look did.
+    if (!existed && errno == ENOENT && (flags & O_CREAT) == 0) return {};
+    struct stat folderStatus {};
+    if (fstat(folder.get(), &folderStatus) != 0) return {};
     if (existed && !S_ISLNK(before.st_mode)) {
         if (const int reason = Refusal(before, folderStatus, writing, trust); reason != 0) {
             errno = reason;
@@ -239,8 +242,20 @@ UniqueStream ToStream(UniqueFd fd, const char* mode) {
 std::optional<Bytes> ReadAll(int fd, size_t limit) {
     Bytes bytes;
     struct stat status {};
-    if (fstat(fd, &status) == 0 && static_cast<size_t>(status.st_size) <= limit) bytes.reserve(status.st_size);
+    if (fstat(fd, &status) == 0 && static_cast<size_t>(status.st_size) <= limit) bytes.resize(status.st_size);
 
+    // The size that the file gives is read straight into place; what lies beyond it, or everything when it gives no
+    // size, comes a piece at a time.
+    size_t used = 0;
+    while (used < bytes.size()) {
+        const ssize_t count = TEMP_FAILURE_RETRY(read(fd, bytes.data() + used, bytes.size() - used));
+        if (count < 0) return std::nullopt;
+        if (count == 0) {
+            bytes.resize(used);
+            return bytes;
+        }
+        used += static_cast<size_t>(count);
+    }
     uint8_t chunk[32 * 1024];
     while (true) {
         const ssize_t count = TEMP_FAILURE_RETRY(read(fd, chunk, sizeof(chunk)));

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,17 @@ struct AdapterSubSystemID {
 
 using AdapterSubSystemIDList = std::vector<AdapterSubSystemID>;
 
-/// Reads the file: an empty record, then one for each line that is a record. Empty when it cannot be read.
-std::optional<AdapterSubSystemIDList> BuildSubSystemListFromFile(const std::string& path);
+/// The IDs by which a record names its board.
+struct SubSystemIds {
+    uint16_t subsystemDeviceId = 0;
+    uint16_t subsystemVendorId = 0;
+};
+
+/// Reads the file: an empty record, then one for each line that is a record. Given `boards`, only the records of
+/// those boards follow the empty one, and every line is still read and judged: a search for one of them finds what
+/// it would find in the whole list. Empty when the file cannot be read.
+std::optional<AdapterSubSystemIDList> BuildSubSystemListFromFile(
+    const std::string& path, std::optional<std::span<const SubSystemIds>> boards = std::nullopt);
 
 /// Appends a record, each text cut to the length of its field, and returns it.
 AdapterSubSystemID& AddSubSystemToSubSystemList(AdapterSubSystemIDList& list, std::string_view adapterId,

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <vector>
 
@@ -92,6 +93,11 @@ TEST(NamedFile, AnOwnFileIsTruncatedOrAppendedToAndANewOneGetsItsMode) {
     EXPECT_EQ(ModeOf("writeonly"), static_cast<mode_t>(S_IWUSR));
     EXPECT_FALSE(OpenStream("log", "q"));
     EXPECT_FALSE(OpenStream("absent", "r"));
+    // A missing name is missing to every reader, and made by a writer that creates.
+    errno = 0;
+    EXPECT_FALSE(OpenFile("absent", O_RDWR));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_TRUE(OpenFile("absent", O_RDWR | O_CREAT));
 }
 
 TEST(NamedFile, AWriteTakesNoLinkOnTheWayThatOthersCouldHavePlanted) {

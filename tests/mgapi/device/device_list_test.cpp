@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 
 #include "mgapi/common/src/device/adapter_entries.hpp"
+#include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
+#include "mgapi/common/src/san/virtual_port_lookup.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/adapter_properties.hpp"
 #include "mgapi/core/device_database.hpp"
@@ -19,9 +21,11 @@ using harness::Library;
 using support::Wwn;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using namespace std::string_literals;
 
 std::vector<uint32_t> Numbers(const std::vector<SDMDevice*>& ports) {
     std::vector<uint32_t> numbers;
+    numbers.reserve(ports.size());
     for (const SDMDevice* port : ports) numbers.push_back(port->DeviceNumber);
     return numbers;
 }
@@ -112,6 +116,31 @@ TEST(DeviceList, OrdersPortsByNameAndPutsVirtualPortsBehindTheirOwn) {
     EXPECT_FALSE(CheckAdapterEntryConfigStatusInAdapterList(library.port(0)));
 }
 
+// The walk of the core database that fills the slots finds, index by index, what the search of each index finds.
+TEST(DeviceList, TheWalkOfVirtualPortsFindsWhatEachIndexsSearchFinds) {
+    Library library("single", {{"/adapters/0/ports/1/virtual_ports",
+                                R"([{"wwpn": "28:01:00:00:00:00:00:09", "port_id": "0x020101"},
+                                    {"wwpn": "28:01:00:00:00:00:00:08", "port_id": "0x030102"},
+                                    {"wwpn": "28:01:00:00:00:00:00:07", "port_id": "0x020103"}])"}});
+    size_t found = 0;
+    for (const SDMDevice& port : GetDeviceList()) {
+        if (port.isVirtual()) continue;
+        const std::string serialNumber = GetAdapterSerialNo(&port);
+        std::vector<std::pair<uint32_t, const SDMDevice*>> searched;
+        for (uint32_t index = 0; index < kVirtualPortSlots; ++index) {
+            if (const SDMDevice* other = FindVMwareVirtualPort(&port, serialNumber, index)) {
+                searched.emplace_back(index, other);
+            }
+        }
+        std::vector<std::pair<uint32_t, const SDMDevice*>> walked;
+        ForEachVMwareVirtualPort(port, serialNumber,
+                                 [&](uint32_t index, const SDMDevice& other) { walked.emplace_back(index, &other); });
+        EXPECT_EQ(walked, searched) << port.DeviceNumber;
+        found += walked.size();
+    }
+    EXPECT_EQ(found, 2U);
+}
+
 TEST(DeviceList, GivesEveryOtherSaffronPortAnFcoeTwin) {
     Library library(0x8432, {{"/adapters/0/subsystem_id", "0x010e"}});
     ASSERT_THAT(ListedNumbers(), ElementsAre(0, 0, 1));
@@ -193,8 +222,36 @@ TEST(AdapterProperties, ReadsFieldsAsTheyStand) {
     EXPECT_EQ((*list)[1].Supported, "TRUE\n");
     EXPECT_EQ((*list)[1].SupportedEP, "FALSE");
     EXPECT_EQ((*list)[2].SupportedEP, "7");
+
+    // As a C reader of 2,047 characters at a time takes them: a longer line in pieces, each a line of its own, and a
+    // line only up to a zero byte.
+    const std::string pieces = "0x1,0x2,c,d,TRUE" + std::string(2047 - 16, 'x') + "0xA,0xB,c,d,TRUE\n";
+    const auto cut = BuildSubSystemListFromFile(harness::PutFile("/tmp/cut", pieces + "0x3,0x4,c,d,TRUE\0,e,f\n"s));
+    ASSERT_TRUE(cut);
+    ASSERT_EQ(cut->size(), 4U);
+    EXPECT_EQ((*cut)[1].Supported, "TRUExxxxx");
+    EXPECT_EQ((*cut)[2].AdapterID, "0xA");
+    EXPECT_EQ((*cut)[3].Supported, "TRUE");
+    EXPECT_EQ((*cut)[3].SupportedVI, "FALSE");
+
     EXPECT_FALSE(BuildSubSystemListFromFile("/tmp/absent"));
     EXPECT_FALSE(BuildSubSystemListFromFile("/tmp"));
+}
+
+TEST(AdapterProperties, GivenBoardsKeepsTheirRecordsInFileOrder) {
+    const std::string path = harness::PutFile("/tmp/boards",
+                                              "0x0001,0x1077,c,first,TRUE\n0x015C,0x1077,c,second,FALSE\n"
+                                              "0x015C,0x1077,c,third,TRUE\n0x015C,0x1078,c,fourth,TRUE\n");
+    const SubSystemIds boards[] = {{0x15c, 0x1077}, {0x2, 0x1077}};
+    const auto list = BuildSubSystemListFromFile(path, boards);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 3U);
+    EXPECT_EQ((*list)[0].AdapterID, "");
+    EXPECT_EQ((*list)[1].Desc, "second");
+    EXPECT_EQ((*list)[2].Desc, "third");
+    EXPECT_EQ(FindSubSystemInSubSystemList(*list, 0x15c, 0x1077), &(*list)[1]);
+    EXPECT_EQ(FindSubSystemInSubSystemList(*list, 0x1, 0x1077), nullptr);
+    EXPECT_EQ(BuildSubSystemListFromFile(path, std::span<const SubSystemIds>())->size(), 1U);
 }
 
 TEST(AdapterEntryList, SortedInsertionRunsBackwardsForK4kAndTundraPorts) {

@@ -68,12 +68,11 @@ void FillEntry(SDMDevice& device, const std::string& model, AdapterEntry& entry)
 /// Returns the last slot that was filled, if any.
 std::optional<uint16_t> FillSlotsFromDatabase(const SDMDevice& device, AdapterEntry& entry) {
     std::optional<uint16_t> last;
-    for (uint16_t slot = 0; slot < kVirtualPortSlots; ++slot) {
-        const SDMDevice* port = FindVMwareVirtualPort(&device, entry.SerialNumber, slot);
-        if (port == nullptr || !IsWwpnValid(port->portWwn())) continue;
-        entry.WindowsVPortArray[slot] = port->portWwn();
-        last = slot;
-    }
+    ForEachVMwareVirtualPort(device, entry.SerialNumber, [&](uint32_t slot, const SDMDevice& port) {
+        if (!IsWwpnValid(port.portWwn())) return;
+        entry.WindowsVPortArray[slot] = port.portWwn();
+        last = static_cast<uint16_t>(slot);
+    });
     return last;
 }
 
@@ -174,7 +173,13 @@ AdapterEntry CreateLookupEntry(SDMDevice& device, const std::string& serialNumbe
 }
 
 int BuildAdapterEntryList(SDMDeviceList& ports) {
-    const auto boards = BuildSubSystemListFromFile(TCLIGetInstallationDir() + "/" + kAdapterPropertiesFile);
+    // Only the records of these ports' boards are looked up.
+    std::vector<SubSystemIds> listed;
+    listed.reserve(ports.size());
+    for (const SDMDevice& port : ports) {
+        listed.push_back({port.DeviceChipProperty.SubSystemID, port.DeviceChipProperty.SubVendorID});
+    }
+    const auto boards = BuildSubSystemListFromFile(TCLIGetInstallationDir() + "/" + kAdapterPropertiesFile, listed);
     for (SDMDevice& port : ports) {
         AdapterEntry entry;
         CreateAdapterEntryFromSDMDevice(&port, &entry);

@@ -104,10 +104,9 @@ void AppendVirtualPort(SDMDeviceList& list, const SDMDevice& port) {
 }
 
 void AppendVMwareVirtualPorts(SDMDeviceList& list, const SDMDevice& port, const std::string& serialNumber) {
-    for (uint32_t index = 0; index < kVirtualPortSlots; ++index) {
-        const SDMDevice* found = FindVMwareVirtualPort(&port, serialNumber, index);
-        if (found != nullptr && IsWwpnValid(found->portWwn())) AppendVirtualPort(list, *found);
-    }
+    ForEachVMwareVirtualPort(port, serialNumber, [&](uint32_t /*index*/, const SDMDevice& found) {
+        if (IsWwpnValid(found.portWwn())) AppendVirtualPort(list, found);
+    });
 }
 
 void NormaliseQoS(SDMDevice& port, bool typesDiffer) {

@@ -1,8 +1,11 @@
 #include "mgapi/common/src/san/virtual_port_lookup.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <vector>
 
 #include "mgapi/common/src/device/adapter_entries.hpp"
+#include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/core/device_database.hpp"
 #include "support/id_set.hpp"
@@ -38,24 +41,58 @@ bool DifferInSecondByteAlone(support::Wwn a, const support::Wwn& b) {
     return differ && a == b;
 }
 
+/// What the core database alone decides of whether `other` is a virtual port of the physical port.
+bool MayBeVirtualPortOf(const SDMDevice& physicalPort, const SDMDevice& other) {
+    return other.isVirtual() && other.DeviceNumber != physicalPort.DeviceNumber &&
+           SharesAddressPrefix(physicalPort, other);
+}
+
+/// The rest, which asks the adapter entries. The serial number comes last, because it may cost a VPD read.
+bool IsVirtualPortOf(const SDMDevice& physicalPort, const SDMDevice& other, std::string_view serialNumber) {
+    return other.DeviceChipProperty.PortNumber == PhysicalPortNumber(physicalPort) &&
+           support::EqualsIgnoringCase(GetAdapterSerialNo(&other), serialNumber);
+}
+
 }  // namespace
 
 bool IsWwpnValid(const support::Wwn& wwpn) {
-    using support::AllBytesAre;
-    return !wwpn.isZero() && !AllBytesAre(wwpn.bytes, 0xFF) && !AllBytesAre(wwpn.bytes, '0');
+    // Each pattern repeats one byte, so the order of the bytes in the word does not matter.
+    constexpr uint64_t kAllCharacterZero = 0x3030303030303030;
+    const auto word = std::bit_cast<uint64_t>(wwpn.bytes);
+    return word != 0 && word != UINT64_MAX && word != kAllCharacterZero;
 }
 
 int GetDeviceMaxVportsSupportQOS(const SDMDevice* /*device*/) { return kVirtualPortsWithQoS; }
 
 SDMDevice* FindVMwareVirtualPort(const SDMDevice* physicalPort, std::string_view serialNumber, uint32_t index) {
     if (!CanHaveVirtualPorts(physicalPort)) return nullptr;
-    // The serial number comes last, because it may cost a VPD read.
     return FindFirst(GetDeviceList(), [&](const SDMDevice& other) {
-        return other.isVirtual() && GetVirtualPortID(other) == index &&
-               other.DeviceNumber != physicalPort->DeviceNumber && SharesAddressPrefix(*physicalPort, other) &&
-               other.DeviceChipProperty.PortNumber == PhysicalPortNumber(*physicalPort) &&
-               support::EqualsIgnoringCase(GetAdapterSerialNo(&other), serialNumber);
+        return GetVirtualPortID(other) == index && MayBeVirtualPortOf(*physicalPort, other) &&
+               IsVirtualPortOf(*physicalPort, other, serialNumber);
     });
+}
+
+void ForEachVMwareVirtualPort(const SDMDevice& physicalPort, std::string_view serialNumber,
+                              const std::function<void(uint32_t index, const SDMDevice& port)>& found) {
+    if (!CanHaveVirtualPorts(&physicalPort)) return;
+    // The core database does not change while the entries are filled, so what it alone decides is judged once; the
+    // ports that pass are then tried index by index, in the database's order within an index, as the search would.
+    std::vector<const SDMDevice*> candidates;
+    for (const SDMDevice& other : GetDeviceList()) {
+        if (GetVirtualPortID(other) < kVirtualPortSlots && MayBeVirtualPortOf(physicalPort, other)) {
+            candidates.push_back(&other);
+        }
+    }
+    std::ranges::stable_sort(candidates, {}, [](const SDMDevice* port) { return GetVirtualPortID(*port); });
+    for (auto next = candidates.begin(); next != candidates.end();) {
+        const uint32_t index = GetVirtualPortID(**next);
+        const auto end = std::find_if(next, candidates.end(),
+                                      [&](const SDMDevice* port) { return GetVirtualPortID(*port) != index; });
+        const auto match = std::find_if(
+            next, end, [&](const SDMDevice* port) { return IsVirtualPortOf(physicalPort, *port, serialNumber); });
+        if (match != end) found(index, **match);
+        next = end;
+    }
 }
 
 SDMDevice* FindSolarisVirtualPort(const SDMDevice* physicalPort, std::string_view serialNumber, uint32_t index) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -21,6 +22,13 @@ int GetDeviceMaxVportsSupportQOS(const SDMDevice* device);
 /// The VMware driver lists virtual ports as instances of their own. This finds, in the core database, the one with
 /// the given index that belongs to the physical port; null when there is none or the port has no address.
 SDMDevice* FindVMwareVirtualPort(const SDMDevice* physicalPort, std::string_view serialNumber, uint32_t index);
+
+/// FindVMwareVirtualPort's answer for each index from 0 up to kVirtualPortSlots, in that order, from one walk of the
+/// core database: `found(index, port)` for each index that has a port. It asks the adapter entries (and perhaps the
+/// driver, for a serial number) what FindVMwareVirtualPort would, in the same order, so `found` may change the
+/// entries.
+void ForEachVMwareVirtualPort(const SDMDevice& physicalPort, std::string_view serialNumber,
+                              const std::function<void(uint32_t index, const SDMDevice& port)>& found);
 
 /// The same where a virtual port differs from its physical port in the WWPN's second byte alone; never found with
 /// the newer driver.

@@ -36,10 +36,21 @@ bool DriverVersionHolds(const SDMDevice* device, std::string_view text) {
     return device != nullptr && device->driverVersion().find(text) != std::string::npos;
 }
 
+/// The release's non-empty '.'-separated field of that index; empty when it has fewer.
+std::string_view ReleaseField(std::string_view release, size_t index) {
+    size_t start = 0;
+    for (size_t field = 0;; ++field) {
+        start = release.find_first_not_of('.', start);
+        if (start == std::string_view::npos) return {};
+        const size_t end = std::min(release.find('.', start), release.size());
+        if (field == index) return release.substr(start, end - start);
+        start = end;
+    }
+}
+
 int EsxGeneration(std::string_view release) {
-    const auto fields = support::Tokens(release, ".");
-    const auto number = [&fields](size_t index, const char* label) {
-        const std::string field(index < fields.size() ? fields[index] : "");
+    const auto number = [release](size_t index, const char* label) {
+        const std::string field(ReleaseField(release, index));
         TcliDebug("Inside IsESX5OrAbove %s = %s", label, field.c_str());
         return LeadingInteger(field);
     };
