@@ -2,6 +2,8 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
+
 namespace support {
 
 void UnmapPages::operator()(void* memory) const { munmap(memory, size); }
@@ -11,6 +13,18 @@ void* MapZeroPages(std::size_t size) {
     return memory == MAP_FAILED ? nullptr : memory;
 }
 
+const std::uint8_t kZeroPage[kPageSize] = {};
+
 void MapForReading(void* memory, std::size_t size) { madvise(memory, size, MADV_POPULATE_READ); }
+
+void ClearNotZero(std::span<std::uint8_t> bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    const std::uintptr_t first = start / kPageSize * kPageSize;
+    const std::uintptr_t end = (start + bytes.size() + kPageSize - 1) / kPageSize * kPageSize;
+    // Every page of the cover holds a byte of the block, so all of it is mapped. One page costs one fault either way.
+    if (end - first > kPageSize) MapForReading(reinterpret_cast<void*>(first), end - first);
+    ForEachPartNotZero(bytes,
+                       [&](std::size_t from, std::size_t to) { std::memset(bytes.data() + from, 0, to - from); });
+}
 
 }  // namespace support
