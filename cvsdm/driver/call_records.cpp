@@ -1,5 +1,7 @@
 #include "cvsdm/driver/call_records.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -196,9 +198,26 @@ RecordMemory AllocateRecord(Callback callback) {
     return record;
 }
 
+/// A thread's records. The process's first thread ends with the process, whose end gives all its mappings back to the
+/// kernel at once: its records are left mapped then rather than unmapped one system call each. (Should that thread
+/// leave by `pthread_exit` while others go on, its records stay mapped until the process ends.)
+struct Slots {
+    std::array<CallRecord::Slot, kCallbacks.size()> slots;
+
+    Slots() = default;
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+    ~Slots() {
+        if (gettid() != getpid()) return;
+        for (CallRecord::Slot& slot : slots) {
+            if (slot.record.get_deleter().mappedSize != 0) static_cast<void>(slot.record.release());
+        }
+    }
+};
+
 CallRecord::Slot& SlotOf(Callback callback) {
-    thread_local std::array<CallRecord::Slot, kCallbacks.size()> slots;
-    return slots[static_cast<std::size_t>(callback)];
+    thread_local Slots records;
+    return records.slots[static_cast<std::size_t>(callback)];
 }
 
 }  // namespace
