@@ -21,8 +21,10 @@ void ClearNotZero(std::span<std::uint8_t> bytes) {
     const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
     const std::uintptr_t first = start / kPageSize * kPageSize;
     const std::uintptr_t end = (start + bytes.size() + kPageSize - 1) / kPageSize * kPageSize;
-    // Every page of the cover holds a byte of the block, so all of it is mapped. One page costs one fault either way.
-    if (end - first > kPageSize) MapForReading(reinterpret_cast<void*>(first), end - first);
+    // Every page of the cover holds a byte of the block, so all of it is mapped. For a few pages, which are most often
+    // in use already (a caller's buffer on its stack), the call would cost more than it could save.
+    constexpr std::size_t kMappedForReadingFrom = 4 * kPageSize;
+    if (end - first > kMappedForReadingFrom) MapForReading(reinterpret_cast<void*>(first), end - first);
     ForEachPartNotZero(bytes,
                        [&](std::size_t from, std::size_t to) { std::memset(bytes.data() + from, 0, to - from); });
 }
