@@ -18,13 +18,12 @@ const std::uint8_t kZeroPage[kPageSize] = {};
 void MapForReading(void* memory, std::size_t size) { madvise(memory, size, MADV_POPULATE_READ); }
 
 void ClearNotZero(std::span<std::uint8_t> bytes) {
-    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
-    const std::uintptr_t first = start / kPageSize * kPageSize;
-    const std::uintptr_t end = (start + bytes.size() + kPageSize - 1) / kPageSize * kPageSize;
+    const std::size_t lead = reinterpret_cast<std::uintptr_t>(bytes.data()) % kPageSize;
+    const std::size_t cover = (lead + bytes.size() + kPageSize - 1) / kPageSize * kPageSize;
     // Every page of the cover holds a byte of the block, so all of it is mapped. For a few pages, which are most often
     // in use already (a caller's buffer on its stack), the call would cost more than it could save.
     constexpr std::size_t kMappedForReadingFrom = 4 * kPageSize;
-    if (end - first > kMappedForReadingFrom) MapForReading(reinterpret_cast<void*>(first), end - first);
+    if (cover > kMappedForReadingFrom) MapForReading(bytes.data() - lead, cover);
     ForEachPartNotZero(bytes,
                        [&](std::size_t from, std::size_t to) { std::memset(bytes.data() + from, 0, to - from); });
 }

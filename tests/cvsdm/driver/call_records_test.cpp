@@ -243,13 +243,13 @@ TEST_F(CallRecords, ANestedCallGetsARecordOfItsOwn) {
 TEST_F(CallRecords, AThreadThatEndsUnmapsItsLargeRecords) {
     const cv_priv_db& port = load();
     Bytes chunk(kFlashChunkSize);
-    std::uintptr_t record = 0;
-    on<Callback::ReadFlash>([&](auto& r) { record = reinterpret_cast<std::uintptr_t>(&r); });
+    uint8_t* record = nullptr;
+    on<Callback::ReadFlash>([&](auto& r) { record = reinterpret_cast<uint8_t*>(&r); });
     std::thread([&] { cvfcapi_read_flash(port, chunk, 0); }).join();
-    ASSERT_NE(record, 0U);
+    ASSERT_NE(record, nullptr);
     // Of a range that is not mapped, mincore says so.
     unsigned char resident = 0;
-    EXPECT_EQ(mincore(reinterpret_cast<void*>(record / 4096 * 4096), 4096, &resident), -1);
+    EXPECT_EQ(mincore(record - reinterpret_cast<std::uintptr_t>(record) % 4096, 4096, &resident), -1);
     EXPECT_EQ(errno, ENOMEM);
 }
 
