@@ -3,8 +3,12 @@
 // call.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <span>
 #include <type_traits>
 
 namespace support {
@@ -21,6 +25,30 @@ void* MapZeroPages(std::size_t size);
 /// it is written: that costs one call instead of a fault for each page on the first read. A kernel that cannot do
 /// this leaves the block as it was.
 void MapForReading(void* memory, std::size_t size);
+
+/// The unit in which the kernel maps zero pages, and in which blocks are looked over.
+inline constexpr std::size_t kPageSize = 4096;
+
+/// A page of zeros to compare with.
+extern const std::uint8_t kZeroPage[kPageSize];
+
+/// Calls `use(from, to)`, offsets into `bytes`, for each part of it that holds a byte that is not zero; parts are cut
+/// at page boundaries. A page that nobody wrote is the kernel's zero page, which stays in the cache, so looking over a
+/// block of them costs little.
+template <typename Use>
+void ForEachPartNotZero(std::span<const std::uint8_t> bytes, const Use& use) {
+    const auto start = reinterpret_cast<std::uintptr_t>(bytes.data());
+    for (std::size_t from = 0; from < bytes.size();) {
+        const std::size_t to = std::min(bytes.size(), ((start + from) / kPageSize + 1) * kPageSize - start);
+        if (std::memcmp(bytes.data() + from, kZeroPage, to - from) != 0) use(from, to);
+        from = to;
+    }
+}
+
+/// Makes `bytes` zero, writing only the pages of it that hold a byte that is not zero. Of a block of zero pages, those
+/// that nobody wrote stay the kernel's zero page; they are mapped for reading first, in one call rather than with a
+/// fault each.
+void ClearNotZero(std::span<std::uint8_t> bytes);
 
 template <typename Record>
 using ZeroPages = std::unique_ptr<Record, UnmapPages>;

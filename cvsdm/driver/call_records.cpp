@@ -1,5 +1,7 @@
 #include "cvsdm/driver/call_records.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -151,22 +153,13 @@ constexpr std::array kLayouts{
 
 const Layout& LayoutOf(Callback callback) { return kLayouts[static_cast<std::size_t>(callback)]; }
 
-/// Pages are the unit in which an area without a bound is looked at: a large record is mapped, so one page that
-/// nobody wrote is the kernel's zero page and costs nothing to read.
-constexpr std::size_t kPageSize = 4096;
-constexpr std::array<std::uint8_t, kPageSize> kZeroPage{};
-
 bool IsScanned(const DataArea& area) { return area.answered == nullptr && area.size != 0; }
 
-/// Calls `use(from, to)` for each part of an area, cut at the record's page boundaries, that holds a byte that is
-/// not zero.
+/// Calls `use(from, to)`, offsets into the record, for each part of an area, cut at page boundaries, that holds a
+/// byte that is not zero. A large record is mapped, so a page of it that nobody wrote is the kernel's zero page.
 void ForEachUsedPart(const DataArea& area, const std::uint8_t* bytes, const auto& use) {
-    const std::size_t end = area.offset + area.size;
-    for (std::size_t from = area.offset; from < end;) {
-        const std::size_t to = std::min(end, (from / kPageSize + 1) * kPageSize);
-        if (std::memcmp(bytes + from, kZeroPage.data(), to - from) != 0) use(from, to);
-        from = to;
-    }
+    support::ForEachPartNotZero(std::span(bytes + area.offset, area.size),
+                                [&](std::size_t from, std::size_t to) { use(area.offset + from, area.offset + to); });
 }
 
 /// Zeroes the fixed fields and of the area the first `reach` bytes, or all that is not zero where it has no bound.
@@ -205,9 +198,26 @@ RecordMemory AllocateRecord(Callback callback) {
     return record;
 }
 
+/// A thread's records. The process's first thread ends with the process, whose end gives all its mappings back to the
+/// kernel at once: its records are left mapped then rather than unmapped one system call each. (Should that thread
+/// leave by `pthread_exit` while others go on, its records stay mapped until the process ends.)
+struct Slots {
+    std::array<CallRecord::Slot, kCallbacks.size()> slots;
+
+    Slots() = default;
+    Slots(const Slots&) = delete;
+    Slots& operator=(const Slots&) = delete;
+    ~Slots() {
+        if (gettid() != getpid()) return;
+        for (CallRecord::Slot& slot : slots) {
+            if (slot.record.get_deleter().mappedSize != 0) static_cast<void>(slot.record.release());
+        }
+    }
+};
+
 CallRecord::Slot& SlotOf(Callback callback) {
-    thread_local std::array<CallRecord::Slot, kCallbacks.size()> slots;
-    return slots[static_cast<std::size_t>(callback)];
+    thread_local Slots records;
+    return records.slots[static_cast<std::size_t>(callback)];
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 #include "cvsdm/driver/versions.hpp"
 #include "support/memory.hpp"
 #include "support/text.hpp"
-#include "support/zero_pages.hpp"
 
 namespace cvsdm {
 
@@ -156,8 +155,18 @@ Admission AdmitVirtualPort(cv_priv_db& port, const PortFacts& facts) {
 }
 
 void FindNvmeTargets(cv_priv_db& port) {
-    const auto summary = support::MapZeroed<cv_get_port_summary_data>();
-    if (summary && cvfcapi_get_port_summary(port, *summary) == kDriverOk) cvfcapi_create_nvme_tgt_list(port, *summary);
+    // Of the summary (256 KiB) only its entries are copied out, where the driver answered them; the list is made
+    // after the call, since making it asks the driver again.
+    std::uint32_t total = 0;
+    support::Bytes entries;
+    bool copied = false;
+    const DriverStatus status = ReadPortSummary(port, [&](const cv_get_port_summary_data& summary) {
+        total = summary.TotalDevices;
+        const InBytes answered =
+            InBytes(summary.response_buffer).clamp(0, std::size_t{total} * sizeof(EXT_DEVICEDATAENTRY));
+        copied = support::TryAllocate([&] { entries.assign(answered.begin(), answered.end()); });
+    });
+    if (status == kDriverOk && copied) CreateNvmeTargets(port, total, entries);
 }
 
 Admission AddPort(const PortFacts& facts) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "cvsdm/driver/ports.hpp"
 
@@ -21,8 +22,28 @@ DriverStatus cvfcapi_get_nvme_queue_ids(const cv_priv_db& port, cv_nvme_queue_id
 /// when the command is handed in.
 DriverStatus cvfcapi_send_nvme_passthru(const cv_priv_db& port, cv_nvme_passthru& command);
 
+/// What the library fills in of an NVMe command.
+struct NvmeCommand {
+    WireName WWNN{};
+    WireName WWPN{};
+    Octets<4> Id{};
+    std::uint8_t Valid = 0;
+    std::uint8_t Direction = 0;
+    le32 CtrlNum{};
+    le32 QueueID{};
+    cv_nvme_cmd Cmd{};
+};
+/// `cvfcapi_send_nvme_passthru` that hands `read` the answer's `Buffer` where it lies, in the call's record, rather
+/// than a copy of its 256 KiB. `read` runs with the statuses that come with an answer; it must neither trace nor call
+/// the driver.
+DriverStatus ReadNvmeAnswer(const cv_priv_db& port, const NvmeCommand& command,
+                            const std::function<void(InBytes)>& read);
+
 // Build the lists, asking the driver for each lower level. A failed query leaves that level empty.
 void cvfcapi_create_nvme_tgt_list(cv_priv_db& port, const cv_get_port_summary_data& summary);
+/// `cvfcapi_create_nvme_tgt_list` over a copy of the summary's entries: `total` of them, as far as `entries` holds
+/// them.
+void CreateNvmeTargets(cv_priv_db& port, std::uint32_t total, InBytes entries);
 void cvfcapi_create_nvme_ctrl_list(const cv_priv_db& port, cv_nvme_tgt& target, const cv_nvme_ctrl_nums& numbers);
 void cvfcapi_create_nvme_qid_list(cv_nvme_ctrl& controller, const cv_nvme_queue_ids& queues);
 

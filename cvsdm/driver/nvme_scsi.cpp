@@ -1,11 +1,13 @@
 // SCSI commands for NVMe targets, answered from Identify data.
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "cvsdm/driver/channel.hpp"
 #include "cvsdm/driver/nvme.hpp"
 #include "formats/scsi.hpp"
-#include "support/zero_pages.hpp"
+#include "support/bytes.hpp"
 
 namespace cvsdm {
 namespace {
@@ -63,38 +65,30 @@ constexpr std::size_t kPageDataOffset = 4;
 constexpr std::uint32_t kLargestPeripheralLun = 0xFF;
 constexpr std::uint32_t kLargestFlatLun = 0x3FFF;
 
-struct Identified {
-    DriverStatus status = kDriverOk;
-    support::ZeroPages<cv_nvme_passthru> command;
-
-    /// Only when the status is one of those that come with an answer.
-    [[nodiscard]] InBytes data() const { return command->Buffer; }
-};
-
-Identified Identify(const Trace& trace, const cv_priv_db& port, const cv_nvme_tgt& target, IdentifySubject subject,
-                    std::uint32_t namespaceId = 0) {
-    auto command = support::MapZeroed<cv_nvme_passthru>();
-    if (!command) return {trace.fail(kDriverAllocationFailed, "): nvme passthru alloc failed.")};
+/// Sends an Identify command about `subject` and hands `read` the answer where the driver left it. `read` runs only
+/// with a status that comes with an answer, and must neither trace nor call the driver.
+DriverStatus Identify(const Trace& trace, const cv_priv_db& port, const cv_nvme_tgt& target, IdentifySubject subject,
+                      const std::function<void(InBytes)>& read, std::uint32_t namespaceId = 0) {
     const cv_nvme_ctrl* controller = cvfcapi_get_first_nvme_ctrl(target);
-    if (controller == nullptr) return {trace.fail(kDriverFailed, "): get first nvme ctrl failed.")};
+    if (controller == nullptr) return trace.fail(kDriverFailed, "): get first nvme ctrl failed.");
     const cv_nvme_qid* queue = cvfcapi_get_first_nvme_qid(*controller);
-    if (queue == nullptr) return {trace.fail(kDriverFailed, "): get first nvme qid failed.")};
+    if (queue == nullptr) return trace.fail(kDriverFailed, "): get first nvme qid failed.");
 
-    AddressTo(target, *command);
-    command->Direction = kDirectionRead;
-    command->CtrlNum = controller->ctrl_no;
-    command->QueueID = queue->qid_no;
-    command->Cmd = {.CDW0 = kIdentifyOpcode, .CDW1 = namespaceId, .CDW10 = static_cast<std::uint32_t>(subject)};
-    const DriverStatus status = cvfcapi_send_nvme_passthru(port, *command);
+    NvmeCommand command{
+        .Direction = kDirectionRead,
+        .CtrlNum = controller->ctrl_no,
+        .QueueID = queue->qid_no,
+        .Cmd = {.CDW0 = kIdentifyOpcode, .CDW1 = namespaceId, .CDW10 = static_cast<std::uint32_t>(subject)}};
+    AddressTo(target, command);
+    const DriverStatus status = ReadNvmeAnswer(port, command, read);
     if (!IsAnswered(status)) trace.error("): Send NVME Passthru failed. status=", status);
-    return {status, std::move(command)};
+    return status;
 }
 
 DriverStatus RefreshControllerData(const Trace& trace, const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t lun) {
     if (lun != 0) return kDriverOk;
-    const Identified answer = Identify(trace, port, target, IdentifySubject::Controller);
-    if (IsAnswered(answer.status)) CopyBytes(target.pnic, answer.data());
-    return answer.status;
+    return Identify(trace, port, target, IdentifySubject::Controller,
+                    [&](InBytes data) { CopyBytes(target.pnic, data); });
 }
 
 cv_nvme_identify_controller ControllerData(const cv_nvme_tgt& target) {
@@ -110,16 +104,19 @@ DriverStatus ReadCapacity(const char* function, const cv_priv_db& port, const cv
     TraceScope trace(function, port);
     if (response.size() < kAnswerSize) return trace.fail(kDriverBufferTooSmall, "): invalid response buffer size.");
 
-    const Identified answer = Identify(trace, port, target, IdentifySubject::Namespace, lun);
-    if (IsAnswered(answer.status)) {
-        const auto space = *answer.data().read<cv_nvme_identify_namespace>();
+    std::optional<cv_nvme_identify_namespace> identified;
+    const DriverStatus status = Identify(
+        trace, port, target, IdentifySubject::Namespace,
+        [&](InBytes data) { identified = data.read<cv_nvme_identify_namespace>(); }, lun);
+    if (identified) {
+        const cv_nvme_identify_namespace& space = *identified;
         const auto blocks = static_cast<Count>(std::min<std::uint64_t>(space.utilization, ~Count{0}));
         response.write(0, support::EndianField<Count, support::ByteOrder::Big>(blocks));
         response.write(sizeof(Count), be32(1U << space.lbaFormats[0].dataSizePower % kWordBits));
         trace.dump(kDebugError, "): namespace data:", support::BytesOf(space));
         trace.dump(kDebugError, "): response:", response.first(kAnswerSize));
     }
-    return trace.leave(answer.status);
+    return trace.leave(status);
 }
 
 std::vector<std::uint32_t> ActiveNamespaces(InBytes list) {
@@ -189,10 +186,11 @@ DriverStatus cvfcapi_send_nvme_fc_scsi_readcap_16(const cv_priv_db& port, cv_nvm
 DriverStatus cvfcapi_send_nvme_fc_scsi_rlc(const cv_priv_db& port, cv_nvme_tgt& target, std::uint32_t /*lun*/,
                                            OutBytes response) {
     TraceScope trace(__func__, port);
-    const Identified answer = Identify(trace, port, target, IdentifySubject::ActiveNamespaces);
-    if (!IsAnswered(answer.status)) return trace.leave(answer.status);
+    std::vector<std::uint32_t> namespaces;
+    const DriverStatus status = Identify(trace, port, target, IdentifySubject::ActiveNamespaces,
+                                         [&](InBytes data) { namespaces = ActiveNamespaces(data); });
+    if (!IsAnswered(status)) return trace.leave(status);
 
-    const std::vector<std::uint32_t> namespaces = ActiveNamespaces(answer.data());
     std::vector<std::uint32_t> listed = namespaces;
     std::erase_if(listed, [](std::uint32_t id) { return id > kLargestFlatLun; });
     const auto entries = response.slice(kLunListHeaderSize, listed.size() * kLunEntrySize);
@@ -202,7 +200,7 @@ DriverStatus cvfcapi_send_nvme_fc_scsi_rlc(const cv_priv_db& port, cv_nvme_tgt& 
     for (std::size_t i = 0; i < listed.size(); ++i) WriteLunEntry(entries->clamp(i * kLunEntrySize), listed[i]);
     target.lun_list.clear();
     for (const std::uint32_t id : namespaces) cvfcapi_nvme_add_lun_in_list(target, id);
-    return trace.leave(answer.status);
+    return trace.leave(status);
 }
 
 }  // namespace cvsdm

@@ -17,6 +17,20 @@ void CopyAddress(auto& request, const auto& source) {
     request.Valid = source.Valid;
 }
 
+/// Fills the request of an NVMe command from `command`, which has the fields of `NvmeCommand`.
+auto NvmeRequest(const auto& command) {
+    return [&command](cv_nvme_passthru_cb& request) {
+        CopyAddress(request.data, command);
+        request.data.Direction = command.Direction;
+        request.data.CtrlNum = command.CtrlNum;
+        request.data.QueueID = command.QueueID;
+        request.data.Cmd = command.Cmd;
+        request.data.Length = kRecordBufferSize;
+    };
+}
+
+constexpr Operation kNvmePassthru{"cvfcapi_send_nvme_passthru", "): NVME Passthru failed. status=", ReadOn::Answer};
+
 /// The bytes that a lookup of this type compares; none for an unknown type.
 InBytes KeyOf(const cv_nvme_tgt& target, NvmeTargetKey type) {
     switch (type) {
@@ -92,21 +106,21 @@ DriverStatus cvfcapi_get_nvme_queue_ids(const cv_priv_db& port, cv_nvme_queue_id
 }
 
 DriverStatus cvfcapi_send_nvme_passthru(const cv_priv_db& port, cv_nvme_passthru& command) {
-    const auto fill = [&](cv_nvme_passthru_cb& request) {
-        CopyAddress(request.data, command);
-        request.data.Direction = command.Direction;
-        request.data.CtrlNum = command.CtrlNum;
-        request.data.QueueID = command.QueueID;
-        request.data.Cmd = command.Cmd;
-        request.data.Length = kRecordBufferSize;
-    };
-    return QueryWritten<Callback::NvmePassthru>({__func__, "): NVME Passthru failed. status=", ReadOn::Answer}, port,
-                                                command, fill);
+    return QueryWritten<Callback::NvmePassthru>(kNvmePassthru, port, command, NvmeRequest(command));
+}
+
+DriverStatus ReadNvmeAnswer(const cv_priv_db& port, const NvmeCommand& command,
+                            const std::function<void(InBytes)>& read) {
+    return Call<Callback::NvmePassthru>(kNvmePassthru, port, NvmeRequest(command),
+                                        [&](const cv_nvme_passthru_cb& reply) { read(reply.data.Buffer); });
 }
 
 void cvfcapi_create_nvme_tgt_list(cv_priv_db& port, const cv_get_port_summary_data& summary) {
-    const InBytes entries(summary.response_buffer);
-    for (std::size_t index = 0; index < summary.TotalDevices; ++index) {
+    CreateNvmeTargets(port, summary.TotalDevices, summary.response_buffer);
+}
+
+void CreateNvmeTargets(cv_priv_db& port, std::uint32_t total, InBytes entries) {
+    for (std::size_t index = 0; index < total; ++index) {
         const auto entry = entries.read<EXT_DEVICEDATAENTRY>(index * sizeof(EXT_DEVICEDATAENTRY));
         if (!entry) return;
         if ((entry->DeviceFlags & kDeviceFlagNvme) == 0) continue;

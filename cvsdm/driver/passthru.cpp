@@ -71,6 +71,15 @@ std::uint16_t FrameRoom(InBytes response) {
     return static_cast<std::uint16_t>(std::min(response.size(), kLongestFramePayload));
 }
 
+constexpr Operation kSecurePortInfo{"cvfcapi_get_secure_port_info", "): get secure port info failed. status="};
+
+auto SecurePortRequest(const cv_app_pinfo_req& request) {
+    return [&request](cv_secure_port_info_cb& query) {
+        query.data.request.app_id.app_vid = request.app_id.app_vid;
+        query.data.request.num_ports = request.num_ports;
+    };
+}
+
 }  // namespace
 
 std::uint32_t cvfcapi_send_fc_scsipt(const cv_priv_db& record, cv_scsi_passthru_cb& request) {
@@ -252,12 +261,13 @@ DriverStatus cvfcapi_mbx_passthru(const cv_priv_db& record, cv_mbx_passthru& mai
 }
 
 DriverStatus cvfcapi_get_secure_port_info(const cv_priv_db& record, cv_secure_port_info& info) {
-    const auto fill = [&](cv_secure_port_info_cb& query) {
-        query.data.request.app_id.app_vid = info.request.app_id.app_vid;
-        query.data.request.num_ports = info.request.num_ports;
-    };
-    return QueryWritten<Callback::SecurePortInfo>({__func__, "): get secure port info failed. status="}, record, info,
-                                                  fill);
+    return QueryWritten<Callback::SecurePortInfo>(kSecurePortInfo, record, info, SecurePortRequest(info.request));
+}
+
+DriverStatus ReadSecurePortInfo(const cv_priv_db& record, const cv_app_pinfo_req& request,
+                                const std::function<void(const cv_secure_port_info&)>& read) {
+    return Call<Callback::SecurePortInfo>(kSecurePortInfo, record, SecurePortRequest(request),
+                                          [&](const cv_secure_port_info_cb& reply) { read(reply.data); });
 }
 
 std::uint32_t cvfcapi_get_lun_addr(std::span<const std::uint8_t, 8> lun) {

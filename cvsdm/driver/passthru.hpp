@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "cvsdm/driver/ports.hpp"
@@ -72,6 +73,11 @@ DriverStatus cvfcapi_mbx_passthru(const cv_priv_db& record, cv_mbx_passthru& mai
 /// Sends `app_vid` and `num_ports`, and replaces `info` with the answer; of `buffer` only the entries answered, so
 /// `info` must be zeroed.
 DriverStatus cvfcapi_get_secure_port_info(const cv_priv_db& record, cv_secure_port_info& info);
+/// `cvfcapi_get_secure_port_info` with the request's `app_vid` and `num_ports`, that hands `read` the answer where it
+/// lies, past which the area holds zeros, rather than a copy of all 256 KiB. `read` must neither trace nor call the
+/// driver.
+DriverStatus ReadSecurePortInfo(const cv_priv_db& record, const cv_app_pinfo_req& request,
+                                const std::function<void(const cv_secure_port_info&)>& read);
 
 /// The first level of an 8-byte LUN; kUnsupportedLunAddress for extended addressing.
 std::uint32_t cvfcapi_get_lun_addr(std::span<const std::uint8_t, 8> lun);

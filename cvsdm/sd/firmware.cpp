@@ -4,7 +4,6 @@
 #include "cvsdm/driver/passthru.hpp"
 #include "cvsdm/driver/queries.hpp"
 #include "cvsdm/sd/frame.hpp"
-#include "support/zero_pages.hpp"
 
 namespace cvsdm {
 namespace {
@@ -131,20 +130,25 @@ SD_API SD_UINT32 SDGetSecurePortInfo(int Device, PSECUREPORTINFO pPortInfo, SD_U
                         .physicalOnly = true,
                         .chips = kDualCopyChips};
     return Serve(__func__, Device, rules, [&](const SdCall& call) {
-        const auto info = support::MapZeroed<cv_secure_port_info>();
-        if (!info) return call.fail(SD_ERR_NO_MEMORY, "): pinfo mem alloc failed.");
-        info->request.app_id.app_vid = kApplicationId;
-        info->request.num_ports = UINT8_MAX;
-        if (const SD_UINT32 failure = call.translate(cvfcapi_get_secure_port_info(call.port, *info))) return failure;
-
-        const bool fits = pPortInfo->PortCount >= info->reply.port_count;
-        pPortInfo->PortCount = info->reply.port_count;
+        cv_app_pinfo_req request{.num_ports = UINT8_MAX};
+        request.app_id.app_vid = kApplicationId;
+        // The answer is read where the driver left it, in the call's record.
+        bool fits = false;
+        const auto copy = [&](const cv_secure_port_info& info) {
+            fits = pPortInfo->PortCount >= info.reply.port_count;
+            pPortInfo->PortCount = info.reply.port_count;
+            if (!fits) return;
+            size_t offset = 0;
+            for (SECUREPORTENTRY& entry : Entries<SECUREPORTENTRY>(pPortInfo->Ports, pPortInfo->PortCount)) {
+                CopySecurePort(ByteView(info.buffer).read<cv_app_pinfo>(offset).value(), entry);
+                offset += sizeof(cv_app_pinfo);
+            }
+        };
+        const DriverStatus status = ReadSecurePortInfo(call.port, request, copy);
+        // The call's own record is the allocation that can fail here.
+        if (status == kDriverAllocationFailed) return call.fail(SD_ERR_NO_MEMORY, "): pinfo mem alloc failed.");
+        if (const SD_UINT32 failure = call.translate(status)) return failure;
         if (!fits) return call.fail(SD_ERR_BUFFER_TOO_SMALL, "): User buffer is small, exiting");
-        size_t offset = 0;
-        for (SECUREPORTENTRY& entry : Entries<SECUREPORTENTRY>(pPortInfo->Ports, pPortInfo->PortCount)) {
-            CopySecurePort(ByteView(info->buffer).read<cv_app_pinfo>(offset).value(), entry);
-            offset += sizeof(cv_app_pinfo);
-        }
         return SD_OK;
     });
 }

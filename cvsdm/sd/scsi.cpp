@@ -4,6 +4,7 @@
 #include "cvsdm/driver/nvme.hpp"
 #include "cvsdm/driver/passthru.hpp"
 #include "cvsdm/sd/frame.hpp"
+#include "support/zero_pages.hpp"
 
 namespace cvsdm {
 namespace {
@@ -61,8 +62,9 @@ SD_UINT32 cvfcapi_send_nvme_scsi_passthru_fc(cv_priv_db& port, cv_nvme_tgt& targ
                                              const ScsiCommand& command) {
     const NvmeTranslation translation = command.cdb.empty() ? nullptr : FindNvmeTranslation(command.cdb);
     if (!translation) return SD_ERR_INVALID_REQUEST;
-    // A translation writes only the bytes that it knows.
-    Clear(command.response);
+    // A translation writes only the bytes that it knows. The response may be large (a LUN list has room for every LUN
+    // the driver allows) and is often zero pages already: only the pages that hold anything are cleared.
+    support::ClearNotZero(command.response);
     return SdCall{Trace(__func__, port), port}.translateAnswer(translation(port, target, lun, command.response));
 }
 

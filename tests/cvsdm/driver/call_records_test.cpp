@@ -1,5 +1,8 @@
 // A thread uses each callback's record again, and it must reach the driver as a zero-filled one would.
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -235,6 +238,19 @@ TEST_F(CallRecords, ANestedCallGetsARecordOfItsOwn) {
     EXPECT_NE(records[0], records[1]);
     cvfcapi_query_hbanode(port, node);
     EXPECT_EQ(records[2], records[0]);
+}
+
+TEST_F(CallRecords, AThreadThatEndsUnmapsItsLargeRecords) {
+    const cv_priv_db& port = load();
+    Bytes chunk(kFlashChunkSize);
+    uint8_t* record = nullptr;
+    on<Callback::ReadFlash>([&](auto& r) { record = reinterpret_cast<uint8_t*>(&r); });
+    std::thread([&] { cvfcapi_read_flash(port, chunk, 0); }).join();
+    ASSERT_NE(record, nullptr);
+    // Of a range that is not mapped, mincore says so.
+    unsigned char resident = 0;
+    EXPECT_EQ(mincore(record - reinterpret_cast<std::uintptr_t>(record) % 4096, 4096, &resident), -1);
+    EXPECT_EQ(errno, ENOMEM);
 }
 
 }  // namespace

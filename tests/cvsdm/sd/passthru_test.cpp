@@ -87,6 +87,16 @@ TEST(SdScsi, TranslatesForAnNvmeTargetIntoAClearedBuffer) {
     EXPECT_EQ(CallCount(Callback::ScsiPassthru), 0U);
 }
 
+TEST(SdScsi, ClearsAllOfALargeBufferForAnNvmeTarget) {
+    const int device = OpenDemo();
+    DESTINATIONADDRESS target = Address(kNvmeTarget);
+    // A buffer of the caller's over several pages, every byte of it set.
+    Bytes list(3 * 4096 + 100, kUntouched);
+    ASSERT_EQ(SDSendScsiReportLunsCmdFC(device, &target, list.data(), list.size(), nullptr, 0), 0U);
+    EXPECT_EQ(Slice(list, 0, 24), (Bytes{0, 0, 0, 16, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(list.begin() + 24, list.end()), Bytes(list.size() - 24));
+}
+
 TEST(SdFabric, CtAnswerArrivesAlsoWithAnUnderrun) {
     const int device = OpenDemo();
     const Bytes portNameOfId{1, 0, 0, 0, 0xFC, 2, 0, 0, 0x01, 0x12, 0, 0, 0, 0, 0, 0, 0, 0x02, 0x10, 0x00};
