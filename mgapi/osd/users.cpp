@@ -14,7 +14,7 @@ namespace mgapi {
 namespace {
 
 constexpr char kDefaultSalt[] = "xx";
-// The hashing library by the name that its development files link against.
+// The hashing library, by the name under which a program linked with -lcrypt loads it.
 constexpr char kHashLibrary[] = "libcrypt.so.1";
 
 int Refuse(const char* reason) {
