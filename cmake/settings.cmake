@@ -57,6 +57,13 @@ function(cvfc_private_library name)
     set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
 
+# cvfc_cxx_library_first(TARGET): the target names the C++ library before the libraries that it links (call it before
+# linking them). The loader looks a symbol up in the libraries in the order in which they are named, and nearly all of
+# its lookups at start are the C++ library's own, which would otherwise search our libraries in vain first.
+function(cvfc_cxx_library_first target)
+    target_link_libraries(${target} PRIVATE stdc++)
+endfunction()
+
 # cvfc_exports(TARGET): the target exports what this folder's exports.map lists, and nothing else.
 function(cvfc_exports target)
     set(map ${CMAKE_CURRENT_SOURCE_DIR}/exports.map)

@@ -1,6 +1,7 @@
 #include "mgapi/osd/users.hpp"
 
 #include <crypt.h>
+#include <dlfcn.h>
 #include <grp.h>
 
 #include <string_view>
@@ -13,10 +14,25 @@ namespace mgapi {
 namespace {
 
 constexpr char kDefaultSalt[] = "xx";
+// The hashing library, by the name under which a program linked with -lcrypt loads it.
+constexpr char kHashLibrary[] = "libcrypt.so.1";
 
 int Refuse(const char* reason) {
     CoreError("%s", reason);
     return kFailure;
+}
+
+// Checking a password is the only use of the hashing library, and no command makes it, so the library is loaded when
+// a password is first checked rather than mapped and relocated by every process that loads this one. It stays loaded
+// for the rest of the process, as a library named at link time would. Null when it cannot be loaded.
+decltype(&crypt) LoadHashFunction() {
+    void* library = dlopen(kHashLibrary, RTLD_NOW | RTLD_LOCAL);
+    return library != nullptr ? reinterpret_cast<decltype(&crypt)>(dlsym(library, "crypt")) : nullptr;
+}
+
+const char* Hash(const char* password, const char* salt) {
+    static const auto hash = LoadHashFunction();
+    return hash != nullptr ? hash(password, salt) : nullptr;
 }
 
 }  // namespace
@@ -34,7 +50,7 @@ int OSSValidateSystemUser(const char* user, const char* password) {
 int ValidateSystemUserPassword(const spwd* entry, const char* password) {
     if (entry == nullptr || entry->sp_pwdp == nullptr || password == nullptr) return kFailure;
     const std::string_view stored = entry->sp_pwdp;
-    const char* hash = crypt(password, stored.size() >= 2 ? entry->sp_pwdp : kDefaultSalt);
+    const char* hash = Hash(password, stored.size() >= 2 ? entry->sp_pwdp : kDefaultSalt);
     return hash != nullptr && hash == stored ? kSuccess : kFailure;
 }
 
