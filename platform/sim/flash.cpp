@@ -203,8 +203,10 @@ Version Flash::bootCodeVersion(CodeType type) const {
     // Enough for the two headers of any image; the code between them is never read.
     constexpr size_t kHeadSize = 0x400;
     const Region* region = activeRegion(inUse(Content::BootCode, Content::FcoeBootCode));
+    std::array<uint8_t, kHeadSize> head;
     for (size_t offset = 0; region != nullptr && offset + kHeadSize <= region->size;) {
-        const std::optional<formats::RomImage> image = formats::ReadRomImage(read(region->start + offset, kHeadSize));
+        read(region->start + offset, head);
+        const std::optional<formats::RomImage> image = formats::ReadRomImage(head);
         if (!image) break;
         if (CodeType{image->data.codetype} == type) return {image->data.majorVersion(), image->data.minorVersion()};
         if (image->data.isLast() || image->data.imageBytes() == 0) break;
