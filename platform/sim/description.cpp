@@ -1,12 +1,12 @@
 #include "platform/sim/description.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "platform/sim/family.hpp"
+#include "platform/sim/json_document.hpp"
 #include "support/file.hpp"
 #include "support/text.hpp"
 
@@ -46,24 +46,17 @@ std::string Latin1(std::string_view utf8) {
 /// mistake in the description.
 class Reader {
 public:
-    using Visitor = std::function<void(Reader&)>;
-
-    static void visit(const Json& object, const std::string& path, const Visitor& visitor) {
-        Reader reader(object, path);
-        if (!object.is_object()) reader.fail("", "is not an object");
-        visitor(reader);
-        for (const auto& member : object.items()) {
-            if (std::ranges::find(reader.known_, member.key()) == reader.known_.end()) {
-                reader.fail(member.key(), "is not a known key");
-            }
-        }
+    /// The description as a whole.
+    template <typename Visitor>
+    static void visit(JsonDocument& document, Visitor&& visitor) {
+        Reader(document, 0, nullptr, {}, std::nullopt).read(visitor);
     }
 
-    [[noreturn]] void fail(const std::string& key, const std::string& problem) const {
-        throw std::runtime_error(path_ + "/" + key + " " + problem);
+    [[noreturn]] void fail(std::string_view key, const std::string& problem) const {
+        throw std::runtime_error(path() + "/" + std::string(key) + " " + problem);
     }
 
-    bool has(const char* key) const { return object_.contains(key); }
+    bool has(const char* key) const { return position(key) != kNone; }
 
     void require(const char* key) const {
         if (!has(key)) fail(key, "is missing");
@@ -71,20 +64,21 @@ public:
 
     template <std::unsigned_integral T>
     void get(const char* key, T& value) {
-        if (const Json* member = find(key)) value = static_cast<T>(number(key, *member, std::numeric_limits<T>::max()));
+        if (const JsonValue* member = this->member(key))
+            value = static_cast<T>(number(key, *member, std::numeric_limits<T>::max()));
     }
 
     void get(const char* key, bool& value) {
-        const Json* member = find(key);
+        const JsonValue* member = this->member(key);
         if (member == nullptr) return;
-        if (!member->is_boolean()) fail(key, "is neither true nor false");
-        value = member->get<bool>();
+        if (member->kind != JsonValue::Kind::Boolean) fail(key, "is neither true nor false");
+        value = member->number != 0;
     }
 
     void get(const char* key, std::string& value) {
         // A setting such as 3.1 arrives as a number.
-        if (const Json* member = find(key)) {
-            value = member->is_string() ? Latin1(member->get<std::string>()) : member->dump();
+        if (const JsonValue* member = this->member(key)) {
+            value = member->kind == JsonValue::Kind::String ? Latin1(member->text) : JsonDocument::dump(*member);
         }
     }
 
@@ -93,7 +87,8 @@ public:
     void get(const char* key, Bytes& value) { parse(key, value, ParseHex); }
 
     void get(const char* key, std::vector<size_t>& values) {
-        for (const Json& element : list(key)) values.push_back(number(key, element, UINT32_MAX));
+        forEachElement(
+            key, [&](uint32_t element, size_t) { values.push_back(number(key, document_[element], UINT32_MAX)); });
     }
 
     template <typename T>
@@ -106,37 +101,87 @@ public:
         });
     }
 
-    void object(const char* key, const Visitor& visitor) {
-        if (const Json* member = find(key)) visit(*member, path_ + "/" + key, visitor);
+    template <typename Visitor>
+    void object(const char* key, Visitor&& visitor) {
+        const uint32_t found = find(key);
+        if (found != kNone) Reader(document_, found, this, key, std::nullopt).read(visitor);
     }
 
-    void objects(const char* key, const Visitor& visitor) {
-        size_t index = 0;
-        for (const Json& element : list(key))
-            visit(element, path_ + "/" + key + "/" + std::to_string(index++), visitor);
+    template <typename Visitor>
+    void objects(const char* key, Visitor&& visitor) {
+        forEachElement(
+            key, [&](uint32_t element, size_t index) { Reader(document_, element, this, key, index).read(visitor); });
     }
 
 private:
-    Reader(const Json& object, const std::string& path) : object_(object), path_(path) {}
+    static constexpr uint32_t kNone = UINT32_MAX;
 
-    const Json* find(const char* key) {
-        const auto member = object_.find(key);
-        if (member == object_.end()) return nullptr;
-        known_.emplace_back(key);
-        return &*member;
+    /// The reader of the value at `position`, which its parent found under `key`, as element `index` of a list if
+    /// it has one.
+    Reader(JsonDocument& document, uint32_t position, const Reader* parent, std::string_view key,
+           std::optional<size_t> index)
+        : document_(document), position_(position), parent_(parent), key_(key), index_(index) {}
+
+    /// The path of the object, such as "/adapters/0/ports/1", made only for a mistake.
+    std::string path() const {
+        if (parent_ == nullptr) return "";
+        std::string path = parent_->path() + "/" + std::string(key_);
+        if (index_) path += "/" + std::to_string(*index_);
+        return path;
     }
 
-    const Json& list(const char* key) {
-        static const Json kNone = Json::array();
-        const Json* member = find(key);
-        if (member != nullptr && !member->is_array()) fail(key, "is not a list");
-        return member != nullptr ? *member : kNone;
+    const JsonValue& self() const { return document_[position_]; }
+
+    template <typename Visitor>
+    void read(Visitor& visitor) {
+        if (self().kind != JsonValue::Kind::Object) fail("", "is not an object");
+        visitor(*this);
+        for (uint32_t member = position_ + 1; member < self().end; member = document_[member].end) {
+            if (!document_[member].asked) fail(document_[member].key, "is not a known key");
+        }
     }
 
-    uint64_t number(const char* key, const Json& member, uint64_t largest) const {
+    /// The last member with this key, since a repeated key counts with its last value.
+    uint32_t position(std::string_view key) const {
+        uint32_t found = kNone;
+        for (uint32_t member = position_ + 1; member < self().end; member = document_[member].end) {
+            if (document_[member].key == key) found = member;
+        }
+        return found;
+    }
+
+    /// `position`, having marked every member with the key as asked for.
+    uint32_t find(std::string_view key) {
+        uint32_t found = kNone;
+        for (uint32_t member = position_ + 1; member < self().end; member = document_[member].end) {
+            if (document_[member].key != key) continue;
+            document_[member].asked = true;
+            found = member;
+        }
+        return found;
+    }
+
+    const JsonValue* member(const char* key) {
+        const uint32_t found = find(key);
+        return found == kNone ? nullptr : &document_[found];
+    }
+
+    /// Calls `action` with the position and index of each element of the list under `key`, if there is one.
+    template <typename Action>
+    void forEachElement(const char* key, Action action) {
+        const uint32_t list = find(key);
+        if (list == kNone) return;
+        if (document_[list].kind != JsonValue::Kind::List) fail(key, "is not a list");
+        size_t index = 0;
+        for (uint32_t element = list + 1; element < document_[list].end; element = document_[element].end) {
+            action(element, index++);
+        }
+    }
+
+    uint64_t number(const char* key, const JsonValue& member, uint64_t largest) const {
         std::optional<uint64_t> value;
-        if (member.is_number_unsigned()) value = member.get<uint64_t>();
-        if (member.is_string()) value = ParseNumber(member.get<std::string>());
+        if (member.kind == JsonValue::Kind::Unsigned) value = member.number;
+        if (member.kind == JsonValue::Kind::String) value = ParseNumber(member.text);
         if (!value || *value > largest) fail(key, "is not a number up to " + std::to_string(largest));
         return *value;
     }
@@ -151,9 +196,11 @@ private:
         value = *parsed;
     }
 
-    const Json& object_;
-    const std::string& path_;
-    std::vector<std::string_view> known_;
+    JsonDocument& document_;
+    uint32_t position_;
+    const Reader* parent_;
+    std::string_view key_;
+    std::optional<size_t> index_;
 };
 
 void ReadDriver(Reader& in, DriverSettings& driver) {
@@ -379,7 +426,8 @@ std::string EditDescriptionText(std::string_view json, const std::vector<Setting
 
 Description ParseDescription(std::string_view json) {
     Description host;
-    Reader::visit(Json::parse(json), "", [&](Reader& in) {
+    JsonDocument document(json);
+    Reader::visit(document, [&](Reader& in) {
         in.object("driver", [&](Reader& item) { ReadDriver(item, host.driver); });
         in.object("fabric", [&](Reader& item) { ReadFabric(item, host.fabric); });
         in.objects("targets", [&](Reader& item) { ReadTarget(item, host.targets.emplace_back()); });

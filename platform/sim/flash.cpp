@@ -18,16 +18,19 @@ namespace {
 
 [[noreturn]] void FailFile(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 
-void Invert(MutableByteView bytes) {
-    uint8_t* next = bytes.data();
-    uint8_t* const end = next + bytes.size();
-    for (uint64_t word = 0; end - next >= 8; next += 8) {
-        std::memcpy(&word, next, sizeof word);
-        word = ~word;
-        std::memcpy(next, &word, sizeof word);
+/// Copies the bytes with every bit inverted, sixteen at a time in a vector register; `from` may be `to`.
+void CopyInverted(const uint8_t* from, uint8_t* to, size_t size) {
+    using Block [[gnu::vector_size(16)]] = uint64_t;
+    size_t done = 0;
+    for (Block block; size - done >= sizeof block; done += sizeof block) {
+        std::memcpy(&block, from + done, sizeof block);
+        block = ~block;
+        std::memcpy(to + done, &block, sizeof block);
     }
-    for (; next != end; ++next) *next = static_cast<uint8_t>(~*next);
+    for (; done < size; ++done) to[done] = static_cast<uint8_t>(~from[done]);
 }
+
+void Invert(MutableByteView bytes) { CopyInverted(bytes.data(), bytes.data(), bytes.size()); }
 
 bool IsMarked(const std::optional<StatusRecord>& record) { return record && (record->mask & 1) != 0; }
 
@@ -87,8 +90,10 @@ void Flash::read(uint64_t address, MutableByteView bytes) const {
     // A small read from the mapping costs no call; a large one through the file costs no page faults.
     constexpr size_t kLargeRead = 4096;
     if (mapped_ && bytes.size() < kLargeRead) {
-        std::memcpy(bytes.data(), mapped_.get() + address, bytes.size());
-    } else if (pread(file_.get(), bytes.data(), bytes.size(), static_cast<off_t>(address)) != std::ssize(bytes)) {
+        CopyInverted(mapped_.get() + address, bytes.data(), bytes.size());
+        return;
+    }
+    if (pread(file_.get(), bytes.data(), bytes.size(), static_cast<off_t>(address)) != std::ssize(bytes)) {
         FailFile("flash read");
     }
     Invert(bytes);
@@ -198,8 +203,10 @@ Version Flash::bootCodeVersion(CodeType type) const {
     // Enough for the two headers of any image; the code between them is never read.
     constexpr size_t kHeadSize = 0x400;
     const Region* region = activeRegion(inUse(Content::BootCode, Content::FcoeBootCode));
+    std::array<uint8_t, kHeadSize> head;
     for (size_t offset = 0; region != nullptr && offset + kHeadSize <= region->size;) {
-        const std::optional<formats::RomImage> image = formats::ReadRomImage(read(region->start + offset, kHeadSize));
+        read(region->start + offset, head);
+        const std::optional<formats::RomImage> image = formats::ReadRomImage(head);
         if (!image) break;
         if (CodeType{image->data.codetype} == type) return {image->data.majorVersion(), image->data.minorVersion()};
         if (image->data.isLast() || image->data.imageBytes() == 0) break;

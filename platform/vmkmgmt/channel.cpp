@@ -15,10 +15,17 @@
 #include "platform/sim/host.hpp"
 #include "support/text.hpp"
 
+/// How the channel takes a callback that its user declared: the driver's row for it, and whether the declaration
+/// agrees with the driver's. Worked out when the interface is opened, since a declaration cannot change after that.
+struct Route {
+    uint64_t id;
+    const cvsdm::CallbackInfo* callback;
+    bool agrees;
+};
+
 struct vmk_MgmtUserHandleInt {
     std::shared_ptr<cvsim::Host> host;
-    cvsdm::Interface interface;
-    std::vector<vmk_MgmtCallbackInfo> declared;
+    std::vector<Route> routes;  ///< by id
 };
 
 namespace {
@@ -67,6 +74,24 @@ bool Agree(const vmk_MgmtCallbackInfo& a, const vmk_MgmtCallbackInfo& b) {
            std::ranges::equal(a.parmSizes, b.parmSizes) && std::ranges::equal(a.parmTypes, b.parmTypes);
 }
 
+/// A route for each declared callback that the driver has; of a callback declared twice, the first declaration.
+std::vector<Route> RoutesOf(Interface interface, std::span<const vmk_MgmtCallbackInfo> declared) {
+    std::vector<Route> routes;
+    for (const vmk_MgmtCallbackInfo& declaration : declared) {
+        const cvsdm::CallbackInfo* callback = FindCallback(interface, declaration.callbackId);
+        const bool routed = std::ranges::find(routes, declaration.callbackId, &Route::id) != routes.end();
+        if (callback == nullptr || routed) continue;
+        routes.push_back({declaration.callbackId, callback, Agree(declaration, cvsdm::DescriptorOf(*callback))});
+    }
+    std::ranges::sort(routes, {}, &Route::id);
+    return routes;
+}
+
+const Route* FindRoute(const std::vector<Route>& routes, uint64_t id) {
+    const auto route = std::ranges::lower_bound(routes, id, {}, &Route::id);
+    return route == routes.end() || route->id != id ? nullptr : &*route;
+}
+
 /// A damaged host folder is the operator's mistake, not a driver's answer, so it is also reported in words.
 template <typename Action>
 int Guarded(Action action) {
@@ -90,7 +115,7 @@ int vmk_MgmtUserInit(vmk_MgmtApiSignature* signature, uint64_t /*cookie*/, vmk_M
         std::shared_ptr<cvsim::Host> host = SharedHost(folder);
         if (!IsRegistered(*host, *interface)) return VMK_NOT_FOUND;
         const std::span declared(signature->callbacks, signature->numCallbacks);
-        *handle = new vmk_MgmtUserHandleInt{std::move(host), *interface, {declared.begin(), declared.end()}};
+        *handle = new vmk_MgmtUserHandleInt{std::move(host), RoutesOf(*interface, declared)};
         return VMK_OK;
     });
 }
@@ -98,17 +123,17 @@ int vmk_MgmtUserInit(vmk_MgmtApiSignature* signature, uint64_t /*cookie*/, vmk_M
 int vmk_MgmtUserCallbackInvokeInt(vmk_MgmtUserHandle handle, uint64_t instanceId, uint64_t callbackId,
                                   uint32_t argCount, ...) {
     if (handle == nullptr || instanceId != 0 || argCount != 1) return VMK_BAD_PARAM;
-    const cvsdm::CallbackInfo* callback = FindCallback(handle->interface, callbackId);
-    const auto declared = std::ranges::find(handle->declared, callbackId, &vmk_MgmtCallbackInfo::callbackId);
-    if (callback == nullptr || declared == handle->declared.end()) return VMK_NOT_FOUND;
+    const Route* route = FindRoute(handle->routes, callbackId);
+    if (route == nullptr) return VMK_NOT_FOUND;
 
     va_list arguments;
     va_start(arguments, argCount);
     auto* record = static_cast<uint8_t*>(va_arg(arguments, void*));
     va_end(arguments);
-    if (record == nullptr || !Agree(*declared, cvsdm::DescriptorOf(*callback))) return VMK_INVALID_MEMMAP;
+    if (record == nullptr || !route->agrees) return VMK_INVALID_MEMMAP;
 
-    return Guarded([&] { return cvsim::Invoke(*handle->host, callback->callback, {record, callback->recordSize}); });
+    const cvsdm::CallbackInfo& callback = *route->callback;
+    return Guarded([&] { return cvsim::Invoke(*handle->host, callback.callback, {record, callback.recordSize}); });
 }
 
 int vmk_MgmtUserDestroy(vmk_MgmtUserHandle handle) {

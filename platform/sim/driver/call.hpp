@@ -62,6 +62,9 @@ inline uint32_t SpeedCode(uint32_t gigabits) { return gigabits / 10 * 16 + gigab
 /// An answer that grows field by field.
 class Payload {
 public:
+    /// Room for most answers, which would otherwise move several times as they grow.
+    Payload() { bytes_.reserve(kUsualSize); }
+
     template <typename... Fields>
     Payload& add(const Fields&... fields) {
         (addBytes(support::BytesOf(fields)), ...);
@@ -85,6 +88,8 @@ public:
     ByteView view() const { return bytes_; }
 
 private:
+    static constexpr size_t kUsualSize = 64;
+
     Bytes bytes_;
 };
 
