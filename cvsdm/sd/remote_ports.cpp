@@ -1,5 +1,6 @@
 // The remote ports that a port has discovered.
 #include "cvsdm/common/port_data.hpp"
+#include "cvsdm/driver/call_records.hpp"
 #include "cvsdm/driver/qos.hpp"
 #include "cvsdm/driver/queries.hpp"
 #include "cvsdm/sd/frame.hpp"
@@ -107,15 +108,14 @@ SD_API SD_UINT32 SDGetPortDatabase(int Device, SD_UINT16, PDEVICEINFO pDeviceInf
     constexpr const char* kTooSmall = "): buffer too small.";
     return Serve(__func__, Device, {.after = {{pDeviceInfo != nullptr}}}, [&](const SdCall& call) {
         if (DeviceInfoSize < kHeaderSize) return call.fail(SD_ERR_BUFFER_TOO_SMALL, kTooSmall);
+        // The summary is read in the call's own record, which is the allocation that can fail here.
+        if (!HoldRecord(Callback::PortSummary)) return call.fail(SD_ERR_NO_MEMORY, "): port summary malloc failed.");
         const size_t room = (DeviceInfoSize - kHeaderSize) / sizeof(DEVICEINFOENTRY);
         const auto copy = [&](const cv_get_port_summary_data& summary) {
             pDeviceInfo->TotalDevices = summary.TotalDevices;
             pDeviceInfo->ReturnListEntryCount = CopyDevices(summary, Entries(pDeviceInfo->EntryList, room));
         };
-        const DriverStatus status = ReadPortSummary(call.port, copy);
-        // The summary is read in the call's own record, which is the allocation that can fail here.
-        if (status == kDriverAllocationFailed) return call.fail(SD_ERR_NO_MEMORY, "): port summary malloc failed.");
-        if (const SD_UINT32 failure = call.translate(status)) return failure;
+        if (const SD_UINT32 failure = call.translate(ReadPortSummary(call.port, copy))) return failure;
         if (pDeviceInfo->ReturnListEntryCount == pDeviceInfo->TotalDevices) return SD_OK;
         return call.fail(SD_ERR_BUFFER_TOO_SMALL, kTooSmall);
     });
