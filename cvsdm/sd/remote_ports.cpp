@@ -24,9 +24,10 @@ void CopyIdentity(const auto& data, auto& property) {
     property.LoopID = data.loop_id;
 }
 
-// Best effort: a failed query gives zeros.
-void AddCongestion(const SdCall& call, const WireName& wwpn, DISCTARGETPROPERTY& property) {
+// Best effort: a failed query gives zeros. Only a record that cannot be had ends the call.
+SD_UINT32 AddCongestion(const SdCall& call, const WireName& wwpn, DISCTARGETPROPERTY& property) {
     if (HasCongestionData(call.port, kFeatureCongestion)) {
+        if (!HoldRecord(Callback::ScmTarget)) return call.fail(SD_ERR_NO_MEMORY, "): pscm mem alloc failed.");
         cv_scm_target scm{.wwpn = wwpn};
         call.check(cvfcapi_get_target_scm(call.port, scm), "): get target scm failed, status=");
         property.ScmCurrentEvents = scm.current_events;
@@ -37,11 +38,13 @@ void AddCongestion(const SdCall& call, const WireName& wwpn, DISCTARGETPROPERTY&
         property.ScmPeerCongestionEventPeriod = scm.peer_congestion.event_period;
     }
     if (HasCongestionData(call.port, kFeatureCongestionV2)) {
+        if (!HoldRecord(Callback::ScmTargetV2)) return call.fail(SD_ERR_NO_MEMORY, "): pscmv2 mem alloc failed.");
         cv_scm_target_v2 scm{.wwpn = wwpn};
         call.check(cvfcapi_get_target_scm_v2(call.port, scm), "): get target scm v2 failed, status=");
         property.ScmCurrentState = scm.current_state;
         property.ScmSecsSinceLastEvent = scm.secs_since_last_event;
     }
+    return SD_OK;
 }
 
 void CopyDevice(const EXT_DEVICEDATAENTRY& device, DEVICEINFOENTRY& entry) {
@@ -98,8 +101,7 @@ SD_API SD_UINT32 SDGetDiscTargetProperty(int Device, SD_UINT16, SD_UINT32 DiscTa
         if ((data.status & kTargetPresenceMask) == kTargetAbsent) return SD_ERR_DEVICE_NOT_FOUND;
         CopyIdentity(data, *pDiscTargetProperty);
         pDiscTargetProperty->PortType = static_cast<SD_UINT8>(data.type);
-        AddCongestion(call, data.wwpn, *pDiscTargetProperty);
-        return SD_OK;
+        return AddCongestion(call, data.wwpn, *pDiscTargetProperty);
     });
 }
 
