@@ -1,6 +1,7 @@
 // Formatting, comparing and parsing text, and moving it in and out of fixed-size fields.
 #pragma once
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <optional>
@@ -45,6 +46,17 @@ std::vector<std::string_view> Split(std::string_view text, char separator);
 
 /// The non-empty pieces between any of the separators.
 std::vector<std::string_view> Tokens(std::string_view text, std::string_view separators = kWhiteSpace);
+
+/// The pieces that `Tokens` gives, handed to `use` one by one, without a list, until it returns false.
+template <typename Use>
+void ForEachToken(std::string_view text, char separator, const Use& use) {
+    for (size_t start = text.find_first_not_of(separator); start != std::string_view::npos;
+         start = text.find_first_not_of(separator, start)) {
+        const size_t end = std::min(text.find(separator, start), text.size());
+        if (!use(text.substr(start, end - start))) return;
+        start = end;
+    }
+}
 
 /// The number that the whole text spells in digits of `base`: no sign, prefix, blank or overflow.
 std::optional<uint64_t> ParseUnsigned(std::string_view text, int base = 10);

@@ -222,6 +222,12 @@ CallRecord::Slot& SlotOf(Callback callback) {
 
 }  // namespace
 
+bool HoldRecord(Callback callback) {
+    CallRecord::Slot& slot = SlotOf(callback);
+    if (!slot.record) slot.record = AllocateRecord(callback);
+    return slot.record != nullptr;
+}
+
 void ReleaseRecord::operator()(void* memory) const {
     if (mappedSize != 0) {
         support::UnmapPages{mappedSize}(memory);

@@ -61,6 +61,11 @@ private:
     int exceptions_ = std::uncaught_exceptions();
 };
 
+/// Makes sure this thread holds its record of the callback, so that the next call of it, unless it is made while
+/// another is under way, cannot fail for want of memory; false when no memory could be had. A routine whose own
+/// allocation failure comes before other checks takes the record so, first.
+bool HoldRecord(Callback callback);
+
 /// A `CallRecord` seen as the callback's record type.
 template <Callback Which>
 class RecordFor : public CallRecord {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "cvsdm/driver/call_records.hpp"
 #include "cvsdm/driver/channel.hpp"
 #include "cvsdm/driver/nvme.hpp"
 #include "formats/scsi.hpp"
@@ -69,6 +70,9 @@ constexpr std::uint32_t kLargestFlatLun = 0x3FFF;
 /// with a status that comes with an answer, and must neither trace nor call the driver.
 DriverStatus Identify(const Trace& trace, const cv_priv_db& port, const cv_nvme_tgt& target, IdentifySubject subject,
                       const std::function<void(InBytes)>& read, std::uint32_t namespaceId = 0) {
+    // The command is made in the call's record: taking it is the allocation that comes before the other checks.
+    if (!HoldRecord(Callback::NvmePassthru))
+        return trace.fail(kDriverAllocationFailed, "): nvme passthru alloc failed.");
     const cv_nvme_ctrl* controller = cvfcapi_get_first_nvme_ctrl(target);
     if (controller == nullptr) return trace.fail(kDriverFailed, "): get first nvme ctrl failed.");
     const cv_nvme_qid* queue = cvfcapi_get_first_nvme_qid(*controller);

@@ -1,5 +1,6 @@
 // The running firmware: its dumps, the state that it reports, and raw mailbox commands.
 #include "cvsdm/common/port_data.hpp"
+#include "cvsdm/driver/call_records.hpp"
 #include "cvsdm/driver/diagnostics.hpp"
 #include "cvsdm/driver/passthru.hpp"
 #include "cvsdm/driver/queries.hpp"
@@ -130,9 +131,10 @@ SD_API SD_UINT32 SDGetSecurePortInfo(int Device, PSECUREPORTINFO pPortInfo, SD_U
                         .physicalOnly = true,
                         .chips = kDualCopyChips};
     return Serve(__func__, Device, rules, [&](const SdCall& call) {
+        // The answer is read where the driver left it, in the call's record, which is the allocation that can fail.
+        if (!HoldRecord(Callback::SecurePortInfo)) return call.fail(SD_ERR_NO_MEMORY, "): pinfo mem alloc failed.");
         cv_app_pinfo_req request{.num_ports = UINT8_MAX};
         request.app_id.app_vid = kApplicationId;
-        // The answer is read where the driver left it, in the call's record.
         bool fits = false;
         const auto copy = [&](const cv_secure_port_info& info) {
             fits = pPortInfo->PortCount >= info.reply.port_count;
@@ -144,10 +146,7 @@ SD_API SD_UINT32 SDGetSecurePortInfo(int Device, PSECUREPORTINFO pPortInfo, SD_U
                 offset += sizeof(cv_app_pinfo);
             }
         };
-        const DriverStatus status = ReadSecurePortInfo(call.port, request, copy);
-        // The call's own record is the allocation that can fail here.
-        if (status == kDriverAllocationFailed) return call.fail(SD_ERR_NO_MEMORY, "): pinfo mem alloc failed.");
-        if (const SD_UINT32 failure = call.translate(status)) return failure;
+        if (const SD_UINT32 failure = call.translate(ReadSecurePortInfo(call.port, request, copy))) return failure;
         if (!fits) return call.fail(SD_ERR_BUFFER_TOO_SMALL, "): User buffer is small, exiting");
         return SD_OK;
     });

@@ -1,5 +1,6 @@
 // What a port says about itself: chip, node, port, driver and firmware.
 #include "cvsdm/common/port_data.hpp"
+#include "cvsdm/driver/call_records.hpp"
 #include "cvsdm/driver/qos.hpp"
 #include "cvsdm/driver/queries.hpp"
 #include "cvsdm/driver/versions.hpp"
@@ -8,6 +9,8 @@
 
 namespace cvsdm {
 namespace {
+
+constexpr const char* kNoExtensionRecord = "): ex mem alloc failed.";
 
 using support::FieldText;
 using support::SetFieldText;
@@ -64,6 +67,7 @@ void CopyNode(const cv_priv_db& port, const cv_hba_node& node, DEVICENODEPROPERT
 }
 
 SD_UINT32 AddManagementVersions(const SdCall& call, DEVICENODEPROPERTY& property) {
+    if (!HoldRecord(Callback::HbaNodeEx)) return call.fail(SD_ERR_NO_MEMORY, kNoExtensionRecord);
     cv_hba_node_ex node{};
     const DriverStatus status = cvfcapi_query_hbanode_ex(call.port, node);
     if (status != kDriverOk) return call.translate(status, "): query hba node ex failed, status=");
@@ -153,6 +157,7 @@ SD_API SD_UINT32 SDGetHbaDevicePortProperty(int Device, SD_UINT16, PDEVICEPORTPR
         if (const SD_UINT32 failure = call.translateAnswer(cvfcapi_query_hbaport(call.port, data))) return failure;
         CopyPort(call.port, data, *phba_port_user);
 
+        if (!HoldRecord(Callback::HbaPortEx)) return call.fail(SD_ERR_NO_MEMORY, kNoExtensionRecord);
         cv_hba_port_ex more{};
         if (const SD_UINT32 failure = call.translateAnswer(cvfcapi_query_hbaport_ex(call.port, more))) return failure;
         phba_port_user->LinkState1 = more.link_state1;

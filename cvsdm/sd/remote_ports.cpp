@@ -1,5 +1,6 @@
 // The remote ports that a port has discovered.
 #include "cvsdm/common/port_data.hpp"
+#include "cvsdm/driver/call_records.hpp"
 #include "cvsdm/driver/qos.hpp"
 #include "cvsdm/driver/queries.hpp"
 #include "cvsdm/sd/frame.hpp"
@@ -23,9 +24,10 @@ void CopyIdentity(const auto& data, auto& property) {
     property.LoopID = data.loop_id;
 }
 
-// Best effort: a failed query gives zeros.
-void AddCongestion(const SdCall& call, const WireName& wwpn, DISCTARGETPROPERTY& property) {
+// Best effort: a failed query gives zeros. Only a record that cannot be had ends the call.
+SD_UINT32 AddCongestion(const SdCall& call, const WireName& wwpn, DISCTARGETPROPERTY& property) {
     if (HasCongestionData(call.port, kFeatureCongestion)) {
+        if (!HoldRecord(Callback::ScmTarget)) return call.fail(SD_ERR_NO_MEMORY, "): pscm mem alloc failed.");
         cv_scm_target scm{.wwpn = wwpn};
         call.check(cvfcapi_get_target_scm(call.port, scm), "): get target scm failed, status=");
         property.ScmCurrentEvents = scm.current_events;
@@ -36,11 +38,13 @@ void AddCongestion(const SdCall& call, const WireName& wwpn, DISCTARGETPROPERTY&
         property.ScmPeerCongestionEventPeriod = scm.peer_congestion.event_period;
     }
     if (HasCongestionData(call.port, kFeatureCongestionV2)) {
+        if (!HoldRecord(Callback::ScmTargetV2)) return call.fail(SD_ERR_NO_MEMORY, "): pscmv2 mem alloc failed.");
         cv_scm_target_v2 scm{.wwpn = wwpn};
         call.check(cvfcapi_get_target_scm_v2(call.port, scm), "): get target scm v2 failed, status=");
         property.ScmCurrentState = scm.current_state;
         property.ScmSecsSinceLastEvent = scm.secs_since_last_event;
     }
+    return SD_OK;
 }
 
 void CopyDevice(const EXT_DEVICEDATAENTRY& device, DEVICEINFOENTRY& entry) {
@@ -97,8 +101,7 @@ SD_API SD_UINT32 SDGetDiscTargetProperty(int Device, SD_UINT16, SD_UINT32 DiscTa
         if ((data.status & kTargetPresenceMask) == kTargetAbsent) return SD_ERR_DEVICE_NOT_FOUND;
         CopyIdentity(data, *pDiscTargetProperty);
         pDiscTargetProperty->PortType = static_cast<SD_UINT8>(data.type);
-        AddCongestion(call, data.wwpn, *pDiscTargetProperty);
-        return SD_OK;
+        return AddCongestion(call, data.wwpn, *pDiscTargetProperty);
     });
 }
 
@@ -107,15 +110,14 @@ SD_API SD_UINT32 SDGetPortDatabase(int Device, SD_UINT16, PDEVICEINFO pDeviceInf
     constexpr const char* kTooSmall = "): buffer too small.";
     return Serve(__func__, Device, {.after = {{pDeviceInfo != nullptr}}}, [&](const SdCall& call) {
         if (DeviceInfoSize < kHeaderSize) return call.fail(SD_ERR_BUFFER_TOO_SMALL, kTooSmall);
+        // The summary is read in the call's own record, which is the allocation that can fail here.
+        if (!HoldRecord(Callback::PortSummary)) return call.fail(SD_ERR_NO_MEMORY, "): port summary malloc failed.");
         const size_t room = (DeviceInfoSize - kHeaderSize) / sizeof(DEVICEINFOENTRY);
         const auto copy = [&](const cv_get_port_summary_data& summary) {
             pDeviceInfo->TotalDevices = summary.TotalDevices;
             pDeviceInfo->ReturnListEntryCount = CopyDevices(summary, Entries(pDeviceInfo->EntryList, room));
         };
-        const DriverStatus status = ReadPortSummary(call.port, copy);
-        // The summary is read in the call's own record, which is the allocation that can fail here.
-        if (status == kDriverAllocationFailed) return call.fail(SD_ERR_NO_MEMORY, "): port summary malloc failed.");
-        if (const SD_UINT32 failure = call.translate(status)) return failure;
+        if (const SD_UINT32 failure = call.translate(ReadPortSummary(call.port, copy))) return failure;
         if (pDeviceInfo->ReturnListEntryCount == pDeviceInfo->TotalDevices) return SD_OK;
         return call.fail(SD_ERR_BUFFER_TOO_SMALL, kTooSmall);
     });

@@ -1,5 +1,6 @@
 // Counters of a port and of its remote ports, and congestion management.
 #include "cvsdm/common/port_data.hpp"
+#include "cvsdm/driver/call_records.hpp"
 #include "cvsdm/driver/diagnostics.hpp"
 #include "cvsdm/driver/qos.hpp"
 #include "cvsdm/sd/frame.hpp"
@@ -100,6 +101,7 @@ SD_API SD_UINT32 SDGetStatistics(int Device, SD_UINT16, PSTATISTICS pStatistics)
         if (status != kDriverOk) return call.translate(status, kCallbackFailed, detail);
         CopyCounters(counters, *pStatistics);
         if (HasCongestionData(call.port, kFeatureCongestion)) {
+            if (!HoldRecord(Callback::ScmPort)) return call.fail(SD_ERR_NO_MEMORY, "): pscm mem alloc failed.");
             cv_scm_port scm{};
             call.check(cvfcapi_get_port_scm(call.port, scm), "): get port scm failed, status=");
             pStatistics->CongestionAlarm = scm.scm_congestion_alarm;

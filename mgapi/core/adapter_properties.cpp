@@ -42,14 +42,10 @@ struct LineFields {
 
 LineFields SplitAtCommas(std::string_view line) {
     LineFields fields;
-    size_t start = 0;
-    while (fields.count < fields.field.size()) {
-        start = line.find_first_not_of(',', start);
-        if (start == std::string_view::npos) break;
-        const size_t end = std::min(line.find(',', start), line.size());
-        fields.field[fields.count++] = line.substr(start, end - start);
-        start = end;
-    }
+    support::ForEachToken(line, ',', [&](std::string_view field) {
+        fields.field[fields.count++] = field;
+        return fields.count < fields.field.size();
+    });
     return fields;
 }
 

@@ -185,29 +185,29 @@ int WarnOfNoInstaller(const char* routine) {
     return kFailure;
 }
 
-}  // namespace
-
-int OSSGetDriverVersion(const std::string& installPath, const std::string& archive, std::string& version) {
+int DriverVersion(const std::string& installPath, const std::string& archive, std::string& version) {
+    constexpr const char* kRoutine = "OSSGetDriverVersion";
     CoreDebug("OSSGetDriverVersion: tgzName name passed in: %s", archive.c_str());
-    if (!HasNameAndExtension(archive, kTgz)) return RefuseExtension(__func__, ".tgz");
+    if (!HasNameAndExtension(archive, kTgz)) return RefuseExtension(kRoutine, ".tgz");
     CoreDebug("OSSGetDriverVersion: Driver file extension is VALID.");
 
     const std::string directory = DriverDirectory(installPath);
-    const auto names = Unpack(__func__, directory, archive) ? ListDirectory(directory) : std::nullopt;
+    const auto names = Unpack(kRoutine, directory, archive) ? ListDirectory(directory) : std::nullopt;
     if (!names) return kFailure;
     if (const std::string* name = ShowUntil(*names, IsStandardInstaller))
         return StandardInstallerVersion(*name, version);
 
     CoreDebug("OSSGetDriverVersion: Could not find standard driver version, trying to extract inbox driver version");
     const auto inbox = std::find_if(names->begin(), names->end(), IsInboxInstaller);
-    if (inbox == names->end()) return WarnOfNoInstaller(__func__);
+    if (inbox == names->end()) return WarnOfNoInstaller(kRoutine);
     CoreDebug("OSSGetDriverVersion: install directory name found for inbox driver installer.");
     return InboxInstallerVersion(directory + "/" + *inbox, version);
 }
 
-int OSSGetDriverVersionHP(const std::string& installPath, const std::string& archive, std::string& version) {
+int HpDriverVersion(const std::string& installPath, const std::string& archive, std::string& version) {
+    constexpr const char* kRoutine = "OSSGetDriverVersionHP";
     CoreDebug("OSSGetDriverVersionHP: tgzName name passed in: %s", archive.c_str());
-    if (!HasNameAndExtension(archive, kTarGz)) return RefuseExtension(__func__, ".tar.gz");
+    if (!HasNameAndExtension(archive, kTarGz)) return RefuseExtension(kRoutine, ".tar.gz");
     CoreDebug("OSSGetDriverVersionHP: Driver file extension is VALID.");
 
     const std::string baseName = BeforeFirstPoint(archive);
@@ -217,19 +217,20 @@ int OSSGetDriverVersionHP(const std::string& installPath, const std::string& arc
         CoreDebug("OSSGetDriverVersionHP: extracted .tar.gz name: %s", baseName.c_str());
     }
     const std::string directory = DriverDirectory(installPath);
-    const auto names = Unpack(__func__, directory, archive) ? ListDirectory(directory + "/" + baseName) : std::nullopt;
+    const auto names = Unpack(kRoutine, directory, archive) ? ListDirectory(directory + "/" + baseName) : std::nullopt;
     if (!names) return kFailure;
     const std::string* package = ShowUntil(*names, IsHpPackageForThisHost);
-    return package != nullptr ? HpPackageVersion(*package, version) : WarnOfNoInstaller(__func__);
+    return package != nullptr ? HpPackageVersion(*package, version) : WarnOfNoInstaller(kRoutine);
 }
 
-int OSSGetDriverDirName(const std::string& installPath, const std::string& archive, std::string& directory) {
+int DriverDirName(const std::string& installPath, const std::string& archive, std::string& directory) {
+    constexpr const char* kRoutine = "OSSGetDriverDirName";
     const bool fromHp = archive.ends_with(kTarGz);
-    if (!fromHp && !HasNameAndExtension(archive, kTgz)) return RefuseExtension(__func__, ".tgz or a .tar.gz");
+    if (!fromHp && !HasNameAndExtension(archive, kTgz)) return RefuseExtension(kRoutine, ".tgz or a .tar.gz");
     CoreDebug("OSSGetDriverDirName: Driver file extension is VALID (%s).", fromHp ? ".tar.gz" : ".tgz");
 
     const std::string parent = DriverDirectory(installPath);
-    const auto names = Unpack(__func__, parent, archive) ? ListDirectory(parent) : std::nullopt;
+    const auto names = Unpack(kRoutine, parent, archive) ? ListDirectory(parent) : std::nullopt;
     if (!names) return kFailure;
     const std::string* found = ShowUntil(*names, [fromHp](const std::string& name) {
         return fromHp ? IsHpPackage(name) : IsStandardInstaller(name) || IsInboxInstaller(name);
@@ -240,7 +241,39 @@ int OSSGetDriverDirName(const std::string& installPath, const std::string& archi
     return kSuccess;
 }
 
-void* OSSUpdateAgent(void* data) {
+/// A query's answer for an outside caller, as a terminated text in the 256 bytes of `out`, which a refusal leaves as
+/// they were. No exception leaves it.
+int AnswerInto(char* out, const char* installPath, const char* archive,
+               int (*query)(const std::string&, const std::string&, std::string&)) noexcept {
+    if (out == nullptr || installPath == nullptr || archive == nullptr) return kFailure;
+    try {
+        std::string answer;
+        if (query(installPath, archive, answer) != kSuccess) return kFailure;
+        support::SetFieldText(std::span(out, kLongestText + 1), answer);
+        return kSuccess;
+    } catch (...) {
+        return kFailure;
+    }
+}
+
+}  // namespace
+
+}  // namespace mgapi
+
+int OSSGetDriverVersion(const char* installPath, const char* archive, char* version) {
+    return mgapi::AnswerInto(version, installPath, archive, mgapi::DriverVersion);
+}
+
+int OSSGetDriverVersionHP(const char* installPath, const char* archive, char* version) {
+    return mgapi::AnswerInto(version, installPath, archive, mgapi::HpDriverVersion);
+}
+
+int OSSGetDriverDirName(const char* installPath, const char* archive, char* dirName) {
+    return mgapi::AnswerInto(dirName, installPath, archive, mgapi::DriverDirName);
+}
+
+void* OSSUpdateAgent(void* data) try {
+    using namespace mgapi;
     constexpr uint32_t kSecondsBeforeSignal = 2;
     constexpr uint32_t kSecondsBeforeCommand = 5;
 
@@ -252,6 +285,6 @@ void* OSSUpdateAgent(void* data) {
     CoreDebug("OSSUpdateAgent: Executing the command: %s", command.c_str());
     support::RunProgram({"/bin/sh", "-c", command});
     return nullptr;
+} catch (...) {
+    return nullptr;
 }
-
-}  // namespace mgapi

@@ -37,43 +37,53 @@ const char* Hash(const char* password, const char* salt) {
 
 }  // namespace
 
-int OSSValidateSystemUser(const char* user, const char* password) {
+}  // namespace mgapi
+
+// The exports give -1 where something unforeseen, such as running out of memory for a message, stops them.
+using mgapi::kFailure;
+using mgapi::kSuccess;
+
+int OSSValidateSystemUser(const char* user, const char* password) try {
     setspent();
     const support::ScopeExit closeDatabase(endspent);
     const spwd* entry = user != nullptr ? getspnam(user) : nullptr;
-    if (entry == nullptr) return Refuse("Invalid User Login");
-    if (ValidateSystemUserPassword(entry, password) != kSuccess) return Refuse("Invalid User Password");
-    if (ValidateSystemUserGroup(entry) != kSuccess) return Refuse("Invalid User not in adm or root groups");
+    if (entry == nullptr) return mgapi::Refuse("Invalid User Login");
+    if (ValidateSystemUserPassword(entry, password) != kSuccess) return mgapi::Refuse("Invalid User Password");
+    if (ValidateSystemUserGroup(entry) != kSuccess) return mgapi::Refuse("Invalid User not in adm or root groups");
     return kSuccess;
+} catch (...) {
+    return kFailure;
 }
 
 int ValidateSystemUserPassword(const spwd* entry, const char* password) {
     if (entry == nullptr || entry->sp_pwdp == nullptr || password == nullptr) return kFailure;
     const std::string_view stored = entry->sp_pwdp;
-    const char* hash = Hash(password, stored.size() >= 2 ? entry->sp_pwdp : kDefaultSalt);
+    const char* hash = mgapi::Hash(password, stored.size() >= 2 ? entry->sp_pwdp : mgapi::kDefaultSalt);
     return hash != nullptr && hash == stored ? kSuccess : kFailure;
 }
 
-int ValidateSystemUserGroup(const spwd* entry) {
+int ValidateSystemUserGroup(const spwd* entry) try {
     if (entry == nullptr) return kFailure;
     const bool privileged = std::string_view(entry->sp_namp) == "root" ||
                             ValidateSystemUserGroupType(entry, "adm") == kSuccess ||
                             ValidateSystemUserGroupType(entry, "root") == kSuccess;
     return privileged ? kSuccess : kFailure;
+} catch (...) {
+    return kFailure;
 }
 
-int ValidateSystemUserGroupType(const spwd* entry, const char* groupName) {
+int ValidateSystemUserGroupType(const spwd* entry, const char* groupName) try {
     if (entry == nullptr || groupName == nullptr) return kFailure;
     const group* found = getgrnam(groupName);
     if (found == nullptr) {
-        CoreError("ERROR - %s group  does not exist", groupName);
+        mgapi::CoreError("ERROR - %s group  does not exist", groupName);
         return kFailure;
     }
     for (char** member = found->gr_mem; *member != nullptr; ++member) {
         if (std::string_view(*member) == entry->sp_namp) return kSuccess;
     }
-    CoreError("ERROR - User is not of the %s group", groupName);
+    mgapi::CoreError("ERROR - User is not of the %s group", groupName);
+    return kFailure;
+} catch (...) {
     return kFailure;
 }
-
-}  // namespace mgapi

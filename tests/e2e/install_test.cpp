@@ -76,6 +76,15 @@ TEST(Install, LaysOutTheProductAloneWithPathsIntoItsOwnFolder) {
         harness::Run({"cc", "-std=c11", "-Wpedantic", "-Werror", "-fsyntax-only", "-I",
                       std::string(kPrefix) + "/include", SourcePath("tests/mgapi/api/list_adapters.c")});
     EXPECT_EQ(client.status, 0) << client.errors;
+
+    // The host account and driver archive routines are there for such a client too.
+    const std::string exported =
+        harness::Run({"nm", "-D", "--defined-only", std::string(kPrefix) + "/lib/libmgapi_fconly.so"}).output;
+    for (const char* name : {"OSSValidateSystemUser", "ValidateSystemUserPassword", "ValidateSystemUserGroup",
+                             "ValidateSystemUserGroupType", "OSSGetDriverVersion", "OSSGetDriverVersionHP",
+                             "OSSGetDriverDirName", "OSSUpdateAgent"}) {
+        EXPECT_THAT(exported, testing::HasSubstr(std::string(" T ") + name + "\n")) << name;
+    }
 }
 
 TEST(Install, TheInstalledCopyRunsOnItsOwnLibrariesAndData) {

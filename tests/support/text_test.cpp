@@ -32,6 +32,16 @@ TEST(Text, SplitsAndTrims) {
     EXPECT_THAT(Tokens(",,0x1,\xFF,b c\xFF", ",\xFF"), ElementsAre("0x1", "b c"));
     EXPECT_THAT(Tokens("ab", ""), ElementsAre("ab"));
     EXPECT_THAT(Tokens(" \n"), ElementsAre());
+    for (const std::string_view text : {"", ",,", "a", ",a,,b c,", "a,b,c,d"}) {
+        std::vector<std::string_view> given;
+        ForEachToken(text, ',', [&](std::string_view token) {
+            given.push_back(token);
+            return given.size() < 3;
+        });
+        std::vector<std::string_view> tokens = Tokens(text, ",");
+        if (tokens.size() > 3) tokens.resize(3);
+        EXPECT_EQ(given, tokens) << text;
+    }
     EXPECT_EQ(Trimmed(" a b\r\n"), "a b");
     EXPECT_EQ(Trimmed("  "), "");
 }

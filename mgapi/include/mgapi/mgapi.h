@@ -15,6 +15,7 @@
 #include <mgapi/diagnostics.h>
 #include <mgapi/flash.h>
 #include <mgapi/host.h>
+#include <mgapi/host_accounts.h>
 #include <mgapi/lifecycle.h>
 #include <mgapi/model.h>
 #include <mgapi/nvram.h>

@@ -198,9 +198,10 @@ TEST(DriverQuery, ReadsArchives) {
         {OSSGetDriverDirName, "a.tgz", "other/x", "", nullptr},
     };
     for (const auto& [query, archive, file, content, expected] : cases) {
-        std::string answer = "untouched";
-        EXPECT_EQ(query(PutArchive(archive, file, content), archive, answer), expected != nullptr ? 0 : -1) << file;
-        EXPECT_EQ(answer, expected != nullptr ? expected : "untouched");
+        char answer[256] = "untouched";
+        const std::string installPath = PutArchive(archive, file, content);
+        EXPECT_EQ(query(installPath.c_str(), archive.c_str(), answer), expected != nullptr ? 0 : -1) << file;
+        EXPECT_STREQ(answer, expected != nullptr ? expected : "untouched");
     }
 }
 
@@ -208,7 +209,7 @@ TEST(DriverQuery, ABrokenArchiveIsNotAnsweredFromAnEarlierOne) {
     PutFile("/tmp/driver/cvafc-linux-7.00-install/x", "");
     PutFile("/tmp/driver/a.tgz", "no archive");
     const harness::ConsoleCapture console;
-    std::string version;
+    char version[256] = "";
     EXPECT_EQ(OSSGetDriverVersion("/tmp", "a.tgz", version), -1);
     EXPECT_THAT(console.coreMessages().back(), HasSubstr("system command for unzipping failed"));
 }

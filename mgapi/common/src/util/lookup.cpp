@@ -38,14 +38,14 @@ bool DriverVersionHolds(const SDMDevice* device, std::string_view text) {
 
 /// The release's non-empty '.'-separated field of that index; empty when it has fewer.
 std::string_view ReleaseField(std::string_view release, size_t index) {
-    size_t start = 0;
-    for (size_t field = 0;; ++field) {
-        start = release.find_first_not_of('.', start);
-        if (start == std::string_view::npos) return {};
-        const size_t end = std::min(release.find('.', start), release.size());
-        if (field == index) return release.substr(start, end - start);
-        start = end;
-    }
+    std::string_view found;
+    size_t field = 0;
+    support::ForEachToken(release, '.', [&](std::string_view text) {
+        if (field++ != index) return true;
+        found = text;
+        return false;
+    });
+    return found;
 }
 
 int EsxGeneration(std::string_view release) {
