@@ -32,7 +32,12 @@ public:
     JsonValue& operator[](uint32_t position) { return values_[position]; }
     const JsonValue& operator[](uint32_t position) const { return values_[position]; }
 
-    /// The value as nlohmann::json writes it, compactly.
+    /// How deep lists and objects nest in the value at `position`: 0 for a value that is neither, 1 for one that
+    /// holds no other. Worked out without recursion, however deep the text nests.
+    uint32_t depth(uint32_t position) const;
+
+    /// The value as nlohmann::json writes it, compactly. nlohmann::json writes a list or an object by recursion, so
+    /// ask `depth` first of a value from outside.
     static std::string dump(const JsonValue& value);
 
 private:
