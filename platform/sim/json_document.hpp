@@ -29,6 +29,12 @@ public:
     /// `json` must outlive the document. A text that is not JSON throws what nlohmann::json::parse throws for it.
     explicit JsonDocument(std::string_view json);
 
+    /// Calls `action` with the position of each member or element of the object or list at `position`, in order.
+    template <typename Action>
+    void forEachChild(uint32_t position, Action action) const {
+        for (uint32_t child = position + 1; child < values_[position].end; child = values_[child].end) action(child);
+    }
+
     JsonValue& operator[](uint32_t position) { return values_[position]; }
     const JsonValue& operator[](uint32_t position) const { return values_[position]; }
 

@@ -21,7 +21,7 @@ bool Same(const JsonDocument& document, uint32_t position, const Json& expected)
     const JsonValue& value = document[position];
     if (JsonDocument::dump(value) != expected.dump()) return false;
     std::vector<uint32_t> members;
-    for (uint32_t member = position + 1; member < value.end; member = document[member].end) {
+    document.forEachChild(position, [&](uint32_t member) {
         const auto key = [&](uint32_t at) { return document[at].key; };
         const auto earlier = std::ranges::find(members, document[member].key, key);
         if (value.kind == Kind::Object && earlier != members.end()) {
@@ -29,7 +29,7 @@ bool Same(const JsonDocument& document, uint32_t position, const Json& expected)
         } else {
             members.push_back(member);
         }
-    }
+    });
     size_t next = 0;
     switch (expected.type()) {
         case Json::value_t::null: return value.kind == Kind::Null;
