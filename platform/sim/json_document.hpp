@@ -28,6 +28,9 @@ class JsonDocument {
 public:
     /// `json` must outlive the document. A text that is not JSON throws what nlohmann::json::parse throws for it.
     explicit JsonDocument(std::string_view json);
+    // Decoded texts are views into `decoded_`, which neither a copy nor a move (of a short one) would take along.
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
 
     /// Calls `action` with the position of each member or element of the object or list at `position`, in order.
     template <typename Action>
