@@ -76,14 +76,18 @@ public:
     }
 
     void get(const char* key, std::string& value) {
-        // A setting such as 3.1 arrives as a number.
         const uint32_t found = find(key);
         if (found == kNone) return;
         const JsonValue& member = document_[found];
-        // A list or an object is kept as written; one nested without end must not exhaust the stack.
+        if (member.kind == JsonValue::Kind::String) {
+            value = Latin1(member.text);
+            return;
+        }
+        // A setting such as 3.1 arrives as a number, and any other value is kept as written; one nested without end
+        // must not exhaust the stack of the writer.
         constexpr uint32_t kDeepest = 100;
         if (document_.depth(found) > kDeepest) fail(key, "is nested too deeply");
-        value = member.kind == JsonValue::Kind::String ? Latin1(member.text) : JsonDocument::dump(member);
+        value = JsonDocument::dump(member);
     }
 
     void get(const char* key, Wwn& value) { parse(key, value, Wwn::parse); }
