@@ -56,9 +56,9 @@ public:
         throw std::runtime_error(path() + "/" + std::string(key) + " " + problem);
     }
 
-    bool has(const char* key) const { return position(key) != kNone; }
+    bool has(const char* key) { return position(key) != kNone; }
 
-    void require(const char* key) const {
+    void require(const char* key) {
         if (!has(key)) fail(key, "is missing");
     }
 
@@ -76,10 +76,18 @@ public:
     }
 
     void get(const char* key, std::string& value) {
-        // A setting such as 3.1 arrives as a number.
-        if (const JsonValue* member = this->member(key)) {
-            value = member->kind == JsonValue::Kind::String ? Latin1(member->text) : JsonDocument::dump(*member);
+        const uint32_t found = find(key);
+        if (found == kNone) return;
+        const JsonValue& member = document_[found];
+        if (member.kind == JsonValue::Kind::String) {
+            value = Latin1(member.text);
+            return;
         }
+        // A setting such as 3.1 arrives as a number, and any other value is kept as written; one nested without end
+        // must not exhaust the stack of the writer.
+        constexpr uint32_t kDeepest = 100;
+        if (document_.depth(found) > kDeepest) fail(key, "is nested too deeply");
+        value = JsonDocument::dump(member);
     }
 
     void get(const char* key, Wwn& value) { parse(key, value, Wwn::parse); }
@@ -130,36 +138,28 @@ private:
         return path;
     }
 
-    const JsonValue& self() const { return document_[position_]; }
-
     template <typename Visitor>
     void read(Visitor& visitor) {
-        if (self().kind != JsonValue::Kind::Object) fail("", "is not an object");
+        if (document_[position_].kind != JsonValue::Kind::Object) fail("", "is not an object");
         visitor(*this);
-        for (uint32_t member = position_ + 1; member < self().end; member = document_[member].end) {
+        document_.forEachChild(position_, [&](uint32_t member) {
             if (!document_[member].asked) fail(document_[member].key, "is not a known key");
-        }
+        });
     }
 
-    /// The last member with this key, since a repeated key counts with its last value.
-    uint32_t position(std::string_view key) const {
+    /// The last member with this key, since a repeated key counts with its last value; `mark` marks every member
+    /// with the key as asked for.
+    uint32_t position(std::string_view key, bool mark = false) {
         uint32_t found = kNone;
-        for (uint32_t member = position_ + 1; member < self().end; member = document_[member].end) {
-            if (document_[member].key == key) found = member;
-        }
-        return found;
-    }
-
-    /// `position`, having marked every member with the key as asked for.
-    uint32_t find(std::string_view key) {
-        uint32_t found = kNone;
-        for (uint32_t member = position_ + 1; member < self().end; member = document_[member].end) {
-            if (document_[member].key != key) continue;
-            document_[member].asked = true;
+        document_.forEachChild(position_, [&](uint32_t member) {
+            if (document_[member].key != key) return;
+            document_[member].asked |= mark;
             found = member;
-        }
+        });
         return found;
     }
+
+    uint32_t find(std::string_view key) { return position(key, true); }
 
     const JsonValue* member(const char* key) {
         const uint32_t found = find(key);
@@ -173,9 +173,7 @@ private:
         if (list == kNone) return;
         if (document_[list].kind != JsonValue::Kind::List) fail(key, "is not a list");
         size_t index = 0;
-        for (uint32_t element = list + 1; element < document_[list].end; element = document_[element].end) {
-            action(element, index++);
-        }
+        document_.forEachChild(list, [&](uint32_t element) { action(element, index++); });
     }
 
     uint64_t number(const char* key, const JsonValue& member, uint64_t largest) const {

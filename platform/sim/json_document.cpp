@@ -308,6 +308,18 @@ JsonDocument::JsonDocument(std::string_view json) {
     throw std::logic_error("a JSON text that nlohmann::json reads was refused");
 }
 
+uint32_t JsonDocument::depth(uint32_t position) const {
+    std::vector<uint32_t> ends;  // of the lists and objects that hold the value looked at, innermost last
+    size_t deepest = 0;
+    for (uint32_t at = position; at < values_[position].end; ++at) {
+        while (!ends.empty() && at >= ends.back()) ends.pop_back();
+        if (values_[at].kind != Kind::List && values_[at].kind != Kind::Object) continue;
+        ends.push_back(values_[at].end);
+        deepest = std::max(deepest, ends.size());
+    }
+    return static_cast<uint32_t>(deepest);
+}
+
 std::string JsonDocument::dump(const JsonValue& value) {
     switch (value.kind) {
         case Kind::Null:

@@ -28,11 +28,25 @@ class JsonDocument {
 public:
     /// `json` must outlive the document. A text that is not JSON throws what nlohmann::json::parse throws for it.
     explicit JsonDocument(std::string_view json);
+    // Decoded texts are views into `decoded_`, which neither a copy nor a move (of a short one) would take along.
+    JsonDocument(const JsonDocument&) = delete;
+    JsonDocument& operator=(const JsonDocument&) = delete;
+
+    /// Calls `action` with the position of each member or element of the object or list at `position`, in order.
+    template <typename Action>
+    void forEachChild(uint32_t position, Action action) const {
+        for (uint32_t child = position + 1; child < values_[position].end; child = values_[child].end) action(child);
+    }
 
     JsonValue& operator[](uint32_t position) { return values_[position]; }
     const JsonValue& operator[](uint32_t position) const { return values_[position]; }
 
-    /// The value as nlohmann::json writes it, compactly.
+    /// How deep lists and objects nest in the value at `position`: 0 for a value that is neither, 1 for one that
+    /// holds no other. Worked out without recursion, however deep the text nests.
+    uint32_t depth(uint32_t position) const;
+
+    /// The value as nlohmann::json writes it, compactly. nlohmann::json writes a list or an object by recursion, so
+    /// ask `depth` first of a value from outside.
     static std::string dump(const JsonValue& value);
 
 private:

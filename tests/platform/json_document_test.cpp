@@ -2,6 +2,8 @@
 // it, or the error that nlohmann::json throws for it.
 #include "platform/sim/json_document.hpp"
 
+#include "platform/sim/description.hpp"
+
 #include <gmock/gmock.h>
 
 #include <nlohmann/json.hpp>
@@ -19,7 +21,7 @@ bool Same(const JsonDocument& document, uint32_t position, const Json& expected)
     const JsonValue& value = document[position];
     if (JsonDocument::dump(value) != expected.dump()) return false;
     std::vector<uint32_t> members;
-    for (uint32_t member = position + 1; member < value.end; member = document[member].end) {
+    document.forEachChild(position, [&](uint32_t member) {
         const auto key = [&](uint32_t at) { return document[at].key; };
         const auto earlier = std::ranges::find(members, document[member].key, key);
         if (value.kind == Kind::Object && earlier != members.end()) {
@@ -27,7 +29,7 @@ bool Same(const JsonDocument& document, uint32_t position, const Json& expected)
         } else {
             members.push_back(member);
         }
-    }
+    });
     size_t next = 0;
     switch (expected.type()) {
         case Json::value_t::null: return value.kind == Kind::Null;
@@ -112,6 +114,24 @@ TEST(JsonDocument, ReadsWhatNlohmannJsonReads) {
             EXPECT_THAT([&] { JsonDocument{text}; }, testing::ThrowsMessage<Json::exception>(testing::StrEq(error)));
         }
     }
+}
+
+TEST(JsonDocument, TellsHowDeepAValueNests) {
+    const JsonDocument document(R"({"a": 1, "b": [[], {"c": [2]}], "d": {}})");
+    EXPECT_EQ(document.depth(0), 4U);
+    EXPECT_EQ(document.depth(1), 0U);
+    EXPECT_EQ(document.depth(2), 3U);
+    EXPECT_EQ(document.depth(document[2].end), 1U);
+}
+
+TEST(HostDescription, KeepsAListGivenForATextAsWrittenUnlessItNestsWithoutEnd) {
+    EXPECT_EQ(cvsim::ParseDescription(R"({"driver": {"version": [1.50, {"a": 2, "a": 3}]}})").driver.version,
+              R"([1.5,{"a":3}])");
+    // nlohmann::json writes a value by recursion: this one would exhaust the stack.
+    constexpr size_t kDepth = 200000;
+    const std::string deep = R"({"driver": {"version": )" + std::string(kDepth, '[') + std::string(kDepth, ']') + "}}";
+    EXPECT_THAT([&] { cvsim::ParseDescription(deep); },
+                testing::ThrowsMessage<std::runtime_error>(testing::StrEq("/driver/version is nested too deeply")));
 }
 
 }  // namespace

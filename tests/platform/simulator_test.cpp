@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/sim/driver/driver.hpp"
+#include "platform/sim/family.hpp"
 #include "support/checksum.hpp"
 #include "support/process.hpp"
 #include "support/text.hpp"
@@ -120,6 +121,29 @@ TEST_F(Simulator, ReadsWhatAnotherProcessWroteToFlash) {
     EXPECT_EQ(read(), "FFFFFF");
     WriteFlash(0, 0x800000, Hex("0A0B0C"));  // through a chip of its own, as the tool or another process would
     EXPECT_EQ(read(), "0A0B0C");
+}
+
+TEST_F(Simulator, ReadsFlashExactlyAtEveryLengthAndAlignment) {
+    start();
+    // Written whole from an aligned address, then read back in pieces that start and end anywhere, through the
+    // mapping (small reads) and through the file (large ones), up to the last byte of the chip.
+    constexpr uint32_t kStart = 0x800000;
+    Bytes pattern(0x2040);
+    for (size_t i = 0; i < pattern.size(); ++i) pattern[i] = static_cast<uint8_t>(i * 37 + 11);
+    WriteFlash(0, kStart, pattern);
+    for (size_t offset = 0; offset < 17; ++offset) {
+        for (const size_t length : {0, 1, 7, 8, 9, 15, 16, 17, 31, 33, 4095, 4096, 4097, 0x2000}) {
+            SCOPED_TRACE(testing::Message() << offset << " " << length);
+            EXPECT_EQ(ReadFlash(0, kStart + offset, length),
+                      Bytes(pattern.begin() + offset, pattern.begin() + offset + length));
+        }
+    }
+    const uint32_t end = cvsim::FamilyOf(DescribedHost().adapters[0].deviceId).flashSize;
+    WriteFlash(0, end - pattern.size(), pattern);
+    for (const size_t length : {1, 3, 17, 4095, 4097}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(ReadFlash(0, end - length, length), Bytes(pattern.end() - length, pattern.end()));
+    }
 }
 
 TEST_F(Simulator, NamesTheMistakeInADescription) {
