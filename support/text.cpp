@@ -99,22 +99,12 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 std::vector<std::string_view> Tokens(std::string_view text, std::string_view separators) {
-    // A table of the separators: a search of them for every character costs a call each, and files are split here
-    // line by line.
-    std::array<bool, UINT8_MAX + 1> isSeparator{};
-    for (const char separator : separators) isSeparator[static_cast<unsigned char>(separator)] = true;
-    const auto separates = [&](const char* at) { return isSeparator[static_cast<unsigned char>(*at)]; };
-
     std::vector<std::string_view> tokens;
-    const char* next = text.data();
-    const char* const end = next + text.size();
-    for (;;) {
-        while (next != end && separates(next)) ++next;
-        if (next == end) return tokens;
-        const char* const start = next;
-        while (next != end && !separates(next)) ++next;
-        tokens.emplace_back(start, static_cast<size_t>(next - start));
-    }
+    ForEachToken(text, separators, [&](std::string_view token) {
+        tokens.push_back(token);
+        return true;
+    });
+    return tokens;
 }
 
 std::optional<uint64_t> ParseUnsigned(std::string_view text, int base) {

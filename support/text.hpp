@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdint>
 #include <optional>
@@ -47,14 +48,24 @@ std::vector<std::string_view> Split(std::string_view text, char separator);
 /// The non-empty pieces between any of the separators.
 std::vector<std::string_view> Tokens(std::string_view text, std::string_view separators = kWhiteSpace);
 
-/// The pieces that `Tokens` gives, handed to `use` one by one, without a list, until it returns false.
+/// The non-empty pieces between any of the separators, handed to `use` one by one, without a list, until it returns
+/// false.
 template <typename Use>
-void ForEachToken(std::string_view text, char separator, const Use& use) {
-    for (size_t start = text.find_first_not_of(separator); start != std::string_view::npos;
-         start = text.find_first_not_of(separator, start)) {
-        const size_t end = std::min(text.find(separator, start), text.size());
-        if (!use(text.substr(start, end - start))) return;
-        start = end;
+void ForEachToken(std::string_view text, std::string_view separators, const Use& use) {
+    // A table of the separators: a search of them for every character costs a call each, and files are split here
+    // line by line.
+    std::array<bool, UINT8_MAX + 1> isSeparator{};
+    for (const char separator : separators) isSeparator[static_cast<unsigned char>(separator)] = true;
+    const auto separates = [&](const char* at) { return isSeparator[static_cast<unsigned char>(*at)]; };
+
+    const char* next = text.data();
+    const char* const end = next + text.size();
+    for (;;) {
+        while (next != end && separates(next)) ++next;
+        if (next == end) return;
+        const char* const start = next;
+        while (next != end && !separates(next)) ++next;
+        if (!use(std::string_view(start, static_cast<size_t>(next - start)))) return;
     }
 }
 

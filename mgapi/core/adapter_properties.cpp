@@ -42,7 +42,7 @@ struct LineFields {
 
 LineFields SplitAtCommas(std::string_view line) {
     LineFields fields;
-    support::ForEachToken(line, ',', [&](std::string_view field) {
+    support::ForEachToken(line, ",", [&](std::string_view field) {
         fields.field[fields.count++] = field;
         return fields.count < fields.field.size();
     });

@@ -34,7 +34,7 @@ TEST(Text, SplitsAndTrims) {
     EXPECT_THAT(Tokens(" \n"), ElementsAre());
     for (const std::string_view text : {"", ",,", "a", ",a,,b c,", "a,b,c,d"}) {
         std::vector<std::string_view> given;
-        ForEachToken(text, ',', [&](std::string_view token) {
+        ForEachToken(text, ",", [&](std::string_view token) {
             given.push_back(token);
             return given.size() < 3;
         });

@@ -40,7 +40,7 @@ bool DriverVersionHolds(const SDMDevice* device, std::string_view text) {
 std::string_view ReleaseField(std::string_view release, size_t index) {
     std::string_view found;
     size_t field = 0;
-    support::ForEachToken(release, '.', [&](std::string_view text) {
+    support::ForEachToken(release, ".", [&](std::string_view text) {
         if (field++ != index) return true;
         found = text;
         return false;
