@@ -69,6 +69,48 @@ TEST(NamedFile, NothingButARegularFileIsOpenedAndAWriteNeverGoesThroughALink) {
     EXPECT_FALSE(harness::Exists("nowhere"));
 }
 
+TEST(NamedFile, AReadIsRefusedWithTheReasonOfWhatItReaches) {
+    PlantEverything();
+    ASSERT_EQ(symlink("loop", "loop"), 0);
+    ASSERT_EQ(symlink("folder", "folderlink"), 0);
+    struct Case {
+        const char* path;
+        int reason;  // 0: read
+    };
+    const Case cases[] = {
+        {"victim", 0},
+        {"symlink", 0},
+        {"./folder/../symlink", 0},
+        {"absent", ENOENT},
+        {"dangling", ENOENT},
+        {"folder/absent", ENOENT},
+        {"nowhere/victim", ENOENT},
+        {"victim/absent", ENOTDIR},
+        {"symlink/", ENOTDIR},
+        {"folder", EISDIR},
+        {"folder/", EISDIR},
+        {"folderlink", EISDIR},
+        {"/", EISDIR},
+        {"fifo", EINVAL},
+        {"/dev/null", EINVAL},
+        {"loop", ELOOP},
+        {"", ENOENT},
+    };
+    for (const auto& [path, reason] : cases) {
+        errno = 0;
+        const UniqueFd fd = OpenFile(path, O_RDONLY);
+        EXPECT_EQ(errno, reason) << path;
+        ASSERT_EQ(static_cast<bool>(fd), reason == 0) << path;
+        if (fd) {
+            EXPECT_EQ(fcntl(fd.get(), F_GETFL) & O_NONBLOCK, 0) << path;  // an ordinary descriptor
+        }
+    }
+    EXPECT_EQ(ReadTextFile("symlink"), "precious");
+    const auto bytes = ReadFile("hardlink");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(ByteView(*bytes).chars(), "precious");
+}
+
 TEST(NamedFile, AnOwnFileIsTruncatedOrAppendedToAndANewOneGetsItsMode) {
     ASSERT_TRUE(WriteFile("log", TextBytes("first\n")));
     UniqueFd appended = OpenFile("log", O_WRONLY | O_APPEND);
@@ -142,6 +184,11 @@ TEST(NamedFile, AnotherUsersFileInASharedFolderIsNotWrittenAndIsNeverOurOwn) {
     EXPECT_EQ(errno, EPERM);
     EXPECT_FALSE(OpenFile("private/theirs", O_WRONLY | O_APPEND));
     EXPECT_NE(errno, EPERM);  // in a folder of ours only the system's own rules apply
+    // Reached through a link of our own, the shared folder is judged as what it is.
+    ASSERT_EQ(symlink("..", "private/up"), 0);
+    errno = 0;
+    EXPECT_FALSE(OpenFile("private/up/theirs", O_WRONLY | O_APPEND));
+    EXPECT_EQ(errno, EPERM);
     EXPECT_TRUE(OpenFile("theirs", O_RDONLY));
     for (const char* path : {"theirs", "private/theirs"}) {
         errno = 0;
