@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <tuple>
 
 namespace support {
 namespace {
@@ -32,20 +33,40 @@ enum class Trust {
     Predictable,  // a fixed name in a folder that others can write to: only our own file, whatever the access
 };
 
-/// Why `file`, in `folder`, must not be opened, as an errno; 0 when it may.
-int Refusal(const struct stat& file, const struct stat& folder, bool writing, Trust trust) {
+/// Why `file` must not be opened, as an errno; 0 when it may. `sharedFolder` tells whether its folder is one that
+/// everyone may write to and that has the sticky bit.
+int Refusal(const struct stat& file, bool sharedFolder, bool writing, Trust trust) {
     if (S_ISDIR(file.st_mode)) return EISDIR;
     if (!S_ISREG(file.st_mode)) return EINVAL;
     if (trust == Trust::Predictable) return IsOwnRegularFile(file) ? 0 : EPERM;
     if (!writing) return 0;
     if (file.st_nlink > 1) return EPERM;
-    if (IsSharedFolder(folder) && file.st_uid != geteuid()) return EPERM;
+    if (sharedFolder && file.st_uid != geteuid()) return EPERM;
     return 0;
 }
 
 /// Whether users other than us can add a name to this folder, or change one.
 bool OthersMayWrite(const struct stat& folder) {
     return (folder.st_mode & S_IWOTH) != 0 || (folder.st_uid != geteuid() && folder.st_uid != 0);
+}
+
+/// The folder that the link `name` in `folder` leads to, when nobody else could have planted the link there. Fails
+/// with ENOTDIR for a name that is neither a link nor a folder.
+UniqueFd FollowOwnLink(const UniqueFd& folder, const std::string& name) {
+    struct stat found {};
+    struct stat here {};
+    if (fstatat(folder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 || fstat(folder.get(), &here) != 0)
+        return {};
+    if (!S_ISLNK(found.st_mode)) {
+        errno = ENOTDIR;
+        return {};
+    }
+    if (OthersMayWrite(here)) {
+        errno = ELOOP;
+        return {};
+    }
+    // Nobody else can change this link, so where it leads is where its owner meant.
+    return UniqueFd(openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 /// Opens the folder `path` one component at a time, so that no symbolic link is followed that lies in a folder where
@@ -58,21 +79,14 @@ UniqueFd OpenFolderGuarded(const std::string& path) {
         start = end + 1;
         if (name.empty() || name == ".") continue;
 
-        UniqueFd next(openat(folder.get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        struct stat here {};
-        struct stat found {};
-        if (!next || fstat(next.get(), &found) != 0 || fstat(folder.get(), &here) != 0) return {};
-        if (S_ISLNK(found.st_mode)) {
-            if (OthersMayWrite(here)) {
-                errno = ELOOP;
-                return {};
-            }
-            // Nobody else can change this link, so where it leads is where its owner meant.
-            next = UniqueFd(openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-        } else if (!S_ISDIR(found.st_mode)) {
-            errno = ENOTDIR;
-            return {};
+        // A component that opens so is a folder itself, not a link to one.
+        const int reason = errno;
+        UniqueFd next(openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next && errno == ENOTDIR) {
+            errno = reason;  // not yet a failure: it may be a link that is followed
+            next = FollowOwnLink(folder, name);
         }
+        if (!next) return {};
         folder = std::move(next);
     }
     return folder;
@@ -86,44 +100,55 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
     return {slash == 0 ? "/" : path.substr(0, slash), name.empty() ? "." : name};
 }
 
-/// The one way in which a file is opened by its path. The folder is held open, so that the name is looked up in the
-/// folder that was judged; for a write, or for a predictable name, it is reached through no link that others could
-/// have planted. What the name leads to is judged before the open, so that no device is opened by mistake,
-/// and again after it, on the descriptor, in case the name was changed in between. The open never blocks, so a FIFO
-/// cannot stall the command, and O_TRUNC waits until the file has passed.
-UniqueFd OpenChecked(const std::string& path, int flags, mode_t mode, Trust trust) {
+/// The one way in which a file is opened by its path. For a write, or for a predictable name, the folder is reached
+/// through no link that others could have planted and held open, so that the name is looked up in the folder that was
+/// judged. A read of a named file may follow any link and judges only the file, so its path is looked up whole. What
+/// the name leads to is judged before the open, so that no device is opened by mistake, and again after it, on the
+/// descriptor, in case the name was changed in between. The open never blocks, so a FIFO cannot stall the command, and
+/// O_TRUNC waits until the file has passed. `opened` gets the status of the file as it was judged.
+UniqueFd OpenChecked(const std::string& path, int flags, mode_t mode, Trust trust, struct stat* opened = nullptr) {
     const bool writing = OpensForWriting(flags);
     const bool follow = !writing && trust == Trust::Named;
-    const auto [folderPath, name] = SplitPath(path);
-    const UniqueFd folder =
-        follow ? UniqueFd(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) : OpenFolderGuarded(folderPath);
-    if (!folder) return {};
+    UniqueFd folder;
+    std::string name;
+    if (!follow) {
+        std::string folderPath;
+        std::tie(folderPath, name) = SplitPath(path);
+        folder = OpenFolderGuarded(folderPath);
+        if (!folder) return {};
+    }
+    const int at = follow ? AT_FDCWD : folder.get();
+    const char* const lookedUp = follow ? path.c_str() : name.c_str();
 
     struct stat before {};
-    const bool existed = fstatat(folder.get(), name.c_str(), &before, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
+    const bool existed = fstatat(at, lookedUp, &before, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
     // A name that is not there cannot be opened without being created: the open would fail as the look did.
     if (!existed && errno == ENOENT && (flags & O_CREAT) == 0) return {};
+    // Only a write of a named file is judged by its folder.
     struct stat folderStatus {};
-    if (fstat(folder.get(), &folderStatus) != 0) return {};
+    if (writing && trust == Trust::Named && fstat(folder.get(), &folderStatus) != 0) return {};
+    const bool shared = IsSharedFolder(folderStatus);
     if (existed && !S_ISLNK(before.st_mode)) {
-        if (const int reason = Refusal(before, folderStatus, writing, trust); reason != 0) {
+        if (const int reason = Refusal(before, shared, writing, trust); reason != 0) {
             errno = reason;
             return {};
         }
     }
 
     const int openFlags = (flags & ~O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW);
-    UniqueFd fd(openat(folder.get(), name.c_str(), openFlags, mode));
+    UniqueFd fd(openat(at, lookedUp, openFlags, mode));
     struct stat after {};
     if (!fd || fstat(fd.get(), &after) != 0) return {};
-    int reason = Refusal(after, folderStatus, writing, trust);
+    int reason = Refusal(after, shared, writing, trust);
     if (reason == 0 && existed && (before.st_dev != after.st_dev || before.st_ino != after.st_ino)) reason = EAGAIN;
     if (reason != 0) {
         errno = reason;
         return {};
     }
-    if (fcntl(fd.get(), F_SETFL, fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) return {};
+    // F_SETFL changes only the status flags and leaves the rest, so the flags of the open serve as they are.
+    if (fcntl(fd.get(), F_SETFL, openFlags & ~O_NONBLOCK) != 0) return {};
     if ((flags & O_TRUNC) != 0 && ftruncate(fd.get(), 0) != 0) return {};
+    if (opened != nullptr) *opened = after;
     return fd;
 }
 
@@ -156,8 +181,43 @@ UniqueStream OpenCheckedStream(const std::string& path, const char* mode, Trust 
     return ToStream(OpenChecked(path, *flags, kDefaultFileMode, trust), mode);
 }
 
-std::optional<std::string> ReadText(const UniqueFd& fd) {
-    const auto bytes = fd ? ReadAll(fd.get()) : std::nullopt;
+/// `ReadAll` of a file that gave `size` as its size (0 for none). That size is read straight into place; what lies
+/// beyond it, or everything when it gives no size, comes a piece at a time.
+std::optional<Bytes> ReadAllOfSize(int fd, off_t size, size_t limit) {
+    Bytes bytes;
+    if (static_cast<size_t>(size) <= limit) bytes.resize(size);
+    size_t used = 0;
+    while (used < bytes.size()) {
+        const ssize_t count = TEMP_FAILURE_RETRY(read(fd, bytes.data() + used, bytes.size() - used));
+        if (count < 0) return std::nullopt;
+        if (count == 0) {
+            bytes.resize(used);
+            return bytes;
+        }
+        used += static_cast<size_t>(count);
+    }
+    uint8_t chunk[32 * 1024];
+    while (true) {
+        const ssize_t count = TEMP_FAILURE_RETRY(read(fd, chunk, sizeof(chunk)));
+        if (count < 0) return std::nullopt;
+        if (count == 0) return bytes;
+        if (static_cast<size_t>(count) > limit - bytes.size()) {
+            errno = EFBIG;
+            return std::nullopt;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + count);
+    }
+}
+
+/// A whole file, read with the size that its open judged.
+std::optional<Bytes> ReadChecked(const std::string& path, Trust trust, size_t limit) {
+    struct stat status {};
+    const UniqueFd fd = OpenChecked(path, O_RDONLY, kDefaultFileMode, trust, &status);
+    return fd ? ReadAllOfSize(fd.get(), status.st_size, limit) : std::nullopt;
+}
+
+std::optional<std::string> ReadText(const std::string& path, Trust trust) {
+    const auto bytes = ReadChecked(path, trust, kLargestFile);
     if (!bytes) return std::nullopt;
     return std::string(ByteView(*bytes).chars());
 }
@@ -240,33 +300,8 @@ UniqueStream ToStream(UniqueFd fd, const char* mode) {
 }
 
 std::optional<Bytes> ReadAll(int fd, size_t limit) {
-    Bytes bytes;
     struct stat status {};
-    if (fstat(fd, &status) == 0 && static_cast<size_t>(status.st_size) <= limit) bytes.resize(status.st_size);
-
-    // The size that the file gives is read straight into place; what lies beyond it, or everything when it gives no
-    // size, comes a piece at a time.
-    size_t used = 0;
-    while (used < bytes.size()) {
-        const ssize_t count = TEMP_FAILURE_RETRY(read(fd, bytes.data() + used, bytes.size() - used));
-        if (count < 0) return std::nullopt;
-        if (count == 0) {
-            bytes.resize(used);
-            return bytes;
-        }
-        used += static_cast<size_t>(count);
-    }
-    uint8_t chunk[32 * 1024];
-    while (true) {
-        const ssize_t count = TEMP_FAILURE_RETRY(read(fd, chunk, sizeof(chunk)));
-        if (count < 0) return std::nullopt;
-        if (count == 0) return bytes;
-        if (static_cast<size_t>(count) > limit - bytes.size()) {
-            errno = EFBIG;
-            return std::nullopt;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + count);
-    }
+    return ReadAllOfSize(fd, fstat(fd, &status) == 0 ? status.st_size : 0, limit);
 }
 
 bool WriteAll(int fd, ByteView bytes) {
@@ -278,19 +313,16 @@ bool WriteAll(int fd, ByteView bytes) {
     return true;
 }
 
-std::optional<Bytes> ReadFile(const std::string& path, size_t limit) {
-    const UniqueFd fd = OpenFile(path, O_RDONLY);
-    return fd ? ReadAll(fd.get(), limit) : std::nullopt;
-}
+std::optional<Bytes> ReadFile(const std::string& path, size_t limit) { return ReadChecked(path, Trust::Named, limit); }
 
-std::optional<std::string> ReadTextFile(const std::string& path) { return ReadText(OpenFile(path, O_RDONLY)); }
+std::optional<std::string> ReadTextFile(const std::string& path) { return ReadText(path, Trust::Named); }
 
 bool WriteFile(const std::string& path, ByteView bytes, mode_t mode) {
     UniqueFd fd = OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC, mode);
     return fd && WriteAll(fd.get(), bytes) && fd.close();
 }
 
-std::optional<std::string> ReadOwnTextFile(const std::string& path) { return ReadText(OpenOwnFile(path, O_RDONLY)); }
+std::optional<std::string> ReadOwnTextFile(const std::string& path) { return ReadText(path, Trust::Predictable); }
 
 bool AppendToOwnFile(const std::string& path, std::string_view text, mode_t mode) {
     UniqueFd fd = OpenOwnFile(path, O_WRONLY | O_CREAT | O_APPEND, mode);

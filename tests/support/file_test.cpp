@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -69,6 +71,76 @@ TEST(NamedFile, NothingButARegularFileIsOpenedAndAWriteNeverGoesThroughALink) {
     EXPECT_FALSE(harness::Exists("nowhere"));
 }
 
+TEST(NamedFile, AReadIsRefusedWithTheReasonOfWhatItReaches) {
+    PlantEverything();
+    ASSERT_EQ(symlink("loop", "loop"), 0);
+    ASSERT_EQ(symlink("folder", "folderlink"), 0);
+    struct Case {
+        const char* path;
+        int reason;  // 0: read
+    };
+    const Case cases[] = {
+        {"victim", 0},
+        {"symlink", 0},
+        {"./folder/../symlink", 0},
+        {"absent", ENOENT},
+        {"dangling", ENOENT},
+        {"folder/absent", ENOENT},
+        {"nowhere/victim", ENOENT},
+        {"victim/absent", ENOTDIR},
+        {"symlink/", ENOTDIR},
+        {"folder", EISDIR},
+        {"folder/", EISDIR},
+        {"folderlink", EISDIR},
+        {"/", EISDIR},
+        {"fifo", EINVAL},
+        {"/dev/null", EINVAL},
+        {"loop", ELOOP},
+        {"", ENOENT},
+    };
+    for (const auto& [path, reason] : cases) {
+        errno = 0;
+        const UniqueFd fd = OpenFile(path, O_RDONLY);
+        EXPECT_EQ(errno, reason) << path;
+        ASSERT_EQ(static_cast<bool>(fd), reason == 0) << path;
+        if (fd) {
+            EXPECT_EQ(fcntl(fd.get(), F_GETFL) & O_NONBLOCK, 0) << path;  // an ordinary descriptor
+        }
+    }
+    EXPECT_EQ(ReadTextFile("symlink"), "precious");
+    const auto bytes = ReadFile("hardlink");
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(ByteView(*bytes).chars(), "precious");
+}
+
+TEST(NamedFile, WhatIsNotARegularFileIsJudgedWithoutBeingOpened) {
+    ASSERT_EQ(mkfifo("fifo", 0666), 0);
+    ASSERT_EQ(symlink("fifo", "fifolink"), 0);
+    const UniqueFd watch(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    ASSERT_TRUE(watch);
+    ASSERT_GE(inotify_add_watch(watch.get(), "fifo", IN_OPEN), 0);
+    const auto opens = [&] {
+        int count = 0;
+        alignas(inotify_event) char events[4096];
+        for (ssize_t size; (size = read(watch.get(), events, sizeof events)) > 0;) {
+            for (ssize_t at = 0; at < size;
+                 at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(events + at)->len)
+                ++count;
+        }
+        return count;
+    };
+
+    for (const char* path : {"fifo", "fifolink"}) {
+        EXPECT_FALSE(OpenFile(path, O_RDONLY)) << path;
+        EXPECT_FALSE(ReadTextFile(path)) << path;
+        EXPECT_FALSE(OpenFile(path, O_WRONLY | O_APPEND)) << path;
+        EXPECT_FALSE(OpenOwnFile(path, O_RDONLY)) << path;
+    }
+    EXPECT_EQ(opens(), 0);
+    EXPECT_TRUE(UniqueFd(open("fifo", O_RDONLY | O_NONBLOCK | O_CLOEXEC)));
+    EXPECT_EQ(opens(), 1);  // the watch sees an open
+}
+
 TEST(NamedFile, AnOwnFileIsTruncatedOrAppendedToAndANewOneGetsItsMode) {
     ASSERT_TRUE(WriteFile("log", TextBytes("first\n")));
     UniqueFd appended = OpenFile("log", O_WRONLY | O_APPEND);
@@ -131,6 +203,29 @@ TEST(NamedFile, AWriteTakesNoLinkOnTheWayThatOthersCouldHavePlanted) {
     }
 }
 
+TEST(NamedFile, AWriteIsRefusedWithTheReasonOfTheFolderOnItsWay) {
+    PlantEverything();
+    ASSERT_EQ(mkdir("mine", 0755), 0);
+    ASSERT_EQ(symlink("../victim", "mine/filelink"), 0);
+    ASSERT_EQ(symlink("../nowhere", "mine/dangling"), 0);
+    ASSERT_EQ(symlink("../folder", "mine/folderlink"), 0);
+    struct Case {
+        const char* path;
+        int reason;  // 0: opened
+    };
+    const Case cases[] = {
+        {"nowhere/new", ENOENT},       {"victim/new", ENOTDIR}, {"fifo/new", ENOTDIR}, {"mine/filelink/new", ENOTDIR},
+        {"mine/dangling/new", ENOENT}, {"symlink/new", ELOOP},  {"folder/", EISDIR},   {"mine/folderlink/new", 0},
+        {"mine/../folder/./new", 0},
+    };
+    for (const auto& [path, reason] : cases) {
+        errno = 0;
+        const bool written = static_cast<bool>(OpenFile(path, O_WRONLY | O_CREAT));
+        EXPECT_EQ(written ? 0 : errno, reason) << path;
+    }
+    EXPECT_TRUE(harness::Exists("folder/new"));
+}
+
 TEST(NamedFile, AnotherUsersFileInASharedFolderIsNotWrittenAndIsNeverOurOwn) {
     ASSERT_EQ(mkdir("private", 0755), 0);
     if (!harness::PutOtherUsersFile("theirs") || !harness::PutOtherUsersFile("private/theirs"))
@@ -142,6 +237,11 @@ TEST(NamedFile, AnotherUsersFileInASharedFolderIsNotWrittenAndIsNeverOurOwn) {
     EXPECT_EQ(errno, EPERM);
     EXPECT_FALSE(OpenFile("private/theirs", O_WRONLY | O_APPEND));
     EXPECT_NE(errno, EPERM);  // in a folder of ours only the system's own rules apply
+    // Reached through a link of our own, the shared folder is judged as what it is.
+    ASSERT_EQ(symlink("..", "private/up"), 0);
+    errno = 0;
+    EXPECT_FALSE(OpenFile("private/up/theirs", O_WRONLY | O_APPEND));
+    EXPECT_EQ(errno, EPERM);
     EXPECT_TRUE(OpenFile("theirs", O_RDONLY));
     for (const char* path : {"theirs", "private/theirs"}) {
         errno = 0;
