@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 namespace support {
 
@@ -24,6 +25,8 @@ public:
     /// The text, or null.
     constexpr const char* get() const { return present_ ? text_.data() : nullptr; }
     constexpr operator const char*() const { return get(); }  // NOLINT(google-explicit-constructor)
+    /// The text; empty for null.
+    constexpr std::string_view view() const { return present_ ? std::string_view(text_.data()) : std::string_view(); }
 
 private:
     std::array<char, N> text_{};
