@@ -4,14 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "support/row_text.hpp"
 #include "support/text.hpp"
 
 namespace formats {
 
 struct FlashTool {
     uint8_t id;
-    std::string_view code;
-    const char* name;
+    support::RowText<5> code;
+    support::RowText<26> name;
     /// Whether the tool writes through the management library, which then signs the memo block for it.
     bool usesLibrary = false;
 };
@@ -36,7 +37,7 @@ inline constexpr FlashTool kFlashTools[] = {
 /// The display name for a code of either case; "Unknown" for a code that is not listed.
 inline const char* FlashToolName(support::ByteView code) {
     for (const FlashTool& tool : kFlashTools) {
-        if (support::EqualsIgnoringCase(tool.code, code.chars())) return tool.name;
+        if (support::EqualsIgnoringCase(tool.code.view(), code.chars())) return tool.name;
     }
     return "Unknown";
 }

@@ -44,16 +44,16 @@ std::string HexDigits(const FieldTable& field, const Module& module, size_t coun
 
 std::string BitStates(const FieldTable& field, const Module& module) {
     std::string text;
-    for (const SfpTable* bit : module.codes(field.Table)) {
+    for (const SfpTable* bit : module.codes(field.table())) {
         if (!text.empty()) text += '\n' + std::string(kLabelWidth, ' ');
-        text += Format("-%s: 0x%x", bit->Description, (module.byteAt(field.Offset) & bit->Value) != 0);
+        text += Format("-%s: 0x%x", bit->Description.get(), (module.byteAt(field.Offset) & bit->Value) != 0);
     }
     return text;
 }
 
 std::string CodeText(const FieldTable& field, const Module& module) {
-    if (const SfpTable* code = FindCode(field, module, field.Table)) return code->Description;
-    return module.dialect == kLibrary && field.Table ? field.Table->otherwise.Description : "";
+    if (const SfpTable* code = FindCode(field, module, field.table())) return code->Description.get();
+    return module.dialect == kLibrary && field.table() ? field.table()->otherwise->Description.get() : "";
 }
 
 std::string RawBytes(const FieldTable& field, const Module& module) {
@@ -107,7 +107,7 @@ std::vector<const SfpTable*> Module::codes(const CodeTable* table) const {
 
 const FieldTable* GetFieldEntry(const Module& module, std::string_view label) {
     for (const FieldTable* field : module.fields()) {
-        if (field->FieldType != FIELD_TITLE && support::EqualsIgnoringCase(field->FieldName, label)) return field;
+        if (field->FieldType != FIELD_TITLE && support::EqualsIgnoringCase(field->FieldName.get(), label)) return field;
     }
     return nullptr;
 }
@@ -122,10 +122,10 @@ uint32_t getDataValue(const Module& module, std::string_view label) {
 
 bool GetSFPTableBitValue(const Module& module, const char* label, uint8_t mask) {
     const FieldTable* field = GetFieldEntry(module, label);
-    if (!field || !field->Table) return false;
+    if (!field || !field->table()) return false;
     const bool set = (module.byteAt(field->Offset) & mask) != 0;
     module.log("GetSFPTableBitValue: Table Field Offset=0x%x", field->Offset);
-    module.log("GetSFPTableBitValue: Table Field Name=%s", field->FieldName);
+    module.log("GetSFPTableBitValue: Table Field Name=%s", field->FieldName.get());
     module.log("GetSFPTableBitValue: bit value=0x%x", set);
     return set;
 }
@@ -157,7 +157,7 @@ std::string GetBitDataCodeTable(const FieldTable* field, const Module& module, c
     if (byte == 0) return text;
     module.log("GetBitDataCodeTable: Buf[IndxTbl->Offset]=0x%x", byte);
     for (const SfpTable* bit : module.codes(table)) {
-        module.log("GetBitDataCodeTable: DataTable=%s", bit->Description);
+        module.log("GetBitDataCodeTable: DataTable=%s", bit->Description.get());
         module.log("GetBitDataCodeTable: DataTable->Value=0x%x", bit->Value);
         if ((byte & bit->Value) == 0) continue;
         if (matches == Matches::Last) text.clear();
@@ -173,14 +173,14 @@ std::string GetByteDataCodeTable(const FieldTable* field, const Module& module, 
 
 const SfpTable& GetByteTableDataCode(const FieldTable& field, const Module& module, const CodeTable& table) {
     const SfpTable* code = FindCode(field, module, &table);
-    return code ? *code : table.otherwise;
+    return code ? *code : *table.otherwise;
 }
 
 std::string FieldValue(const FieldTable& field, const Module& module) {
     switch (field.FieldType) {
         case FIELD_TITLE:
         case FIELD_SKIP: return {};
-        case FIELD_BIT_CODE: return GetBitDataCodeTable(&field, module, field.Table, Matches::All);
+        case FIELD_BIT_CODE: return GetBitDataCodeTable(&field, module, field.table(), Matches::All);
         case FIELD_BIT_TABLE: return BitStates(field, module);
         case FIELD_BYTE_TABLE: return CodeText(field, module);
         case FIELD_HEX4:
@@ -192,9 +192,9 @@ std::string FieldValue(const FieldTable& field, const Module& module) {
 }
 
 std::string FieldEntry(const FieldTable& field, const Module& module) {
-    if (field.FieldType == FIELD_TITLE) return field.FieldName;
+    if (field.FieldType == FIELD_TITLE) return field.FieldName.get();
     const std::string value = FieldValue(field, module);
-    return Format(field.FieldType == FIELD_BIT_TABLE ? "%22s%s" : "%21s: %s", field.FieldName, value.c_str());
+    return Format(field.FieldType == FIELD_BIT_TABLE ? "%22s%s" : "%21s: %s", field.FieldName.get(), value.c_str());
 }
 
 Media MediaOf(const Module& module) {

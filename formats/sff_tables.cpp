@@ -6,6 +6,9 @@
 namespace formats::sff {
 namespace {
 
+/// A lookup that finds no code yields no text.
+constexpr SfpTable kNoCode{0, ""};
+
 constexpr SfpTable PluginOnly(uint8_t value, const char* text) { return {value, text, "", kPlugin}; }
 
 constexpr SfpTable kIdentifierRows[] = {
@@ -36,7 +39,8 @@ constexpr SfpTable kIdentifierRows[] = {
     PluginOnly(0x17, "microQSFP"),
     PluginOnly(0x18, "QSFP-DD Duoble Density 8X Pluggable Transceiver"),
 };
-constexpr CodeTable IdentifierTbl{kIdentifierRows, {0, "Reserved or Vendor specific", "ReservedOrVendorSpecific"}};
+constexpr SfpTable kIdentifierOtherwise{0, "Reserved or Vendor specific", "ReservedOrVendorSpecific"};
+constexpr CodeTable IdentifierTbl{kIdentifierRows, &kIdentifierOtherwise};
 
 constexpr SfpTable kExtIdentifierRows[] = {
     {0x00, "GBIC definition is not specified", "GBIC_DefinitionIsNotSpecified"},
@@ -48,7 +52,8 @@ constexpr SfpTable kExtIdentifierRows[] = {
     {0x06, "GBIC is compliant with MOD_DEF 6", "GBIC_CompliantWith_MOD_DEF_6"},
     {0x07, "GBIC is compliant with MOD_DEF 7", "GBIC_CompliantWith_MOD_DEF_7"},
 };
-constexpr CodeTable ExtIdentifierTbl{kExtIdentifierRows, {0, "Reserved", "Reserved"}};
+constexpr SfpTable kExtIdentifierOtherwise{0, "Reserved", "Reserved"};
+constexpr CodeTable ExtIdentifierTbl{kExtIdentifierRows, &kExtIdentifierOtherwise};
 
 constexpr SfpTable kConnectorRows[] = {
     {0x00, "Unknown or unspecified", "UnknownOrUnspecified"},
@@ -71,7 +76,8 @@ constexpr SfpTable kConnectorRows[] = {
     PluginOnly(0x23, "No separable connector"),
     PluginOnly(0x24, "MXC 2x16"),
 };
-constexpr CodeTable ConnectorTbl{kConnectorRows, {0, "Reserved or Vendor specific", "ReservedOrVendorSpecific"}};
+constexpr SfpTable kConnectorOtherwise{0, "Reserved or Vendor specific", "ReservedOrVendorSpecific"};
+constexpr CodeTable ConnectorTbl{kConnectorRows, &kConnectorOtherwise};
 
 constexpr SfpTable kEncodingRows[] = {
     {0x00, "Unspecified", "Unspecified"},
@@ -84,7 +90,8 @@ constexpr SfpTable kEncodingRows[] = {
     PluginOnly(0x07, "256B257B"),
     PluginOnly(0x08, "PAM4"),
 };
-constexpr CodeTable EncodingTbl{kEncodingRows, {0, "Reserved", "Reserved"}};
+constexpr SfpTable kEncodingOtherwise{0, "Reserved", "Reserved"};
+constexpr CodeTable EncodingTbl{kEncodingRows, &kEncodingOtherwise};
 
 constexpr SfpTable kEncodingQsfpRows[] = {
     {0x00, "Unspecified"}, {0x01, "8B10B"},      {0x02, "4B5B"},     {0x03, "NRZ"},  {0x04, "SONET Scrambled"},
@@ -98,7 +105,8 @@ constexpr SfpTable kSFF8472Rows[] = {
     {0x02, "TBD", "TBD"},
     {0x03, "TBD", "TBD"},
 };
-constexpr CodeTable SFF8472Tble{kSFF8472Rows, {0, "Not Defined", "NotDefined"}};
+constexpr SfpTable kSFF8472Otherwise{0, "Not Defined", "NotDefined"};
+constexpr CodeTable SFF8472Tble{kSFF8472Rows, &kSFF8472Otherwise};
 
 constexpr SfpTable kEthernetSpeedRows[] = {
     {0x10, "10 Gbits/Sec", "Speed10GBitsPerSec"},
@@ -245,7 +253,7 @@ constexpr SfpTable kOptionsRows[] = {
     {0x10, "TX_DISABLE implemented & disables serial o/p", "TX_DisableImplementedAndDisablesSerialOP", kLibrary},
     {0x20, "RATE_SELECT implemented", "RATE_SelectImplemented"},
 };
-constexpr CodeTable OptionsTbl{kOptionsRows, {0, ""}};
+constexpr CodeTable OptionsTbl{kOptionsRows, &kNoCode};
 
 constexpr SfpTable kOptions1Rows[] = {
     {0x01, "Rx Output Amplitude Fixed Programmable Settings"},
@@ -280,7 +288,7 @@ constexpr SfpTable kDiagMonitorRows[] = {
     {0x10, "Externally Calibrated", "ExternallyCalibrated"},    {0x20, "Internally Calibrated", "InternallyCalibrated"},
     {0x40, "Digital diag monitoring", "DigitalDiagMonitoring"}, {0x80, "Legacy diagnostic", "LegacyDiagnostic"},
 };
-constexpr CodeTable DiagMonitorTbl{kDiagMonitorRows, {0, ""}};
+constexpr CodeTable DiagMonitorTbl{kDiagMonitorRows, &kNoCode};
 
 constexpr SfpTable kDiagMonitorQsfpRows[] = {
     {0x04, "Transmitter Power Measurement"},
@@ -297,7 +305,7 @@ constexpr SfpTable kEnhancedOptRows[] = {
     {0x40, "Soft TX_DISABLE ctrl & monitoring", "SoftTXDisableCtrlAndMonitoring", kLibrary},
     {0x80, "Alarm/warning flags", "Alarm-WarningFlags"},
 };
-constexpr CodeTable EnhancedOptTbl{kEnhancedOptRows, {0, ""}};
+constexpr CodeTable EnhancedOptTbl{kEnhancedOptRows, &kNoCode};
 
 constexpr SfpTable kEnhancedOptQsfpRows[] = {
     {0x04, "Application Select Table Declaration"},
@@ -315,7 +323,7 @@ constexpr SfpTable kStatusCtrl110Rows[] = {
     {0x40, "Soft TX Disable", "SoftTXDisable"},
     {0x80, "TX Disable State", "TXDisableState"},
 };
-constexpr CodeTable StatusCtrl110Tbl{kStatusCtrl110Rows, {0, ""}};
+constexpr CodeTable StatusCtrl110Tbl{kStatusCtrl110Rows, &kNoCode};
 
 constexpr SfpTable kStatusCtrl112Rows[] = {
     {0x01, "TX Signal Power Low Alarm", "TXSignalPowerLowAlarm"},
@@ -327,13 +335,13 @@ constexpr SfpTable kStatusCtrl112Rows[] = {
     {0x40, "Temp Low Alarm", "TempLowAlarm"},
     {0x80, "Temp High Alarm", "TempHighAlarm"},
 };
-constexpr CodeTable StatusCtrl112Tbl{kStatusCtrl112Rows, {0, ""}};
+constexpr CodeTable StatusCtrl112Tbl{kStatusCtrl112Rows, &kNoCode};
 
 constexpr SfpTable kStatusCtrl113Rows[] = {
     {0x40, "RX Signal Power Low Alarm", "RXSignalPowerLowAlarm"},
     {0x80, "RX Signal Power High Alarm", "RXSignalPowerHighAlarm"},
 };
-constexpr CodeTable StatusCtrl113Tbl{kStatusCtrl113Rows, {0, ""}};
+constexpr CodeTable StatusCtrl113Tbl{kStatusCtrl113Rows, &kNoCode};
 
 constexpr SfpTable kStatusCtrl116Rows[] = {
     {0x01, "TX Signal Power Low Warning", "TXSignalPowerLowWarning"},
@@ -345,7 +353,7 @@ constexpr SfpTable kStatusCtrl116Rows[] = {
     {0x40, "Temp Low Warning", "TempLowWarning"},
     {0x80, "Temp High Warning", "TempHighWarning"},
 };
-constexpr CodeTable StatusCtrl116Tbl{kStatusCtrl116Rows, {0, ""}};
+constexpr CodeTable StatusCtrl116Tbl{kStatusCtrl116Rows, &kNoCode};
 
 constexpr SfpTable kStatusCtrl117Rows[] = {
     {0x01, "Reserved Warning", "ReservedWarning"},
@@ -359,7 +367,7 @@ constexpr SfpTable kStatusCtrl117Rows[] = {
     PluginOnly(0x80, "RX Signal Power High Warning"),
     {0x80, "RX Power High Warning", "RXSignalPowerHighWarning", kLibrary},
 };
-constexpr CodeTable StatusCtrl117Tbl{kStatusCtrl117Rows, {0, ""}};
+constexpr CodeTable StatusCtrl117Tbl{kStatusCtrl117Rows, &kNoCode};
 
 constexpr SfpTable kStatusCtrl111Rows[] = {
     {0x01, "EWRAP Control Bit", "EWRAPControlBit"},
@@ -367,25 +375,21 @@ constexpr SfpTable kStatusCtrl111Rows[] = {
     {0x04, "OWRAP Control Bit", "OWRAPControlBit"},
     {0x08, "OWRAP FORWARD Control Bit", "OWRAPFORWARDControlBit"},
 };
-constexpr CodeTable StatusCtrl111Tbl{kStatusCtrl111Rows, {0, ""}};
+constexpr CodeTable StatusCtrl111Tbl{kStatusCtrl111Rows, &kNoCode};
 
 // The extended identifier of a QSFP is a power class and three flags, so its rows are made by rule.
 constexpr size_t kExtIdentifierCodes = 80;
 
-struct ExtIdentifier {
-    uint8_t code;
-    std::array<char, 48> text;
-};
-
-constexpr auto kExtIdentifiers = [] {
+constexpr auto kExtIdentifierQsfpRows = [] {
     constexpr unsigned kHighPowerClass = 0x03, kCdrInRx = 0x04, kCdrInTx = 0x08, kCleiCode = 0x10, kReserved = 0x20;
     constexpr unsigned kPowerClassShift = 6;
-    std::array<ExtIdentifier, kExtIdentifierCodes> all{};
-    auto row = all.begin();
+    std::array<SfpTable, kExtIdentifierCodes> rows{};
+    auto row = rows.begin();
     for (unsigned code = 0; code <= UINT8_MAX; ++code) {
         const unsigned lowClass = code >> kPowerClassShift;
         if ((code & (lowClass == 0 ? kReserved : kHighPowerClass)) != 0) continue;
-        auto end = row->text.begin();
+        std::array<char, 48> text{};
+        auto end = text.begin();
         const auto append = [&](std::string_view part) {
             for (const char character : part) *end++ = character;
         };
@@ -394,50 +398,44 @@ constexpr auto kExtIdentifiers = [] {
         if ((code & kCdrInTx) != 0) append("CDR in Tx, ");
         append("Power Class ");
         *end = lowClass == 0 ? "1567"[code & kHighPowerClass] : "1234"[lowClass];
-        (row++)->code = static_cast<uint8_t>(code);
+        *row++ = {static_cast<uint8_t>(code), text.data()};
     }
-    return all;
-}();
-
-constexpr auto kExtIdentifierQsfpRows = [] {
-    std::array<SfpTable, kExtIdentifierCodes> rows{};
-    for (size_t i = 0; i < rows.size(); ++i) rows[i] = {kExtIdentifiers[i].code, kExtIdentifiers[i].text.data()};
     return rows;
 }();
 constexpr CodeTable ExtIdentifierQsfpTbl{kExtIdentifierQsfpRows};
 
 }  // namespace
 
-constexpr CodeTable EthernetSpeedTbl{kEthernetSpeedRows, {0, ""}};
+constexpr CodeTable EthernetSpeedTbl{kEthernetSpeedRows, &kNoCode};
 constexpr CodeTable EthernetTypeTbl{kEthernetTypeRows};
 constexpr CodeTable EthernetSpeedQsfpTbl{kEthernetSpeedQsfpRows};
 constexpr CodeTable EthernetExtSpeedTbl{kEthernetExtSpeedRows};
 constexpr CodeTable EthernetExtTypeTbl{kEthernetExtTypeRows};
-constexpr CodeTable FCSpeedTbl{kFCSpeedRows, {0, ""}};
+constexpr CodeTable FCSpeedTbl{kFCSpeedRows, &kNoCode};
 constexpr CodeTable FCLinkLengthCodeTbl{kFCLinkLengthCodeRows};
 constexpr CodeTable FCTransTechCodeTbl{kFCTransTechCodeRows};
 constexpr CodeTable FCTransMediaCodeTbl{kFCTransMediaCodeRows};
-constexpr CodeTable FCSpeedCodeTbl{kFCSpeedCodeRows, {0, ""}};
+constexpr CodeTable FCSpeedCodeTbl{kFCSpeedCodeRows, &kNoCode};
 
 namespace {
 
 constexpr FieldTable kSfpFields[] = {
-    {0, 0, FIELD_TITLE, "\nOptical Transceiver Digital Diagnostic Data:", "", nullptr, kPlugin},
+    {0, 0, FIELD_TITLE, "\nOptical Transceiver Digital Diagnostic Data:", "", Codes::None, kPlugin},
     {0, 0, FIELD_TITLE, "Optical Transceiver Digital Diagnostic Data:", "OpticalTransceiverDigitalDiagnosticData",
-     nullptr, kLibrary},
+     Codes::None, kLibrary},
     {0, 0, FIELD_TITLE, "\nAddress A0", "Address_A0"},
-    {0, 1, FIELD_BYTE_TABLE, "Identifier", "Identifier", &IdentifierTbl},
-    {1, 1, FIELD_BYTE_TABLE, "Ext Identifier", "", &ExtIdentifierTbl, kPlugin},
-    {1, 1, FIELD_BYTE_TABLE, "Ext. Identifier", "Ext.Identifier", &ExtIdentifierTbl, kLibrary},
-    {2, 1, FIELD_BYTE_TABLE, "Connector", "Connector", &ConnectorTbl},
-    {3, 1, FIELD_BYTE_TABLE, "Ethernet Speed", "EthernetSpeed", &EthernetSpeedTbl},
+    {0, 1, FIELD_BYTE_TABLE, "Identifier", "Identifier", Codes::Identifier},
+    {1, 1, FIELD_BYTE_TABLE, "Ext Identifier", "", Codes::ExtIdentifier, kPlugin},
+    {1, 1, FIELD_BYTE_TABLE, "Ext. Identifier", "Ext.Identifier", Codes::ExtIdentifier, kLibrary},
+    {2, 1, FIELD_BYTE_TABLE, "Connector", "Connector", Codes::Connector},
+    {3, 1, FIELD_BYTE_TABLE, "Ethernet Speed", "EthernetSpeed", Codes::EthernetSpeed},
     {4, 3, FIELD_RAW, "Compliance", "Compliance"},
-    {7, 1, FIELD_BIT_CODE, "FC Link Length", "FCLinkLength", &FCLinkLengthTbl},
-    {8, 1, FIELD_BIT_CODE, "FC Transmitter Tech", "", &FCTransTechTbl, kPlugin},
-    {8, 2, FIELD_BIT_CODE, "FC Transmitter Tech", "FCTransmitterTech", &FCTransTechTbl, kLibrary},
-    {9, 1, FIELD_BIT_CODE, "FC Transmission Media", "FCTransmissionMedia", &FCTransMediaTbl},
-    {10, 1, FIELD_BIT_CODE, "FC Speed", "FCSpeed", &FCSpeedTbl},
-    {11, 1, FIELD_BYTE_TABLE, "Encoding", "Encoding", &EncodingTbl},
+    {7, 1, FIELD_BIT_CODE, "FC Link Length", "FCLinkLength", Codes::FCLinkLength},
+    {8, 1, FIELD_BIT_CODE, "FC Transmitter Tech", "", Codes::FCTransTech, kPlugin},
+    {8, 2, FIELD_BIT_CODE, "FC Transmitter Tech", "FCTransmitterTech", Codes::FCTransTech, kLibrary},
+    {9, 1, FIELD_BIT_CODE, "FC Transmission Media", "FCTransmissionMedia", Codes::FCTransMedia},
+    {10, 1, FIELD_BIT_CODE, "FC Speed", "FCSpeed", Codes::FCSpeed},
+    {11, 1, FIELD_BYTE_TABLE, "Encoding", "Encoding", Codes::Encoding},
     {12, 1, FIELD_RAW, "BR, Nominal", "BR-Nominal"},
     {13, 1, FIELD_SKIP},
     {14, 1, FIELD_RAW, "Length (9um) - km", "Length-9um-km"},
@@ -447,28 +445,28 @@ constexpr FieldTable kSfpFields[] = {
     {18, 1, FIELD_RAW, "Length (Copper)", "Length-Copper"},
     {19, 1, FIELD_SKIP},
     {20, 16, FIELD_ASCII, "Vendor name", "VendorName"},
-    {36, 1, FIELD_BYTE_TABLE, "Ext Ethernet Speed", "", &EthernetExtSpeedTbl, kPlugin},
-    {36, 1, FIELD_SKIP, "", "", nullptr, kLibrary},
+    {36, 1, FIELD_BYTE_TABLE, "Ext Ethernet Speed", "", Codes::EthernetExtSpeed, kPlugin},
+    {36, 1, FIELD_SKIP, "", "", Codes::None, kLibrary},
     {37, 3, FIELD_RAW, "Vendor OUI", "VendorOUI"},
     {40, 16, FIELD_ASCII, "Vendor PN", "VendorPN"},
-    {56, 4, FIELD_ASCII, "Vendor rev", "", nullptr, kPlugin},
-    {56, 4, FIELD_ASCII, "Vendor Rev", "VendorRev", nullptr, kLibrary},
-    {60, 2, FIELD_HEX2, "Wavelength", "", nullptr, kPlugin},
-    {60, 2, FIELD_HEX2, "Wave Length", "WaveLength", nullptr, kLibrary},
+    {56, 4, FIELD_ASCII, "Vendor rev", "", Codes::None, kPlugin},
+    {56, 4, FIELD_ASCII, "Vendor Rev", "VendorRev", Codes::None, kLibrary},
+    {60, 2, FIELD_HEX2, "Wavelength", "", Codes::None, kPlugin},
+    {60, 2, FIELD_HEX2, "Wave Length", "WaveLength", Codes::None, kLibrary},
     {62, 1, FIELD_SKIP},
     {63, 1, FIELD_RAW, "CC_BASE", "CC_BASE"},
     {64, 1, FIELD_SKIP},
-    {65, 1, FIELD_BIT_TABLE, "Options:", "Options", &OptionsTbl},
+    {65, 1, FIELD_BIT_TABLE, "Options:", "Options", Codes::Options},
     {66, 1, FIELD_RAW, "BR, max", "BR-Max"},
     {67, 1, FIELD_RAW, "BR, min", "BR-Min"},
     {68, 16, FIELD_ASCII, "Vendor SN", "VendorSN"},
     {84, 8, FIELD_ASCII, "Date code", "DateCode"},
-    {92, 1, FIELD_BIT_TABLE, "Diag Monitoring Type:", "DiagMonitoringType", &DiagMonitorTbl},
-    {93, 1, FIELD_BIT_TABLE, "Enhanced Options:", "EnhancedOptions", &EnhancedOptTbl},
-    {94, 1, FIELD_BYTE_TABLE, "SFF-8472 Compliance", "SFF-8472-Compliance", &SFF8472Tble},
+    {92, 1, FIELD_BIT_TABLE, "Diag Monitoring Type:", "DiagMonitoringType", Codes::DiagMonitor},
+    {93, 1, FIELD_BIT_TABLE, "Enhanced Options:", "EnhancedOptions", Codes::EnhancedOpt},
+    {94, 1, FIELD_BYTE_TABLE, "SFF-8472 Compliance", "SFF-8472-Compliance", Codes::SFF8472},
     {95, 1, FIELD_RAW, "CC_EXT", "CC_EXT"},
     {96, 32, FIELD_RAW, "Vendor Specific", "VendorSpecific"},
-    {149, 2, FIELD_HEX2, "SFP Firmware Rev", "SFPFirmwareRev", nullptr, kLibrary},
+    {149, 2, FIELD_HEX2, "SFP Firmware Rev", "SFPFirmwareRev", Codes::None, kLibrary},
     {0, 0, FIELD_TITLE, "\nAddress A2", "Address_A2"},
     {256, 2, FIELD_HEX2, "Temp High Alarm", "TempHighAlarm"},
     {258, 2, FIELD_HEX2, "Temp Low Alarm", "TempLowAlarm"},
@@ -520,15 +518,15 @@ constexpr FieldTable kSfpFields[] = {
     {363, 1, FIELD_RAW, "Reserved LSB", "Reserved_LSB"},
     {364, 1, FIELD_RAW, "Reserved MSB", "Reserved_MSB"},
     {365, 1, FIELD_RAW, "Reserved LSB", "Reserved_LSB"},
-    {366, 1, FIELD_BIT_TABLE, "Status/Control Bits:", "StatusControlBits", &StatusCtrl110Tbl},
-    {367, 1, FIELD_SKIP, "", "", nullptr, kPlugin},
-    {367, 1, FIELD_BIT_TABLE, "", "", &StatusCtrl111Tbl, kLibrary},
-    {368, 1, FIELD_BIT_TABLE, "", "", &StatusCtrl112Tbl},
-    {369, 1, FIELD_BIT_TABLE, "", "", &StatusCtrl113Tbl},
+    {366, 1, FIELD_BIT_TABLE, "Status/Control Bits:", "StatusControlBits", Codes::StatusCtrl110},
+    {367, 1, FIELD_SKIP, "", "", Codes::None, kPlugin},
+    {367, 1, FIELD_BIT_TABLE, "", "", Codes::StatusCtrl111, kLibrary},
+    {368, 1, FIELD_BIT_TABLE, "", "", Codes::StatusCtrl112},
+    {369, 1, FIELD_BIT_TABLE, "", "", Codes::StatusCtrl113},
     {370, 1, FIELD_SKIP},
     {371, 1, FIELD_SKIP},
-    {372, 1, FIELD_BIT_TABLE, "", "", &StatusCtrl116Tbl},
-    {373, 1, FIELD_BIT_TABLE, "", "", &StatusCtrl117Tbl},
+    {372, 1, FIELD_BIT_TABLE, "", "", Codes::StatusCtrl116},
+    {373, 1, FIELD_BIT_TABLE, "", "", Codes::StatusCtrl117},
     {374, 1, FIELD_SKIP},
     {375, 1, FIELD_SKIP},
     {376, 8, FIELD_RAW, "Vendor Specific", "VendorSpecific"},
@@ -537,16 +535,16 @@ constexpr FieldTable kSfpFields[] = {
 constexpr FieldTable kQsfpFields[] = {
     {0, 0, FIELD_TITLE, "\nOptical Transceiver Digital Diagnostic Data:"},
     {0, 0, FIELD_TITLE, "\nAddress A0"},
-    {128, 1, FIELD_BYTE_TABLE, "Identifier", "", &IdentifierTbl},
-    {129, 1, FIELD_BYTE_TABLE, "Ext Identifier", "", &ExtIdentifierQsfpTbl},
-    {130, 1, FIELD_BYTE_TABLE, "Connector", "", &ConnectorTbl},
+    {128, 1, FIELD_BYTE_TABLE, "Identifier", "", Codes::Identifier},
+    {129, 1, FIELD_BYTE_TABLE, "Ext Identifier", "", Codes::ExtIdentifierQsfp},
+    {130, 1, FIELD_BYTE_TABLE, "Connector", "", Codes::Connector},
     {131, 1, FIELD_BYTE_TABLE, "Ethernet Speed"},
     {132, 3, FIELD_RAW, "Compliance"},
-    {135, 1, FIELD_BIT_CODE, "FC Link Length", "", &FCLinkLengthTbl},
-    {136, 1, FIELD_BIT_CODE, "FC Transmitter Tech", "", &FCTransTechTbl},
-    {137, 1, FIELD_BIT_CODE, "FC Transmission Media", "", &FCTransMediaTbl},
-    {138, 1, FIELD_BIT_CODE, "FC Speed", "", &FCSpeedTbl},
-    {139, 1, FIELD_BYTE_TABLE, "Encoding", "", &EncodingQsfpTbl},
+    {135, 1, FIELD_BIT_CODE, "FC Link Length", "", Codes::FCLinkLength},
+    {136, 1, FIELD_BIT_CODE, "FC Transmitter Tech", "", Codes::FCTransTech},
+    {137, 1, FIELD_BIT_CODE, "FC Transmission Media", "", Codes::FCTransMedia},
+    {138, 1, FIELD_BIT_CODE, "FC Speed", "", Codes::FCSpeed},
+    {139, 1, FIELD_BYTE_TABLE, "Encoding", "", Codes::EncodingQsfp},
     {140, 1, FIELD_RAW, "BR, Nominal"},
     {141, 1, FIELD_SKIP},
     {142, 1, FIELD_RAW, "Length (SMF) - km"},
@@ -564,14 +562,14 @@ constexpr FieldTable kQsfpFields[] = {
     {188, 2, FIELD_SKIP},
     {190, 1, FIELD_SKIP},
     {191, 1, FIELD_RAW, "CC_BASE"},
-    {192, 1, FIELD_BYTE_TABLE, "Ext Ethernet Speed", "", &EthernetExtSpeedTbl},
-    {193, 1, FIELD_BIT_TABLE, "Options 1:", "", &Options1Tbl},
-    {194, 1, FIELD_BIT_TABLE, "Options 2:", "", &Options2Tbl},
-    {195, 1, FIELD_BIT_TABLE, "Options 3:", "", &Options3Tbl},
+    {192, 1, FIELD_BYTE_TABLE, "Ext Ethernet Speed", "", Codes::EthernetExtSpeed},
+    {193, 1, FIELD_BIT_TABLE, "Options 1:", "", Codes::Options1},
+    {194, 1, FIELD_BIT_TABLE, "Options 2:", "", Codes::Options2},
+    {195, 1, FIELD_BIT_TABLE, "Options 3:", "", Codes::Options3},
     {196, 16, FIELD_ASCII, "Vendor SN"},
     {212, 8, FIELD_ASCII, "Date code"},
-    {220, 1, FIELD_BIT_TABLE, "Diag Monitoring Type:", "", &DiagMonitorQsfpTbl},
-    {221, 1, FIELD_BIT_TABLE, "Enhanced Options:", "", &EnhancedOptQsfpTbl},
+    {220, 1, FIELD_BIT_TABLE, "Diag Monitoring Type:", "", Codes::DiagMonitorQsfp},
+    {221, 1, FIELD_BIT_TABLE, "Enhanced Options:", "", Codes::EnhancedOptQsfp},
     {222, 1, FIELD_RAW, "BR, Nominal"},
     {223, 1, FIELD_RAW, "CC_EXT"},
     {224, 32, FIELD_RAW, "Vendor Specific"},
@@ -581,5 +579,39 @@ constexpr FieldTable kQsfpFields[] = {
 
 constexpr std::span<const FieldTable> FieldIndxTable = kSfpFields;
 constexpr std::span<const FieldTable> FieldIndxTableQSFP = kQsfpFields;
+
+const CodeTable* FieldTable::table() const {
+    switch (codes) {
+        case Codes::None: return nullptr;
+        case Codes::Identifier: return &IdentifierTbl;
+        case Codes::ExtIdentifier: return &ExtIdentifierTbl;
+        case Codes::ExtIdentifierQsfp: return &ExtIdentifierQsfpTbl;
+        case Codes::Connector: return &ConnectorTbl;
+        case Codes::EthernetSpeed: return &EthernetSpeedTbl;
+        case Codes::EthernetExtSpeed: return &EthernetExtSpeedTbl;
+        case Codes::Encoding: return &EncodingTbl;
+        case Codes::EncodingQsfp: return &EncodingQsfpTbl;
+        case Codes::SFF8472: return &SFF8472Tble;
+        case Codes::FCLinkLength: return &FCLinkLengthTbl;
+        case Codes::FCTransTech: return &FCTransTechTbl;
+        case Codes::FCTransMedia: return &FCTransMediaTbl;
+        case Codes::FCSpeed: return &FCSpeedTbl;
+        case Codes::Options: return &OptionsTbl;
+        case Codes::Options1: return &Options1Tbl;
+        case Codes::Options2: return &Options2Tbl;
+        case Codes::Options3: return &Options3Tbl;
+        case Codes::DiagMonitor: return &DiagMonitorTbl;
+        case Codes::DiagMonitorQsfp: return &DiagMonitorQsfpTbl;
+        case Codes::EnhancedOpt: return &EnhancedOptTbl;
+        case Codes::EnhancedOptQsfp: return &EnhancedOptQsfpTbl;
+        case Codes::StatusCtrl110: return &StatusCtrl110Tbl;
+        case Codes::StatusCtrl111: return &StatusCtrl111Tbl;
+        case Codes::StatusCtrl112: return &StatusCtrl112Tbl;
+        case Codes::StatusCtrl113: return &StatusCtrl113Tbl;
+        case Codes::StatusCtrl116: return &StatusCtrl116Tbl;
+        case Codes::StatusCtrl117: return &StatusCtrl117Tbl;
+    }
+    return nullptr;
+}
 
 }  // namespace formats::sff

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "support/row_text.hpp"
+
 namespace formats::sff {
 
 inline constexpr size_t kPageSize = 256;
@@ -15,17 +17,53 @@ inline constexpr size_t kImageSize = 2 * kPageSize;
 /// Whose report a row belongs to. The library's is the older one: it knows fewer codes, and no QSFP.
 enum Dialect : uint8_t { kPlugin = 1, kLibrary = 2, kBoth = kPlugin | kLibrary };
 
-/// A code, or a bit's mask, and its texts.
+/// A code, or a bit's mask, and its texts. The rows hold their texts, so that the tables need no relocation.
 struct SfpTable {
     uint8_t Value;
-    const char* Description;
-    const char* XmlName = "";
+    support::RowText<53> Description;
+    support::RowText<41> XmlName = "";
     Dialect dialect = kBoth;
 };
 
+/// What a byte lookup yields when no code matches, unless its table names another row.
+inline constexpr SfpTable kBlankCode{0, " "};
+
+/// The rows of a code table, and the row that a byte lookup yields when none of them matches.
 struct CodeTable {
     std::span<const SfpTable> rows;
-    SfpTable otherwise{0, " "};
+    const SfpTable* otherwise = &kBlankCode;
+};
+
+/// The code tables that the field rows name (by number, so that a row holds no pointer).
+enum class Codes : uint8_t {
+    None,
+    Identifier,
+    ExtIdentifier,
+    ExtIdentifierQsfp,
+    Connector,
+    EthernetSpeed,
+    EthernetExtSpeed,
+    Encoding,
+    EncodingQsfp,
+    SFF8472,
+    FCLinkLength,
+    FCTransTech,
+    FCTransMedia,
+    FCSpeed,
+    Options,
+    Options1,
+    Options2,
+    Options3,
+    DiagMonitor,
+    DiagMonitorQsfp,
+    EnhancedOpt,
+    EnhancedOptQsfp,
+    StatusCtrl110,
+    StatusCtrl111,
+    StatusCtrl112,
+    StatusCtrl113,
+    StatusCtrl116,
+    StatusCtrl117,
 };
 
 enum FieldKind : uint16_t {
@@ -44,10 +82,13 @@ struct FieldTable {
     uint16_t Offset;
     uint16_t Size;
     FieldKind FieldType;
-    const char* FieldName = "";
-    const char* XmlName = "";
-    const CodeTable* Table = nullptr;
+    support::RowText<46> FieldName = "";
+    support::RowText<40> XmlName = "";
+    Codes codes = Codes::None;
     Dialect dialect = kBoth;
+
+    /// The code table of the field, or null.
+    const CodeTable* table() const;
 };
 
 extern const std::span<const FieldTable> FieldIndxTable;

@@ -1,11 +1,20 @@
 #include "esx-cli-plugin/common/result.hpp"
 
-#include "esx-cli-plugin/common/code_text.hpp"
+#include <algorithm>
+#include <iterator>
+
+#include "support/row_text.hpp"
 
 namespace fcplugin {
 namespace {
 
-constexpr CodeText kFailureTexts[] = {
+/// A row holds its text, so that the table needs no relocation.
+struct Wording {
+    Result code;
+    support::RowText<66> text;
+};
+
+constexpr Wording kFailureTexts[] = {
     {kParamError, "Failed, Invalid Number of parameters"},
     {kInvalidParameter, "Failed, Invalid parameter"},
     {kInvalidCmd, "Failed, Data not available"},
@@ -49,6 +58,9 @@ constexpr CodeText kFailureTexts[] = {
 
 }  // namespace
 
-const char* DefaultFailureText(Result code) { return TextOf(kFailureTexts, code, OUT_FAILED_UNKNOWN); }
+const char* DefaultFailureText(Result code) {
+    const auto* row = std::ranges::find(kFailureTexts, code, &Wording::code);
+    return row != std::end(kFailureTexts) ? row->text.get() : OUT_FAILED_UNKNOWN;
+}
 
 }  // namespace fcplugin

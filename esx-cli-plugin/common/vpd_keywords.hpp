@@ -3,18 +3,21 @@
 
 #include <string_view>
 
+#include "support/row_text.hpp"
+
 namespace fcplugin {
 
+/// The row holds its texts, so that the table needs no relocation.
 struct VpdKeyword {
-    std::string_view keyword;
-    std::string_view displayName;
+    support::RowText<3> keyword;
+    support::RowText<22> displayName;
 };
 
 /// Not a keyword of the VPD format: the key under which the identifier string is kept.
 inline constexpr std::string_view kProductIdentifierKey = "PI";
 
 inline constexpr VpdKeyword VPDKeyValList[] = {
-    {kProductIdentifierKey, "Product Identifier"},
+    {kProductIdentifierKey.data(), "Product Identifier"},
     {"PN", "Part Number"},
     {"SN", "Serial Number"},
     {"MN", "Manufacturing Id"},
@@ -31,7 +34,7 @@ inline constexpr VpdKeyword VPDKeyValList[] = {
 /// The display name of a keyword, compared case-sensitively; empty when it has none.
 constexpr std::string_view GetVPDKeyVal(std::string_view keyword) {
     for (const VpdKeyword& row : VPDKeyValList) {
-        if (row.keyword == keyword) return row.displayName;
+        if (row.keyword.view() == keyword) return row.displayName.view();
     }
     return {};
 }

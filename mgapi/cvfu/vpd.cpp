@@ -1,11 +1,11 @@
 #include "mgapi/cvfu/vpd.hpp"
 
 #include <algorithm>
-#include <utility>
 
 #include "formats/vpd.hpp"
 #include "mgapi/cvfu/utilities.hpp"
 #include "support/checksum.hpp"
+#include "support/row_text.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -21,9 +21,14 @@ constexpr size_t kKeywordLength = 2;
 constexpr std::string_view kIdentifierKeyword = "00";
 constexpr std::string_view kFamilyVersionPrefix = "FFV";
 
-constexpr std::pair<std::string_view, const char*> kDescriptions[] = {
+struct Description {
+    support::RowText<4> keyword;
+    support::RowText<27> text;
+};
+
+constexpr Description kDescriptions[] = {
     {"PN", "Part Number"},
-    {kIdentifierKeyword, "Description"},
+    {kIdentifierKeyword.data(), "Description"},
     {"CC", "Custom Card Identification"},
     {"EC", "Engineering Date Code"},
     {"SN", "Serial Number"},
@@ -168,8 +173,8 @@ CVFU_STATUS cvfuFindEmbeddedFFVTag(ByteView vpd, std::string& keyword) {
 }
 
 const char* cvfuGetVPDFieldDescripton(std::string_view keyword) {
-    for (const auto& [name, description] : kDescriptions) {
-        if (keyword.starts_with(name)) return description;
+    for (const Description& row : kDescriptions) {
+        if (keyword.starts_with(row.keyword.view())) return row.text;
     }
     return "UNKNOWN";
 }

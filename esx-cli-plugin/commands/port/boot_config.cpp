@@ -7,6 +7,7 @@
 
 #include "esx-cli-plugin/commands/staged_settings.hpp"
 #include "esx-cli-plugin/commands/steps.hpp"
+#include "support/row_text.hpp"
 #include "support/wwn.hpp"
 
 namespace fcplugin {
@@ -30,13 +31,14 @@ constexpr Setting<P, MG_INT32> kFlags[] = {
 /// One WWN byte in each element.
 using PortName = MG_UINT32[MGAPI_WWN_SIZE];
 
+/// The row holds its texts, so that the table needs no relocation.
 struct Slot {
-    const char* longOption;
-    const char* shortOption;
-    const char* wwpnKey;
-    const char* lunKey;
-    const char* wwpnLabel;
-    const char* lunLabel;
+    support::RowText<26> longOption;
+    support::RowText<3> shortOption;
+    support::RowText<29> wwpnKey;
+    support::RowText<28> lunKey;
+    support::RowText<29> wwpnLabel;
+    support::RowText<28> lunLabel;
     PortName P::*wwpn;
     MG_INT32 P::*lun;
 };
@@ -73,8 +75,8 @@ BootTarget ScanTarget(const std::string& text, BootTarget target = {}) {
 }
 
 void AddTarget(StagedValues& values, const Slot& slot, const BootTarget& target) {
-    values[slot.wwpnKey] = target.wwpn.text();
-    values[slot.lunKey] = std::to_string(target.lun);
+    values[slot.wwpnKey.get()] = target.wwpn.text();
+    values[slot.lunKey.get()] = std::to_string(target.lun);
 }
 
 /// The port's target of that name, provided that it has the LUN.
@@ -89,7 +91,7 @@ const MGAPI_SDMTarget* FindDiscovered(const PortRef& port, const BootTarget& wan
 
 /// What the slot's option names, if it was given. A name of zeros empties the slot.
 std::optional<BootTarget> ChosenTarget(const Request& request, const PortRef& port, const Slot& slot) {
-    const auto word = request.option(slot.longOption, slot.shortOption);
+    const auto word = request.option(slot.longOption.view(), slot.shortOption.view());
     if (!word) return std::nullopt;
     const BootTarget wanted = ScanTarget(*word);
     if (wanted.wwpn.isZero()) return BootTarget{};
@@ -139,8 +141,8 @@ void DisplayBootConfigInfo(Request& request, const PortRef& port, const P& recor
                                                      : TrueOrFalse(record.EnableFabricAssignBootLun != 0));
         for (const Slot& slot : kSlots) {
             const BootTarget target = TargetIn(slot, record);
-            request.text(slot.wwpnLabel, target.wwpn.text());
-            request.number(slot.lunLabel, static_cast<unsigned long long>(target.lun));
+            request.text(slot.wwpnLabel.view(), target.wwpn.text());
+            request.number(slot.lunLabel.view(), static_cast<unsigned long long>(target.lun));
         }
     });
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <numeric>
 
 #include "esx-cli-plugin/commands/staged_settings.hpp"
 #include "esx-cli-plugin/commands/steps.hpp"
@@ -98,9 +99,11 @@ constexpr Parameter kParameters[] = {
 };
 // clang-format on
 
+/// The rows of kParameters in the order of the display, by number, so that the order is plain read-only data.
 constexpr auto kDisplayOrder = [] {
-    auto rows = std::to_array(kParameters);
-    std::ranges::sort(rows, {}, &Parameter::place);
+    std::array<std::uint8_t, std::size(kParameters)> rows{};
+    std::iota(rows.begin(), rows.end(), 0);
+    std::ranges::sort(rows, {}, [](std::uint8_t row) { return kParameters[row].place; });
     return rows;
 }();
 
@@ -118,7 +121,8 @@ void DisplayParameter(Request& request, const PortRef& port, const Parameter& pa
 
 void DisplayHBAParamsInfo(Request& request, const PortRef& port, const MGAPI_HBAParameters& record) {
     request.showItem([&] {
-        for (const Parameter& parameter : kDisplayOrder) {
+        for (const std::uint8_t row : kDisplayOrder) {
+            const Parameter& parameter = kParameters[row];
             DisplayParameter(request, port, parameter, static_cast<std::uint32_t>(record.*parameter.field));
         }
     });

@@ -73,7 +73,7 @@ TEST(DmiDisplay, AByteCodeClosesItsElementOnlyInXml) {
         image[connector->Offset] = code;
         bXmlOutPut = xml;
         const harness::ConsoleCapture console;
-        EXPECT_EQ(PrintByteTableDataCode(*connector, module, *connector->Table), text);
+        EXPECT_EQ(PrintByteTableDataCode(*connector, module, *connector->table()), text);
         EXPECT_EQ(console.text(), printed) << text;
     }
 }

@@ -6,16 +6,18 @@
 #include <span>
 
 #include "esx-cli-plugin/common/result.hpp"
+#include "support/row_text.hpp"
 
 namespace fcplugin {
 
 class Request;
 
-/// A failure that a class has words for: the standard wording, or the class's own.
+/// A failure that a class has words for: the standard wording, or the class's own. The row holds its text, so that
+/// the tables need no relocation.
 struct FailureText {
     constexpr FailureText(Result failure, const char* ownText = nullptr) : code(failure), text(ownText) {}
     Result code;
-    const char* text;
+    support::RowText<76> text;
 };
 
 /// A shared table with one code worded the class's own way.

@@ -105,7 +105,7 @@ void Request::failForDebug(Result code, const char* why, ...) const {
 const char* Request::failureText(Result code) const {
     const auto row = std::ranges::find(table_.failures, code, &FailureText::code);
     if (row == table_.failures.end()) return OUT_FAILED_UNKNOWN;
-    return row->text != nullptr ? row->text : DefaultFailureText(code);
+    return row->text != nullptr ? row->text.get() : DefaultFailureText(code);
 }
 
 void Request::show(bool succeeded, const char* message, const Fields& fields) {

@@ -15,6 +15,7 @@
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/bytes.hpp"
+#include "support/row_text.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -34,8 +35,8 @@ constexpr char kNameBlanks[] = " \t";
 
 /// A log that the configuration file may enable.
 struct EnableKey {
-    const char* key;
-    const char* name;
+    support::RowText<41> key;
+    support::RowText<16> name;
     int32_t id;
 };
 constexpr EnableKey kEnableKeys[] = {
@@ -68,13 +69,13 @@ constexpr uint32_t kCpuException = 0x2;
 constexpr int kExceptionCodeShift = 2;
 constexpr uint32_t kExceptionCodeMask = 31;
 
-constexpr const char* kRegisterNames[] = {"zero", "at", "v0", "v1", "a0", "a1", "a2", "a3", "t0", "t1", "t2",
-                                          "t3",   "t4", "t5", "t6", "t7", "s0", "s1", "s2", "s3", "s4", "s5",
-                                          "s6",   "s7", "t8", "t9", "k0", "k1", "gp", "sp", "fp", "ra"};
-constexpr const char* kExceptionNames[] = {"Int",    "Mod", "TLBL", "TLBS", "AdEL", "AdES", "IBE",      "DBE",
-                                           "Sys",    "Bp",  "RI",   "CpU",  "Ov",   "Tr",   "Res",      "FPE",
-                                           "IS1",    "CEU", "C2E",  "Res",  "Res",  "Res",  "Res",      "WATCH",
-                                           "MCheck", "Res", "Res",  "Res",  "Res",  "Res",  "CacheErr", "Res"};
+constexpr support::RowText<5> kRegisterNames[] = {"zero", "at", "v0", "v1", "a0", "a1", "a2", "a3", "t0", "t1", "t2",
+                                                  "t3",   "t4", "t5", "t6", "t7", "s0", "s1", "s2", "s3", "s4", "s5",
+                                                  "s6",   "s7", "t8", "t9", "k0", "k1", "gp", "sp", "fp", "ra"};
+constexpr support::RowText<9> kExceptionNames[] = {"Int",    "Mod", "TLBL", "TLBS", "AdEL", "AdES", "IBE",      "DBE",
+                                                   "Sys",    "Bp",  "RI",   "CpU",  "Ov",   "Tr",   "Res",      "FPE",
+                                                   "IS1",    "CEU", "C2E",  "Res",  "Res",  "Res",  "Res",      "WATCH",
+                                                   "MCheck", "Res", "Res",  "Res",  "Res",  "Res",  "CacheErr", "Res"};
 
 /// A snapshot of counters after the panic log's entries, at its offset from their end.
 struct Snapshot {
@@ -215,7 +216,7 @@ int32_t BuildEnableLogsList() {
     int32_t added = 0;
     for (const EnableKey& entry : kEnableKeys) {
         if (TCLIPreferenceGetKeyValue(entry.key) == 0) continue;
-        AddEnabledLogList({.LogName = entry.name, .LogID = entry.id});
+        AddEnabledLogList({.LogName = entry.name.get(), .LogID = entry.id});
         ++added;
     }
     return added;
@@ -391,7 +392,7 @@ int32_t PrintPanicLogData(uint32_t iHBAInstance, std::span<const uint8_t> pPanic
         type = support::Format("Solicited Panic(0x%x)", node->PanicType);
     } else if ((node->PanicType & kCpuException) != 0) {
         type = support::Format("CPU Exception(%s)",
-                               kExceptionNames[node->RegsCP0Cause >> kExceptionCodeShift & kExceptionCodeMask]);
+                               kExceptionNames[node->RegsCP0Cause >> kExceptionCodeShift & kExceptionCodeMask].get());
     }
     tcfxPrint("Type is %s", type.c_str());
     tcfxPrint("Registers:");
@@ -399,7 +400,7 @@ int32_t PrintPanicLogData(uint32_t iHBAInstance, std::span<const uint8_t> pPanic
     tcfxPrint("Cause :  0x%x", node->RegsCP0Cause);
     tcfxPrint("Status:  0x%x", node->RegsCP0Status);
     for (size_t number = 0; number < std::size(kRegisterNames); ++number) {
-        tcfxPrint("%s = 0x%x", kRegisterNames[number], node->GenPurposeRegs[number]);
+        tcfxPrint("%s = 0x%x", kRegisterNames[number].get(), node->GenPurposeRegs[number]);
     }
 
     tcfxPrint("Panic Log Details:");

@@ -12,16 +12,17 @@
 #include "mgapi/common/src/util/strings.hpp"
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/row_text.hpp"
 
 namespace mgapi {
 namespace {
 
 /// A row of User_CobaltParam_Entry: the range it accepts, the field it sets and the key that must allow it.
 struct Rule {
-    const char* name;
+    support::RowText<18> name;
     uint32_t COBALT_PARAMS::*field;  ///< null for the FC-MAP, which lives in g_CobaltFCMap
     int32_t lowest, highest;
-    const char* gate = nullptr;
+    support::RowText<42> gate = nullptr;
     bool compared = true;  ///< by IsCobaltConfigChanged
 };
 

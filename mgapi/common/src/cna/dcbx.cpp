@@ -122,8 +122,8 @@ constexpr SubFields kSubFieldSets[] = {{},
 
 /// The texts of a set, held in the table rather than pointed at, as the rows hold theirs.
 struct SubFieldTextSet {
-    std::array<RowText<45>, kMaxSubFields> descriptions;
-    std::array<RowText<38>, kMaxSubFields> xmlNames;
+    std::array<support::RowText<45>, kMaxSubFields> descriptions;
+    std::array<support::RowText<38>, kMaxSubFields> xmlNames;
 };
 constexpr auto kSubFieldTexts = [] {
     std::array<SubFieldTextSet, std::size(kSubFieldSets)> sets{};

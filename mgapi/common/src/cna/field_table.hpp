@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/bytes.hpp"
+#include "support/row_text.hpp"
 
 namespace mgapi {
 
@@ -29,39 +30,17 @@ inline constexpr int16_t kCodeTableEnd = -1;
 /// The DCBX rows split a field into at most this many bit sub-fields.
 inline constexpr size_t kMaxSubFields = 8;
 
-/// A text held in its row rather than pointed at, so that a table of rows is plain read-only data: the loader has
-/// nothing to relocate in it, and its pages are read only when it is shown. Made from a text of fewer than `N`
-/// characters (a longer one does not compile in a table made by the compiler) or from null, and reads back as it.
-template <size_t N>
-class RowText {
-public:
-    constexpr RowText() = default;
-    constexpr RowText(const char* text) : present_(text != nullptr) {  // NOLINT(google-explicit-constructor)
-        for (size_t i = 0; text && text[i] != '\0'; ++i) {
-            if (i + 1 >= N) throw "a text is longer than its row holds";
-            text_[i] = text[i];
-        }
-    }
-    /// The text, or null.
-    constexpr const char* get() const { return present_ ? text_.data() : nullptr; }
-    constexpr operator const char*() const { return get(); }  // NOLINT(google-explicit-constructor)
-
-private:
-    std::array<char, N> text_{};
-    bool present_ = false;
-};
-
 /// One row of a field table.
 struct CobaltFieldTable {
-    int16_t Offset;             ///< in the block; kFieldTableEnd ends the table, other negative values decode nothing
-    RowText<65> FieldName;      ///< label; a leading "\n" opens an empty line
-    RowText<59> FieldXMLSName;  ///< data rows: "<Name>"; section titles: the bare element name
-    RowText<59> FieldXMLEName;
+    int16_t Offset;  ///< in the block; kFieldTableEnd ends the table, other negative values decode nothing
+    support::RowText<65> FieldName;      ///< label; a leading "\n" opens an empty line
+    support::RowText<59> FieldXMLSName;  ///< data rows: "<Name>"; section titles: the bare element name
+    support::RowText<59> FieldXMLEName;
     const CobaltTable* Table;  ///< code table of the bit and byte decoders, or null
     uint16_t Size;             ///< in bytes, for raw and text fields
     uint16_t FieldType;        ///< one of the FieldType codes below
     uint8_t DecodeDcbxParamsSubFields;
-    /// Which set of sub-field texts the DCBX display shows (dcbx.cpp), held as a number for the same reason.
+    /// Which set of sub-field texts the DCBX display shows (dcbx.cpp), named by number rather than pointed at.
     uint8_t SubFieldTexts;
     uint32_t NumberOfSubFields;
     std::array<uint32_t, kMaxSubFields> SubFieldBitLengths;

@@ -15,6 +15,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/row_text.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -32,14 +33,14 @@ enum class Audience {
 };
 
 struct Label {
-    std::string_view keyword;
-    const char* text;
+    support::RowText<3> keyword;
+    support::RowText<27> text;
     Form form = Form::AsStored;
     Audience audience = Audience::Everyone;
 };
 
 constexpr Label kLabels[] = {
-    {kVpdIdentifierKeyword, "Product Identifier"},
+    {kVpdIdentifierKeyword.data(), "Product Identifier"},
     {"PN", "Part Number"},
     {"EC", "Engineering Date Code"},
     {"CC", "Custom Card Identification", Form::AsStored, Audience::Log},
@@ -101,10 +102,10 @@ std::string ValueText(const VpdElement& element, Form form) {
 std::string ShowElement(const VpdElement& element, bool hideVersions) {
     const auto keyword = element.tag == formats::kVpdIdentifier ? kVpdIdentifierKeyword : element.keyword;
     if (keyword.empty()) return Format("Tag 0x%02X", element.tag);
-    const Label* label = std::ranges::find(kLabels, keyword, &Label::keyword);
+    const Label* label = std::ranges::find(kLabels, keyword, [](const Label& row) { return row.keyword.view(); });
     if (label == std::end(kLabels) || (hideVersions && label->audience == Audience::OlderChips)) return {};
 
-    std::string line = Format("%-31s: %s", label->text, ValueText(element, label->form).c_str());
+    std::string line = Format("%-31s: %s", label->text.get(), ValueText(element, label->form).c_str());
     if (label->audience == Audience::Log) return line;
     tcfxPrint("%s", line.c_str());
     return {};

@@ -5,6 +5,7 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/log.hpp"
+#include "support/row_text.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -126,7 +127,7 @@ constexpr VesperCheck kVersionReaders[] = {
 
 struct VersionLine {
     uint32_t region;
-    const char* label;
+    support::RowText<22> label;
     component::Fields fields;
 };
 
@@ -157,7 +158,7 @@ void ShowVersions(const ILT_Region_t& row, const FlashComponentVersion& versions
         std::string text = support::Format("%02d.%02d", version.major, version.minor);
         if (line.fields.subminor) text += support::Format(".%02d", version.subminor);
         if (line.fields.test) text += support::Format(".%02d", version.test);
-        tcfxPrint("%s Version: %s", line.label, text.c_str());
+        tcfxPrint("%s Version: %s", line.label.get(), text.c_str());
     }
 }
 

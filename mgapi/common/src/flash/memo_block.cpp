@@ -47,7 +47,8 @@ void RecordImage(SFlashMemoBlock& block, const MultibootVersions& versions) {
 
 void RecordTool(SFlashMemoBlock& block) {
     const auto* tool = std::ranges::find(formats::kFlashTools, CoreGetToolId(), &formats::FlashTool::id);
-    if (tool != std::end(formats::kFlashTools) && tool->usesLibrary) CopyBytes(block.tool_id, TextBytes(tool->code));
+    if (tool != std::end(formats::kFlashTools) && tool->usesLibrary)
+        CopyBytes(block.tool_id, TextBytes(tool->code.view()));
 
     MG_SBigVersion& version = block.tool_version;
     std::sscanf(CoreGetToolVersion().c_str(), "%hhu:%hhu:%hhu:%hhu", &version.major, &version.minor, &version.sub,

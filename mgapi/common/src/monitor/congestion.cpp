@@ -46,7 +46,7 @@ struct SecondGeneration {
         SCMSTATISTICS kept{};
         for (const CongestionCounter& counter : congestion_counter::kOfTarget) {
             kept.*counter.value = read.*counter.value;
-            TcliDebug("%s: %s=%" PRIu64, kReader, counter.label, static_cast<uint64_t>(kept.*counter.value));
+            TcliDebug("%s: %s=%" PRIu64, kReader, counter.label.get(), static_cast<uint64_t>(kept.*counter.value));
         }
         return kept;
     }

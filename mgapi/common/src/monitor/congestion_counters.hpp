@@ -3,12 +3,15 @@
 
 #include <cvsdm/sd_api.h>
 
+#include "support/row_text.hpp"
+
 namespace mgapi {
 
+/// A counter and its texts, held in the row so that the tables need no relocation.
 struct CongestionCounter {
     SD_UINT64 SCMSTATISTICS::*value;
-    const char* label;
-    const char* column;  ///< in a CSV file
+    support::RowText<39> label;
+    support::RowText<33> column;  ///< in a CSV file
 };
 
 namespace congestion_counter {

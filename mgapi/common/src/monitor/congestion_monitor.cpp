@@ -95,7 +95,7 @@ void PrintEntries(SDMDevice* device, const Entry* list, Counters ofPort, Counter
         PrintRule(kRuleWidth);
         const SCMSTATISTICS& counts = Widened(entry->Statistics);
         for (const CongestionCounter& shown : isPort ? ofPort : ofTarget) {
-            tcfxPrint("%s: %d", shown.label, static_cast<int32_t>(counts.*shown.value));
+            tcfxPrint("%s: %d", shown.label.get(), static_cast<int32_t>(counts.*shown.value));
         }
         PrintRule(kRuleWidth);
     }
@@ -115,7 +115,7 @@ LogFile CreateCsvFile(const char* prefix, Counters columns) {
     log.stream = OpenLogFile(log.name, "w+");
     if (!log.stream) return log;
     std::fputs(R"("Time","WWPN")", log.stream.get());
-    for (const CongestionCounter& column : columns) std::fprintf(log.stream.get(), R"(,"%s")", column.column);
+    for (const CongestionCounter& column : columns) std::fprintf(log.stream.get(), R"(,"%s")", column.column.get());
     std::fputc('\n', log.stream.get());
     return log;
 }

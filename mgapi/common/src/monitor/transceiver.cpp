@@ -31,19 +31,20 @@ Module ModuleOf(support::ByteView image) { return {image, kLibrary, TcliDebug}; 
 // ---- Fields as XML
 
 std::string XmlContent(const FieldTable& field, const Module& module) {
-    if (field.FieldType == FIELD_BYTE_TABLE) return GetByteTableDataCode(field, module, *field.Table).XmlName;
+    if (field.FieldType == FIELD_BYTE_TABLE) return GetByteTableDataCode(field, module, *field.table()).XmlName.get();
     if (field.FieldType != FIELD_BIT_TABLE) return support::EscapeXml(FieldValue(field, module));
     std::string bits;
-    for (const SfpTable* bit : module.codes(field.Table)) {
-        bits += Format("<%s> 0x%x </%s>", bit->XmlName, (module.byteAt(field.Offset) & bit->Value) != 0, bit->XmlName);
+    for (const SfpTable* bit : module.codes(field.table())) {
+        bits += Format("<%s> 0x%x </%s>", bit->XmlName.get(), (module.byteAt(field.Offset) & bit->Value) != 0,
+                       bit->XmlName.get());
     }
     return bits;
 }
 
 void PrintXmlField(const FieldTable& field, const Module& module) {
     const bool named = *field.XmlName != '\0';
-    const std::string start = named ? Format("<%s>", field.XmlName) : "";
-    const std::string end = named ? Format("</%s>", field.XmlName) : "";
+    const std::string start = named ? Format("<%s>", field.XmlName.get()) : "";
+    const std::string end = named ? Format("</%s>", field.XmlName.get()) : "";
     const int width = field.FieldType == FIELD_BIT_CODE || field.FieldType == FIELD_BIT_TABLE ? 22 : 21;
     const bool raw = field.FieldType == FIELD_RAW;
     tcfxPrint("%*s%s%s%*s", width, start.c_str(), raw ? " " : "", XmlContent(field, module).c_str(), raw ? 0 : width,
@@ -124,8 +125,8 @@ void PrintSFP(support::ByteView image) {
 
 std::string PrintByteTableDataCode(const FieldTable& field, const Module& module, const CodeTable& table) {
     const SfpTable& code = GetByteTableDataCode(field, module, table);
-    if (bXmlOutPut) tcfxPrint("</%s>", code.XmlName);
-    return code.Description;
+    if (bXmlOutPut) tcfxPrint("</%s>", code.XmlName.get());
+    return code.Description.get();
 }
 
 void PrintMediaInformation(support::ByteView image, bool checkSupportedModule) {

@@ -11,6 +11,7 @@
 #include "mgapi/core/preserve.hpp"
 #include "mgapi/core/region_update.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/row_text.hpp"
 
 namespace mgapi {
 namespace {
@@ -28,7 +29,7 @@ constexpr ChipSet kFromAnvil = ChipSet::from(kChipAnvil);
 
 /// On which chips each routine handles a field. ParameterFields() says which variable it mirrors.
 struct FieldUse {
-    const char* name;
+    support::RowText<30> name;
     int32_t P::*member;
     ChipSet update;  ///< UpdateHBAParameters, which goes in this order
     ChipSet save;    ///< SaveAdapterNVRAMSettings
@@ -85,7 +86,7 @@ void SetParameters(const char* caller, const SDMDevice& port, NvramImage& image,
     SetNvramVariable(port, image, NVRAMVarExtIFWCBEnableBit, 1);
     for (const FieldUse& field : kUses) {
         if (!(field.*column).has(port)) continue;
-        TcliDebug("%s: %s = %d", caller, field.name, parameters.*field.member);
+        TcliDebug("%s: %s = %d", caller, field.name.get(), parameters.*field.member);
         SetNvramVariable(port, image, VariableOf(field), static_cast<uint32_t>(parameters.*field.member));
     }
 }

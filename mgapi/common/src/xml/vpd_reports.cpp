@@ -7,14 +7,15 @@
 #include "mgapi/common/src/xml/writer.hpp"
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/log.hpp"
+#include "support/row_text.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
 namespace {
 
 struct Keyword {
-    std::string_view keyword;
-    const char* attribute;
+    support::RowText<3> keyword;
+    support::RowText<22> attribute;
     bool isVersion = false;
 };
 
@@ -99,9 +100,10 @@ void PrintVdpXML(const SDMDevice* device, support::ByteView vpd) {
 void PrintVPDXmlField(const formats::VpdElement& element, bool ignoreVxTags) {
     const std::string value = support::FieldText(element.data);
     if (element.tag == formats::kVpdIdentifier) return XmlLine("\t\t<VPD ProductIdentifier=\"%s\"", value.c_str());
-    const auto* known = std::ranges::find(kKeywords, element.keyword, &Keyword::keyword);
+    const auto* known =
+        std::ranges::find(kKeywords, element.keyword, [](const Keyword& row) { return row.keyword.view(); });
     if (known == std::end(kKeywords) || (known->isVersion && ignoreVxTags)) return;
-    XmlLine("%s=\"%s\"", known->attribute, value.c_str());
+    XmlLine("%s=\"%s\"", known->attribute.get(), value.c_str());
 }
 
 int XML_EmitHbaVPDInfo(const SDMDevice* device, bool withMainHeader, bool withHbaHeader) {

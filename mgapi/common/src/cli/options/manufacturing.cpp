@@ -1,6 +1,7 @@
 #include <algorithm>
 #include "mgapi/common/src/cli/options/handlers.hpp"
 #include "mgapi/common/src/cli/options/words.hpp"
+#include "support/row_text.hpp"
 #include "support/text.hpp"
 
 namespace mgapi::options {
@@ -10,12 +11,12 @@ namespace {
 enum Operands { kFile, kFileAndId, kId, kRegionAndId, kRegionAndFile };
 
 struct Step {
-    std::string_view word;
+    support::RowText<8> word;
     int operation;
     Operands operands = kFile;
-    std::string_view region;  ///< to be requested; kWholeImage takes the file
+    support::RowText<5> region = "";  ///< to be requested; kWholeImage takes the file
 };
-constexpr std::string_view kWholeImage = "all";
+constexpr const char* kWholeImage = "all";
 
 constexpr Step kSteps[] = {
     {"--cfl", 51, kFileAndId},
@@ -111,14 +112,14 @@ void Manufacturing() {
     RequireInput(Count() >= 3);
     ReadAdapter();
     if (Count() == 3) return ParseStepWithoutOperands();
-    const auto* step = std::ranges::find_if(kSteps, [](const Step& row) { return WordIs(2, row.word); });
+    const auto* step = std::ranges::find_if(kSteps, [](const Step& row) { return WordIs(2, row.word.view()); });
     if (step == std::end(kSteps)) RefuseWord(2, kInvalidArgument);
     g_CmdOperation = step->operation;
     ReadOperands(*step);
-    if (step->region == kWholeImage) {
+    if (step->region.view() == kWholeImage) {
         RequestFlashRegion("all", FileName.c_str());
-    } else if (!step->region.empty()) {
-        RequestFlashRegion("region", std::string(step->region).c_str());
+    } else if (!step->region.view().empty()) {
+        RequestFlashRegion("region", step->region);
     }
 }
 
