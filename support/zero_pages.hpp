@@ -1,6 +1,8 @@
 // Large blocks that start zero without being written: the kernel maps zero pages, and backs only those that are used.
 // The heap would clear a reused block whole, which for a block of which a call uses a little costs far more than the
-// call.
+// call. A thread keeps the blocks it gives back, their pages returned to the kernel, so that the next block of the same
+// size costs no new mapping, and dropping one no unmapping: that frees page tables, for which the kernel interrupts
+// every other CPU that the process ran on.
 #pragma once
 
 #include <algorithm>
@@ -18,7 +20,7 @@ struct UnmapPages {
     void operator()(void* memory) const;
 };
 
-/// Null when the kernel has no room.
+/// A new mapping of `size` zero bytes, which the caller unmaps; null when the kernel has no room.
 void* MapZeroPages(std::size_t size);
 
 /// Has the kernel map its zero page into all of a block at once, for a block that will be read whole before most of
@@ -50,13 +52,31 @@ void ForEachPartNotZero(std::span<const std::uint8_t> bytes, const Use& use) {
 /// fault each.
 void ClearNotZero(std::span<std::uint8_t> bytes);
 
+/// A block of `size` bytes that are all zero: one that this thread gave back, or else a new mapping. Null when the
+/// kernel has no room.
+void* TakeZeroPages(std::size_t size);
+
+/// Gives a block of `TakeZeroPages` back. Its pages go back to the kernel at once, so that the block reads as a new
+/// mapping does (the kernel maps zero pages again and backs a page anew when it is written), whatever was written into
+/// it; the thread then keeps it for the next block of its size, or unmaps it when it keeps as many as it may. A block
+/// whose pages cannot be given back, such as a locked one, is unmapped.
+struct GiveBackPages {
+    std::size_t size;
+    void operator()(void* memory) const;
+};
+
 template <typename Record>
-using ZeroPages = std::unique_ptr<Record, UnmapPages>;
+using ZeroPages = std::unique_ptr<Record, GiveBackPages>;
 
 template <typename Record>
 ZeroPages<Record> MapZeroed() {
     static_assert(std::is_trivially_copyable_v<Record>);
-    return ZeroPages<Record>(static_cast<Record*>(MapZeroPages(sizeof(Record))), UnmapPages{sizeof(Record)});
+    return ZeroPages<Record>(static_cast<Record*>(TakeZeroPages(sizeof(Record))), GiveBackPages{sizeof(Record)});
+}
+
+/// `size` bytes of zero pages, for a buffer whose size is known only at run time.
+inline ZeroPages<std::uint8_t> MapZeroedBytes(std::size_t size) {
+    return ZeroPages<std::uint8_t>(static_cast<std::uint8_t*>(TakeZeroPages(size)), GiveBackPages{size});
 }
 
 }  // namespace support

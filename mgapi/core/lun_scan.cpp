@@ -197,8 +197,7 @@ public:
         // Room for every LUN the driver allows (128 KiB at 16,384) of which an answer fills a few entries: zero
         // pages, so that only what the answer covers is ever written.
         const size_t size = kLunListHeaderSize + limit * kLunEntrySize;
-        const support::ZeroPages<uint8_t> pages(static_cast<uint8_t*>(support::MapZeroPages(size)),
-                                                support::UnmapPages{size});
+        const support::ZeroPages<uint8_t> pages = support::MapZeroedBytes(size);
         if (!pages) return kCoreFailure;
         const MutableByteView report(pages.get(), size);
         if (!reportLuns(report)) return kCoreFailure;

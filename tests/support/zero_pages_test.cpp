@@ -4,7 +4,10 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <memory>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace support {
@@ -30,7 +33,9 @@ TEST(ZeroPages, ClearsEveryByteAndWritesNoPageThatWasZero) {
     constexpr std::size_t kMapped = 6 * kPageSize;
     for (const DirtyBlock& block : kBlocks) {
         SCOPED_TRACE(block.name);
-        const ZeroPages<std::uint8_t> pages(static_cast<std::uint8_t*>(MapZeroPages(kMapped)), UnmapPages{kMapped});
+        // A mapping of its own: pages made read-only are not to be given back for others to write.
+        const std::unique_ptr<std::uint8_t, UnmapPages> pages(static_cast<std::uint8_t*>(MapZeroPages(kMapped)),
+                                                              UnmapPages{kMapped});
         ASSERT_TRUE(pages);
         const std::span bytes(pages.get() + block.start, block.size);
         for (const std::size_t offset : block.dirty) bytes[offset] = 0xA5;
@@ -43,6 +48,69 @@ TEST(ZeroPages, ClearsEveryByteAndWritesNoPageThatWasZero) {
         }
         ClearNotZero(bytes);
         EXPECT_TRUE(std::ranges::all_of(std::span(pages.get(), kMapped), [](std::uint8_t byte) { return byte == 0; }));
+    }
+}
+
+bool IsZero(std::span<const std::uint8_t> bytes) {
+    return std::ranges::all_of(bytes, [](std::uint8_t byte) { return byte == 0; });
+}
+
+/// Takes a block, checks that it is zero, fills it and gives it back; returns where it was.
+const void* UseBlock(std::size_t size) {
+    const ZeroPages<std::uint8_t> block = MapZeroedBytes(size);
+    EXPECT_TRUE(block);
+    if (!block) return nullptr;
+    const std::span bytes(block.get(), size);
+    EXPECT_TRUE(IsZero(bytes));
+    std::ranges::fill(bytes, 0xA5);
+    return block.get();
+}
+
+// Sizes that end inside a page, as the LUN list and the failover list do.
+constexpr std::size_t kSizes[] = {131080, 1056800, kPageSize};
+
+TEST(ZeroPages, AGivenBackBlockIsTakenAgainAndReadsZeroWhateverWasWritten) {
+    for (const std::size_t size : kSizes) {
+        SCOPED_TRACE(size);
+        const void* first = UseBlock(size);
+        EXPECT_EQ(UseBlock(size), first);
+    }
+    // Two blocks of one size held at once are two blocks, and the one kept between serves the next.
+    const ZeroPages<std::uint8_t> held = MapZeroedBytes(kSizes[0]);
+    ASSERT_TRUE(held);
+    EXPECT_NE(UseBlock(kSizes[0]), held.get());
+}
+
+TEST(ZeroPages, ABlockWhosePagesCannotBeGivenBackIsNotKept) {
+    constexpr std::size_t kSize = 2 * kPageSize;
+    {
+        const ZeroPages<std::uint8_t> block = MapZeroedBytes(kSize);
+        ASSERT_TRUE(block);
+        if (mlock(block.get(), kSize) != 0) GTEST_SKIP() << "cannot lock pages here";
+        std::ranges::fill(std::span(block.get(), kSize), 0xA5);
+    }
+    const ZeroPages<std::uint8_t> next = MapZeroedBytes(kSize);
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(IsZero(std::span(next.get(), kSize)));
+}
+
+TEST(ZeroPages, EachThreadKeepsItsOwnBlocksAndUnmapsThemAtItsEnd) {
+    constexpr int kThreads = 4;
+    std::vector<const void*> kept(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (int thread = 0; thread < kThreads; ++thread) {
+            threads.emplace_back([&kept, thread] {
+                for (int use = 0; use < 50; ++use) kept[thread] = UseBlock(kSizes[use % 2]);
+            });
+        }
+    }
+    for (const void* block : kept) {
+        ASSERT_NE(block, nullptr);
+        unsigned char resident = 0;
+        // Asked of an address that nothing maps, the kernel answers ENOMEM.
+        EXPECT_EQ(mincore(const_cast<void*>(block), kPageSize, &resident), -1);
+        EXPECT_EQ(errno, ENOMEM);
     }
 }
 
