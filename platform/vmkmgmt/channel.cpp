@@ -32,13 +32,15 @@ namespace {
 
 using cvsdm::Interface;
 
-/// The interfaces of a process share one reading of the host.
+/// The interfaces of a process share one reading of the host; null when the folder holds none. A folder is looked
+/// at only when no interface has it open, as a driver that is loaded stays so.
 std::shared_ptr<cvsim::Host> SharedHost(const std::string& folder) {
     static std::mutex mutex;
     static std::weak_ptr<cvsim::Host> current;
     const std::scoped_lock lock(mutex);
     std::shared_ptr<cvsim::Host> host = current.lock();
     if (!host || host->folder() != folder) {
+        if (!cvsim::Host::existsIn(folder)) return nullptr;
         host = std::make_shared<cvsim::Host>(folder);
         current = host;
     }
@@ -110,10 +112,10 @@ int vmk_MgmtUserInit(vmk_MgmtApiSignature* signature, uint64_t /*cookie*/, vmk_M
     return Guarded([&] {
         const char* folder = std::getenv(cvsim::kHostFolderVariable);
         const std::optional<Interface> interface = InterfaceOf(*signature);
-        if (folder == nullptr || !interface || !cvsim::Host::existsIn(folder)) return VMK_NOT_FOUND;
+        if (folder == nullptr || !interface) return VMK_NOT_FOUND;
 
         std::shared_ptr<cvsim::Host> host = SharedHost(folder);
-        if (!IsRegistered(*host, *interface)) return VMK_NOT_FOUND;
+        if (!host || !IsRegistered(*host, *interface)) return VMK_NOT_FOUND;
         const std::span declared(signature->callbacks, signature->numCallbacks);
         *handle = new vmk_MgmtUserHandleInt{std::move(host), RoutesOf(*interface, declared)};
         return VMK_OK;
