@@ -113,6 +113,20 @@ TEST_F(Simulator, RefusesWhatADriverWould) {
     EXPECT_TRUE(support::AllBytesAre(ReadFlash(0, 0xFF0000, 0x10000), 0xFF));
 }
 
+TEST_F(Simulator, RoutesACallbackByItsFirstDeclaration) {
+    // The row of HostNo declares HbaCount again, wrongly: the first declaration counts, and HostNo has none.
+    descriptors_[1].callbackId = descriptors_[0].callbackId;
+    descriptors_[1].parmSizes[0] = 16;
+    start();
+    cv_hba_cnt_cb count{};
+    EXPECT_EQ(invoke(Callback::HbaCount, &count), VMK_OK);
+    cv_host_no_cb host{};
+    EXPECT_EQ(invoke(Callback::HostNo, &host), VMK_NOT_FOUND);
+    for (const uint64_t id : {uint64_t{0}, uint64_t{1000}, UINT64_MAX}) {
+        EXPECT_EQ(vmk_MgmtUserCallbackInvokeInt(handle_, 0, id, 1, &count), VMK_NOT_FOUND) << id;
+    }
+}
+
 TEST_F(Simulator, ReadsWhatAnotherProcessWroteToFlash) {
     start();
     const auto read = [&] {
