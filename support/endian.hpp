@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace support {
 
@@ -13,14 +14,18 @@ template <typename T, ByteOrder Order>
 class EndianField {
 public:
     EndianField() = default;
+    // Spelled out byte by byte rather than as a loop, so that the compiler makes each access one load or store (and a
+    // byte swap for the other order); a loop stays a loop of eight shifts.
     constexpr EndianField(T value) : bytes_{} {
-        for (size_t i = 0; i < sizeof(T); ++i) bytes_[i] = static_cast<uint8_t>(value >> shiftOf(i));
+        [&]<size_t... I>(std::index_sequence<I...>) { ((bytes_[I] = static_cast<uint8_t>(value >> shiftOf(I))), ...); }
+        (std::make_index_sequence<sizeof(T)>{});
     }
 
     constexpr T value() const {
-        T result = 0;
-        for (size_t i = 0; i < sizeof(T); ++i) result |= static_cast<T>(static_cast<T>(bytes_[i]) << shiftOf(i));
-        return result;
+        return [&]<size_t... I>(std::index_sequence<I...>) {
+            return static_cast<T>((static_cast<T>(static_cast<T>(bytes_[I]) << shiftOf(I)) | ...));
+        }
+        (std::make_index_sequence<sizeof(T)>{});
     }
     constexpr operator T() const { return value(); }
 

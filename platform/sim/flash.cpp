@@ -53,7 +53,10 @@ uint8_t AreaOf(const Family& family, const Port& port) {
 }  // namespace
 
 Flash::Flash(const std::string& path, const Adapter& adapter)
-    : file_(support::OpenFile(path, O_RDWR)), family_(FamilyOf(adapter.deviceId)), layout_(LayoutOf(adapter)) {
+    : path_(path),
+      file_(support::OpenFile(path, O_RDONLY)),
+      family_(FamilyOf(adapter.deviceId)),
+      layout_(LayoutOf(adapter)) {
     if (!file_) FailFile(path);
     // A file cut short would fault on its missing pages; it is read by calls instead, which fail past its end.
     struct stat status {};
@@ -110,9 +113,15 @@ void Flash::write(uint64_t address, ByteView bytes) const {
     if (bytes.empty()) return;
     Bytes stored(bytes.begin(), bytes.end());
     Invert(stored);
-    if (pwrite(file_.get(), stored.data(), stored.size(), static_cast<off_t>(address)) != std::ssize(stored)) {
+    if (pwrite(writer(), stored.data(), stored.size(), static_cast<off_t>(address)) != std::ssize(stored)) {
         FailFile("flash write");
     }
+}
+
+int Flash::writer() const {
+    if (!writer_) writer_ = support::OpenFile(path_, O_WRONLY);
+    if (!writer_) FailFile(path_);
+    return writer_.get();
 }
 
 const Region& Flash::region(uint16_t code) const {
@@ -129,10 +138,15 @@ const Region* Flash::find(Content content, bool secondary, uint8_t port) const {
 }
 
 const Region* Flash::activeRegion(Content content, uint8_t port) const {
+    // Most regions have a single copy, which needs no status record read.
+    if (find(content, true, port) == nullptr) return find(content, false, port);
+    return activeRegion(content, port, activeCopies());
+}
+
+const Region* Flash::activeRegion(Content content, uint8_t port, const ActiveCopies& active) const {
     const Region* first = find(content, false, port);
     const Region* second = find(content, true, port);
     if (second == nullptr) return first;
-    const ActiveCopies active = activeCopies();
     switch (content) {
         case Content::BoardConfiguration: return active.secondBoardConfiguration ? second : first;
         case Content::Nvram:
@@ -180,15 +194,16 @@ ActiveCopies Flash::activeCopies() const {
 }
 
 FlashVersions Flash::versions() const {
+    const ActiveCopies active = activeCopies();
     const auto threeBytes = [&](Content content, size_t offset) {
-        const auto bytes = readActive<std::array<uint8_t, 3>>(content, offset);
+        const auto bytes = readActive<std::array<uint8_t, 3>>(active, content, offset);
         return Version{bytes[0], bytes[1], bytes[2], 0};
     };
     const Content firmware = inUse(Content::Firmware, Content::FcoeFirmware);
-    const auto header = readActive<FirmwareHeader>(firmware);
+    const auto header = readActive<FirmwareHeader>(active, firmware);
     FlashVersions versions{.firmware = RevisionOf(header),
-                           .mpi = RevisionOf(readActive<FirmwareHeader>(Content::MpiFirmware)),
-                           .pep = readActive<Version>(Content::PepFirmware, kPepVersionOffset),
+                           .mpi = RevisionOf(readActive<FirmwareHeader>(active, Content::MpiFirmware)),
+                           .pep = readActive<Version>(active, Content::PepFirmware, kPepVersionOffset),
                            .edc = threeBytes(Content::EdcFirmware, kConvergedVersionOffset),
                            .firmwareAttributes = uint64_t{header.attributeEx} << 32 | header.attribute};
     std::ranges::reverse(versions.pep);
@@ -199,20 +214,33 @@ FlashVersions Flash::versions() const {
     return versions;
 }
 
-Version Flash::bootCodeVersion(CodeType type) const {
+BootCodeVersions Flash::bootCodeVersions() const {
     // Enough for the two headers of any image; the code between them is never read.
     constexpr size_t kHeadSize = 0x400;
+    BootCodeVersions versions{};
+    // Of each type the first image counts.
+    struct Wanted {
+        CodeType type;
+        Version& version;
+        bool seen = false;
+    };
+    std::array<Wanted, 3> wanted{
+        {{CodeType::Bios, versions.bios}, {CodeType::Fcode, versions.fcode}, {CodeType::Efi, versions.efi}}};
     const Region* region = activeRegion(inUse(Content::BootCode, Content::FcoeBootCode));
     std::array<uint8_t, kHeadSize> head;
     for (size_t offset = 0; region != nullptr && offset + kHeadSize <= region->size;) {
         read(region->start + offset, head);
         const std::optional<formats::RomImage> image = formats::ReadRomImage(head);
         if (!image) break;
-        if (CodeType{image->data.codetype} == type) return {image->data.majorVersion(), image->data.minorVersion()};
-        if (image->data.isLast() || image->data.imageBytes() == 0) break;
+        for (Wanted& each : wanted) {
+            if (each.seen || each.type != CodeType{image->data.codetype}) continue;
+            each.version = {image->data.majorVersion(), image->data.minorVersion()};
+            each.seen = true;
+        }
+        if (std::ranges::all_of(wanted, &Wanted::seen) || image->data.isLast() || image->data.imageBytes() == 0) break;
         offset += image->data.imageBytes();
     }
-    return {};
+    return versions;
 }
 
 }  // namespace cvsim

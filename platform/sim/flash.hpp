@@ -24,9 +24,17 @@ struct FlashVersions {
     uint64_t firmwareAttributes;
 };
 
+/// The versions of the boot code images in the active image set; 0.0 for a type that the chain lacks.
+struct BootCodeVersions {
+    Version bios;
+    Version fcode;
+    Version efi;
+};
+
 /// The chip is a file in which every bit is inverted: the holes of a sparse file then read as erased flash.
 /// Failures of the file throw std::exception. Small reads come from a shared mapping of the file, which sees every
-/// write of every process at once; writes go through the file.
+/// write of every process at once; writes go through the file, which is opened for writing at the first write, since
+/// most processes only read.
 class Flash {
 public:
     Flash(const std::string& path, const Adapter& adapter);
@@ -53,18 +61,30 @@ public:
 
     ActiveCopies activeCopies() const;
     FlashVersions versions() const;
-    Version bootCodeVersion(CodeType type) const;
+    BootCodeVersions bootCodeVersions() const;
 
     /// The record at `offset` of the active region with this content; all zero without such a region.
     template <typename T>
     T readActive(Content content, size_t offset = 0, uint8_t port = 0) const {
-        T value{};
-        if (const Region* found = activeRegion(content, port))
-            read(found->start + offset, support::MutableBytesOf(value));
-        return value;
+        return readRegion<T>(activeRegion(content, port), offset);
     }
 
 private:
+    /// `activeRegion` for a caller that looks up several regions and so reads the status records once.
+    const Region* activeRegion(Content content, uint8_t port, const ActiveCopies& active) const;
+
+    template <typename T>
+    T readActive(const ActiveCopies& active, Content content, size_t offset = 0) const {
+        return readRegion<T>(activeRegion(content, 0, active), offset);
+    }
+
+    template <typename T>
+    T readRegion(const Region* region, size_t offset) const {
+        T value{};
+        if (region != nullptr) read(region->start + offset, support::MutableBytesOf(value));
+        return value;
+    }
+
     /// A chip that can be either kind of adapter has some regions once for each kind.
     Content inUse(Content fibreChannel, Content fcoe) const;
     const Region* find(Content content, bool secondary, uint8_t port = 0) const;
@@ -75,7 +95,12 @@ private:
         void operator()(const uint8_t* memory) const;
     };
 
-    support::UniqueFd file_;
+    /// Opens the file for writing if need be.
+    int writer() const;
+
+    std::string path_;
+    support::UniqueFd file_;                                      ///< for reading
+    mutable support::UniqueFd writer_;                            ///< opened on first use
     std::unique_ptr<const uint8_t, Unmap> mapped_{nullptr, {0}};  ///< the whole chip; null for a short file
     const Family& family_;
     std::vector<Region> layout_;

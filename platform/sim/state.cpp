@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 
 #include "support/scope_exit.hpp"
@@ -47,21 +48,36 @@ struct StateFile::Layout {
 };
 
 StateFile::StateFile(const std::string& path) : file_(support::OpenFile(path, O_RDWR | O_CREAT)) {
-    Check(file_ && flock(file_.get(), LOCK_EX) == 0, path);
+    Check(static_cast<bool>(file_), path);
+    // A file keeps its layout once made, so only a process that finds it new, or made by a build with another layout,
+    // takes the file's lock, and looks again under it before it makes the file anew.
+    if (hasOwnLayout()) {
+        map(path);
+        return;
+    }
+    Check(flock(file_.get(), LOCK_EX) == 0, path);
     const support::ScopeExit unlockFile([&] { flock(file_.get(), LOCK_UN); });
-    uint64_t size = 0;
-    const bool usable = pread(file_.get(), &size, sizeof size, offsetof(Layout, size)) > 0 && size == sizeof(Layout);
+    const bool usable = hasOwnLayout();
     if (!usable) Check(ftruncate(file_.get(), 0) == 0 && ftruncate(file_.get(), sizeof(Layout)) == 0, path);
+    map(path);
+    if (!usable) {
+        InitializeSharedMutex(mapped_->mutex);
+        // Written last, so that whoever reads this size without the file's lock finds the mutex made.
+        std::atomic_ref(mapped_->size).store(sizeof(Layout), std::memory_order_release);
+    }
+}
 
+bool StateFile::hasOwnLayout() const {
+    uint64_t size = 0;
+    return pread(file_.get(), &size, sizeof size, offsetof(Layout, size)) == sizeof size && size == sizeof(Layout);
+}
+
+void StateFile::map(const std::string& path) {
     void* address = mmap(nullptr, sizeof(Layout), PROT_READ | PROT_WRITE, MAP_SHARED, file_.get(), 0);
     Check(address != MAP_FAILED, path);
     // Reading ahead would fill the file's holes with pages that nobody wants.
     madvise(address, sizeof(Layout), MADV_RANDOM);
     mapped_ = static_cast<Layout*>(address);
-    if (!usable) {
-        InitializeSharedMutex(mapped_->mutex);
-        mapped_->size = sizeof(Layout);
-    }
 }
 
 StateFile::~StateFile() { munmap(mapped_, sizeof(Layout)); }

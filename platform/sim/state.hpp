@@ -105,6 +105,10 @@ public:
 private:
     struct Layout;
 
+    /// Whether the file holds a state of this build's layout.
+    bool hasOwnLayout() const;
+    void map(const std::string& path);
+
     support::UniqueFd file_;
     Layout* mapped_ = nullptr;
 };

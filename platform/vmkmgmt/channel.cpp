@@ -18,31 +18,31 @@
 /// How the channel takes a callback that its user declared: the driver's row for it, and whether the declaration
 /// agrees with the driver's. Worked out when the interface is opened, since a declaration cannot change after that.
 struct Route {
-    uint64_t id;
-    const cvsdm::CallbackInfo* callback;
-    bool agrees;
+    const cvsdm::CallbackInfo* callback = nullptr;  ///< null for an id that is not routed
+    bool agrees = false;
 };
 
 struct vmk_MgmtUserHandleInt {
     std::shared_ptr<cvsim::Host> host;
-    std::vector<Route> routes;  ///< by id
+    std::vector<Route> routes;  ///< indexed by id, up to the largest that is routed
 };
 
 namespace {
 
 using cvsdm::Interface;
 
-/// The interfaces of a process share one reading of the host.
+/// The interfaces of a process share one reading of the host; null when the folder holds none. Once opened, the host
+/// stays open until an interface asks for another folder, as a driver stays loaded when its last user closes it, and
+/// its files and mappings go back with the rest of the process when it ends rather than one system call each. The
+/// folder is looked at when no interface has the host open.
 std::shared_ptr<cvsim::Host> SharedHost(const std::string& folder) {
     static std::mutex mutex;
-    static std::weak_ptr<cvsim::Host> current;
+    static std::shared_ptr<cvsim::Host>& kept = *new std::shared_ptr<cvsim::Host>;  // never destroyed
     const std::scoped_lock lock(mutex);
-    std::shared_ptr<cvsim::Host> host = current.lock();
-    if (!host || host->folder() != folder) {
-        host = std::make_shared<cvsim::Host>(folder);
-        current = host;
-    }
-    return host;
+    const bool same = kept && kept->folder() == folder;
+    if (!(same && kept.use_count() > 1) && !cvsim::Host::existsIn(folder)) return nullptr;
+    if (!same) kept = std::make_shared<cvsim::Host>(folder);
+    return kept;
 }
 
 std::optional<Interface> InterfaceOf(const vmk_MgmtApiSignature& signature) {
@@ -79,17 +79,16 @@ std::vector<Route> RoutesOf(Interface interface, std::span<const vmk_MgmtCallbac
     std::vector<Route> routes;
     for (const vmk_MgmtCallbackInfo& declaration : declared) {
         const cvsdm::CallbackInfo* callback = FindCallback(interface, declaration.callbackId);
-        const bool routed = std::ranges::find(routes, declaration.callbackId, &Route::id) != routes.end();
-        if (callback == nullptr || routed) continue;
-        routes.push_back({declaration.callbackId, callback, Agree(declaration, cvsdm::DescriptorOf(*callback))});
+        if (callback == nullptr) continue;
+        if (routes.size() <= callback->id) routes.resize(callback->id + 1);
+        Route& route = routes[callback->id];
+        if (route.callback == nullptr) route = {callback, Agree(declaration, cvsdm::DescriptorOf(*callback))};
     }
-    std::ranges::sort(routes, {}, &Route::id);
     return routes;
 }
 
 const Route* FindRoute(const std::vector<Route>& routes, uint64_t id) {
-    const auto route = std::ranges::lower_bound(routes, id, {}, &Route::id);
-    return route == routes.end() || route->id != id ? nullptr : &*route;
+    return id < routes.size() && routes[id].callback != nullptr ? &routes[id] : nullptr;
 }
 
 /// A damaged host folder is the operator's mistake, not a driver's answer, so it is also reported in words.
@@ -110,10 +109,10 @@ int vmk_MgmtUserInit(vmk_MgmtApiSignature* signature, uint64_t /*cookie*/, vmk_M
     return Guarded([&] {
         const char* folder = std::getenv(cvsim::kHostFolderVariable);
         const std::optional<Interface> interface = InterfaceOf(*signature);
-        if (folder == nullptr || !interface || !cvsim::Host::existsIn(folder)) return VMK_NOT_FOUND;
+        if (folder == nullptr || !interface) return VMK_NOT_FOUND;
 
         std::shared_ptr<cvsim::Host> host = SharedHost(folder);
-        if (!IsRegistered(*host, *interface)) return VMK_NOT_FOUND;
+        if (!host || !IsRegistered(*host, *interface)) return VMK_NOT_FOUND;
         const std::span declared(signature->callbacks, signature->numCallbacks);
         *handle = new vmk_MgmtUserHandleInt{std::move(host), RoutesOf(*interface, declared)};
         return VMK_OK;

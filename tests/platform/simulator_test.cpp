@@ -1,9 +1,12 @@
 // The simulated host, through the channel alone.
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vmkmgmt.h>
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 
 #include "platform/sim/driver/driver.hpp"
@@ -12,6 +15,7 @@
 #include "support/process.hpp"
 #include "support/text.hpp"
 #include "tests/harness/host.hpp"
+#include "tests/harness/images.hpp"
 
 namespace {
 
@@ -107,6 +111,20 @@ TEST_F(Simulator, RefusesWhatADriverWould) {
     EXPECT_EQ(writeFlash(0x800000, 0x100, 0), 6U);
     EXPECT_EQ(writeFlash(0xFF0000, 0x20000, 0), 6U);
     EXPECT_TRUE(support::AllBytesAre(ReadFlash(0, 0xFF0000, 0x10000), 0xFF));
+}
+
+TEST_F(Simulator, RoutesACallbackByItsFirstDeclaration) {
+    // The row of HostNo declares HbaCount again, wrongly: the first declaration counts, and HostNo has none.
+    descriptors_[1].callbackId = descriptors_[0].callbackId;
+    descriptors_[1].parmSizes[0] = 16;
+    start();
+    cv_hba_cnt_cb count{};
+    EXPECT_EQ(invoke(Callback::HbaCount, &count), VMK_OK);
+    cv_host_no_cb host{};
+    EXPECT_EQ(invoke(Callback::HostNo, &host), VMK_NOT_FOUND);
+    for (const uint64_t id : {uint64_t{0}, uint64_t{1000}, UINT64_MAX}) {
+        EXPECT_EQ(vmk_MgmtUserCallbackInvokeInt(handle_, 0, id, 1, &count), VMK_NOT_FOUND) << id;
+    }
 }
 
 TEST_F(Simulator, ReadsWhatAnotherProcessWroteToFlash) {
@@ -211,6 +229,49 @@ TEST_F(Simulator, RunsNewFirmwareOnlyAfterAReset) {
     EXPECT_EQ(running(), "9.10.05");
     ask<Callback::ResetFw>(0, [](cv_reset_fw_cb& request) { request.sub_code = kResetFirmware; });
     EXPECT_EQ(running(), "9.12.01");
+}
+
+TEST_F(Simulator, NodeGivesTheFirstBootImageOfEachType) {
+    start();
+    // The FCode image marked as a second BIOS: the first one counts, and the chain has no FCode.
+    WriteRegion(0, 0x07, Patched(BootChain(0x2281), kFCodeImage + kRomCodeType, {0}));
+    const auto node = ask<Callback::HbaNode>(0);
+    EXPECT_EQ(HexText(node->data.flash_bios_version), "033E0000");
+    EXPECT_EQ(HexText(node->data.flash_fcode_version), "00000000");
+    EXPECT_EQ(HexText(node->data.flash_efi_version), "07180000");
+}
+
+TEST_F(Simulator, ProcessesThatFindTheStateNewMakeItOnce) {
+    CreateHost();
+    // As a new file: every process that starts now finds it unusable, and only one may make it.
+    std::filesystem::resize_file(std::string(getenv("CVFC_SIM_DIR")) + "/driver.state", 0);
+    constexpr int kProcesses = 8;
+    constexpr int kCalls = 50;
+    std::array<int, 2> start{};
+    ASSERT_EQ(pipe(start.data()), 0);
+    std::vector<pid_t> children;
+    for (int i = 0; i < kProcesses; ++i) {
+        const pid_t child = fork();
+        if (child == 0) {
+            close(start[1]);
+            char none = 0;
+            bool served = read(start[0], &none, 1) == 0 && open() == VMK_OK;  // all at once, when the pipe closes
+            for (int call = 0; call < kCalls; ++call) {
+                cv_hba_cnt_cb count{};
+                served = served && invoke(Callback::HbaCount, &count) == VMK_OK && count.hba_cnt == 4U;
+            }
+            _exit(served ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    close(start[0]);
+    close(start[1]);
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(CallCount(Callback::HbaCount), uint64_t{kProcesses * kCalls});
 }
 
 TEST_F(Simulator, FaultsStrikeTheCallsTheyName) {

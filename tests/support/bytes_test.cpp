@@ -19,6 +19,25 @@ TEST(ByteView, ReadsInEitherOrderAndNeverPastTheEnd) {
     EXPECT_TRUE(view.clamp(6).empty());
 }
 
+/// A field read from the bytes 1, 2, 3 and on gives `value`, and `value` stored gives those bytes.
+template <typename Field>
+void ExpectCounting(uint64_t value) {
+    SCOPED_TRACE(value);
+    const Bytes counting{1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(ByteView(counting).read<Field>()->value(), value);
+    const Field stored(static_cast<decltype(Field().value())>(value));
+    EXPECT_TRUE(SameBytes(BytesOf(stored), ByteView(counting).first(sizeof(Field))));
+}
+
+TEST(EndianField, KeepsEveryWidthInItsOrder) {
+    ExpectCounting<le16>(0x0201);
+    ExpectCounting<le32>(0x04030201);
+    ExpectCounting<le64>(0x0807060504030201);
+    ExpectCounting<be16>(0x0102);
+    ExpectCounting<be32>(0x01020304);
+    ExpectCounting<be64>(0x0102030405060708);
+}
+
 TEST(ByteView, AWriteThatDoesNotFitStoresNothing) {
     Bytes bytes(5);
     const MutableByteView view = bytes;

@@ -107,9 +107,10 @@ Status ServeHbaNode(const Call& call, cv_hba_node_cb& request) {
     node.interface_type = port.isVirtual() ? kInterfaceVirtual : kInterfacePhysical;
     node.flash_versions_valid = kFirmwareEfiAndFcode;
     node.flash_fw_version = flash.versions().firmware;
-    node.flash_bios_version = flash.bootCodeVersion(CodeType::Bios);
-    node.flash_fcode_version = flash.bootCodeVersion(CodeType::Fcode);
-    node.flash_efi_version = flash.bootCodeVersion(CodeType::Efi);
+    const BootCodeVersions bootCode = flash.bootCodeVersions();
+    node.flash_bios_version = bootCode.bios;
+    node.flash_fcode_version = bootCode.fcode;
+    node.flash_efi_version = bootCode.efi;
     SetFieldText(node.manufacturer, "Corvan Corporation");
     SetFieldText(node.model, call.adapter().model);
     SetFieldText(node.serial_num, call.adapter().serial);
