@@ -179,6 +179,9 @@ TEST(NamedFile, AWriteTakesNoLinkOnTheWayThatOthersCouldHavePlanted) {
     ASSERT_EQ(symlink("elsewhere", "planted"), 0);
     ASSERT_EQ(mkdir("mine", 0755), 0);
     ASSERT_EQ(symlink("../elsewhere", "mine/link"), 0);
+    // A link of our own is no way around one that others could have planted: where it leads is walked the same way.
+    ASSERT_EQ(symlink("../planted", "mine/viaplanted"), 0);
+    ASSERT_EQ(symlink("/tmp/planted", "mine/viaplantedabsolute"), 0);
     ASSERT_EQ(mkdir("open", 0755), 0);
     ASSERT_EQ(chmod("open", 0777), 0);
     ASSERT_EQ(symlink("../elsewhere", "open/link"), 0);
@@ -188,8 +191,14 @@ TEST(NamedFile, AWriteTakesNoLinkOnTheWayThatOthersCouldHavePlanted) {
         bool writable;
     };
     const Case cases[] = {
-        {"planted/victim", false},         {"/tmp/planted/victim", false}, {"./planted/victim", false},
-        {"mine/../planted/victim", false}, {"open/link/victim", false},    {"mine/link/victim", true},
+        {"planted/victim", false},
+        {"/tmp/planted/victim", false},
+        {"./planted/victim", false},
+        {"mine/../planted/victim", false},
+        {"open/link/victim", false},
+        {"mine/viaplanted/victim", false},
+        {"mine/viaplantedabsolute/victim", false},
+        {"mine/link/victim", true},
         {"/tmp/mine/link/victim", true},
     };
     for (const auto& [path, writable] : cases) {
@@ -209,14 +218,28 @@ TEST(NamedFile, AWriteIsRefusedWithTheReasonOfTheFolderOnItsWay) {
     ASSERT_EQ(symlink("../victim", "mine/filelink"), 0);
     ASSERT_EQ(symlink("../nowhere", "mine/dangling"), 0);
     ASSERT_EQ(symlink("../folder", "mine/folderlink"), 0);
+    ASSERT_EQ(symlink("folderlink", "mine/chain"), 0);
+    ASSERT_EQ(symlink("/tmp/folder", "mine/absolute"), 0);
+    ASSERT_EQ(symlink("loop", "mine/loop"), 0);
     struct Case {
         const char* path;
         int reason;  // 0: opened
     };
     const Case cases[] = {
-        {"nowhere/new", ENOENT},       {"victim/new", ENOTDIR}, {"fifo/new", ENOTDIR}, {"mine/filelink/new", ENOTDIR},
-        {"mine/dangling/new", ENOENT}, {"symlink/new", ELOOP},  {"folder/", EISDIR},   {"mine/folderlink/new", 0},
+        {"nowhere/new", ENOENT},
+        {"victim/new", ENOTDIR},
+        {"fifo/new", ENOTDIR},
+        {"mine/filelink/new", ENOTDIR},
+        {"mine/dangling/new", ENOENT},
+        {"symlink/new", ELOOP},
+        {"folder/", EISDIR},
+        {"mine/folderlink/new", 0},
         {"mine/../folder/./new", 0},
+        {"mine/chain/new", 0},
+        {"mine/absolute//new", 0},
+        {"mine/loop/new", ELOOP},
+        {"/", EISDIR},
+        {"", ENOENT},
     };
     for (const auto& [path, reason] : cases) {
         errno = 0;
