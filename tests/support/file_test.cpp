@@ -172,6 +172,18 @@ TEST(NamedFile, AnOwnFileIsTruncatedOrAppendedToAndANewOneGetsItsMode) {
     EXPECT_TRUE(OpenFile("absent", O_RDWR | O_CREAT));
 }
 
+TEST(NamedFile, TheDescriptorHasTheFlagsOfAPlainOpen) {
+    PutFile("log", "first\n");
+    for (const int flags : {O_RDONLY, O_WRONLY | O_APPEND, O_RDWR, O_RDWR | O_APPEND | O_CREAT, O_WRONLY | O_NOATIME}) {
+        const UniqueFd ours = OpenFile("log", flags);
+        const UniqueFd plain(open("log", flags | O_CLOEXEC));
+        ASSERT_TRUE(ours && plain) << flags;
+        // A write is opened without following its last component, which the descriptor's flags tell too.
+        EXPECT_EQ(fcntl(ours.get(), F_GETFL) & ~O_NOFOLLOW, fcntl(plain.get(), F_GETFL)) << flags;
+        EXPECT_EQ(fcntl(ours.get(), F_GETFD), FD_CLOEXEC) << flags;
+    }
+}
+
 TEST(NamedFile, AWriteTakesNoLinkOnTheWayThatOthersCouldHavePlanted) {
     // The working folder is /tmp: everyone may write to it.
     ASSERT_EQ(mkdir("elsewhere", 0755), 0);
