@@ -19,6 +19,9 @@ static_assert(Compiles([] { return RowText<4>("abc"); }));
 static_assert(!Compiles([] { return RowText<3>("abc"); }));
 static_assert(Compiles([] { return RowText<1>(""); }));
 static_assert(!Compiles([] { return RowText<1>("a"); }));
+// A view is taken as long as it is, whatever follows it.
+static_assert(RowText<3>(std::string_view("abc", 2)).view() == "ab");
+static_assert(!Compiles([] { return RowText<3>(std::string_view("abc")); }));
 
 struct Row {
     RowText<6> text;
