@@ -35,6 +35,12 @@ void PlantEverything() {
     ASSERT_EQ(mkdir("folder", 0777), 0);
 }
 
+// A path, and the errno that opening it leaves; 0 when it opens.
+struct PathAndReason {
+    const char* path;
+    int reason;
+};
+
 TEST(OwnFile, WhateverWasPlantedIsRefusedAndLeftAlone) {
     PlantEverything();
 
@@ -75,11 +81,7 @@ TEST(NamedFile, AReadIsRefusedWithTheReasonOfWhatItReaches) {
     PlantEverything();
     ASSERT_EQ(symlink("loop", "loop"), 0);
     ASSERT_EQ(symlink("folder", "folderlink"), 0);
-    struct Case {
-        const char* path;
-        int reason;  // 0: read
-    };
-    const Case cases[] = {
+    const PathAndReason cases[] = {
         {"victim", 0},
         {"symlink", 0},
         {"./folder/../symlink", 0},
@@ -233,11 +235,7 @@ TEST(NamedFile, AWriteIsRefusedWithTheReasonOfTheFolderOnItsWay) {
     ASSERT_EQ(symlink("folderlink", "mine/chain"), 0);
     ASSERT_EQ(symlink("/tmp/folder", "mine/absolute"), 0);
     ASSERT_EQ(symlink("loop", "mine/loop"), 0);
-    struct Case {
-        const char* path;
-        int reason;  // 0: opened
-    };
-    const Case cases[] = {
+    const PathAndReason cases[] = {
         {"nowhere/new", ENOENT},
         {"victim/new", ENOTDIR},
         {"fifo/new", ENOTDIR},
