@@ -10,13 +10,14 @@
 
 namespace formats::sff {
 
-inline void NoLog(const char*, ...) {}
+[[gnu::format(printf, 1, 2)]] inline void NoLog(const char*, ...) {}
 
 /// A module's memory, and for whom it is decoded.
 struct Module {
     support::ByteView bytes;
     Dialect dialect;
-    void (*log)(const char* format, ...) = NoLog;
+    /// Printf-style, so that the compiler checks every call; a text of a table row goes in through `.get()`.
+    [[gnu::format(printf, 1, 2)]] void (*log)(const char* format, ...) = NoLog;
 
     uint8_t byteAt(size_t offset) const { return bytes.read<uint8_t>(offset).value_or(0); }
     /// `size` bytes as one number, most significant first.

@@ -1,6 +1,7 @@
 #include "support/file.hpp"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,44 +51,70 @@ bool OthersMayWrite(const struct stat& folder) {
     return (folder.st_mode & S_IWOTH) != 0 || (folder.st_uid != geteuid() && folder.st_uid != 0);
 }
 
-/// The folder that the link `name` in `folder` leads to, when nobody else could have planted the link there. Fails
-/// with ENOTDIR for a name that is neither a link nor a folder.
-UniqueFd FollowOwnLink(const UniqueFd& folder, const std::string& name) {
-    struct stat found {};
-    struct stat here {};
-    if (fstatat(folder.get(), name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 || fstat(folder.get(), &here) != 0)
-        return {};
-    if (!S_ISLNK(found.st_mode)) {
-        errno = ENOTDIR;
-        return {};
+/// As many links as the system follows in one path; past that the walk fails as the system's would.
+constexpr int kMostLinks = 40;
+
+/// What the link `name` in `folder` says, when nobody else could have planted the link there. Fails with ENOTDIR for a
+/// name that is neither a link nor a folder.
+std::optional<std::string> ReadOwnLink(const UniqueFd& folder, const std::string& name) {
+    std::string target(PATH_MAX, '\0');
+    const ssize_t size = readlinkat(folder.get(), name.c_str(), target.data(), target.size());
+    if (size < 0) {
+        if (errno == EINVAL) errno = ENOTDIR;
+        return std::nullopt;
     }
+    if (static_cast<size_t>(size) >= target.size()) {
+        errno = ENAMETOOLONG;
+        return std::nullopt;
+    }
+    struct stat here {};
+    if (fstat(folder.get(), &here) != 0) return std::nullopt;
     if (OthersMayWrite(here)) {
         errno = ELOOP;
-        return {};
+        return std::nullopt;
     }
-    // Nobody else can change this link, so where it leads is where its owner meant.
-    return UniqueFd(openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    target.resize(static_cast<size_t>(size));
+    return target;
+}
+
+/// The folder that a walk of `path` starts from: the root for an absolute path, the working folder for another.
+UniqueFd OpenRoot(const std::string& path) {
+    return UniqueFd(open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 /// Opens the folder `path` one component at a time, so that no symbolic link is followed that lies in a folder where
-/// others can write: they could have planted it to lead a write into any folder of the system.
+/// others can write: they could have planted it to lead a write into any folder of the system. A link that nobody
+/// else could have planted is followed by walking what it says in its place, so that the links on its way are judged
+/// too.
 UniqueFd OpenFolderGuarded(const std::string& path) {
-    UniqueFd folder(open(path.starts_with('/') ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
-    for (size_t start = 0; folder && start < path.size();) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        const std::string name = path.substr(start, end - start);
+    UniqueFd folder = OpenRoot(path);
+    std::string rest = path;  // what is left to walk, from `start`
+    int links = 0;
+    for (size_t start = 0; folder && start < rest.size();) {
+        const size_t end = std::min(rest.find('/', start), rest.size());
+        const std::string name = rest.substr(start, end - start);
         start = end + 1;
         if (name.empty() || name == ".") continue;
 
         // A component that opens so is a folder itself, not a link to one.
         const int reason = errno;
         UniqueFd next(openat(folder.get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        if (!next && errno == ENOTDIR) {
-            errno = reason;  // not yet a failure: it may be a link that is followed
-            next = FollowOwnLink(folder, name);
+        if (next) {
+            folder = std::move(next);
+            continue;
         }
-        if (!next) return {};
-        folder = std::move(next);
+        if (errno != ENOTDIR) return {};
+        errno = reason;  // not yet a failure: it may be a link that is followed
+        const std::optional<std::string> target = ReadOwnLink(folder, name);
+        if (!target) return {};
+        if (++links > kMostLinks) {
+            errno = ELOOP;
+            return {};
+        }
+        // Nobody else can change this link, so where it leads is where its owner meant; a relative one from here.
+        rest = *target + (start < rest.size() ? "/" + rest.substr(start) : "");
+        start = 0;
+        if (rest.starts_with('/')) folder = OpenRoot(rest);
     }
     return folder;
 }

@@ -4,6 +4,7 @@
 // read only when it is used.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -11,17 +12,14 @@
 namespace support {
 
 /// Made from a text of fewer than `N` characters (a longer one does not compile in a table made by the compiler) or
-/// from null, and reads back as it.
+/// from null, and reads back as it. A text given as a view is taken as long as the view, not up to a zero beyond it.
 template <size_t N>
 class RowText {
 public:
     constexpr RowText() = default;
-    constexpr RowText(const char* text) : present_(text != nullptr) {  // NOLINT(google-explicit-constructor)
-        for (size_t i = 0; text && text[i] != '\0'; ++i) {
-            if (i + 1 >= N) throw "a text is longer than its row holds";
-            text_[i] = text[i];
-        }
-    }
+    constexpr RowText(const char* text)  // NOLINT(google-explicit-constructor)
+        : RowText(text != nullptr ? std::string_view(text) : std::string_view(), text != nullptr) {}
+    constexpr RowText(std::string_view text) : RowText(text, true) {}  // NOLINT(google-explicit-constructor)
     /// The text, or null.
     constexpr const char* get() const { return present_ ? text_.data() : nullptr; }
     constexpr operator const char*() const { return get(); }  // NOLINT(google-explicit-constructor)
@@ -29,6 +27,11 @@ public:
     constexpr std::string_view view() const { return present_ ? std::string_view(text_.data()) : std::string_view(); }
 
 private:
+    constexpr RowText(std::string_view text, bool present) : present_(present) {
+        if (text.size() >= N) throw "a text is longer than its row holds";
+        std::ranges::copy(text, text_.begin());
+    }
+
     std::array<char, N> text_{};
     bool present_ = false;
 };

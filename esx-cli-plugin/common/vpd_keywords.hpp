@@ -17,7 +17,7 @@ struct VpdKeyword {
 inline constexpr std::string_view kProductIdentifierKey = "PI";
 
 inline constexpr VpdKeyword VPDKeyValList[] = {
-    {kProductIdentifierKey.data(), "Product Identifier"},
+    {kProductIdentifierKey, "Product Identifier"},
     {"PN", "Part Number"},
     {"SN", "Serial Number"},
     {"MN", "Manufacturing Id"},

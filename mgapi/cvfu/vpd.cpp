@@ -28,7 +28,7 @@ struct Description {
 
 constexpr Description kDescriptions[] = {
     {"PN", "Part Number"},
-    {kIdentifierKeyword.data(), "Description"},
+    {kIdentifierKeyword, "Description"},
     {"CC", "Custom Card Identification"},
     {"EC", "Engineering Date Code"},
     {"SN", "Serial Number"},

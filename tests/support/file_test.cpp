@@ -35,6 +35,12 @@ void PlantEverything() {
     ASSERT_EQ(mkdir("folder", 0777), 0);
 }
 
+// A path, and the errno that opening it leaves; 0 when it opens.
+struct PathAndReason {
+    const char* path;
+    int reason;
+};
+
 TEST(OwnFile, WhateverWasPlantedIsRefusedAndLeftAlone) {
     PlantEverything();
 
@@ -75,11 +81,7 @@ TEST(NamedFile, AReadIsRefusedWithTheReasonOfWhatItReaches) {
     PlantEverything();
     ASSERT_EQ(symlink("loop", "loop"), 0);
     ASSERT_EQ(symlink("folder", "folderlink"), 0);
-    struct Case {
-        const char* path;
-        int reason;  // 0: read
-    };
-    const Case cases[] = {
+    const PathAndReason cases[] = {
         {"victim", 0},
         {"symlink", 0},
         {"./folder/../symlink", 0},
@@ -172,6 +174,18 @@ TEST(NamedFile, AnOwnFileIsTruncatedOrAppendedToAndANewOneGetsItsMode) {
     EXPECT_TRUE(OpenFile("absent", O_RDWR | O_CREAT));
 }
 
+TEST(NamedFile, TheDescriptorHasTheFlagsOfAPlainOpen) {
+    PutFile("log", "first\n");
+    for (const int flags : {O_RDONLY, O_WRONLY | O_APPEND, O_RDWR, O_RDWR | O_APPEND | O_CREAT, O_WRONLY | O_NOATIME}) {
+        const UniqueFd ours = OpenFile("log", flags);
+        const UniqueFd plain(open("log", flags | O_CLOEXEC));
+        ASSERT_TRUE(ours && plain) << flags;
+        // A write is opened without following its last component, which the descriptor's flags tell too.
+        EXPECT_EQ(fcntl(ours.get(), F_GETFL) & ~O_NOFOLLOW, fcntl(plain.get(), F_GETFL)) << flags;
+        EXPECT_EQ(fcntl(ours.get(), F_GETFD), FD_CLOEXEC) << flags;
+    }
+}
+
 TEST(NamedFile, AWriteTakesNoLinkOnTheWayThatOthersCouldHavePlanted) {
     // The working folder is /tmp: everyone may write to it.
     ASSERT_EQ(mkdir("elsewhere", 0755), 0);
@@ -179,6 +193,9 @@ TEST(NamedFile, AWriteTakesNoLinkOnTheWayThatOthersCouldHavePlanted) {
     ASSERT_EQ(symlink("elsewhere", "planted"), 0);
     ASSERT_EQ(mkdir("mine", 0755), 0);
     ASSERT_EQ(symlink("../elsewhere", "mine/link"), 0);
+    // A link of our own is no way around one that others could have planted: where it leads is walked the same way.
+    ASSERT_EQ(symlink("../planted", "mine/viaplanted"), 0);
+    ASSERT_EQ(symlink("/tmp/planted", "mine/viaplantedabsolute"), 0);
     ASSERT_EQ(mkdir("open", 0755), 0);
     ASSERT_EQ(chmod("open", 0777), 0);
     ASSERT_EQ(symlink("../elsewhere", "open/link"), 0);
@@ -188,8 +205,14 @@ TEST(NamedFile, AWriteTakesNoLinkOnTheWayThatOthersCouldHavePlanted) {
         bool writable;
     };
     const Case cases[] = {
-        {"planted/victim", false},         {"/tmp/planted/victim", false}, {"./planted/victim", false},
-        {"mine/../planted/victim", false}, {"open/link/victim", false},    {"mine/link/victim", true},
+        {"planted/victim", false},
+        {"/tmp/planted/victim", false},
+        {"./planted/victim", false},
+        {"mine/../planted/victim", false},
+        {"open/link/victim", false},
+        {"mine/viaplanted/victim", false},
+        {"mine/viaplantedabsolute/victim", false},
+        {"mine/link/victim", true},
         {"/tmp/mine/link/victim", true},
     };
     for (const auto& [path, writable] : cases) {
@@ -209,14 +232,24 @@ TEST(NamedFile, AWriteIsRefusedWithTheReasonOfTheFolderOnItsWay) {
     ASSERT_EQ(symlink("../victim", "mine/filelink"), 0);
     ASSERT_EQ(symlink("../nowhere", "mine/dangling"), 0);
     ASSERT_EQ(symlink("../folder", "mine/folderlink"), 0);
-    struct Case {
-        const char* path;
-        int reason;  // 0: opened
-    };
-    const Case cases[] = {
-        {"nowhere/new", ENOENT},       {"victim/new", ENOTDIR}, {"fifo/new", ENOTDIR}, {"mine/filelink/new", ENOTDIR},
-        {"mine/dangling/new", ENOENT}, {"symlink/new", ELOOP},  {"folder/", EISDIR},   {"mine/folderlink/new", 0},
+    ASSERT_EQ(symlink("folderlink", "mine/chain"), 0);
+    ASSERT_EQ(symlink("/tmp/folder", "mine/absolute"), 0);
+    ASSERT_EQ(symlink("loop", "mine/loop"), 0);
+    const PathAndReason cases[] = {
+        {"nowhere/new", ENOENT},
+        {"victim/new", ENOTDIR},
+        {"fifo/new", ENOTDIR},
+        {"mine/filelink/new", ENOTDIR},
+        {"mine/dangling/new", ENOENT},
+        {"symlink/new", ELOOP},
+        {"folder/", EISDIR},
+        {"mine/folderlink/new", 0},
         {"mine/../folder/./new", 0},
+        {"mine/chain/new", 0},
+        {"mine/absolute//new", 0},
+        {"mine/loop/new", ELOOP},
+        {"/", EISDIR},
+        {"", ENOENT},
     };
     for (const auto& [path, reason] : cases) {
         errno = 0;

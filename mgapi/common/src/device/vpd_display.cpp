@@ -40,7 +40,7 @@ struct Label {
 };
 
 constexpr Label kLabels[] = {
-    {kVpdIdentifierKeyword.data(), "Product Identifier"},
+    {kVpdIdentifierKeyword, "Product Identifier"},
     {"PN", "Part Number"},
     {"EC", "Engineering Date Code"},
     {"CC", "Custom Card Identification", Form::AsStored, Audience::Log},

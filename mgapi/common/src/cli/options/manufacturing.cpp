@@ -16,7 +16,7 @@ struct Step {
     Operands operands = kFile;
     support::RowText<5> region = "";  ///< to be requested; kWholeImage takes the file
 };
-constexpr const char* kWholeImage = "all";
+constexpr std::string_view kWholeImage = "all";
 
 constexpr Step kSteps[] = {
     {"--cfl", 51, kFileAndId},
