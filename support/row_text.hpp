@@ -4,7 +4,6 @@
 // read only when it is used.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <string_view>
@@ -17,9 +16,12 @@ template <size_t N>
 class RowText {
 public:
     constexpr RowText() = default;
-    constexpr RowText(const char* text)  // NOLINT(google-explicit-constructor)
-        : RowText(text != nullptr ? std::string_view(text) : std::string_view(), text != nullptr) {}
-    constexpr RowText(std::string_view text) : RowText(text, true) {}  // NOLINT(google-explicit-constructor)
+    constexpr RowText(const char* text) : present_(text != nullptr) {  // NOLINT(google-explicit-constructor)
+        for (size_t i = 0; text && text[i] != '\0'; ++i) put(i, text[i]);
+    }
+    constexpr RowText(std::string_view text) : present_(true) {  // NOLINT(google-explicit-constructor)
+        for (size_t i = 0; i < text.size(); ++i) put(i, text[i]);
+    }
     /// The text, or null.
     constexpr const char* get() const { return present_ ? text_.data() : nullptr; }
     constexpr operator const char*() const { return get(); }  // NOLINT(google-explicit-constructor)
@@ -27,9 +29,9 @@ public:
     constexpr std::string_view view() const { return present_ ? std::string_view(text_.data()) : std::string_view(); }
 
 private:
-    constexpr RowText(std::string_view text, bool present) : present_(present) {
-        if (text.size() >= N) throw "a text is longer than its row holds";
-        std::ranges::copy(text, text_.begin());
+    constexpr void put(size_t at, char c) {
+        if (at + 1 >= N) throw "a text is longer than its row holds";
+        text_[at] = c;
     }
 
     std::array<char, N> text_{};
