@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,6 +94,11 @@ void StateFile::unlock() { pthread_mutex_unlock(&mapped_->mutex); }
 HostState& StateFile::state() { return mapped_->state; }
 
 uint64_t& StateFile::revision() { return mapped_->revision; }
+
+bool StateFile::isRemoved() const {
+    struct stat status {};
+    return fstat(file_.get(), &status) != 0 || status.st_nlink == 0;
+}
 
 void StateFile::erase() {
     // Cutting the state off and growing the file again zeroes it without touching a page.

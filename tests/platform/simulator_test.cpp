@@ -148,6 +148,26 @@ void MakeFolderAnew(const std::string& description) {
     CreateHost(description);
 }
 
+TEST_F(Simulator, OpensTheHostOfAFolderMadeAnewOnceNoInterfaceHasItOpen) {
+    const auto hbaCount = [&] {
+        cv_hba_cnt_cb count{};
+        EXPECT_EQ(invoke(Callback::HbaCount, &count), VMK_OK);
+        return count.hba_cnt;
+    };
+    const auto reopen = [&] {
+        vmk_MgmtUserDestroy(std::exchange(handle_, nullptr));
+        ASSERT_EQ(open(), VMK_OK);
+    };
+    start();
+    EXPECT_EQ(hbaCount(), 4U);
+    CreateHost("single");  // in place: the count of changes tells it
+    reopen();
+    EXPECT_EQ(hbaCount(), 2U);
+    MakeFolderAnew("demo");
+    reopen();
+    EXPECT_EQ(hbaCount(), 4U);
+}
+
 TEST_F(Simulator, NeverWritesAChipOfAFolderMadeAnew) {
     start();
     ask<Callback::ReadFlash>(0, [](cv_flash_cb& request) { request.data.region_len = request.data.len = 3; });
