@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 #include <system_error>
 
@@ -61,6 +62,8 @@ Flash::Flash(const std::string& path, const Adapter& adapter)
     // A file cut short would fault on its missing pages; it is read by calls instead, which fail past its end.
     struct stat status {};
     if (fstat(file_.get(), &status) != 0) FailFile(path);
+    device_ = status.st_dev;
+    inode_ = status.st_ino;
     if (static_cast<uint64_t>(status.st_size) < family_.flashSize || family_.flashSize == 0) return;
     void* memory = mmap(nullptr, family_.flashSize, PROT_READ, MAP_SHARED, file_.get(), 0);
     if (memory == MAP_FAILED) FailFile(path);
@@ -119,8 +122,17 @@ void Flash::write(uint64_t address, ByteView bytes) const {
 }
 
 int Flash::writer() const {
-    if (!writer_) writer_ = support::OpenFile(path_, O_WRONLY);
-    if (!writer_) FailFile(path_);
+    if (writer_) return writer_.get();
+    support::UniqueFd opened = support::OpenFile(path_, O_WRONLY);
+    struct stat status {};
+    if (!opened || fstat(opened.get(), &status) != 0) FailFile(path_);
+    // The path names another file once the host's folder was removed and made again: writing there would change
+    // another host's chip, which this one does not read.
+    if (status.st_dev != device_ || status.st_ino != inode_) {
+        errno = ESTALE;
+        FailFile(path_);
+    }
+    writer_ = std::move(opened);
     return writer_.get();
 }
 

@@ -1,6 +1,8 @@
 // An adapter's flash chip, and what the adapter makes of its content.
 #pragma once
 
+#include <sys/types.h>
+
 #include "platform/sim/components.hpp"
 #include "support/file.hpp"
 
@@ -99,8 +101,10 @@ private:
     int writer() const;
 
     std::string path_;
-    support::UniqueFd file_;                                      ///< for reading
-    mutable support::UniqueFd writer_;                            ///< opened on first use
+    support::UniqueFd file_;            ///< for reading
+    mutable support::UniqueFd writer_;  ///< opened on first use
+    dev_t device_ = 0;                  ///< of the file read, which the writer must be
+    ino_t inode_ = 0;
     std::unique_ptr<const uint8_t, Unmap> mapped_{nullptr, {0}};  ///< the whole chip; null for a short file
     const Family& family_;
     std::vector<Region> layout_;

@@ -22,6 +22,8 @@ public:
     static void create(const std::string& folder, const std::string& description, const std::vector<Setting>& settings);
 
     const std::string& folder() const { return folder_; }
+    /// Whether the folder's files were removed since the host was opened, so that it reads files that are gone.
+    bool isRemoved() const { return stateFile_.isRemoved(); }
 
     /// Every member below needs this lock. Taking it picks up a description that somebody has changed.
     [[nodiscard]] std::unique_lock<StateFile> lock();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,13 +54,15 @@ StateFile::StateFile(const std::string& path) : file_(support::OpenFile(path, O_
     // takes the file's lock, and looks again under it before it makes the file anew.
     if (hasOwnLayout()) {
         map(path);
-        return;
+        // The size read again through the mapping, in the load that pairs with the store that made the file, so that
+        // the mutex is seen made: reading the file gives no such order. (Under the lock, the lock gives it.)
+        if (std::atomic_ref(mapped_->size).load(std::memory_order_acquire) == sizeof(Layout)) return;
     }
     Check(flock(file_.get(), LOCK_EX) == 0, path);
     const support::ScopeExit unlockFile([&] { flock(file_.get(), LOCK_UN); });
     const bool usable = hasOwnLayout();
     if (!usable) Check(ftruncate(file_.get(), 0) == 0 && ftruncate(file_.get(), sizeof(Layout)) == 0, path);
-    map(path);
+    if (mapped_ == nullptr) map(path);
     if (!usable) {
         InitializeSharedMutex(mapped_->mutex);
         // Written last, so that whoever reads this size without the file's lock finds the mutex made.
@@ -91,6 +94,11 @@ void StateFile::unlock() { pthread_mutex_unlock(&mapped_->mutex); }
 HostState& StateFile::state() { return mapped_->state; }
 
 uint64_t& StateFile::revision() { return mapped_->revision; }
+
+bool StateFile::isRemoved() const {
+    struct stat status {};
+    return fstat(file_.get(), &status) != 0 || status.st_nlink == 0;
+}
 
 void StateFile::erase() {
     // Cutting the state off and growing the file again zeroes it without touching a page.

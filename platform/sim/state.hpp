@@ -101,6 +101,8 @@ public:
     /// Counts the changes of the description, so that a running process notices them.
     uint64_t& revision();
     void erase();
+    /// Whether the file is gone from its folder, so that a new one may stand at its path.
+    bool isRemoved() const;
 
 private:
     struct Layout;

@@ -34,14 +34,16 @@ using cvsdm::Interface;
 /// The interfaces of a process share one reading of the host; null when the folder holds none. Once opened, the host
 /// stays open until an interface asks for another folder, as a driver stays loaded when its last user closes it, and
 /// its files and mappings go back with the rest of the process when it ends rather than one system call each. The
-/// folder is looked at when no interface has the host open.
+/// folder is looked at when no interface has the host open: a host made anew in it is seen through its files' own
+/// count of changes, and one made after the folder's files were removed is opened anew.
 std::shared_ptr<cvsim::Host> SharedHost(const std::string& folder) {
     static std::mutex mutex;
     static std::shared_ptr<cvsim::Host>& kept = *new std::shared_ptr<cvsim::Host>;  // never destroyed
     const std::scoped_lock lock(mutex);
     const bool same = kept && kept->folder() == folder;
-    if (!(same && kept.use_count() > 1) && !cvsim::Host::existsIn(folder)) return nullptr;
-    if (!same) kept = std::make_shared<cvsim::Host>(folder);
+    const bool inUse = same && kept.use_count() > 1;
+    if (!inUse && !cvsim::Host::existsIn(folder)) return nullptr;
+    if (!same || (!inUse && kept->isRemoved())) kept = std::make_shared<cvsim::Host>(folder);
     return kept;
 }
 

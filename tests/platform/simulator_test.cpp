@@ -141,6 +141,48 @@ TEST_F(Simulator, ReadsWhatAnotherProcessWroteToFlash) {
     EXPECT_EQ(read(), "0A0B0C");
 }
 
+/// Removes the files of the host folder and makes a host there again, as `rm` and `cvsim create` would.
+void MakeFolderAnew(const std::string& description) {
+    const std::filesystem::path folder = getenv("CVFC_SIM_DIR");
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry);
+    CreateHost(description);
+}
+
+TEST_F(Simulator, OpensTheHostOfAFolderMadeAnewOnceNoInterfaceHasItOpen) {
+    const auto hbaCount = [&] {
+        cv_hba_cnt_cb count{};
+        EXPECT_EQ(invoke(Callback::HbaCount, &count), VMK_OK);
+        return count.hba_cnt;
+    };
+    const auto reopen = [&] {
+        vmk_MgmtUserDestroy(std::exchange(handle_, nullptr));
+        ASSERT_EQ(open(), VMK_OK);
+    };
+    start();
+    EXPECT_EQ(hbaCount(), 4U);
+    CreateHost("single");  // in place: the count of changes tells it
+    reopen();
+    EXPECT_EQ(hbaCount(), 2U);
+    MakeFolderAnew("demo");
+    reopen();
+    EXPECT_EQ(hbaCount(), 4U);
+}
+
+TEST_F(Simulator, NeverWritesAChipOfAFolderMadeAnew) {
+    start();
+    ask<Callback::ReadFlash>(0, [](cv_flash_cb& request) { request.data.region_len = request.data.len = 3; });
+    // The files that the open host reads are removed and made again while an interface has it open; its own chip is
+    // gone with them.
+    MakeFolderAnew("demo");
+    const auto request = std::make_unique<cv_flash_cb>();
+    support::MutableBytesOf(*request).write(0, le64(cvsim::kFirstHostNumber));
+    request->data.start_addr = 0x800000;
+    request->data.region_len = request->data.len = 0x10000;
+    std::fill_n(request->data.data.begin(), 0x10000, 0x0F);
+    EXPECT_EQ(invoke(Callback::WriteFlash, request.get()), VMK_FAILURE);
+    EXPECT_EQ(HexText(ReadFlash(0, 0x800000, 3)), "FFFFFF");
+}
+
 TEST_F(Simulator, ReadsFlashExactlyAtEveryLengthAndAlignment) {
     start();
     // Written whole from an aligned address, then read back in pieces that start and end anywhere, through the

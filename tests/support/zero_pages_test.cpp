@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <latch>
 #include <memory>
+#include <set>
 #include <span>
 #include <thread>
 #include <vector>
@@ -55,15 +57,24 @@ bool IsZero(std::span<const std::uint8_t> bytes) {
     return std::ranges::all_of(bytes, [](std::uint8_t byte) { return byte == 0; });
 }
 
-/// Takes a block, checks that it is zero, fills it and gives it back; returns where it was.
-const void* UseBlock(std::size_t size) {
+/// Takes a block, checks that it is zero, fills it and gives it back; returns where it was. A block mapped for reading
+/// first holds the kernel's zero page where it is then written.
+const void* UseBlock(std::size_t size, bool mappedForReading = false) {
     const ZeroPages<std::uint8_t> block = MapZeroedBytes(size);
     EXPECT_TRUE(block);
     if (!block) return nullptr;
     const std::span bytes(block.get(), size);
+    if (mappedForReading) MapForReading(block.get(), size);
     EXPECT_TRUE(IsZero(bytes));
     std::ranges::fill(bytes, 0xA5);
     return block.get();
+}
+
+/// Whether any page of the block at `memory` is still mapped; asked of an address that nothing maps, the kernel
+/// answers ENOMEM.
+bool IsMapped(const void* memory) {
+    unsigned char resident = 0;
+    return mincore(const_cast<void*>(memory), kPageSize, &resident) == 0 || errno != ENOMEM;
 }
 
 // Sizes that end inside a page, as the LUN list and the failover list do.
@@ -73,6 +84,7 @@ TEST(ZeroPages, AGivenBackBlockIsTakenAgainAndReadsZeroWhateverWasWritten) {
     for (const std::size_t size : kSizes) {
         SCOPED_TRACE(size);
         const void* first = UseBlock(size);
+        EXPECT_EQ(UseBlock(size, true), first);
         EXPECT_EQ(UseBlock(size), first);
     }
     // Two blocks of one size held at once are two blocks, and the one kept between serves the next.
@@ -98,19 +110,46 @@ TEST(ZeroPages, EachThreadKeepsItsOwnBlocksAndUnmapsThemAtItsEnd) {
     constexpr int kThreads = 4;
     std::vector<const void*> kept(kThreads);
     {
+        // No thread ends before all have taken their blocks, so that no block can be mapped anew where one of an ended
+        // thread stood.
+        std::latch used(kThreads);
         std::vector<std::jthread> threads;
         for (int thread = 0; thread < kThreads; ++thread) {
-            threads.emplace_back([&kept, thread] {
+            threads.emplace_back([&kept, &used, thread] {
                 for (int use = 0; use < 50; ++use) kept[thread] = UseBlock(kSizes[use % 2]);
+                used.arrive_and_wait();
             });
         }
     }
+    EXPECT_EQ(std::set(kept.begin(), kept.end()).size(), kept.size());
     for (const void* block : kept) {
         ASSERT_NE(block, nullptr);
-        unsigned char resident = 0;
-        // Asked of an address that nothing maps, the kernel answers ENOMEM.
-        EXPECT_EQ(mincore(const_cast<void*>(block), kPageSize, &resident), -1);
-        EXPECT_EQ(errno, ENOMEM);
+        EXPECT_FALSE(IsMapped(block));
+    }
+}
+
+/// Holds a block in a thread's storage, so that it is given back while the thread's objects are destroyed.
+struct HeldAtEnd {
+    ZeroPages<std::uint8_t> block = MapZeroedBytes(kSizes[0]);
+};
+
+TEST(ZeroPages, ABlockGivenBackAtAThreadsEndIsUnmapped) {
+    // Held from before the thread gave back a block, and so destroyed after the blocks it keeps are unmapped; or held
+    // by a thread that gives back nothing before its end.
+    for (const bool gaveBackBefore : {true, false}) {
+        SCOPED_TRACE(gaveBackBefore);
+        const void* held = nullptr;
+        const void* given = nullptr;
+        std::jthread([&] {
+            thread_local HeldAtEnd holder;
+            held = holder.block.get();
+            if (gaveBackBefore) given = UseBlock(kSizes[1]);
+        }).join();
+        ASSERT_NE(held, nullptr);
+        EXPECT_FALSE(IsMapped(held));
+        if (gaveBackBefore) {
+            EXPECT_FALSE(IsMapped(given));
+        }
     }
 }
 
