@@ -15,9 +15,11 @@ struct CodeText {
     const char* text;
 };
 
-/// The text of the first row with that code, or `otherwise`.
-constexpr const char* TextOf(std::span<const CodeText> table, uint32_t code, const char* otherwise) {
-    for (const CodeText& row : table) {
+/// The text of the first row with that code, or `otherwise`. A row has a `code` and a `text`: a `CodeText`, or a row
+/// that holds its text.
+template <typename Table>
+constexpr const char* TextOf(const Table& table, uint32_t code, const char* otherwise) {
+    for (const auto& row : table) {
         if (row.code == code) return row.text;
     }
     return otherwise;

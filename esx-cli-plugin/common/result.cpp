@@ -1,8 +1,6 @@
 #include "esx-cli-plugin/common/result.hpp"
 
-#include <algorithm>
-#include <iterator>
-
+#include "support/code_text.hpp"
 #include "support/row_text.hpp"
 
 namespace fcplugin {
@@ -58,9 +56,6 @@ constexpr Wording kFailureTexts[] = {
 
 }  // namespace
 
-const char* DefaultFailureText(Result code) {
-    const auto* row = std::ranges::find(kFailureTexts, code, &Wording::code);
-    return row != std::end(kFailureTexts) ? row->text.get() : OUT_FAILED_UNKNOWN;
-}
+const char* DefaultFailureText(Result code) { return support::TextOf(kFailureTexts, code, OUT_FAILED_UNKNOWN); }
 
 }  // namespace fcplugin
