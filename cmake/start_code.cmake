@@ -7,6 +7,11 @@
 # layout is written for GNU ld, which is what the release preset links with.
 option(CVFC_START_CODE_FIRST "Place what a command runs ahead of the rest of each deliverable's text" OFF)
 if(CVFC_START_CODE_FIRST)
+    separate_arguments(flags NATIVE_COMMAND "${CMAKE_SHARED_LINKER_FLAGS}")
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${flags} -Wl,--version OUTPUT_VARIABLE linker ERROR_QUIET)
+    if(NOT linker MATCHES "(^|\n)GNU ld ")
+        message(FATAL_ERROR "CVFC_START_CODE_FIRST needs the deliverables to be linked by GNU ld")
+    endif()
     add_compile_options(-ffunction-sections)
 endif()
 
