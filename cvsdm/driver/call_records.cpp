@@ -1,5 +1,6 @@
 #include "cvsdm/driver/call_records.hpp"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -179,7 +180,7 @@ void Wipe(const Layout& layout, void* record, std::size_t reach) {
 }  // namespace
 
 struct CallRecord::Slot {
-    RecordMemory record{nullptr, {0}};
+    void* record = nullptr;  ///< in the thread's mapping of large records, or from the heap
     std::size_t reach = 0;
     bool used = false;  ///< its fixed fields may hold what the last call left
     bool busy = false;
@@ -190,43 +191,107 @@ namespace {
 /// From this size on a record is mapped from the kernel as zero pages.
 constexpr std::size_t kMappedRecordSize = 65536;
 
+bool IsMapped(Callback callback) { return InfoOf(callback).recordSize >= kMappedRecordSize; }
+
+constexpr std::size_t RoundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
+
+/// Where each large record lies in its thread's mapping of them: one after the other, each starting a cache line, so
+/// that the fixed fields at the end of one and at the start of the next may share a page.
+struct MappedRecords {
+    static constexpr std::size_t kAlignment = 64;
+
+    std::array<std::size_t, kCallbacks.size()> offsets{};
+    std::size_t size = 0;
+};
+
+constexpr MappedRecords kMappedRecords = [] {
+    MappedRecords layout;
+    for (const CallbackInfo& row : kCallbacks) {
+        if (row.recordSize < kMappedRecordSize) continue;
+        layout.offsets[static_cast<std::size_t>(row.callback)] = layout.size;
+        layout.size += RoundUp(row.recordSize, MappedRecords::kAlignment);
+    }
+    layout.size = RoundUp(layout.size, support::kPageSize);
+    return layout;
+}();
+
+constexpr bool RecordsLieApart() {
+    std::size_t end = 0;
+    for (const CallbackInfo& row : kCallbacks) {
+        if (row.recordSize < kMappedRecordSize) continue;
+        const std::size_t offset = kMappedRecords.offsets[static_cast<std::size_t>(row.callback)];
+        if (offset < end || offset % MappedRecords::kAlignment != 0) return false;
+        end = offset + row.recordSize;
+    }
+    return end <= kMappedRecords.size;
+}
+static_assert(RecordsLieApart());
+
+/// Makes a record of its own, for a call made while the thread's record of it is in use.
 RecordMemory AllocateRecord(Callback callback) {
     const std::size_t size = InfoOf(callback).recordSize;
-    if (size < kMappedRecordSize) return {std::calloc(1, size), {0}};
+    if (!IsMapped(callback)) return {std::calloc(1, size), {0}};
     RecordMemory record{support::MapZeroPages(size), {size}};
     if (record && IsScanned(LayoutOf(callback).area)) support::MapForReading(record.get(), size);
     return record;
 }
 
-/// A thread's records. The process's first thread ends with the process, whose end gives all its mappings back to the
-/// kernel at once: its records are left mapped then rather than unmapped one system call each. (Should that thread
-/// leave by `pthread_exit` while others go on, its records stay mapped until the process ends.)
+/// A thread's records. Its large records lie in one mapping, made when the first is needed: one mapping costs what
+/// one record's would, and the kernel backs only the pages that calls use. The process's first thread ends with the
+/// process, whose end gives all its mappings back to the kernel at once: its records are left mapped then. (Should
+/// that thread leave by `pthread_exit` while others go on, they stay mapped until the process ends.)
 struct Slots {
     std::array<CallRecord::Slot, kCallbacks.size()> slots;
+    void* mapped = nullptr;  ///< the large records
 
     Slots() = default;
     Slots(const Slots&) = delete;
     Slots& operator=(const Slots&) = delete;
     ~Slots() {
-        if (gettid() != getpid()) return;
-        for (CallRecord::Slot& slot : slots) {
-            if (slot.record.get_deleter().mappedSize != 0) static_cast<void>(slot.record.release());
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            if (!IsMapped(kCallbacks[i].callback)) std::free(slots[i].record);
         }
+        if (mapped != nullptr && gettid() != getpid()) support::UnmapPages{kMappedRecords.size}(mapped);
+    }
+
+    /// The thread's record of the callback, made now if it is not yet; null when no memory could be had.
+    void* recordOf(Callback callback) {
+        CallRecord::Slot& slot = slots[static_cast<std::size_t>(callback)];
+        if (slot.record != nullptr) return slot.record;
+        if (!IsMapped(callback)) return slot.record = std::calloc(1, InfoOf(callback).recordSize);
+        if (mapped == nullptr && !mapRecords()) return nullptr;
+        slot.record = static_cast<std::uint8_t*>(mapped) + kMappedRecords.offsets[static_cast<std::size_t>(callback)];
+        if (IsScanned(LayoutOf(callback).area)) MapForReading(slot.record, InfoOf(callback).recordSize);
+        return slot.record;
+    }
+
+private:
+    bool mapRecords() {
+        mapped = support::MapZeroPages(kMappedRecords.size);
+        if (mapped == nullptr) return false;
+        // Huge pages would back a whole 2 MiB of it at a record's first write, where a call uses a few pages.
+        madvise(mapped, kMappedRecords.size, MADV_NOHUGEPAGE);
+        return true;
+    }
+
+    /// MapForReading of a record that need not start or end at a page.
+    static void MapForReading(void* record, std::size_t size) {
+        const auto start = reinterpret_cast<std::uintptr_t>(record);
+        const std::uintptr_t first = start / support::kPageSize * support::kPageSize;
+        support::MapForReading(reinterpret_cast<void*>(first), RoundUp(start + size, support::kPageSize) - first);
     }
 };
 
-CallRecord::Slot& SlotOf(Callback callback) {
+Slots& ThreadSlots() {
     thread_local Slots records;
-    return records.slots[static_cast<std::size_t>(callback)];
+    return records;
 }
+
+CallRecord::Slot& SlotOf(Callback callback) { return ThreadSlots().slots[static_cast<std::size_t>(callback)]; }
 
 }  // namespace
 
-bool HoldRecord(Callback callback) {
-    CallRecord::Slot& slot = SlotOf(callback);
-    if (!slot.record) slot.record = AllocateRecord(callback);
-    return slot.record != nullptr;
-}
+bool HoldRecord(Callback callback) { return ThreadSlots().recordOf(callback) != nullptr; }
 
 void ReleaseRecord::operator()(void* memory) const {
     if (mappedSize != 0) {
@@ -243,12 +308,11 @@ CallRecord::CallRecord(Callback callback) : callback_(callback) {
         record_ = own_.get();
         return;
     }
-    if (!slot.record) slot.record = AllocateRecord(callback);
-    if (!slot.record) return;
-    if (slot.used) Wipe(LayoutOf(callback), slot.record.get(), slot.reach);
+    if (ThreadSlots().recordOf(callback) == nullptr) return;
+    if (slot.used) Wipe(LayoutOf(callback), slot.record, slot.reach);
     slot.busy = true;
     slot_ = &slot;
-    record_ = slot.record.get();
+    record_ = slot.record;
 }
 
 CallRecord::~CallRecord() {
