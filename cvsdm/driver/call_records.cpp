@@ -191,7 +191,7 @@ namespace {
 /// From this size on a record is mapped from the kernel as zero pages.
 constexpr std::size_t kMappedRecordSize = 65536;
 
-bool IsMapped(Callback callback) { return InfoOf(callback).recordSize >= kMappedRecordSize; }
+constexpr bool IsMapped(Callback callback) { return InfoOf(callback).recordSize >= kMappedRecordSize; }
 
 constexpr std::size_t RoundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
 
@@ -204,26 +204,40 @@ struct MappedRecords {
     std::size_t size = 0;
 };
 
+/// The large records that a discovery uses come first, in this order, so that where two of them meet one page serves
+/// both.
+constexpr Callback kDiscoveryRecords[] = {Callback::ReadFlash,     Callback::PortSummary,    Callback::NvmeCtrlNums,
+                                          Callback::NvmePassthru,  Callback::SecurePortInfo, Callback::ScsiPassthru,
+                                          Callback::MsiocbPassthru};
+
 constexpr MappedRecords kMappedRecords = [] {
     MappedRecords layout;
-    for (const CallbackInfo& row : kCallbacks) {
-        if (row.recordSize < kMappedRecordSize) continue;
-        layout.offsets[static_cast<std::size_t>(row.callback)] = layout.size;
-        layout.size += RoundUp(row.recordSize, MappedRecords::kAlignment);
-    }
+    std::array<bool, kCallbacks.size()> placed{};
+    const auto place = [&](Callback callback) {
+        const auto index = static_cast<std::size_t>(callback);
+        if (placed[index] || !IsMapped(callback)) return;
+        placed[index] = true;
+        layout.offsets[index] = layout.size;
+        layout.size += RoundUp(InfoOf(callback).recordSize, MappedRecords::kAlignment);
+    };
+    for (const Callback callback : kDiscoveryRecords) place(callback);
+    for (const CallbackInfo& row : kCallbacks) place(row.callback);
     layout.size = RoundUp(layout.size, support::kPageSize);
     return layout;
 }();
 
 constexpr bool RecordsLieApart() {
-    std::size_t end = 0;
-    for (const CallbackInfo& row : kCallbacks) {
-        if (row.recordSize < kMappedRecordSize) continue;
-        const std::size_t offset = kMappedRecords.offsets[static_cast<std::size_t>(row.callback)];
-        if (offset < end || offset % MappedRecords::kAlignment != 0) return false;
-        end = offset + row.recordSize;
+    for (const CallbackInfo& one : kCallbacks) {
+        if (!IsMapped(one.callback)) continue;
+        const std::size_t start = kMappedRecords.offsets[static_cast<std::size_t>(one.callback)];
+        if (start % MappedRecords::kAlignment != 0 || start + one.recordSize > kMappedRecords.size) return false;
+        for (const CallbackInfo& other : kCallbacks) {
+            if (!IsMapped(other.callback) || other.callback == one.callback) continue;
+            const std::size_t otherStart = kMappedRecords.offsets[static_cast<std::size_t>(other.callback)];
+            if (start < otherStart + other.recordSize && otherStart < start + one.recordSize) return false;
+        }
     }
-    return end <= kMappedRecords.size;
+    return true;
 }
 static_assert(RecordsLieApart());
 
