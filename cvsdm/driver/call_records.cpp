@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "cvsdm/driver/channel.hpp"
 #include "support/zero_pages.hpp"
@@ -251,61 +252,83 @@ RecordMemory AllocateRecord(Callback callback) {
 }
 
 /// A thread's records. Its large records lie in one mapping, made when the first is needed: one mapping costs what
-/// one record's would, and the kernel backs only the pages that calls use. The process's first thread ends with the
-/// process, whose end gives all its mappings back to the kernel at once: its records are left mapped then. (Should
-/// that thread leave by `pthread_exit` while others go on, they stay mapped until the process ends.)
+/// one record's would, and the kernel backs only the pages that calls use. Plain data, so that a call finds its
+/// thread's records with one lookup and no test of whether they were made yet.
 struct Slots {
     std::array<CallRecord::Slot, kCallbacks.size()> slots;
     void* mapped = nullptr;  ///< the large records
-
-    Slots() = default;
-    Slots(const Slots&) = delete;
-    Slots& operator=(const Slots&) = delete;
-    ~Slots() {
-        for (std::size_t i = 0; i < slots.size(); ++i) {
-            if (!IsMapped(kCallbacks[i].callback)) std::free(slots[i].record);
-        }
-        if (mapped != nullptr && gettid() != getpid()) support::UnmapPages{kMappedRecords.size}(mapped);
-    }
+    bool ending = false;     ///< the thread's end has given them back
 
     /// The thread's record of the callback, made now if it is not yet; null when no memory could be had.
-    void* recordOf(Callback callback) {
-        CallRecord::Slot& slot = slots[static_cast<std::size_t>(callback)];
-        if (slot.record != nullptr) return slot.record;
-        if (!IsMapped(callback)) return slot.record = std::calloc(1, InfoOf(callback).recordSize);
-        if (mapped == nullptr && !mapRecords()) return nullptr;
-        slot.record = static_cast<std::uint8_t*>(mapped) + kMappedRecords.offsets[static_cast<std::size_t>(callback)];
-        if (IsScanned(LayoutOf(callback).area)) MapForReading(slot.record, InfoOf(callback).recordSize);
-        return slot.record;
-    }
+    void* recordOf(Callback callback);
+    /// Gives the records back, at the thread's end.
+    void release();
 
 private:
-    bool mapRecords() {
-        mapped = support::MapZeroPages(kMappedRecords.size);
-        if (mapped == nullptr) return false;
-        // Huge pages would back a whole 2 MiB of it at a record's first write, where a call uses a few pages.
-        madvise(mapped, kMappedRecords.size, MADV_NOHUGEPAGE);
-        return true;
-    }
+    bool mapRecords();
+};
+constinit thread_local Slots records{};
 
-    /// MapForReading of a record that need not start or end at a page.
-    static void MapForReading(void* record, std::size_t size) {
-        const auto start = reinterpret_cast<std::uintptr_t>(record);
-        const std::uintptr_t first = start / support::kPageSize * support::kPageSize;
-        support::MapForReading(reinterpret_cast<void*>(first), RoundUp(start + size, support::kPageSize) - first);
-    }
+/// The calling thread's records. Out of line, since inlined the compiler looked the thread's storage up anew at each
+/// use, a call into the loader each time.
+[[gnu::noinline]] Slots& ThreadRecords() { return records; }
+
+/// Gives the thread's records back when it ends. The process's first thread ends with the process, whose end gives
+/// all its mappings back to the kernel at once: its large records are left mapped then. (Should that thread leave by
+/// `pthread_exit` while others go on, they stay mapped until the process ends.)
+struct SlotsOwner {
+    SlotsOwner() = default;
+    SlotsOwner(const SlotsOwner&) = delete;
+    SlotsOwner& operator=(const SlotsOwner&) = delete;
+    ~SlotsOwner() { records.release(); }
 };
 
-Slots& ThreadSlots() {
-    thread_local Slots records;
-    return records;
+/// Makes sure that the thread's records are seen to at its end; only while it is not ending.
+void OwnRecords() {
+    thread_local const SlotsOwner owner;
+    static_cast<void>(owner);
 }
 
-CallRecord::Slot& SlotOf(Callback callback) { return ThreadSlots().slots[static_cast<std::size_t>(callback)]; }
+/// MapForReading of a record that need not start or end at a page.
+void MapRecordForReading(void* record, std::size_t size) {
+    const std::size_t lead = reinterpret_cast<std::uintptr_t>(record) % support::kPageSize;
+    support::MapForReading(static_cast<std::uint8_t*>(record) - lead, RoundUp(lead + size, support::kPageSize));
+}
+
+void* Slots::recordOf(Callback callback) {
+    CallRecord::Slot& slot = slots[static_cast<std::size_t>(callback)];
+    if (slot.record != nullptr) return slot.record;
+    if (!ending) OwnRecords();
+    if (!IsMapped(callback)) return slot.record = std::calloc(1, InfoOf(callback).recordSize);
+    if (mapped == nullptr && !mapRecords()) return nullptr;
+    slot.record = static_cast<std::uint8_t*>(mapped) + kMappedRecords.offsets[static_cast<std::size_t>(callback)];
+    if (IsScanned(LayoutOf(callback).area)) MapRecordForReading(slot.record, InfoOf(callback).recordSize);
+    return slot.record;
+}
+
+bool Slots::mapRecords() {
+    mapped = support::MapZeroPages(kMappedRecords.size);
+    if (mapped == nullptr) return false;
+    // Huge pages would back a whole 2 MiB of it at a record's first write, where a call uses a few pages.
+    madvise(mapped, kMappedRecords.size, MADV_NOHUGEPAGE);
+    return true;
+}
+
+void Slots::release() {
+    ending = true;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (!IsMapped(kCallbacks[i].callback)) std::free(std::exchange(slots[i].record, nullptr));
+    }
+    if (mapped == nullptr || gettid() == getpid()) return;
+    support::UnmapPages{kMappedRecords.size}(std::exchange(mapped, nullptr));
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (IsMapped(kCallbacks[i].callback)) slots[i].record = nullptr;
+    }
+}
 
 }  // namespace
 
-bool HoldRecord(Callback callback) { return ThreadSlots().recordOf(callback) != nullptr; }
+bool HoldRecord(Callback callback) { return ThreadRecords().recordOf(callback) != nullptr; }
 
 void ReleaseRecord::operator()(void* memory) const {
     if (mappedSize != 0) {
@@ -316,13 +339,14 @@ void ReleaseRecord::operator()(void* memory) const {
 }
 
 CallRecord::CallRecord(Callback callback) : callback_(callback) {
-    Slot& slot = SlotOf(callback);
+    Slots& mine = ThreadRecords();
+    Slot& slot = mine.slots[static_cast<std::size_t>(callback)];
     if (slot.busy) {
         own_ = AllocateRecord(callback);
         record_ = own_.get();
         return;
     }
-    if (ThreadSlots().recordOf(callback) == nullptr) return;
+    if (slot.record == nullptr && mine.recordOf(callback) == nullptr) return;
     if (slot.used) Wipe(LayoutOf(callback), slot.record, slot.reach);
     slot.busy = true;
     slot_ = &slot;
