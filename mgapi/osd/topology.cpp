@@ -15,7 +15,7 @@
 
 namespace mgapi {
 
-std::array<std::optional<CT_INTERCONNECT_ELEMENT_LIST>, 256> g_topoArray;
+constinit std::array<std::optional<CT_INTERCONNECT_ELEMENT_LIST>, 256> g_topoArray;
 
 namespace {
 

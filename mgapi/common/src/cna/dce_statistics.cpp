@@ -21,6 +21,13 @@
 #include "support/text.hpp"
 
 namespace mgapi {
+
+constinit support::Bytes g_pCurrentStatBuffer;
+constinit support::Bytes g_pPreviousRateStatBuffer;
+constinit support::Bytes g_pBaseLineStatBuffer;
+constinit std::vector<CNA64BitStatFields> g_pSorted64BitStatTable;
+constinit std::vector<CNA32BitStatFields> g_pSorted32BitStatTable;
+
 namespace {
 
 using support::ByteView;
