@@ -118,7 +118,7 @@ void BuildHostTopology(const CT_INTERCONNECT_ELEMENT_LIST* list) {
 }
 
 void CopyHostTopology() {
-    for (const auto& scan : ShownScans()) BuildHostTopology(scan ? &*scan : nullptr);
+    for (const auto& scan : ShownScans()) BuildHostTopology(scan.get());
 }
 
 void FreeInterConnectElementList() { Empty(__func__, g_ptrIEList); }
