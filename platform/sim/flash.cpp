@@ -19,15 +19,24 @@ namespace {
 
 [[noreturn]] void FailFile(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 
-/// Copies the bytes with every bit inverted, sixteen at a time in a vector register; `from` may be `to`.
+/// Copies the bytes with every bit inverted, sixteen at a time in a vector register and four of those to a turn of
+/// the loop; `from` may be `to`.
 void CopyInverted(const uint8_t* from, uint8_t* to, size_t size) {
     using Block [[gnu::vector_size(16)]] = uint64_t;
-    size_t done = 0;
-    for (Block block; size - done >= sizeof block; done += sizeof block) {
-        std::memcpy(&block, from + done, sizeof block);
+    const auto copyBlock = [&](size_t offset) {
+        Block block;
+        std::memcpy(&block, from + offset, sizeof block);
         block = ~block;
-        std::memcpy(to + done, &block, sizeof block);
+        std::memcpy(to + offset, &block, sizeof block);
+    };
+    size_t done = 0;
+    for (; size - done >= 4 * sizeof(Block); done += 4 * sizeof(Block)) {
+        copyBlock(done);
+        copyBlock(done + sizeof(Block));
+        copyBlock(done + 2 * sizeof(Block));
+        copyBlock(done + 3 * sizeof(Block));
     }
+    for (; size - done >= sizeof(Block); done += sizeof(Block)) copyBlock(done);
     for (; done < size; ++done) to[done] = static_cast<uint8_t>(~from[done]);
 }
 
