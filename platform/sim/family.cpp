@@ -270,6 +270,10 @@ constexpr auto kFamilies = std::to_array<Family>({
      .maxSpeed = 64},
 });
 
+static_assert(std::ranges::all_of(kFamilies, [](const Family& family) {
+    return std::ranges::all_of(family.plan, [](const Region& region) { return region.port < kAreaPorts; });
+}));
+
 uint32_t BlockAtOrAfter(uint32_t address) {
     return (address + kFlashBlockSize - 1) / kFlashBlockSize * kFlashBlockSize;
 }

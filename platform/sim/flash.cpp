@@ -67,6 +67,13 @@ Flash::Flash(const std::string& path, const Adapter& adapter)
       file_(support::OpenFile(path, O_RDONLY)),
       family_(FamilyOf(adapter.deviceId)),
       layout_(LayoutOf(adapter)) {
+    for (auto& copies : firstRegions_) {
+        for (auto& ports : copies) ports.fill(kNoRegion);
+    }
+    for (size_t i = layout_.size(); i-- > 0;) {
+        const Region& region = layout_[i];
+        firstRegions_[static_cast<size_t>(region.content)][region.secondary][region.port] = static_cast<uint16_t>(i);
+    }
     if (!file_) FailFile(path);
     // A file cut short would fault on its missing pages; it is read by calls instead, which fail past its end.
     struct stat status {};
@@ -152,10 +159,9 @@ const Region& Flash::region(uint16_t code) const {
 }
 
 const Region* Flash::find(Content content, bool secondary, uint8_t port) const {
-    const auto found = std::ranges::find_if(layout_, [&](const Region& region) {
-        return region.content == content && region.secondary == secondary && region.port == port;
-    });
-    return found == layout_.end() ? nullptr : &*found;
+    if (port >= kAreaPorts) return nullptr;
+    const uint16_t found = firstRegions_[static_cast<size_t>(content)][secondary][port];
+    return found == kNoRegion ? nullptr : &layout_[found];
 }
 
 const Region* Flash::activeRegion(Content content, uint8_t port) const {
