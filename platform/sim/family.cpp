@@ -271,7 +271,9 @@ constexpr auto kFamilies = std::to_array<Family>({
 });
 
 static_assert(std::ranges::all_of(kFamilies, [](const Family& family) {
-    return std::ranges::all_of(family.plan, [](const Region& region) { return region.port < kAreaPorts; });
+    return std::ranges::all_of(family.plan, [](const Region& region) {
+        return region.port < kAreaPorts && static_cast<size_t>(region.content) < kContentCount;
+    });
 }));
 
 uint32_t BlockAtOrAfter(uint32_t address) {

@@ -47,6 +47,9 @@ enum class Content : uint8_t {
     Qos,
 };
 
+/// How many kinds of content there are: `Qos` stands last.
+inline constexpr size_t kContentCount = static_cast<size_t>(Content::Qos) + 1;
+
 /// How many ports of a chip have areas of their own.
 inline constexpr uint8_t kAreaPorts = 4;
 

@@ -159,7 +159,7 @@ const Region& Flash::region(uint16_t code) const {
 }
 
 const Region* Flash::find(Content content, bool secondary, uint8_t port) const {
-    if (port >= kAreaPorts) return nullptr;
+    if (port >= kAreaPorts || static_cast<size_t>(content) >= kContentCount) return nullptr;
     const uint16_t found = firstRegions_[static_cast<size_t>(content)][secondary][port];
     return found == kNoRegion ? nullptr : &layout_[found];
 }

@@ -113,7 +113,7 @@ private:
     /// For `find`, which the versions and the active regions ask many times a call: the position in `layout_` of
     /// the first region of each content, copy and port, or `kNoRegion`.
     static constexpr uint16_t kNoRegion = UINT16_MAX;
-    std::array<std::array<std::array<uint16_t, kAreaPorts>, 2>, UINT8_MAX + 1> firstRegions_;
+    std::array<std::array<std::array<uint16_t, kAreaPorts>, 2>, kContentCount> firstRegions_;
 };
 
 }  // namespace cvsim
