@@ -68,18 +68,23 @@ bool IsRegistered(cvsim::Host& host, Interface interface) {
 constexpr size_t kInterfaceCount = static_cast<size_t>(Interface::Cna) + 1;
 constexpr uint32_t kLargestId = std::ranges::max(cvsdm::kCallbacks, {}, &cvsdm::CallbackInfo::id).id;
 
-/// The driver's row for each id of each interface, null for an id that it lacks; of an id listed twice, the first.
+/// The position in the driver's table of the row for each id of each interface, `kNoRow` for an id that it lacks;
+/// of an id listed twice, the first. Positions rather than pointers, so that the table needs no relocation.
+constexpr uint8_t kNoRow = UINT8_MAX;
+static_assert(cvsdm::kCallbacks.size() < kNoRow);
 constexpr auto kRowsById = [] {
-    std::array<std::array<const cvsdm::CallbackInfo*, kLargestId + 1>, kInterfaceCount> rows{};
-    for (const cvsdm::CallbackInfo& row : cvsdm::kCallbacks) {
-        const cvsdm::CallbackInfo*& slot = rows[static_cast<size_t>(row.interface)][row.id];
-        if (slot == nullptr) slot = &row;
+    std::array<std::array<uint8_t, kLargestId + 1>, kInterfaceCount> rows{};
+    for (auto& interface : rows) interface.fill(kNoRow);
+    for (size_t i = cvsdm::kCallbacks.size(); i-- > 0;) {
+        const cvsdm::CallbackInfo& row = cvsdm::kCallbacks[i];
+        rows[static_cast<size_t>(row.interface)][row.id] = static_cast<uint8_t>(i);
     }
     return rows;
 }();
 
 const cvsdm::CallbackInfo* FindCallback(Interface interface, uint64_t id) {
-    return id <= kLargestId ? kRowsById[static_cast<size_t>(interface)][id] : nullptr;
+    const uint8_t row = id <= kLargestId ? kRowsById[static_cast<size_t>(interface)][id] : kNoRow;
+    return row == kNoRow ? nullptr : &cvsdm::kCallbacks[row];
 }
 
 bool Agree(const vmk_MgmtCallbackInfo& a, const vmk_MgmtCallbackInfo& b) {
