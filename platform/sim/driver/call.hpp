@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <utility>
 
 #include "platform/sim/driver/driver.hpp"
 #include "platform/sim/host.hpp"
@@ -65,6 +66,19 @@ inline uint32_t SpeedCode(uint32_t gigabits) { return gigabits / 10 * 16 + gigab
 /// building one costs no allocation; a longer one, such as the LUN list of a large target, moves to the heap.
 class Payload {
 public:
+    Payload() = default;
+    Payload(const Payload&) = default;
+    Payload& operator=(const Payload&) = default;
+    // A payload moved from is left empty, since its length would otherwise outlast the bytes that moved away.
+    Payload(Payload&& other) noexcept
+        : held_(other.held_), heap_(std::move(other.heap_)), size_(std::exchange(other.size_, 0)) {}
+    Payload& operator=(Payload&& other) noexcept {
+        held_ = other.held_;
+        heap_ = std::move(other.heap_);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
+
     template <typename... Fields>
     Payload& add(const Fields&... fields) {
         (addBytes(support::BytesOf(fields)), ...);
