@@ -29,8 +29,9 @@ void CopyInverted(const uint8_t* from, uint8_t* to, size_t size) {
         block = ~block;
         std::memcpy(to + offset, &block, sizeof block);
     };
+    constexpr size_t kTurn = 4 * sizeof(Block);
     size_t done = 0;
-    for (; size - done >= 4 * sizeof(Block); done += 4 * sizeof(Block)) {
+    for (; size - done >= kTurn; done += kTurn) {
         copyBlock(done);
         copyBlock(done + sizeof(Block));
         copyBlock(done + 2 * sizeof(Block));
