@@ -34,7 +34,7 @@ struct LOCK_INFO {
 };
 
 std::mutex gLockInfoMutex;
-std::vector<LOCK_INFO> gLockInfo;
+constinit std::vector<LOCK_INFO> gLockInfo;
 std::atomic<MG_UINT32> gMGAPIMutexID = 0;
 
 // The caller holds gLockInfoMutex.

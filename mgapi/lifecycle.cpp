@@ -33,14 +33,15 @@ MGAPI_AdapterEntryList* gpAdapterList = nullptr;
 MGAPI_AdapterEntryList* gpBackupAdapterList = nullptr;
 std::atomic<bool> guConfigChanged = false;
 std::atomic<bool> gFlashUpdateInProgress = false;
-std::string gpInstallationPath;
+
+constinit std::string gpInstallationPath;
 
 namespace {
 
 constexpr uint32_t kSilentDisplay = 1;
 
 std::atomic<bool> guInRefreshData = false;
-std::string glibcvsdmFileName;
+constinit std::string glibcvsdmFileName;
 
 void SetUpLogging(MG_UINT32 level) {
     if (level == 0) {

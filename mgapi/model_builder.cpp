@@ -21,7 +21,7 @@
 
 namespace mgapi {
 
-std::string g_multibootVersion;
+constinit std::string g_multibootVersion;
 
 namespace {
 

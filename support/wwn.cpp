@@ -13,16 +13,24 @@ Wwn Wwn::fromBytes(ByteView bytes) {
 }
 
 std::optional<Wwn> Wwn::parse(std::string_view text) {
-    std::string digits(text);
-    std::erase_if(digits, [](char c) { return c == '-' || c == ':'; });
-    const auto number = ParseUnsigned(digits, 16);
-    if (!number) return std::nullopt;
+    // Bare, each pair is two characters apart; joined, three, with the same joining character between every two.
+    constexpr size_t kBare = 2 * kSize;
+    constexpr size_t kJoined = 3 * kSize - 1;
+    const size_t step = text.size() == kBare ? 2 : text.size() == kJoined ? 3 : 0;
+    if (step == 0) return std::nullopt;
+    const char separator = step == 3 ? text[2] : '\0';
+    if (step == 3 && separator != '-' && separator != ':') return std::nullopt;
 
-    const Wwn wwn = fromNumber(*number);
-    for (const char* separator : {"", "-", ":"}) {
-        if (EqualsIgnoringCase(text, wwn.text(separator))) return wwn;
+    Wwn wwn;
+    for (size_t i = 0; i < kSize; ++i) {
+        const size_t at = i * step;
+        const int high = HexDigitValue(text[at]);
+        const int low = HexDigitValue(text[at + 1]);
+        if (high < 0 || low < 0) return std::nullopt;
+        if (step == 3 && i + 1 < kSize && text[at + 2] != separator) return std::nullopt;
+        wwn.bytes[i] = static_cast<uint8_t>(high << 4 | low);
     }
-    return std::nullopt;
+    return wwn;
 }
 
 uint64_t Wwn::number() const { return ByteView(bytes).read<be64>().value_or(0); }

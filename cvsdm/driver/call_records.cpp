@@ -1,5 +1,6 @@
 #include "cvsdm/driver/call_records.hpp"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "cvsdm/driver/channel.hpp"
 #include "support/zero_pages.hpp"
@@ -179,7 +181,7 @@ void Wipe(const Layout& layout, void* record, std::size_t reach) {
 }  // namespace
 
 struct CallRecord::Slot {
-    RecordMemory record{nullptr, {0}};
+    void* record = nullptr;  ///< in the thread's mapping of large records, or from the heap
     std::size_t reach = 0;
     bool used = false;  ///< its fixed fields may hold what the last call left
     bool busy = false;
@@ -190,43 +192,143 @@ namespace {
 /// From this size on a record is mapped from the kernel as zero pages.
 constexpr std::size_t kMappedRecordSize = 65536;
 
+constexpr bool IsMapped(Callback callback) { return InfoOf(callback).recordSize >= kMappedRecordSize; }
+
+constexpr std::size_t RoundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
+
+/// Where each large record lies in its thread's mapping of them: one after the other, each starting a cache line, so
+/// that the fixed fields at the end of one and at the start of the next may share a page.
+struct MappedRecords {
+    static constexpr std::size_t kAlignment = 64;
+
+    std::array<std::size_t, kCallbacks.size()> offsets{};
+    std::size_t size = 0;
+};
+
+/// The large records that a discovery uses come first, in this order, so that where two of them meet one page serves
+/// both.
+constexpr Callback kDiscoveryRecords[] = {Callback::ReadFlash,     Callback::PortSummary,    Callback::NvmeCtrlNums,
+                                          Callback::NvmePassthru,  Callback::SecurePortInfo, Callback::ScsiPassthru,
+                                          Callback::MsiocbPassthru};
+
+constexpr MappedRecords kMappedRecords = [] {
+    MappedRecords layout;
+    std::array<bool, kCallbacks.size()> placed{};
+    const auto place = [&](Callback callback) {
+        const auto index = static_cast<std::size_t>(callback);
+        if (placed[index] || !IsMapped(callback)) return;
+        placed[index] = true;
+        layout.offsets[index] = layout.size;
+        layout.size += RoundUp(InfoOf(callback).recordSize, MappedRecords::kAlignment);
+    };
+    for (const Callback callback : kDiscoveryRecords) place(callback);
+    for (const CallbackInfo& row : kCallbacks) place(row.callback);
+    layout.size = RoundUp(layout.size, support::kPageSize);
+    return layout;
+}();
+
+constexpr bool RecordsLieApart() {
+    for (const CallbackInfo& one : kCallbacks) {
+        if (!IsMapped(one.callback)) continue;
+        const std::size_t start = kMappedRecords.offsets[static_cast<std::size_t>(one.callback)];
+        if (start % MappedRecords::kAlignment != 0 || start + one.recordSize > kMappedRecords.size) return false;
+        for (const CallbackInfo& other : kCallbacks) {
+            if (!IsMapped(other.callback) || other.callback == one.callback) continue;
+            const std::size_t otherStart = kMappedRecords.offsets[static_cast<std::size_t>(other.callback)];
+            if (start < otherStart + other.recordSize && otherStart < start + one.recordSize) return false;
+        }
+    }
+    return true;
+}
+static_assert(RecordsLieApart());
+
+/// Makes a record of its own, for a call made while the thread's record of it is in use.
 RecordMemory AllocateRecord(Callback callback) {
     const std::size_t size = InfoOf(callback).recordSize;
-    if (size < kMappedRecordSize) return {std::calloc(1, size), {0}};
+    if (!IsMapped(callback)) return {std::calloc(1, size), {0}};
     RecordMemory record{support::MapZeroPages(size), {size}};
     if (record && IsScanned(LayoutOf(callback).area)) support::MapForReading(record.get(), size);
     return record;
 }
 
-/// A thread's records. The process's first thread ends with the process, whose end gives all its mappings back to the
-/// kernel at once: its records are left mapped then rather than unmapped one system call each. (Should that thread
-/// leave by `pthread_exit` while others go on, its records stay mapped until the process ends.)
+/// A thread's records. Its large records lie in one mapping, made when the first is needed: one mapping costs what
+/// one record's would, and the kernel backs only the pages that calls use. Plain data, so that a call finds its
+/// thread's records with one lookup and no test of whether they were made yet.
 struct Slots {
     std::array<CallRecord::Slot, kCallbacks.size()> slots;
+    void* mapped = nullptr;  ///< the large records
+    bool ending = false;     ///< the thread's end has given them back
 
-    Slots() = default;
-    Slots(const Slots&) = delete;
-    Slots& operator=(const Slots&) = delete;
-    ~Slots() {
-        if (gettid() != getpid()) return;
-        for (CallRecord::Slot& slot : slots) {
-            if (slot.record.get_deleter().mappedSize != 0) static_cast<void>(slot.record.release());
-        }
-    }
+    /// The thread's record of the callback, made now if it is not yet; null when no memory could be had.
+    void* recordOf(Callback callback);
+    /// Gives the records back, at the thread's end.
+    void release();
+
+private:
+    bool mapRecords();
+};
+constinit thread_local Slots records{};
+
+/// The calling thread's records. Out of line, since inlined the compiler looked the thread's storage up anew at each
+/// use, a call into the loader each time.
+[[gnu::noinline]] Slots& ThreadRecords() { return records; }
+
+/// Gives the thread's records back when it ends. The process's first thread ends with the process, whose end gives
+/// all its mappings back to the kernel at once: its large records are left mapped then. (Should that thread leave by
+/// `pthread_exit` while others go on, they stay mapped until the process ends.)
+struct SlotsOwner {
+    SlotsOwner() = default;
+    SlotsOwner(const SlotsOwner&) = delete;
+    SlotsOwner& operator=(const SlotsOwner&) = delete;
+    ~SlotsOwner() { records.release(); }
 };
 
-CallRecord::Slot& SlotOf(Callback callback) {
-    thread_local Slots records;
-    return records.slots[static_cast<std::size_t>(callback)];
+/// Makes sure that the thread's records are seen to at its end; only while it is not ending.
+void OwnRecords() {
+    thread_local const SlotsOwner owner;
+    static_cast<void>(owner);
+}
+
+/// MapForReading of a record that need not start or end at a page.
+void MapRecordForReading(void* record, std::size_t size) {
+    const std::size_t lead = reinterpret_cast<std::uintptr_t>(record) % support::kPageSize;
+    support::MapForReading(static_cast<std::uint8_t*>(record) - lead, RoundUp(lead + size, support::kPageSize));
+}
+
+void* Slots::recordOf(Callback callback) {
+    CallRecord::Slot& slot = slots[static_cast<std::size_t>(callback)];
+    if (slot.record != nullptr) return slot.record;
+    if (!ending) OwnRecords();
+    if (!IsMapped(callback)) return slot.record = std::calloc(1, InfoOf(callback).recordSize);
+    if (mapped == nullptr && !mapRecords()) return nullptr;
+    slot.record = static_cast<std::uint8_t*>(mapped) + kMappedRecords.offsets[static_cast<std::size_t>(callback)];
+    if (IsScanned(LayoutOf(callback).area)) MapRecordForReading(slot.record, InfoOf(callback).recordSize);
+    return slot.record;
+}
+
+bool Slots::mapRecords() {
+    mapped = support::MapZeroPages(kMappedRecords.size);
+    if (mapped == nullptr) return false;
+    // Huge pages would back a whole 2 MiB of it at a record's first write, where a call uses a few pages.
+    madvise(mapped, kMappedRecords.size, MADV_NOHUGEPAGE);
+    return true;
+}
+
+void Slots::release() {
+    ending = true;
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (!IsMapped(kCallbacks[i].callback)) std::free(std::exchange(slots[i].record, nullptr));
+    }
+    if (mapped == nullptr || gettid() == getpid()) return;
+    support::UnmapPages{kMappedRecords.size}(std::exchange(mapped, nullptr));
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        if (IsMapped(kCallbacks[i].callback)) slots[i].record = nullptr;
+    }
 }
 
 }  // namespace
 
-bool HoldRecord(Callback callback) {
-    CallRecord::Slot& slot = SlotOf(callback);
-    if (!slot.record) slot.record = AllocateRecord(callback);
-    return slot.record != nullptr;
-}
+bool HoldRecord(Callback callback) { return ThreadRecords().recordOf(callback) != nullptr; }
 
 void ReleaseRecord::operator()(void* memory) const {
     if (mappedSize != 0) {
@@ -237,18 +339,18 @@ void ReleaseRecord::operator()(void* memory) const {
 }
 
 CallRecord::CallRecord(Callback callback) : callback_(callback) {
-    Slot& slot = SlotOf(callback);
+    Slots& mine = ThreadRecords();
+    Slot& slot = mine.slots[static_cast<std::size_t>(callback)];
     if (slot.busy) {
         own_ = AllocateRecord(callback);
         record_ = own_.get();
         return;
     }
-    if (!slot.record) slot.record = AllocateRecord(callback);
-    if (!slot.record) return;
-    if (slot.used) Wipe(LayoutOf(callback), slot.record.get(), slot.reach);
+    if (slot.record == nullptr && mine.recordOf(callback) == nullptr) return;
+    if (slot.used) Wipe(LayoutOf(callback), slot.record, slot.reach);
     slot.busy = true;
     slot_ = &slot;
-    record_ = slot.record.get();
+    record_ = slot.record;
 }
 
 CallRecord::~CallRecord() {

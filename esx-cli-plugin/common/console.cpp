@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t kLongestLoggedText = 4095;
 
-support::UniqueFd g_hLogFile;
+constinit support::UniqueFd g_hLogFile;
 
 }  // namespace
 

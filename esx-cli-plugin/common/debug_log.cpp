@@ -33,7 +33,7 @@ using LineBuffer = std::array<char, kLongestLine + 1>;
 using Level = std::optional<unsigned>;
 
 CCriticalSection cs;
-std::string APILogFile;
+constinit std::string APILogFile;
 
 const char* LevelName(unsigned level) {
     constexpr CodeText kNames[] = {{kLogInformation, "INFORMATION"},

@@ -30,8 +30,8 @@ constexpr char kPasswordKey[] = "node.agent.security.password";
 constexpr int kDefaultPollingInterval = 30;
 constexpr size_t kLongestPath = 259;
 
-std::string g_configurationFileName;
-std::string g_hostEdiffConfigPath;
+constinit std::string g_configurationFileName;
+constinit std::string g_hostEdiffConfigPath;
 std::atomic<int> g_corePollingInterval = 0;
 std::atomic<int> g_coreFabricScanningEnable = 0;
 std::atomic<int> g_coreQuietModeEnable = 0;

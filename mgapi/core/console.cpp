@@ -19,9 +19,9 @@ namespace {
 constexpr size_t kLongestFileName = 255;
 constexpr int kFirstHiddenDebugLevel = 3;
 
-std::string g_LogFileName;
-support::UniqueStream g_fp;
-support::UniqueStream g_tfp;
+constinit std::string g_LogFileName;
+constinit support::UniqueStream g_fp;
+constinit support::UniqueStream g_tfp;
 
 FILE* ConsoleFor(int type) { return type == kLogError ? stderr : stdout; }
 
@@ -67,7 +67,7 @@ int Reopen(support::UniqueStream& stream, const std::string& path, const char* m
 
 }  // namespace
 
-std::string g_TraceFileName;
+constinit std::string g_TraceFileName;
 bool bEnableTraceFile = false;
 
 int CorePrint(int type, const char* format, ...) {

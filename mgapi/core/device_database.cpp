@@ -24,7 +24,7 @@ constexpr int32_t kStatusKeptByRebuild = device_status::kLinkDown | device_statu
 
 SDMDeviceList g_DeviceList;
 uint8_t g_toolId = 0;
-std::string g_toolVersion;
+constinit std::string g_toolVersion;
 uint8_t g_discoverTargets = 1;
 
 void LogIfFailed(const char* call, SD_UINT32 status) {

@@ -14,8 +14,9 @@
 
 namespace mgapi {
 
-std::string messagesfile;
-std::string oldmessagesfile;
+constinit std::string messagesfile;
+
+constinit std::string oldmessagesfile;
 
 void InitializeLogMessageFile() {
     messagesfile = "/var/tmp/mgapi.log";

@@ -19,7 +19,7 @@ struct profiler_entry {
 };
 
 // One for each thread: a diagnostic test is aborted by a call from a second thread.
-thread_local std::vector<profiler_entry> openCalls;
+constinit thread_local std::vector<profiler_entry> openCalls;
 
 /// Pops the call and whatever lies above it. Returns its duration in milliseconds, or nothing when it is not open.
 std::optional<int> CloseCall(const char* name) {

@@ -27,6 +27,10 @@
 #include "support/text.hpp"
 
 namespace mgapi {
+
+std::condition_variable g_mainWaitCondition;
+std::condition_variable g_scriptWaitCondition;
+
 namespace {
 
 constexpr char kPlatform[] = "Linux";
@@ -36,13 +40,13 @@ constexpr size_t kAdapterNameSize = 256;
 
 std::atomic<int> g_bOperateInQuietMode = 0;
 std::atomic<int> g_bContinuePolling = 1;
-std::string g_configurationPath;
-std::string g_agentType;
-std::string g_agentVersion;
-std::string g_hostSystemName;
-std::string g_hostSystemType;
-std::string g_hostSystemVersion;
-std::unique_ptr<pthread_mutex_t, CoreDeleter> g_ossCriticalSection;
+constinit std::string g_configurationPath;
+constinit std::string g_agentType;
+constinit std::string g_agentVersion;
+constinit std::string g_hostSystemName;
+constinit std::string g_hostSystemType;
+constinit std::string g_hostSystemVersion;
+constinit std::unique_ptr<pthread_mutex_t, CoreDeleter> g_ossCriticalSection;
 pid_t g_parentPid = 0;
 
 std::string HostText(std::string_view text) { return std::string(text.substr(0, kLongestHostText)); }

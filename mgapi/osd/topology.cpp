@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <span>
 
 #include "formats/scsi.hpp"
@@ -15,7 +16,7 @@
 
 namespace mgapi {
 
-std::array<std::optional<CT_INTERCONNECT_ELEMENT_LIST>, 256> g_topoArray;
+constinit std::array<std::unique_ptr<CT_INTERCONNECT_ELEMENT_LIST>, 256> g_topoArray;
 
 namespace {
 
@@ -283,7 +284,7 @@ void FillSlot(HBA_UINT32 index) {
     const SniaAdapter adapter(index, Unnamed::Open);
     if (!adapter || IsVirtualAdapter(adapter)) return;
 
-    auto& elements = g_topoArray[index].emplace().Elements;
+    auto& elements = (g_topoArray[index] = std::make_unique<CT_INTERCONNECT_ELEMENT_LIST>())->Elements;
     const auto fabric = GetInterconnectElementList(adapter.handle());
     if (!fabric) {
         elements.push_back(DescribeAdapterWithoutFabric(adapter));
@@ -325,7 +326,7 @@ int OSSUpdateCoreFabricDevices() {
 }
 
 int OSSCleanupTopo() {
-    g_topoArray.fill(std::nullopt);
+    for (auto& slot : g_topoArray) slot.reset();
     return kSuccess;
 }
 

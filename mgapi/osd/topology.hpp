@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,8 +69,8 @@ struct CT_INTERCONNECT_ELEMENT_LIST {
     std::vector<CT_INTERCONNECT_ELEMENT> Elements;
 };
 
-/// By SNIA adapter index; empty for a virtual port and for an adapter that does not open.
-extern std::array<std::optional<CT_INTERCONNECT_ELEMENT_LIST>, 256> g_topoArray;
+/// By SNIA adapter index; null for a virtual port and for an adapter that does not open.
+extern std::array<std::unique_ptr<CT_INTERCONNECT_ELEMENT_LIST>, 256> g_topoArray;
 
 /// Empties the table and, when fabric scanning is on, rebuilds it. Returns 0.
 int OSSUpdateCoreDevices();

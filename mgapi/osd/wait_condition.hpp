@@ -7,9 +7,9 @@
 namespace mgapi {
 
 /// Signalled when a worker ends, and when the polling loop has found its devices.
-inline std::condition_variable g_mainWaitCondition;
+extern std::condition_variable g_mainWaitCondition;
 inline std::mutex g_mainWaitConditionMutex;
 /// Signalled when OSSUpdateAgent has copied its command.
-inline std::condition_variable g_scriptWaitCondition;
+extern std::condition_variable g_scriptWaitCondition;
 
 }  // namespace mgapi

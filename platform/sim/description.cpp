@@ -33,6 +33,9 @@ constexpr size_t kMaxAdapterPorts = 4;
 
 /// One byte per character, so that "\u00ff" puts the byte 0xFF into a device's text.
 std::string Latin1(std::string_view utf8) {
+    if (std::ranges::none_of(utf8, [](char c) { return (static_cast<uint8_t>(c) & 0x80) != 0; })) {
+        return std::string(utf8);  // ASCII, as nearly every text is
+    }
     std::string text;
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto lead = static_cast<uint8_t>(utf8[i]);
@@ -77,17 +80,7 @@ public:
 
     void get(const char* key, std::string& value) {
         const uint32_t found = find(key);
-        if (found == kNone) return;
-        const JsonValue& member = document_[found];
-        if (member.kind == JsonValue::Kind::String) {
-            value = Latin1(member.text);
-            return;
-        }
-        // A setting such as 3.1 arrives as a number, and any other value is kept as written; one nested without end
-        // must not exhaust the stack of the writer.
-        constexpr uint32_t kDeepest = 100;
-        if (document_.depth(found) > kDeepest) fail(key, "is nested too deeply");
-        value = JsonDocument::dump(member);
+        if (found != kNone) value = text(key, found);
     }
 
     void get(const char* key, Wwn& value) { parse(key, value, Wwn::parse); }
@@ -184,11 +177,24 @@ private:
         return *value;
     }
 
+    /// The text of the member at `found`, which has this key.
+    std::string text(const char* key, uint32_t found) const {
+        const JsonValue& member = document_[found];
+        if (member.kind == JsonValue::Kind::String) {
+            return Latin1(member.text);
+        }
+        // A setting such as 3.1 arrives as a number, and any other value is kept as written; one nested without end
+        // must not exhaust the stack of the writer.
+        constexpr uint32_t kDeepest = 100;
+        if (document_.depth(found) > kDeepest) fail(key, "is nested too deeply");
+        return JsonDocument::dump(member);
+    }
+
     template <typename T, typename Parser>
     void parse(const char* key, T& value, Parser parser) {
-        if (!has(key)) return;
-        std::string text;
-        get(key, text);
+        const uint32_t found = find(key);
+        if (found == kNone) return;
+        const std::string text = this->text(key, found);
         const std::optional<T> parsed = parser(text);
         if (!parsed) fail(key, "cannot be \"" + text + "\"");
         value = *parsed;

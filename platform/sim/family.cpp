@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace cvsim {
 namespace {
@@ -269,17 +270,22 @@ constexpr auto kFamilies = std::to_array<Family>({
      .maxSpeed = 64},
 });
 
+static_assert(std::ranges::all_of(kFamilies, [](const Family& family) {
+    return std::ranges::all_of(family.plan, [](const Region& region) {
+        return region.port < kAreaPorts && static_cast<size_t>(region.content) < kContentCount;
+    });
+}));
+
 uint32_t BlockAtOrAfter(uint32_t address) {
     return (address + kFlashBlockSize - 1) / kFlashBlockSize * kFlashBlockSize;
 }
 
 /// The first block from `address` on at which `size` bytes keep clear of the regions that have a fixed place.
-uint32_t FreeBlock(const Family& family, uint32_t address, uint32_t size) {
+uint32_t FreeBlock(std::span<const Region> fixed, uint32_t address, uint32_t size) {
     address = BlockAtOrAfter(address);
-    for (const Region& fixed : family.plan) {
-        if (fixed.start < kAdjoining && address < fixed.start + fixed.size &&
-            fixed.start < BlockAtOrAfter(address + size)) {
-            return FreeBlock(family, fixed.start + fixed.size, size);
+    for (const Region& region : fixed) {
+        if (address < region.start + region.size && region.start < BlockAtOrAfter(address + size)) {
+            return FreeBlock(fixed, region.start + region.size, size);
         }
     }
     return address;
@@ -298,11 +304,15 @@ const Family& FamilyOf(uint16_t deviceId) {
 
 std::vector<Region> LayoutOf(const Family& family) {
     std::vector<Region> layout(family.plan.begin(), family.plan.end());
+    // Looked over for every region placed in a block of its own, so gathered once.
+    std::vector<Region> fixed;
+    std::ranges::copy_if(family.plan, std::back_inserter(fixed),
+                         [](const Region& region) { return region.start < kAdjoining; });
     uint32_t firstFree = 0;
     uint32_t previousEnd = 0;
     for (Region& region : layout) {
         if (region.start == kOwnBlock) {
-            region.start = FreeBlock(family, firstFree, region.size);
+            region.start = FreeBlock(fixed, firstFree, region.size);
             firstFree = region.start + region.size;
         } else if (region.start == kAdjoining) {
             region.start = previousEnd;

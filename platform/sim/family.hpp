@@ -47,6 +47,12 @@ enum class Content : uint8_t {
     Qos,
 };
 
+/// How many kinds of content there are: `Qos` stands last.
+inline constexpr size_t kContentCount = static_cast<size_t>(Content::Qos) + 1;
+
+/// How many ports of a chip have areas of their own.
+inline constexpr uint8_t kAreaPorts = 4;
+
 struct Region {
     // Values of `start` in a family's plan that leave the address to `LayoutOf`.
     static constexpr uint32_t kOwnBlock = UINT32_MAX;
@@ -56,7 +62,7 @@ struct Region {
     Content content = Content::Erased;
     uint32_t size = kFlashBlockSize;
     uint32_t start = kOwnBlock;
-    uint8_t port = 0;        ///< whose NVRAM, VPD or QoS table it is, from 0
+    uint8_t port = 0;        ///< whose NVRAM, VPD or QoS table it is, from 0 to below `kAreaPorts`
     bool secondary = false;  ///< belongs to the second image set, or is the second copy of an area
 };
 

@@ -19,15 +19,25 @@ namespace {
 
 [[noreturn]] void FailFile(const std::string& what) { throw std::system_error(errno, std::generic_category(), what); }
 
-/// Copies the bytes with every bit inverted, sixteen at a time in a vector register; `from` may be `to`.
+/// Copies the bytes with every bit inverted, sixteen at a time in a vector register and four of those to a turn of
+/// the loop; `from` may be `to`.
 void CopyInverted(const uint8_t* from, uint8_t* to, size_t size) {
     using Block [[gnu::vector_size(16)]] = uint64_t;
-    size_t done = 0;
-    for (Block block; size - done >= sizeof block; done += sizeof block) {
-        std::memcpy(&block, from + done, sizeof block);
+    const auto copyBlock = [&](size_t offset) {
+        Block block;
+        std::memcpy(&block, from + offset, sizeof block);
         block = ~block;
-        std::memcpy(to + done, &block, sizeof block);
+        std::memcpy(to + offset, &block, sizeof block);
+    };
+    constexpr size_t kTurn = 4 * sizeof(Block);
+    size_t done = 0;
+    for (; size - done >= kTurn; done += kTurn) {
+        copyBlock(done);
+        copyBlock(done + sizeof(Block));
+        copyBlock(done + 2 * sizeof(Block));
+        copyBlock(done + 3 * sizeof(Block));
     }
+    for (; size - done >= sizeof(Block); done += sizeof(Block)) copyBlock(done);
     for (; done < size; ++done) to[done] = static_cast<uint8_t>(~from[done]);
 }
 
@@ -58,6 +68,13 @@ Flash::Flash(const std::string& path, const Adapter& adapter)
       file_(support::OpenFile(path, O_RDONLY)),
       family_(FamilyOf(adapter.deviceId)),
       layout_(LayoutOf(adapter)) {
+    for (auto& copies : firstRegions_) {
+        for (auto& ports : copies) ports.fill(kNoRegion);
+    }
+    for (size_t i = layout_.size(); i-- > 0;) {
+        const Region& region = layout_[i];
+        firstRegions_[static_cast<size_t>(region.content)][region.secondary][region.port] = static_cast<uint16_t>(i);
+    }
     if (!file_) FailFile(path);
     // A file cut short would fault on its missing pages; it is read by calls instead, which fail past its end.
     struct stat status {};
@@ -143,10 +160,9 @@ const Region& Flash::region(uint16_t code) const {
 }
 
 const Region* Flash::find(Content content, bool secondary, uint8_t port) const {
-    const auto found = std::ranges::find_if(layout_, [&](const Region& region) {
-        return region.content == content && region.secondary == secondary && region.port == port;
-    });
-    return found == layout_.end() ? nullptr : &*found;
+    if (port >= kAreaPorts || static_cast<size_t>(content) >= kContentCount) return nullptr;
+    const uint16_t found = firstRegions_[static_cast<size_t>(content)][secondary][port];
+    return found == kNoRegion ? nullptr : &layout_[found];
 }
 
 const Region* Flash::activeRegion(Content content, uint8_t port) const {

@@ -3,6 +3,8 @@
 
 #include <sys/types.h>
 
+#include <array>
+
 #include "platform/sim/components.hpp"
 #include "support/file.hpp"
 
@@ -108,6 +110,10 @@ private:
     std::unique_ptr<const uint8_t, Unmap> mapped_{nullptr, {0}};  ///< the whole chip; null for a short file
     const Family& family_;
     std::vector<Region> layout_;
+    /// For `find`, which the versions and the active regions ask many times a call: the position in `layout_` of
+    /// the first region of each content, copy and port, or `kNoRegion`.
+    static constexpr uint16_t kNoRegion = UINT16_MAX;
+    std::array<std::array<std::array<uint16_t, kAreaPorts>, 2>, kContentCount> firstRegions_;
 };
 
 }  // namespace cvsim

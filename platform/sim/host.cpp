@@ -63,10 +63,7 @@ void Host::store(const std::string& json) {
     reload();
 }
 
-PortState& Host::portState(size_t port) {
-    if (port >= description_.ports.size()) throw std::out_of_range("the host has no port " + std::to_string(port));
-    return state().ports[port];
-}
+void Host::FailNoPort(size_t port) { throw std::out_of_range("the host has no port " + std::to_string(port)); }
 
 const Flash& Host::flash(size_t adapter) {
     if (adapter >= flashes_.size()) throw std::out_of_range("the host has no adapter " + std::to_string(adapter));

@@ -30,7 +30,10 @@ public:
 
     const Description& description() const { return description_; }
     HostState& state() { return stateFile_.state(); }
-    PortState& portState(size_t port);
+    PortState& portState(size_t port) {
+        if (port >= description_.ports.size()) FailNoPort(port);
+        return state().ports[port];
+    }
     const Flash& flash(size_t adapter);
 
     bool isLinkUp(size_t port);
@@ -50,6 +53,7 @@ public:
     void resetCounts();
 
 private:
+    [[noreturn]] static void FailNoPort(size_t port);
     void store(const std::string& json);
     void reload();
 

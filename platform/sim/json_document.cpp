@@ -1,6 +1,7 @@
 #include "platform/sim/json_document.hpp"
 
 #include <algorithm>
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
@@ -25,6 +26,13 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// Marks the characters of a string that stand for themselves: printable ASCII other than a quote and a backslash.
+constexpr auto kPlain = [] {
+    std::array<bool, UINT8_MAX + 1> plain{};
+    for (unsigned c = kFirstControl; c < kFirstBeyondAscii; ++c) plain[c] = c != '"' && c != '\\';
+    return plain;
+}();
 
 /// The length of the well-formed UTF-8 sequence at the start of `text`, which starts beyond ASCII; 0 if there is none.
 size_t Utf8Length(std::string_view text) {
@@ -130,8 +138,19 @@ public:
 private:
     static char closing(const JsonValue& container) { return container.kind == Kind::Object ? '}' : ']'; }
 
+    // These loops count in a local, which stays in a register: counting on the member, the compiler stores it back
+    // at every character.
     void skipSpace() {
-        while (pos_ < text_.size() && IsSpace(text_[pos_])) ++pos_;
+        size_t at = pos_;
+        while (at < text_.size() && IsSpace(text_[at])) ++at;
+        pos_ = at;
+    }
+
+    /// Passes over the characters of a string that stand for themselves and need no closer look.
+    void skipPlain() {
+        size_t at = pos_;
+        while (at < text_.size() && kPlain[static_cast<unsigned char>(text_[at])]) ++at;
+        pos_ = at;
     }
 
     bool consume(char c) {
@@ -209,6 +228,8 @@ private:
         if (!consume('"')) return false;
         const size_t start = pos_;
         while (pos_ < text_.size()) {
+            skipPlain();
+            if (pos_ == text_.size()) break;
             const auto c = static_cast<unsigned char>(text_[pos_]);
             if (c == '"') {
                 text = text_.substr(start, pos_++ - start);

@@ -81,6 +81,7 @@ void StateFile::map(const std::string& path) {
     // Reading ahead would fill the file's holes with pages that nobody wants.
     madvise(address, sizeof(Layout), MADV_RANDOM);
     mapped_ = static_cast<Layout*>(address);
+    state_ = &mapped_->state;
 }
 
 StateFile::~StateFile() { munmap(mapped_, sizeof(Layout)); }
@@ -90,8 +91,6 @@ void StateFile::lock() {
 }
 
 void StateFile::unlock() { pthread_mutex_unlock(&mapped_->mutex); }
-
-HostState& StateFile::state() { return mapped_->state; }
 
 uint64_t& StateFile::revision() { return mapped_->revision; }
 

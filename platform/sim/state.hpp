@@ -97,7 +97,7 @@ public:
     void unlock();
 
     // These need the lock.
-    HostState& state();
+    HostState& state() { return *state_; }
     /// Counts the changes of the description, so that a running process notices them.
     uint64_t& revision();
     void erase();
@@ -113,6 +113,7 @@ private:
 
     support::UniqueFd file_;
     Layout* mapped_ = nullptr;
+    HostState* state_ = nullptr;  ///< in the mapping, so that the driver reaches it without a call
 };
 
 }  // namespace cvsim

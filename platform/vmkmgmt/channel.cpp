@@ -2,6 +2,7 @@
 #include <vmkmgmt.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -24,7 +25,7 @@ struct Route {
 
 struct vmk_MgmtUserHandleInt {
     std::shared_ptr<cvsim::Host> host;
-    std::vector<Route> routes;  ///< indexed by id, up to the largest that is routed
+    std::vector<Route> routes;  ///< indexed by id, up to the largest that the driver has
 };
 
 namespace {
@@ -64,11 +65,26 @@ bool IsRegistered(cvsim::Host& host, Interface interface) {
     return driver.loaded && (interface == Interface::Fc || driver.convergedInterface);
 }
 
+constexpr size_t kInterfaceCount = static_cast<size_t>(Interface::Cna) + 1;
+constexpr uint32_t kLargestId = std::ranges::max(cvsdm::kCallbacks, {}, &cvsdm::CallbackInfo::id).id;
+
+/// The position in the driver's table of the row for each id of each interface, `kNoRow` for an id that it lacks;
+/// of an id listed twice, the first. Positions rather than pointers, so that the table needs no relocation.
+constexpr uint8_t kNoRow = UINT8_MAX;
+static_assert(cvsdm::kCallbacks.size() < kNoRow);
+constexpr auto kRowsById = [] {
+    std::array<std::array<uint8_t, kLargestId + 1>, kInterfaceCount> rows{};
+    for (auto& interface : rows) interface.fill(kNoRow);
+    for (size_t i = cvsdm::kCallbacks.size(); i-- > 0;) {
+        const cvsdm::CallbackInfo& row = cvsdm::kCallbacks[i];
+        rows[static_cast<size_t>(row.interface)][row.id] = static_cast<uint8_t>(i);
+    }
+    return rows;
+}();
+
 const cvsdm::CallbackInfo* FindCallback(Interface interface, uint64_t id) {
-    const auto row = std::ranges::find_if(cvsdm::kCallbacks, [&](const cvsdm::CallbackInfo& candidate) {
-        return candidate.interface == interface && candidate.id == id;
-    });
-    return row == cvsdm::kCallbacks.end() ? nullptr : &*row;
+    const uint8_t row = id <= kLargestId ? kRowsById[static_cast<size_t>(interface)][id] : kNoRow;
+    return row == kNoRow ? nullptr : &cvsdm::kCallbacks[row];
 }
 
 bool Agree(const vmk_MgmtCallbackInfo& a, const vmk_MgmtCallbackInfo& b) {
@@ -78,11 +94,10 @@ bool Agree(const vmk_MgmtCallbackInfo& a, const vmk_MgmtCallbackInfo& b) {
 
 /// A route for each declared callback that the driver has; of a callback declared twice, the first declaration.
 std::vector<Route> RoutesOf(Interface interface, std::span<const vmk_MgmtCallbackInfo> declared) {
-    std::vector<Route> routes;
+    std::vector<Route> routes(kLargestId + 1);
     for (const vmk_MgmtCallbackInfo& declaration : declared) {
         const cvsdm::CallbackInfo* callback = FindCallback(interface, declaration.callbackId);
         if (callback == nullptr) continue;
-        if (routes.size() <= callback->id) routes.resize(callback->id + 1);
         Route& route = routes[callback->id];
         if (route.callback == nullptr) route = {callback, Agree(declaration, cvsdm::DescriptorOf(*callback))};
     }

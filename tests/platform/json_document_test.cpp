@@ -124,6 +124,14 @@ TEST(JsonDocument, TellsHowDeepAValueNests) {
     EXPECT_EQ(document.depth(document[2].end), 1U);
 }
 
+TEST(HostDescription, TakesTextsAsLatin1) {
+    const auto version = [](const std::string& text) {
+        return cvsim::ParseDescription(R"({"driver": {"version": ")" + text + R"("}})").driver.version;
+    };
+    EXPECT_EQ(version("5.4.80.2"), "5.4.80.2");
+    EXPECT_EQ(version(R"(\u00ff-\u00e9t\u00e9 \u0080)"), "\xFF-\xE9t\xE9 \x80");
+}
+
 TEST(HostDescription, KeepsAListGivenForATextAsWrittenUnlessItNestsWithoutEnd) {
     EXPECT_EQ(cvsim::ParseDescription(R"({"driver": {"version": [1.50, {"a": 2, "a": 3}]}})").driver.version,
               R"([1.5,{"a":3}])");

@@ -393,7 +393,8 @@ TEST_F(Simulator, FabricAnswersFromItsModel) {
 }
 
 TEST_F(Simulator, TargetsDecodeTheirCommands) {
-    start("demo", {{"/targets/0/luns/-", R"({"id": 300, "sense": {"key": 2, "asc": 4, "ascq": 3}})"}});
+    start("demo", {{"/targets/0/luns/-", R"({"id": 300, "sense": {"key": 2, "asc": 4, "ascq": 3}})"},
+                   {"/targets/0/luns/-", R"({"id": 301, "count": 40})"}});
     const auto data = [&](uint16_t lun, const std::string& cdb) {
         const auto answer = scsi(lun, cdb);
         const ByteView sense(answer->data.SenseData);
@@ -403,7 +404,13 @@ TEST_F(Simulator, TargetsDecodeTheirCommands) {
     EXPECT_EQ(data(1, "25000000000000000000"), "0C7FFFFF00000200");
     EXPECT_EQ(data(3, "25000000000000000000"), "FFFFFFFF00000200");
     EXPECT_EQ(data(3, "9E100000000000000000 0000000C 0000"), "00000001FFFFFFFF00000200");
-    EXPECT_EQ(data(0, "A00000000000 00000100 0000").substr(80), "412C000000000000");
+    EXPECT_EQ(data(0, "A00000000000 00000100 0000").substr(80, 16), "412C000000000000");
+    // The list of 45 LUNs, longer than most answers, is cut at the allocation length or sent whole.
+    EXPECT_EQ(data(0, "A00000000000 00000100 0000").size(), 2 * 256U);
+    const std::string luns = data(0, "A00000000000 00001000 0000");
+    EXPECT_EQ(luns.size(), 2 * (8 + 45 * 8U));
+    EXPECT_EQ(luns.substr(0, 16), "0000016800000000");
+    EXPECT_EQ(luns.substr(luns.size() - 32), "41530000000000004154000000000000");
     EXPECT_EQ(data(4, "120000000100"), "7F");
     EXPECT_EQ(data(4, "000000000000"), "sense 052500");
     EXPECT_EQ(data(300, "000000000000"), "sense 020403");

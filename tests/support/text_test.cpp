@@ -58,7 +58,9 @@ TEST(Wwn, ParsesItsThreeFormsOnly) {
     for (const char* text : {"21000024ff0102ab", "21-00-00-24-FF-01-02-AB", "21:00:00:24:ff:01:02:ab"}) {
         EXPECT_EQ(Wwn::parse(text), Wwn::fromNumber(0x21000024FF0102AB)) << text;
     }
-    for (const char* text : {"", "21", "21000024ff0102ab0", "21-00:00-24-FF-01-02-AB", "2-100-00-24-FF-01-02-AB"}) {
+    for (const char* text :
+         {"", "21", "21000024ff0102ab0", "21-00:00-24-FF-01-02-AB", "2-100-00-24-FF-01-02-AB", "21000024ff0102ag",
+          "21 00 00 24 FF 01 02 AB", "21-00-00-24-FF-01-02-A+", "+1000024ff0102ab"}) {
         EXPECT_FALSE(Wwn::parse(text)) << text;
     }
 }

@@ -1,7 +1,10 @@
 // What the driver's routines share: the context of a call, and one routine per callback.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <bit>
+#include <utility>
 
 #include "platform/sim/driver/driver.hpp"
 #include "platform/sim/host.hpp"
@@ -59,11 +62,22 @@ void PutPadded(MutableByteView field, std::string_view text);
 /// The driver's code for a speed: the number of Gb/s, read as hexadecimal digits.
 inline uint32_t SpeedCode(uint32_t gigabits) { return gigabits / 10 * 16 + gigabits % 10; }
 
-/// An answer that grows field by field.
+/// An answer that grows field by field. Nearly every answer fits in the room that the payload holds itself, so that
+/// building one costs no allocation; a longer one, such as the LUN list of a large target, moves to the heap.
 class Payload {
 public:
-    /// Room for most answers, which would otherwise move several times as they grow.
-    Payload() { bytes_.reserve(kUsualSize); }
+    Payload() = default;
+    Payload(const Payload&) = default;
+    Payload& operator=(const Payload&) = default;
+    // A payload moved from is left empty, since its length would otherwise outlast the bytes that moved away.
+    Payload(Payload&& other) noexcept
+        : held_(other.held_), heap_(std::move(other.heap_)), size_(std::exchange(other.size_, 0)) {}
+    Payload& operator=(Payload&& other) noexcept {
+        held_ = other.held_;
+        heap_ = std::move(other.heap_);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
 
     template <typename... Fields>
     Payload& add(const Fields&... fields) {
@@ -71,26 +85,37 @@ public:
         return *this;
     }
     Payload& addBytes(ByteView bytes) {
-        bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+        support::CopyBytes(grow(bytes.size()), bytes);
         return *this;
     }
     Payload& addZeros(size_t count) {
-        bytes_.resize(bytes_.size() + count);
+        std::ranges::fill(grow(count), 0);
         return *this;
     }
     Payload& addPadded(std::string_view text, size_t width) {
-        addZeros(width);
-        PutPadded(MutableByteView(bytes_).last(width), text);
+        PutPadded(grow(width), text);
         return *this;
     }
 
-    size_t size() const { return bytes_.size(); }
-    ByteView view() const { return bytes_; }
+    size_t size() const { return size_; }
+    ByteView view() const { return {heap_.empty() ? held_.data() : heap_.data(), size_}; }
 
 private:
-    static constexpr size_t kUsualSize = 64;
+    static constexpr size_t kHeldSize = 256;
 
-    Bytes bytes_;
+    /// The next `count` bytes of the answer, not yet written.
+    MutableByteView grow(size_t count) {
+        const size_t start = size_;
+        size_ += count;
+        if (heap_.empty() && size_ <= held_.size()) return {held_.data() + start, count};
+        if (heap_.empty()) heap_.assign(held_.begin(), held_.begin() + static_cast<ptrdiff_t>(start));
+        heap_.resize(size_);
+        return {heap_.data() + start, count};
+    }
+
+    std::array<uint8_t, kHeldSize> held_;  ///< the answer until it outgrows it; only the first `size_` bytes count
+    Bytes heap_;                           ///< the answer once it has outgrown `held_`
+    size_t size_ = 0;
 };
 
 #define CVSIM_DECLARE(name, interface, id, record) Status Serve##name(const Call& call, cvsdm::record& request);

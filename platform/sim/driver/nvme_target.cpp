@@ -1,4 +1,6 @@
 // NVMe targets: one controller each, which answers the Identify command.
+#include <algorithm>
+
 #include "platform/sim/driver/call.hpp"
 
 namespace cvsim {
@@ -78,7 +80,8 @@ Status ServeNvmePassthru(const Call& call, cv_nvme_passthru_cb& request) {
         case NamespaceList: answer = ActiveNamespaces(*target, data.Cmd.CDW1); break;
         default: return Status::InvalidParameter;
     }
-    support::CopyBytes(MutableByteView(data.Buffer).first(kIdentifySize), answer.addZeros(kIdentifySize).view());
+    const MutableByteView identify = MutableByteView(data.Buffer).first(kIdentifySize);
+    std::ranges::fill(identify.clamp(support::CopyBytes(identify, answer.view())), 0);
     data.Length = kIdentifySize;
     return Status::Ok;
 }

@@ -23,6 +23,19 @@ TEST(DiagnosticOptions, AreConvertedForTheChipAndTheTest) {
     }
 }
 
+TEST(DiagnosticOptions, FreshDefaultsNameTheTypeAndSizeOfTheirMode) {
+    const struct {
+        int mode;
+        const char *size, *type;
+    } cases[] = {{kDiagLoopback, "512", "0"}, {1, "8", "1"}, {kDiagMaxIo, "8", "5"}, {7, "8", "2"}, {-1, "8", "2"}};
+    for (const auto& c : cases) {
+        AddUserDiagnosticsData("LT", "9");
+        InitializeUserDiagnosticsTable(c.mode);
+        EXPECT_EQ(UserDiagnosticsParam[kOptionSize].ParamValue, c.size) << c.mode;
+        EXPECT_EQ(UserDiagnosticsParam[kOptionType].ParamValue, c.type) << c.mode;
+    }
+}
+
 TEST(DiagnosticOptions, ValuesAreCheckedByMode) {
     const struct {
         int mode, index, value, status;

@@ -108,7 +108,8 @@ TEST(Topology, ShowsSwitchesTargetsAndLocalAdapters) {
     EXPECT_EQ(openAdapters, 0);
     EXPECT_FALSE(g_topoArray[2]);
 
-    const CT_INTERCONNECT_ELEMENT& fabric = g_topoArray[0].value().Elements.at(0);
+    ASSERT_TRUE(g_topoArray[0] && g_topoArray[1]);
+    const CT_INTERCONNECT_ELEMENT& fabric = g_topoArray[0]->Elements.at(0);
     const auto& attached = fabric.Ports.at(0).AttachedPorts;
     ASSERT_EQ(attached.size(), 3U);
     EXPECT_EQ(std::tie(attached[0].Type, attached[0].TypeQual, attached[0].TypeMod), std::tuple(1, 1, 0x80));
@@ -118,7 +119,7 @@ TEST(Topology, ShowsSwitchesTargetsAndLocalAdapters) {
               std::tuple(99, "SN1", 1U));
     EXPECT_EQ(fabric.Ports.at(1).AttachedPorts.at(2).Serial, "") << "only switches hang on an E_Port";
 
-    const CT_INTERCONNECT_ELEMENT& alone = g_topoArray[1].value().Elements.at(0);
+    const CT_INTERCONNECT_ELEMENT& alone = g_topoArray[1]->Elements.at(0);
     EXPECT_EQ(std::tie(alone.Type, alone.Serial, alone.BeaconControlFlags), std::tuple(99, "SN2", 100U));
     EXPECT_EQ(alone.Ports.at(0).AttachedPorts.size(), 1U);
 
@@ -137,7 +138,8 @@ TEST(Topology, LooksForLocalPortsOnlyAmongNamedAdapters) {
     unnamed = 1;
     ASSERT_EQ(OSSUpdateCoreFabricDevices(), 0);
     EXPECT_FALSE(g_topoArray[1]);
-    const auto& attached = g_topoArray[0].value().Elements.at(0).Ports.at(0).AttachedPorts;
+    ASSERT_TRUE(g_topoArray[0]);
+    const auto& attached = g_topoArray[0]->Elements.at(0).Ports.at(0).AttachedPorts;
     EXPECT_EQ(attached.at(1).Type, 99) << "no target is known, so every adapter is searched";
     EXPECT_EQ(unnamedOpens, 1) << "the rebuild tries the empty name, the search does not";
     EXPECT_EQ(openAdapters, 0);
@@ -146,7 +148,8 @@ TEST(Topology, LooksForLocalPortsOnlyAmongNamedAdapters) {
 TEST(Topology, ReadsNoMoreThanAResponseHolds) {
     exaggeration = 1'000'000;
     ASSERT_EQ(OSSUpdateCoreFabricDevices(), 0);
-    const auto& elements = g_topoArray[0].value().Elements;
+    ASSERT_TRUE(g_topoArray[0]);
+    const auto& elements = g_topoArray[0]->Elements;
     ASSERT_EQ(elements.size(), 33U);
     ASSERT_EQ(elements[0].ManagementAddressNames.size(), 32U);
     EXPECT_EQ(elements[0].ManagementAddressNames[1].Length, 254);

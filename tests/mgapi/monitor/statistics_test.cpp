@@ -123,6 +123,25 @@ TEST_F(Statistics, OptionsAreCheckedByTheirOwnRanges) {
     EXPECT_EQ(GetUserMonitoringParamValue("--File"), 1);
 }
 
+TEST_F(Statistics, SettingsPrintAsTheirTablesStartAndAsTheyAreReset) {
+    const auto print = [] {
+        PrintUserDataForThermalTempSettings();
+        PrintUserMonitoringSettings();
+    };
+    print();
+    ResetDefaultUserStatSettings();
+    InitializeUserMonitoringParams();
+    print();
+    std::vector<std::string> rows;
+    std::ranges::copy_if(console.lines(), std::back_inserter(rows),
+                         [](const std::string& line) { return line.find("): ") != std::string::npos; });
+    EXPECT_THAT(rows, testing::ElementsAre(
+                          "AutoPoll (AP): 10", "SetRate (SR): 10", "LogToFile (LF): N/A", "LowAlarm (LO): 5",
+                          "HiAlarm (HI): 100", "--Period (-P): 3600", "--Interval (-I): 60", "--ExportFile (-F): 0",
+                          "AutoPoll (AP): 10", "SetRate (SR): 10", "LogToFile (LF): N/A", "LowAlarm (LO): 10",
+                          "HiAlarm (HI): 120", "--Period (-P): 3600", "--Interval (-I): 60", "--File (-F): 1"));
+}
+
 TEST_F(Statistics, TemperatureIsJudgedOncePerAdapter) {
     harness::ChangeHost({{"/adapters/0/temperature", "101"}, {"/adapters/1/temperature", "100"}});
     SetOption("AP", "1");

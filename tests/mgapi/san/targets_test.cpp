@@ -180,8 +180,9 @@ TEST_F(SanTargets, TheTopologyShowsASwitchOnceAndKnowsItsTargets) {
                                         .AttachedPorts = {{.PortName = wwpn, .NodeName = target.nodeWwn(), .Type = 0}}};
     const CT_INTERCONNECT_ELEMENT_LIST scan{
         {{.Type = 1, .DomainID = 16, .ManagementAddressNames = {{16, "http://10.0.0.1/"}}, .Ports = {switchPort}}}};
-    g_topoArray[0] = g_topoArray[1] = scan;
-    g_topoArray[32] = CT_INTERCONNECT_ELEMENT_LIST{{{.Type = 99}}};
+    g_topoArray[0] = std::make_unique<CT_INTERCONNECT_ELEMENT_LIST>(scan);
+    g_topoArray[1] = std::make_unique<CT_INTERCONNECT_ELEMENT_LIST>(scan);
+    g_topoArray[32] = std::make_unique<CT_INTERCONNECT_ELEMENT_LIST>(CT_INTERCONNECT_ELEMENT_LIST{{{.Type = 99}}});
     CopyHostTopology();
     EXPECT_EQ(g_ptrIEList.size(), 1U);
     PrintInterConnectElementList(0);

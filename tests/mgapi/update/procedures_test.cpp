@@ -67,6 +67,15 @@ TEST(RegionAccess, EachReaderHasItsOwnAnswers) {
     EXPECT_TRUE(buffer == harness::ReadRegion(0, 0x01));
     harness::FailChannel(Callback::ReadFlash, {.times = 30});
     EXPECT_EQ(getHBAOptionROMInfos(library.port(), buffer, 0x01), 37);
+
+    // A scratch read is not cleared first, so a failed one gives the size but none of the bytes, nor the last read's.
+    RegionScratch scratch;
+    EXPECT_EQ(ReadRegionScratch(library.port(), 0x01, scratch), 0);
+    EXPECT_TRUE(support::SameBytes(scratch.bytes(), harness::ReadRegion(0, 0x01)));
+    harness::FailChannel(Callback::ReadFlash, {.times = 30});
+    EXPECT_EQ(ReadRegionScratch(library.port(), 0x01, scratch), 36);
+    EXPECT_EQ(scratch.size(), buffer.size());
+    EXPECT_TRUE(scratch.bytes().empty());
 }
 
 size_t g_refusedSize = 0;

@@ -130,7 +130,7 @@ Result StartManagementLibrary() {
 
 }  // namespace
 
-std::unique_ptr<MainCmdsProcessor> MainCmdsProcessor::mpMainCmdsProcessor;
+constinit std::unique_ptr<MainCmdsProcessor> MainCmdsProcessor::mpMainCmdsProcessor;
 
 MainCmdsProcessor::MainCmdsProcessor()
     : MultipleCmdsProcessor({.name = "main", .description = "the main commands processor"}) {}

@@ -19,6 +19,10 @@
 #include "mgapi/front_end_hooks.hpp"
 
 namespace mgapi {
+
+constinit std::vector<std::string> argumentList;
+constinit std::string UdevName;
+
 namespace {
 
 void ApplyMessagePreferences() {

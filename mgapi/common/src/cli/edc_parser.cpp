@@ -8,6 +8,9 @@
 #include "support/text.hpp"
 
 namespace mgapi {
+
+constinit std::optional<_UserEdcOptions> g_ptrUserEdcOptions;
+
 namespace {
 
 constexpr uint32_t kEdcDefaultAddress = 0xA0;

@@ -29,7 +29,7 @@ constexpr char kHelpWithXmlText[] = "Online help is not available with XML outpu
 
 /// What "-o" named. It is opened only once the whole line was understood, so that a word of a line that is refused
 /// never becomes a file.
-std::optional<std::string> g_requestedLogFile;
+constinit std::optional<std::string> g_requestedLogFile;
 
 constexpr std::pair<std::string_view, int32_t*> kFlagSwitches[] = {
     {"-s", &bSilent},        {"-fc", &bOptionEnable},     {"-tnd", &bEnableTundra},

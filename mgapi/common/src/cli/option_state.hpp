@@ -17,7 +17,7 @@ inline int32_t bHelp = 0;
 inline int32_t bGetAppVersion = 0;
 inline int32_t bCmdFile = 0;
 inline int32_t bOptionEnable = 0;
-inline std::vector<std::string> argumentList;
+extern std::vector<std::string> argumentList;
 
 // The operation that was chosen; the rest is in selections.hpp.
 inline int32_t bAdapterLED = 0;
@@ -121,7 +121,7 @@ inline int16_t targetNumber = 0;
 inline int16_t lunID = 0;
 
 // Its arguments.
-inline std::string UdevName;
+extern std::string UdevName;
 inline uint32_t g_SubSysDeviceId = 0;
 inline int32_t g_CobaltPortNo = 0;
 inline int32_t g_CobaltLIFNo = 0;

@@ -1,6 +1,7 @@
 #include "mgapi/common/src/cli/user_parameters.hpp"
 
 #include <array>
+#include <span>
 
 #include "mgapi/common/src/cna/cobalt_parameters.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
@@ -14,18 +15,18 @@ namespace mgapi {
 namespace {
 
 using support::EqualsIgnoringCase;
-using Values = std::vector<UserNVRamConfig>;
+using Values = std::span<const UserNVRamConfig>;
 
 constexpr std::string_view kPauseMask = "PriorityPauseMask";
 constexpr std::string_view kFcMap = "FCMap";
 
 /// The name of the row that a name check gave; a table always holds every row, in the order of the checks.
-std::string_view NameAt(const Values& table, int index) {
+std::string_view NameAt(Values table, int index) {
     return index >= 0 && index < std::ssize(table) ? table[index].NVRAM_Name : "";
 }
 
 /// Checks a number for the row that a name check gave, and stores it.
-int ParseNumber(int index, std::string_view text, int (*check)(int, int32_t), const Values& table,
+int ParseNumber(int index, std::string_view text, int (*check)(int, int32_t), Values table,
                 void (*store)(std::string_view, int32_t)) {
     const int32_t value = index < 0 ? kNotGiven : CheckNumber(text);
     if (value == kNotGiven || check(index, value) != kSuccess) return ParseError(kFailure);

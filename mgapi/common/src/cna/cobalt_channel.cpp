@@ -29,10 +29,10 @@ constexpr int kLoginWaitAttempts = 20;
 constexpr uint16_t kUpdateFlags = 2;
 constexpr uint32_t kOperationMask = 0xFFFF;
 
-std::unique_ptr<_STATUS> g_ptrCobaltReset;
-std::unique_ptr<_STATUS> g_ptrCobaltGetFWVersion;
-std::unique_ptr<_STATUS> g_ptrCobaltUpdateFW;
-std::unique_ptr<S_COBALT_MGT> g_ptrCobaltManage;
+constinit std::unique_ptr<_STATUS> g_ptrCobaltReset;
+constinit std::unique_ptr<_STATUS> g_ptrCobaltGetFWVersion;
+constinit std::unique_ptr<_STATUS> g_ptrCobaltUpdateFW;
+constinit std::unique_ptr<S_COBALT_MGT> g_ptrCobaltManage;
 
 /// The texts by which an operation reports its failures.
 struct Operation {

@@ -73,7 +73,7 @@ void ReportDone(const char* what, const SDMDevice& device, std::span<const uint8
 }  // namespace
 
 sUserConfig UserConfig[4] = {kDefaults[0], kDefaults[1], kDefaults[2], kDefaults[3]};
-std::optional<std::vector<uint8_t>> g_ptrCobaltBuf;
+constinit std::optional<std::vector<uint8_t>> g_ptrCobaltBuf;
 int32_t g_iRetBufSize = kInitialBufferSize;
 
 void InitializeUserConfigTable() { std::ranges::copy(kDefaults, UserConfig); }

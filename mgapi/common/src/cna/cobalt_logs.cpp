@@ -114,9 +114,9 @@ constexpr Snapshot kSnapshots[] = {
     {5184, kEthernetPortSize, Nsl1},
 };
 
-std::vector<sCobaltLog> g_pCobaltLogTableList;
-std::vector<sEnabledLogs> g_pEnabledLogTypeList;
-std::vector<sCobaltPanicLog> g_pCobaltPanicLogTableList;
+constinit std::vector<sCobaltLog> g_pCobaltLogTableList;
+constinit std::vector<sEnabledLogs> g_pEnabledLogTypeList;
+constinit std::vector<sCobaltPanicLog> g_pCobaltPanicLogTableList;
 
 uint16_t Half(ByteView block, size_t offset) { return block.read<le16>(offset).value_or(le16{}).value(); }
 uint32_t Word(ByteView block, size_t offset) { return block.read<le32>(offset).value_or(le32{}).value(); }

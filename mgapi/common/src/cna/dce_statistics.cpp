@@ -21,6 +21,13 @@
 #include "support/text.hpp"
 
 namespace mgapi {
+
+constinit support::Bytes g_pCurrentStatBuffer;
+constinit support::Bytes g_pPreviousRateStatBuffer;
+constinit support::Bytes g_pBaseLineStatBuffer;
+constinit std::vector<CNA64BitStatFields> g_pSorted64BitStatTable;
+constinit std::vector<CNA32BitStatFields> g_pSorted32BitStatTable;
+
 namespace {
 
 using support::ByteView;
@@ -156,7 +163,7 @@ constexpr OptionRange kOptionRanges[] = {
     {0, kStatBaseline, "Incorrect statistics detail type!"},
 };
 
-OptionTable DefaultOptions() {
+constexpr OptionTable DefaultOptions() {
     return OptionTable(
         kLongestMonitorOption,
         {{"AP", "AutoPoll", "10"}, {"SR", "SetRate", "5"}, {"LF", "LogToFile", "N/A"}, {"DT", "Details", "0"}});
@@ -342,7 +349,7 @@ int EndRun(int result) {
 constinit const std::array<CobaltFieldTable, 82> DCE_64BitStatTable = BuildTable(8, kFieldCounter64, 1);
 constinit const std::array<CobaltFieldTable, 82> DCE_32BitStatTable = BuildTable(4, kFieldCounter32, 2);
 
-OptionTable UserDceStatConfig = DefaultOptions();
+constinit OptionTable UserDceStatConfig = DefaultOptions();
 
 int GetCnaStatisticsInfo(SDMDevice* pDevice, support::MutableByteView pStatsBuffer) {
     if (!pDevice) return kAdapterNotFound;
@@ -573,7 +580,7 @@ void PrintUserDataForCNAStatistics() {
         const OptionRow& option = UserDceStatConfig[row];
         const char* value =
             row == kDetails ? TranslateStatsDisplayTypeToString(option.ParamValue.c_str()) : option.ParamValue.c_str();
-        tcfxPrint("%s (%s): %s", option.ParamName.c_str(), option.ParamAlias.c_str(), value);
+        tcfxPrint("%s (%s): %s", option.ParamName.get(), option.ParamAlias.get(), value);
     }
 }
 

@@ -49,11 +49,11 @@ inline constexpr int kSortValuesAscending = 3;
 inline constexpr int kSortValuesDescending = 4;
 
 // The state of a sample and of one monitor run. Empty buffers are ones that are not allocated.
-inline support::Bytes g_pCurrentStatBuffer;
-inline support::Bytes g_pPreviousRateStatBuffer;
-inline support::Bytes g_pBaseLineStatBuffer;
-inline std::vector<CNA64BitStatFields> g_pSorted64BitStatTable;
-inline std::vector<CNA32BitStatFields> g_pSorted32BitStatTable;
+extern support::Bytes g_pCurrentStatBuffer;
+extern support::Bytes g_pPreviousRateStatBuffer;
+extern support::Bytes g_pBaseLineStatBuffer;
+extern std::vector<CNA64BitStatFields> g_pSorted64BitStatTable;
+extern std::vector<CNA32BitStatFields> g_pSorted32BitStatTable;
 inline uint16_t g_MaxStatEntryNum = 0;
 inline int g_iStatisticsType = kStatAbsolute;
 /// Kept for later samples in the process, the management API's included.

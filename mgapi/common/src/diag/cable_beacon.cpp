@@ -45,7 +45,7 @@ struct BeaconAnswer {
 };
 static_assert(sizeof(BeaconAnswer) == 8);
 
-OptionTable TableWith(const char* command, const char* frequency, const char* duration) {
+constexpr OptionTable TableWith(const char* command, const char* frequency, const char* duration) {
     return {kMaxValueLength,
             {{"-BC", "--BeaconCmd", command},
              {"-FM", "--FlashMode", "1"},
@@ -105,7 +105,7 @@ void LogAnswer(support::ByteView answer) {
 
 }  // namespace
 
-OptionTable UserSwPortBeaconParam = TableWith("2", "5", "1");
+constinit OptionTable UserSwPortBeaconParam = TableWith("2", "5", "1");
 
 void InitializUserSwPortBeaconTable() { UserSwPortBeaconParam = TableWith("1", "6", "20"); }
 

@@ -19,6 +19,10 @@
 #include "support/text.hpp"
 
 namespace mgapi {
+
+std::list<sDiagnosticsElsEcho> gDiagElsEchoPingList;
+constinit EchoResults gDiagElsEchoPingResultList;
+
 namespace {
 
 using Frame = sDiagnosticsElsEchoTestResult;

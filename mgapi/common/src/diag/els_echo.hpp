@@ -30,7 +30,7 @@ struct sDiagnosticsElsEcho {
     PortId destFCId{};
 };
 
-inline std::list<sDiagnosticsElsEcho> gDiagElsEchoPingList;
+extern std::list<sDiagnosticsElsEcho> gDiagElsEchoPingList;
 
 /// Returns 0, also when there is no room for the entry, which is then not added.
 int AddDiagnosticsElsEchoPingDestList(const support::Wwn& wwpn, const PortId& portId, uint32_t interval, uint32_t size,
@@ -72,7 +72,7 @@ struct sDiagnosticsElsEchoTestResult {
 
 using EchoResults = std::vector<sDiagnosticsElsEchoTestResult>;
 
-inline EchoResults gDiagElsEchoPingResultList;
+extern EchoResults gDiagElsEchoPingResultList;
 void FreeDiagnosticsElsEchoPingTestResultList();
 
 /// One run: a frame for every 252 bytes of the data size, at least one. Only the length of each echo is checked.

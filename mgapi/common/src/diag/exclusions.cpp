@@ -11,6 +11,9 @@
 #include "support/memory.hpp"
 
 namespace mgapi {
+
+std::list<sDisableDiagDevice> g_SDMDisableDiagDeviceList;
+
 namespace {
 
 auto PositionOf(const support::Wwn& wwpn) {

@@ -17,7 +17,7 @@ struct sDisableDiagDevice {
     uint32_t Entry = 0;
 };
 
-inline std::list<sDisableDiagDevice> g_SDMDisableDiagDeviceList;
+extern std::list<sDisableDiagDevice> g_SDMDisableDiagDeviceList;
 
 /// Returns 0 or kOutOfMemory.
 int AddDeviceToDisableList(const support::Wwn& wwpn, uint32_t entryNumber);

@@ -16,6 +16,9 @@
 #include "support/memory.hpp"
 
 namespace mgapi {
+
+constinit std::unique_ptr<sLoopbackTestResult> gDiagLoopbackTestResult;
+
 namespace {
 
 using support::Bytes;

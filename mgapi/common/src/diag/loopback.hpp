@@ -10,7 +10,7 @@ namespace mgapi {
 using sLoopbackTestResult = MGAPI_LoopbackTestResult;
 
 /// The one result record. Its error counts add up from request to request, until one succeeds.
-inline std::unique_ptr<sLoopbackTestResult> gDiagLoopbackTestResult;
+extern std::unique_ptr<sLoopbackTestResult> gDiagLoopbackTestResult;
 
 /// One request, repeated up to 30 times while it meets errors or a busy driver. It stores the size and the pattern
 /// that it sent in `parameters`, and its status in g_iDiagResult. Returns the record; null without memory for it.

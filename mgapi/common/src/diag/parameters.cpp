@@ -25,7 +25,11 @@ constexpr int kMaxDataSize = 2097512;
 constexpr int kMaxEchoDataSize = 2048;
 constexpr int kSize64K = 65536;
 
-OptionTable MainDefaults(int mode) {
+/// The loopback types as the option table shows them, by number.
+constexpr const char* kLoopbackTypeTexts[] = {"0", "1", "2", "3", "4", "5"};
+static_assert(kLoopback10Bit == 0 && std::size(kLoopbackTypeTexts) == kLoopbackMaxIo + 1);
+
+constexpr OptionTable MainDefaults(int mode) {
     const bool namesAType = mode >= static_cast<int>(kLoopback10Bit) && mode <= static_cast<int>(kLoopbackMaxIo);
     return {kMaxValueLength,
             {{"DP", "DataPattern", "Random"},
@@ -33,10 +37,10 @@ OptionTable MainDefaults(int mode) {
              {"TC", "TestCount", "10"},
              {"TI", "TestIncrement", "1"},
              {"OE", "OnError", "0"},
-             {"LT", "LoopbackType", namesAType ? std::to_string(mode) : "2"}}};
+             {"LT", "LoopbackType", namesAType ? kLoopbackTypeTexts[mode] : "2"}}};
 }
 
-OptionTable EchoDefaults() {
+constexpr OptionTable EchoDefaults() {
     return {kMaxValueLength,
             {{"-P", "--PayloadPattern", "RPAT"},
              {"-L", "--PayloadSize", "8"},
@@ -166,8 +170,8 @@ void TakeRunOptions(const SDMDevice* device, const OptionTable& table, sDiagnost
 
 }  // namespace
 
-OptionTable UserDiagnosticsParam = MainDefaults(kLoopbackExternal);
-OptionTable UserDiagnosticsElsEchoParam = EchoDefaults();
+constinit OptionTable UserDiagnosticsParam = MainDefaults(kLoopbackExternal);
+constinit OptionTable UserDiagnosticsElsEchoParam = EchoDefaults();
 
 std::optional<int32_t> FixedPatternType(std::string_view word) {
     for (const int32_t type : {MGAPI_PATTERN_CRPAT, MGAPI_PATTERN_CJTPAT, MGAPI_PATTERN_CSPAT}) {
@@ -195,7 +199,7 @@ void AddUserDiagnosticsData(const char* name, std::string_view value) { ActiveTa
 void PrintUserDiagnosticsData() {
     TcliDebug("PrintUserDiagnosticsData:");
     for (const OptionRow& row : ActiveTable()) {
-        TcliDebug("%s (%s): %s", row.ParamName.c_str(), row.ParamAlias.c_str(), row.ParamValue.c_str());
+        TcliDebug("%s (%s): %s", row.ParamName.get(), row.ParamAlias.get(), row.ParamValue.c_str());
     }
     TcliDebug("PrintUserDiagnosticsData: exit");
 }
@@ -209,7 +213,7 @@ int ValidateDiagnosticsParamName(const char* name) {
 }
 
 int ValidateDiagnosticsElsEchoPingParamName(const char* name) {
-    if (!name || EqualsIgnoringCase(name, UserDiagnosticsElsEchoParam[kOptionType].ParamName)) {
+    if (!name || EqualsIgnoringCase(name, UserDiagnosticsElsEchoParam[kOptionType].ParamName.view())) {
         return OptionTable::kNotFound;
     }
     return EqualsIgnoringCase(name, "--Echo") ? kOptionType : UserDiagnosticsElsEchoParam.indexOf(name);

@@ -39,8 +39,9 @@ struct Refusal {
 };
 using Verdict = std::optional<Refusal>;
 
-const Refusal kSilentStoreFailure{.status = kCoreFailure};
-const Refusal kUnstorableValue{kCannotUpdate, kEdifInvalidInput};
+// Made where they are given, since only the commands that change the file give them.
+Refusal SilentStoreFailure() { return {.status = kCoreFailure}; }
+Refusal UnstorableValue() { return {kCannotUpdate, kEdifInvalidInput}; }
 
 /// What a command says when the file cannot be read or written.
 struct FileFailures {
@@ -207,8 +208,8 @@ int SetTime(const TimeRule& rule, const EdifMember& member, int32_t seconds) {
 }
 
 Verdict StoreText(EdifConfig& config, const std::string& key, const std::string& value, EdifGroup group, size_t index) {
-    if (!IsStorableEdifValue(value)) return kUnstorableValue;
-    return CoreEDifConfigSetString(config, key, value, group, index) ? Verdict() : kSilentStoreFailure;
+    if (!IsStorableEdifValue(value)) return UnstorableValue();
+    return CoreEDifConfigSetString(config, key, value, group, index) ? Verdict() : SilentStoreFailure();
 }
 
 Verdict AddSharedSecretSection(EdifConfig& config, const std::string& secret) {
@@ -219,7 +220,7 @@ Verdict AddSharedSecretSection(EdifConfig& config, const std::string& secret) {
         return Refusal{};
     }
     if (configGetGroupIndex(config, kFirstSharedSecret, kGroup)) return Refusal{.status = kEdifInvalidInput};
-    if (!IsStorableEdifValue(secret)) return kUnstorableValue;
+    if (!IsStorableEdifValue(secret)) return UnstorableValue();
 
     const EdifIndex root = configGetGroupIndex(config, kAuthEls, EdifGroup::AuthEls);
     const EdifIndex rootEnd = root ? FindClosingBrace(config, *root) : EdifIndex();
@@ -284,7 +285,7 @@ int ModifyEDifCfgString(const EdifMember& member, const std::string& value) {
     return ChangeConfig(NamingThePath(), [&](EdifConfig& config) -> Verdict {
         const EdifIndex index = configSearchGroupEntry(config, member.groupName, member.key, member.groupID);
         if (!index) return Refusal{kCannotUpdate};
-        if (!IsStorableEdifValue(value)) return kUnstorableValue;
+        if (!IsStorableEdifValue(value)) return UnstorableValue();
         const bool wasText = config[*index].type == EdifType::Text;
         if (wasText && configFindDuplicateStringValue(config, value, EdifGroup::Remote)) {
             return Refusal{DuplicatePort(value)};
@@ -334,7 +335,7 @@ int CmdLineEDifConfigSetKeyValue(const EdifMember& member, int32_t value) {
         if (value == current) return Refusal{Format("Config change not detected (%s=%d)\n", member.key.c_str(), value)};
         if (value < 0) return Refusal{.status = kSuccess};
         return CoreEDifConfigSetInteger(config, member.key, value, EdifGroup::Rekey, *index) ? Verdict()
-                                                                                             : kSilentStoreFailure;
+                                                                                             : SilentStoreFailure();
     });
 }
 
@@ -377,7 +378,7 @@ int CmdLineEDifConfigSetSharedSecretKey(const EdifMember& member, const std::str
 int AddEDifCfgRemotePort(const std::string& wwpn) {
     return ChangeConfig({.unreadable{kCannotUpdate}}, [&](EdifConfig& config) -> Verdict {
         constexpr EdifGroup kGroup = EdifGroup::Remote;
-        if (!IsStorableEdifValue(wwpn)) return kUnstorableValue;
+        if (!IsStorableEdifValue(wwpn)) return UnstorableValue();
         if (configFindDuplicateStringValue(config, wwpn, kGroup))
             return Refusal{DuplicatePort(wwpn), kEdifInvalidInput};
         const auto place = configGetDisabledRemotesGroupIndex(config);

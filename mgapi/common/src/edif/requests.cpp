@@ -7,7 +7,7 @@
 
 namespace mgapi {
 
-std::vector<EConfigParam> g_EConfigParametersList;
+constinit std::vector<EConfigParam> g_EConfigParametersList;
 
 namespace {
 

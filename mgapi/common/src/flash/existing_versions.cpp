@@ -100,9 +100,9 @@ int getMBImageVersionInFirmwareFromAdapter(SDMDevice* device, MultibootVersions&
     if (isVirtualPortHBA(device)) return kVirtualPortRefused;
     if (!HasMultiBootRecord(CoreGetHCPType(device))) return kSuccess;
 
-    support::Bytes firmware;
-    if (ReadWholeRegion(device, kRegionFirmware, firmware) == kSuccess) {
-        return getMBImageVersionInFirmware(ByteView(firmware).clamp(kMultiBootRecordOffset, kMultiBootRecordSize),
+    RegionScratch firmware;
+    if (ReadRegionScratch(device, kRegionFirmware, firmware) == kSuccess) {
+        return getMBImageVersionInFirmware(firmware.bytes().clamp(kMultiBootRecordOffset, kMultiBootRecordSize),
                                            versions);
     }
     std::array<uint8_t, kMultiBootRecordSize> record{};

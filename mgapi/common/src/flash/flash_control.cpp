@@ -86,7 +86,7 @@ std::string ImageText(const FlashCtrVersion& record) {
 
 }  // namespace
 
-std::vector<FlashCtrVersion> g_VersionCtrEntryList;
+constinit std::vector<FlashCtrVersion> g_VersionCtrEntryList;
 
 int BuildFlashCtrListFromFile(const std::string& path) {
     TcliDebug("BuildFlashCtrListFromFile: Enter...");

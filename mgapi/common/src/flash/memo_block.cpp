@@ -97,16 +97,16 @@ uint32_t ActiveMemoBlockRegion(const SDMDevice& device) {
 int GetAdapterFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block) {
     if (!device) return kAdapterNotFound;
     if (CoreGetHCPType(device) < kChipTundraFc) return kFeatureUnsupported;
-    Bytes data;
+    RegionScratch region;
     // A region without room to read it answers kOutOfMemory, not 0: 0 would pass the caller's untouched record for the
     // adapter's block.
-    const int status = ReadWholeRegion(device, ActiveMemoBlockRegion(*device), data);
+    const int status = ReadRegionScratch(device, ActiveMemoBlockRegion(*device), region);
     // A region that the layout lists without a size holds no block; the reader calls it unreadable.
-    if (status == kRegionUnreadable && data.empty()) return kRegionInvalid;
+    if (status == kRegionUnreadable && region.size() == 0) return kRegionInvalid;
     if (status != kSuccess) return status;
-    if (!isCorrectFlashMemoBlockSignature(data)) return kSignatureInvalid;
+    if (!isCorrectFlashMemoBlockSignature(region.bytes())) return kSignatureInvalid;
     if (!block) return kOutOfMemory;
-    *block = *support::ByteView(data).read<SFlashMemoBlock>();
+    *block = *region.bytes().read<SFlashMemoBlock>();
     return kSuccess;
 }
 

@@ -1,6 +1,7 @@
 #include "mgapi/common/src/flash/region_access.hpp"
 
 #include <algorithm>
+#include <memory>
 
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/region_update.hpp"
@@ -71,19 +72,31 @@ SD_UINT32 WriteRegion(const char* routine, const SDMDevice* device, ByteView dat
     });
 }
 
-/// Reads the region whole into `data`; `noRoom` is the status when there is no room for it.
-int ReadRegionInto(const SDMDevice* device, uint32_t region, Bytes& data, int noRoom) {
+/// The steps of every whole-region read: the layout, the region's size, room for it from `makeRoom(size)` (empty when
+/// there is none; `noRoom` is then the status) and the read.
+template <typename MakeRoom>
+int ReadRegionWith(const SDMDevice* device, uint32_t region, int noRoom, const MakeRoom& makeRoom) {
     constexpr const char* kRoutine = "GetOptionROMRegionSize";
     const CoreLock lock;
-    data.clear();
     RegionLayout layout;
     if (const int status = LoadLayout(kRoutine, device, layout)) return status;
     if (layout.entries.empty()) return kSuccess;
     const auto size = layout.sizeOf(region);
     if (!size) return kRegionInvalid;
     // The size comes from flash and may be anything.
-    if (!support::TryResize(data, *size)) return noRoom;
-    return !data.empty() && ReadWithRetries(kRoutine, *device, data, region) ? kSuccess : kRegionUnreadable;
+    const std::optional<MutableByteView> buffer = makeRoom(*size);
+    if (!buffer) return noRoom;
+    return !buffer->empty() && ReadWithRetries(kRoutine, *device, *buffer, region) ? kSuccess : kRegionUnreadable;
+}
+
+/// Reads the region whole into `data`, which the caller keeps: it is zero-filled first, so that what a failed read
+/// leaves holds nothing that was not read.
+int ReadRegionInto(const SDMDevice* device, uint32_t region, Bytes& data, int noRoom) {
+    data.clear();
+    return ReadRegionWith(device, region, noRoom, [&](uint32_t size) -> std::optional<MutableByteView> {
+        if (!support::TryResize(data, size)) return std::nullopt;
+        return MutableByteView(data);
+    });
 }
 
 }  // namespace
@@ -139,10 +152,28 @@ int ReadWholeRegion(const SDMDevice* device, uint32_t region, Bytes& data) {
     return ReadRegionInto(device, region, data, kOutOfMemory);
 }
 
+int RegionScratch::read(const SDMDevice* device, uint32_t region, int noRoom) {
+    *this = {};
+    const int status = ReadRegionWith(device, region, noRoom, [&](uint32_t size) -> std::optional<MutableByteView> {
+        // Not cleared: a read that succeeds fills all of it, and the bytes are given only then.
+        if (!support::TryAllocate([&] { buffer_ = std::make_unique_for_overwrite<uint8_t[]>(size); })) {
+            return std::nullopt;
+        }
+        size_ = size;
+        return MutableByteView(buffer_.get(), size);
+    });
+    read_ = status == kSuccess;
+    return status;
+}
+
+int ReadRegionScratch(const SDMDevice* device, uint32_t region, RegionScratch& scratch) {
+    return scratch.read(device, region, kOutOfMemory);
+}
+
 int GetOptionROMRegionSize(const SDMDevice* device, uint32_t region, uint32_t& size) {
-    Bytes scratch;
+    RegionScratch scratch;
     // The scratch only proves the region readable, so a region that cannot be read for want of room is unreadable.
-    const int status = ReadRegionInto(device, region, scratch, kRegionUnreadable);
+    const int status = scratch.read(device, region, kRegionUnreadable);
     size = static_cast<uint32_t>(scratch.size());
     return status;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,30 @@ int GetOptionROMRegionSize(const SDMDevice* device, uint32_t region, uint32_t& s
 /// is no room for it. This spares a second read to callers that would follow GetOptionROMRegionSize with
 /// getHBAOptionROMInfos.
 int ReadWholeRegion(const SDMDevice* device, uint32_t region, support::Bytes& data);
+
+/// A region read whole for a caller that looks at it and keeps none of it. Its buffer is not cleared before the read,
+/// which fills all of it when it succeeds; its bytes are given only then.
+class RegionScratch {
+public:
+    /// The region's size, once there was room for it; also when the read failed.
+    size_t size() const { return size_; }
+    /// What was read; empty unless the read succeeded.
+    support::ByteView bytes() const { return read_ ? support::ByteView(buffer_.get(), size_) : support::ByteView(); }
+
+private:
+    friend int ReadRegionScratch(const SDMDevice*, uint32_t, RegionScratch&);
+    friend int GetOptionROMRegionSize(const SDMDevice*, uint32_t, uint32_t&);
+
+    /// Reads the region into a buffer of its own; `noRoom` is the status when there is no room for it.
+    int read(const SDMDevice* device, uint32_t region, int noRoom);
+
+    std::unique_ptr<uint8_t[]> buffer_;
+    size_t size_ = 0;
+    bool read_ = false;
+};
+
+/// ReadWholeRegion for a caller that keeps nothing of the region: it spares clearing a buffer that the read fills.
+int ReadRegionScratch(const SDMDevice* device, uint32_t region, RegionScratch& scratch);
 
 /// Gives the region's size and reads it. kRegionInvalid is an empty layout, kRegionUnreadable a region that is
 /// missing or unreadable, kOutOfMemory no buffer. Takes the core mutex.

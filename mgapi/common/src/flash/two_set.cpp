@@ -179,14 +179,14 @@ int GetAdapterImageStatusMask(const SDMDevice* device, int imageSet, uint8_t& ma
         TcliDebug("%s: Feature not available with current HBA!", __func__);
         return kFeatureUnsupported;
     }
-    support::Bytes data;
+    RegionScratch region;
     const int status =
-        ReadWholeRegion(device, imageSet == kImageSet2 ? kRegionImageStatusSecondary : kRegionImageStatus, data);
-    if (status == kRegionInvalid || (status == kSuccess && data.empty())) return kAdapterNotFound;
+        ReadRegionScratch(device, imageSet == kImageSet2 ? kRegionImageStatusSecondary : kRegionImageStatus, region);
+    if (status == kRegionInvalid || (status == kSuccess && region.size() == 0)) return kAdapterNotFound;
     if (status == kOutOfMemory) return status;
     if (status != kSuccess) return kRegionUnreadable;
 
-    const auto record = support::ByteView(data).read<ImageStatusRecord>();
+    const auto record = region.bytes().read<ImageStatusRecord>();
     const uint32_t signature = chip == kChipAnvil ? kImageStatusSignatureAnvil : kImageStatusSignatureVesper;
     if (!record || !CoreIsImageStatusRegionValid(*record, signature)) return kRomSignatureInvalid;
     mask = CoreGetImageStatusMask(&*record);
@@ -228,8 +228,10 @@ int SetAdapterActiveRegion(const SDMDevice* device, int imageSet, uint32_t compo
 }
 
 uint16_t GetAdapterFlashLayoutVersion(const SDMDevice* device) {
-    support::Bytes table;
-    return device && ReadWholeRegion(device, kRegionLayoutTable, table) == kSuccess ? GetFlashLayoutVersion(table) : 0;
+    RegionScratch table;
+    return device && ReadRegionScratch(device, kRegionLayoutTable, table) == kSuccess
+               ? GetFlashLayoutVersion(table.bytes())
+               : 0;
 }
 
 int DisplayAdapterActiveRegions(const SDMDevice* device) {

@@ -16,7 +16,7 @@ namespace {
 
 using support::EqualsIgnoringCase;
 
-std::unique_ptr<OptionROMUserRequest> g_ptrOptionROMRequest;
+constinit std::unique_ptr<OptionROMUserRequest> g_ptrOptionROMRequest;
 
 constexpr uint32_t kNoRegionGiven = 0xFFFFFFFF;
 constexpr int32_t kSmallOptionRom = 0x10000;

@@ -32,11 +32,11 @@ constexpr OptionRange kRanges[] = {
     {0, 1, "Monitoring file setting must be 0 (Disable) or 1 (Enable)!"},
 };
 
-OptionTable DefaultOptions(const char* fileName = "--File", const char* fileValue = "1") {
+constexpr OptionTable DefaultOptions(const char* fileName = "--File", const char* fileValue = "1") {
     return {kLongestValue, {{"-P", "--Period", "3600"}, {"-I", "--Interval", "60"}, {"-F", fileName, fileValue}}};
 }
 
-auto UserMonitoringSettings = DefaultOptions("--ExportFile", "0");
+constinit OptionTable UserMonitoringSettings = DefaultOptions("--ExportFile", "0");
 
 void SetRates(Reading& reading, const Traffic& traffic) {
     reading.IOPerSec = static_cast<float>(traffic.requestsPerSecond);

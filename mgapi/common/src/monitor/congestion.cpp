@@ -17,6 +17,9 @@
 #include "support/text.hpp"
 
 namespace mgapi {
+
+support::StopSignal g_bStopGetSanCongMgmtStat;
+
 namespace {
 
 using support::Format;

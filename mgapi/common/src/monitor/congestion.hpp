@@ -36,7 +36,7 @@ inline constexpr uint32_t kInitiatorLoopId = 128;
 inline constexpr char kNoCongestionManagementText[] = "Congestion Management not available on connected fabric";
 
 /// Ends a congestion monitor. The readers withdraw it on entry, and raise it when another read would be of no use.
-inline support::StopSignal g_bStopGetSanCongMgmtStat;
+extern support::StopSignal g_bStopGetSanCongMgmtStat;
 
 /// These append an entry for the port, then one for each target; an entry's Result tells whether it was read. A fabric
 /// without congestion management gives the port's entry alone. They return 0, kFeatureUnsupported for null,

@@ -24,9 +24,9 @@ constexpr size_t kControlRow = 0;
 constexpr size_t kRuleRow = 1;
 constexpr size_t kLongestValue = 15;
 
-OptionTable NoOptions() { return {kLongestValue, {{"-C", "--Ctrl", "-1"}, {"-R", "--Rule", "-1"}}}; }
+constexpr OptionTable NoOptions() { return {kLongestValue, {{"-C", "--Ctrl", "-1"}, {"-R", "--Rule", "-1"}}}; }
 
-OptionTable ScmrProfileParams = NoOptions();
+constinit OptionTable ScmrProfileParams = NoOptions();
 
 constexpr const char* kRuleNames[] = {"Monitor Only", "Conservative", "Moderate", "Agressive", "Defensive"};
 constexpr const char* kInvalidOption = "Invalid/unsupported congestion management profile setting!";

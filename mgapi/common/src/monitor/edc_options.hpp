@@ -14,7 +14,7 @@ struct _UserEdcOptions {
     std::string EdcFirmwareFile;
 };
 
-inline std::optional<_UserEdcOptions> g_ptrUserEdcOptions;
+extern std::optional<_UserEdcOptions> g_ptrUserEdcOptions;
 
 /// Null when no EDC option was given.
 inline _UserEdcOptions* GetUserEdcInputs() { return g_ptrUserEdcOptions ? &*g_ptrUserEdcOptions : nullptr; }

@@ -57,7 +57,7 @@ constexpr Step kAfterDownload[] = {
     {"Start running newly downloaded Applications Firmware", kCommand, 0x05, "commit newly downloaded flash (Done)"},
 };
 
-support::Bytes g_image;
+constinit support::Bytes g_image;
 
 struct Outcome {
     int status = kSuccess;

@@ -18,6 +18,9 @@
 #include "support/text.hpp"
 
 namespace mgapi {
+
+support::StopSignal g_bStopLinkStatus;
+
 namespace {
 
 using support::Format;

@@ -22,7 +22,7 @@ inline bool g_bResetStat = false;
 inline bool g_bRefreshCurrent = false;
 inline bool g_bRefreshTotal = false;
 /// Ends the monitor. While it is raised a read leaves the targets out.
-inline support::StopSignal g_bStopLinkStatus;
+extern support::StopSignal g_bStopLinkStatus;
 
 /// One record for the port, then one for each target; null when memory runs out. A null device gives one record whose
 /// status is kAdapterNotFound.

@@ -24,8 +24,11 @@
 namespace mgapi {
 namespace {
 
-OptionTable UserLinkStatTable{kLongestMonitorOption,
-                              {{"AP", "AutoPoll", "10"}, {"SR", "SetRate", "5"}, {"LF", "LogToFile", "N/A"}}};
+constexpr OptionTable DefaultOptions() {
+    return {kLongestMonitorOption, {{"AP", "AutoPoll", "10"}, {"SR", "SetRate", "5"}, {"LF", "LogToFile", "N/A"}}};
+}
+
+constinit OptionTable UserLinkStatTable = DefaultOptions();
 
 constexpr size_t kRuleWidth = 43;
 constexpr const char* kFcColumns =

@@ -73,7 +73,7 @@ void PrintOptions(const char* title, const OptionTable& options, size_t rows) {
     PrintRule(kOptionsRuleWidth);
     for (size_t i = 0; i < std::min(rows, options.size()); ++i) {
         const OptionRow& row = options[i];
-        tcfxPrint("%s (%s): %s", row.ParamName.c_str(), row.ParamAlias.c_str(), row.ParamValue.c_str());
+        tcfxPrint("%s (%s): %s", row.ParamName.get(), row.ParamAlias.get(), row.ParamValue.c_str());
     }
 }
 

@@ -24,7 +24,7 @@ constexpr OptionRange kTemperatureRanges[] = {
     {1, 100, "Maximum Threshold must be in the range 1-100!"},
 };
 
-OptionTable DefaultsWithAlarms(const char* low, const char* high) {
+constexpr OptionTable DefaultsWithAlarms(const char* low, const char* high) {
     return {kLongestMonitorOption,
             {
                 {"AP", "AutoPoll", "10"},
@@ -38,7 +38,7 @@ OptionTable DefaultsWithAlarms(const char* low, const char* high) {
 
 }  // namespace
 
-OptionTable UserHBAStatTable = DefaultsWithAlarms("5", "100");
+constinit OptionTable UserHBAStatTable = DefaultsWithAlarms("5", "100");
 
 void ResetDefaultUserStatSettings() { UserHBAStatTable = DefaultsWithAlarms("10", "120"); }
 

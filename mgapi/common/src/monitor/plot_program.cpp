@@ -10,7 +10,7 @@ namespace {
 
 constexpr size_t kLongestPath = 259;
 
-std::string g_ExternalPlotToolPath;
+constinit std::string g_ExternalPlotToolPath;
 
 }  // namespace
 

@@ -17,12 +17,15 @@
 #include "support/text.hpp"
 
 namespace mgapi {
+
+support::StopSignal g_bStopGetStat;
+
 namespace {
 
 constexpr int64_t kMegabyte = 1 << 20;
 constexpr size_t kRuleWidth = 41;
 
-std::optional<STATEntry> gGetStatDataStatNewEntry;
+constinit std::optional<STATEntry> gGetStatDataStatNewEntry;
 
 STATEntry& SharedSample() {
     if (!gGetStatDataStatNewEntry) gGetStatDataStatNewEntry.emplace();

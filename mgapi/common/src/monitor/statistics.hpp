@@ -29,7 +29,7 @@ struct STATEntry {
 inline int32_t g_HBAStatisticsResult = -1;
 
 /// Ends the statistics, temperature, credit or bandwidth monitor. A signal handler may raise it.
-inline support::StopSignal g_bStopGetStat;
+extern support::StopSignal g_bStopGetStat;
 
 /// Samples the port, which also renews its DeviceStatistics. Every call returns the same record, overwritten.
 STATEntry* GetHBAStatistics(SDMDevice* device);

@@ -23,6 +23,9 @@
 #include "support/text.hpp"
 
 namespace mgapi {
+
+constinit std::unique_ptr<BoardThermalTemp> gHBAOnChipThermalTemperature;
+
 namespace {
 
 using support::Format;

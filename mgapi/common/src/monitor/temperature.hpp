@@ -39,7 +39,7 @@ struct sBoardTemperature {
 };
 
 inline int32_t g_GetTemperatureResult = -1;
-inline std::unique_ptr<BoardThermalTemp> gHBAOnChipThermalTemperature;
+extern std::unique_ptr<BoardThermalTemp> gHBAOnChipThermalTemperature;
 
 /// Reads the sensor; the record may be null. Returns 0, kAdapterNotFound (also for a chip before 8 Gb),
 /// kAdapterUnsupported or one of the kTemperature codes.

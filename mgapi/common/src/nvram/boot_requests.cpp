@@ -17,6 +17,10 @@
 #include "support/memory.hpp"
 
 namespace mgapi {
+
+constinit std::vector<sBootDevice> g_SDMBootDeviceList;
+constinit std::string MsgStr;
+
 namespace {
 
 using support::Wwn;

@@ -24,10 +24,10 @@ struct sBootDevice {
 using BootRequests = std::span<const sBootDevice>;
 
 /// The requests of the command line, in order.
-inline std::vector<sBootDevice> g_SDMBootDeviceList;
+extern std::vector<sBootDevice> g_SDMBootDeviceList;
 
 /// Why the last merge of requests was refused.
-inline std::string MsgStr;
+extern std::string MsgStr;
 
 /// Appends a request; returns 0 or kOutOfMemory.
 int AddBootDeviceToDeviceList(const support::Wwn& wwnn, const support::Wwn& wwpn, uint32_t targetId, uint32_t lunId,

@@ -37,7 +37,7 @@ constexpr uint32_t kLastFlaggedDate = 9699;
 /// How far the port name's second byte, which numbers the ports, lies before the serial number.
 constexpr size_t kPortByteDistance = 4;
 
-std::string serialNumber;
+constinit std::string serialNumber;
 
 std::optional<uint32_t> LetterValue(std::string_view code) {
     const char letter = support::ToLower(code).front();

@@ -11,10 +11,11 @@
 
 namespace mgapi {
 
-std::vector<sTargetItem> g_cmdtargetitemlist;
-std::vector<sTargetItem> g_headtargetitemlist;
-std::vector<sWWNEntry> g_GetDevicePersisListWWNList;
-std::vector<int32_t> g_UsedTargetIDList;
+constinit std::vector<sTargetItem> g_cmdtargetitemlist;
+constinit std::vector<sTargetItem> g_headtargetitemlist;
+constinit std::vector<sWWNEntry> g_GetDevicePersisListWWNList;
+
+constinit std::vector<int32_t> g_UsedTargetIDList;
 
 namespace {
 

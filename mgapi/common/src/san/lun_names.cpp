@@ -28,8 +28,8 @@ constexpr size_t kLongestName = 79;
 constexpr size_t kLongestNameText = 252;
 constexpr std::string_view kNameSeparator = "; ";
 
-std::vector<UdevNameEntry> g_udevtargetlunlist;
-std::vector<UdevNameEntry> g_udevnamelist;
+constinit std::vector<UdevNameEntry> g_udevtargetlunlist;
+constinit std::vector<UdevNameEntry> g_udevnamelist;
 
 struct Outcome {
     int status = kSuccess;

@@ -24,7 +24,7 @@ constexpr size_t kShortestLine = 5;
 constexpr size_t kLongestNumber = 15;
 constexpr size_t kNowhere = std::string_view::npos;
 
-std::vector<LunQoS> gQoSLunList;
+constinit std::vector<LunQoS> gQoSLunList;
 uint16_t g_QoSDataType = 0;
 
 /// Where the value begins: behind the '=', or at the start without one. -1 when no digit follows the '='.

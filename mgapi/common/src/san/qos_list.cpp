@@ -10,6 +10,9 @@
 #include "support/memory.hpp"
 
 namespace mgapi {
+
+std::deque<QoSvPortList> masterList;
+
 namespace {
 
 using support::Wwn;

@@ -45,7 +45,7 @@ struct QoSvPortList {
 
 // ---- The master list
 
-inline std::deque<QoSvPortList> masterList;
+extern std::deque<QoSvPortList> masterList;
 
 /// Builds it, unless that has been done or there are no adapter entries yet.
 int InitializeQoSList();

@@ -19,6 +19,9 @@
 #include "support/text.hpp"
 
 namespace mgapi {
+
+constinit std::vector<sUserQoSvPortOptions> g_ParsingQoSvPortList;
+
 namespace {
 
 using Option = sUserQoSvPortOptions;

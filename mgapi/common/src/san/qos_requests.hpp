@@ -30,7 +30,7 @@ struct sUserQoSvPortOptions {
     int16_t QoSValType = kGbps;
 };
 /// In the order of the command line.
-inline std::vector<sUserQoSvPortOptions> g_ParsingQoSvPortList;
+extern std::vector<sUserQoSvPortOptions> g_ParsingQoSvPortList;
 
 void BuildUservPortQoSParameters(const sUserQoSvPortOptions& item);
 std::vector<sUserQoSvPortOptions>& GetUserQoSvPortList();

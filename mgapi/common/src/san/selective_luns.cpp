@@ -13,7 +13,7 @@
 
 namespace mgapi {
 
-std::vector<LunItem> g_headlunitemlist;
+constinit std::vector<LunItem> g_headlunitemlist;
 
 namespace {
 

@@ -123,10 +123,13 @@ int RunBeacon(const SDMDevice& device) {
     return CloseLogFile(std::move(log), logName) == kSuccess ? status : kFileCloseFailed;
 }
 
+constexpr OptionTable DefaultOptions() {
+    return {kLongestSetting, {{"FC", "FlashCount", "1"}, {"SR", "SetRate", "1"}, {"LF", "LogFile", "N/A"}}};
+}
+
 }  // namespace
 
-OptionTable UserTargetBeaconTable(kLongestSetting,
-                                  {{"FC", "FlashCount", "1"}, {"SR", "SetRate", "1"}, {"LF", "LogFile", "N/A"}});
+constinit OptionTable UserTargetBeaconTable = DefaultOptions();
 
 int ValidateTargetBeaconParamName(const char* name) { return UserTargetBeaconTable.indexOf(name); }
 
@@ -146,7 +149,7 @@ void PrintUserDataForTargetBeacon() {
     tcfxPrint("HBA Statistics Current Configuration");
     PrintRule(kRuleWidth);
     for (const OptionRow& row : UserTargetBeaconTable) {
-        tcfxPrint("%s (%s): %s", row.ParamName.c_str(), row.ParamAlias.c_str(), row.ParamValue.c_str());
+        tcfxPrint("%s (%s): %s", row.ParamName.get(), row.ParamAlias.get(), row.ParamValue.c_str());
     }
 }
 

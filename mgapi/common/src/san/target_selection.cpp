@@ -9,6 +9,9 @@
 #include "support/text.hpp"
 
 namespace mgapi {
+
+std::list<SDMBeaconDevice> g_BeaconTargetList;
+
 namespace {
 
 constexpr size_t kLongestRequest = 7;

@@ -25,7 +25,7 @@ struct SDMBeaconDevice {
     uint32_t iReserved = 0;  ///< how the entry was added
 };
 
-inline std::list<SDMBeaconDevice> g_BeaconTargetList;
+extern std::list<SDMBeaconDevice> g_BeaconTargetList;
 
 /// Appends an entry, with the first 7 characters of the request. The device may be null. Returns 0 or kOutOfMemory.
 int AddTargetToBeaconTargetList(const SDMDevice* device, support::ByteView key, std::string_view request,

@@ -14,6 +14,11 @@
 #include "support/memory.hpp"
 
 namespace mgapi {
+
+constinit ElementList g_ptrIEList;
+constinit ElementList g_ptrIESwitchList;
+constinit std::optional<CT_INTERCONNECT_ELEMENT_LIST> g_ptrTopologyList;
+
 namespace {
 
 using Element = CT_INTERCONNECT_ELEMENT;
@@ -22,7 +27,7 @@ using support::Wwn;
 constexpr size_t kAdaptersShown = 32;
 constexpr int kNoSwitchAddress = 1;
 
-std::vector<TCLI_INTERCONNECT_ELEMENT> g_interConnectElementList;
+constinit std::vector<TCLI_INTERCONNECT_ELEMENT> g_interConnectElementList;
 
 auto ShownScans() { return std::span(g_topoArray).first(kAdaptersShown); }
 
@@ -113,7 +118,7 @@ void BuildHostTopology(const CT_INTERCONNECT_ELEMENT_LIST* list) {
 }
 
 void CopyHostTopology() {
-    for (const auto& scan : ShownScans()) BuildHostTopology(scan ? &*scan : nullptr);
+    for (const auto& scan : ShownScans()) BuildHostTopology(scan.get());
 }
 
 void FreeInterConnectElementList() { Empty(__func__, g_ptrIEList); }

@@ -32,7 +32,7 @@ int ShowHostTopology();
 
 // ---- The display list, which holds each fabric element once
 
-inline ElementList g_ptrIEList;
+extern ElementList g_ptrIEList;
 
 /// Any other element takes the name of its last port, and becomes an adapter if a port has an adapter's name.
 void AddElementToInterConnectElementList(const CT_INTERCONNECT_ELEMENT& element);
@@ -43,7 +43,7 @@ void FreeInterConnectElementList();
 
 // ---- The same with fabric elements alone
 
-inline ElementList g_ptrIESwitchList;
+extern ElementList g_ptrIESwitchList;
 
 void AddSwitchElementToInterConnectSwitchList(const CT_INTERCONNECT_ELEMENT& element);
 void BuildSwitchOnlyTopology();
@@ -69,7 +69,7 @@ void FreeInterConnectElementLocalList();
 
 // ---- A scan result of the front end's own, which nothing makes at present
 
-inline std::optional<CT_INTERCONNECT_ELEMENT_LIST> g_ptrTopologyList;
+extern std::optional<CT_INTERCONNECT_ELEMENT_LIST> g_ptrTopologyList;
 
 /// Empties a list, which may be null.
 void CleanupTopologyList(CT_INTERCONNECT_ELEMENT_LIST* list);

@@ -14,6 +14,9 @@
 #include "support/text.hpp"
 
 namespace mgapi {
+
+constinit std::vector<sUservSANOptions> g_ParsingVSANList;
+
 namespace {
 
 constexpr int32_t kHighestNumber = 127;
@@ -21,7 +24,7 @@ constexpr int32_t kHighestPriority = 7;
 constexpr int32_t kDefaultFabrics = 7;
 constexpr SD_UINT32 kFatalQueryError = 1;
 
-std::vector<sUservSANOptions> g_UserVSANOption;
+constinit std::vector<sUservSANOptions> g_UserVSANOption;
 
 sUservSANOptions* FindFabric(int32_t number) {
     return FindFirst(g_UserVSANOption, [&](const sUservSANOptions& fabric) { return fabric.iVSANNumber == number; });

@@ -27,7 +27,7 @@ struct sUservSANOptions {
 // ---- The command line
 
 /// The priorities that it gives, in order.
-inline std::vector<sUservSANOptions> g_ParsingVSANList;
+extern std::vector<sUservSANOptions> g_ParsingVSANList;
 void FreeParsingvSANList();
 
 /// Stores the fabric that a bind, unbind or information command names. Returns 0 or -1.

@@ -7,6 +7,10 @@
 
 namespace mgapi {
 
+constinit std::string FileName;
+
+constinit std::string g_statusMsg;
+
 void SetDisplayMode(uint32_t mode) { bSilent = mode == kDisplaySilent ? 1 : 0; }
 
 uint32_t GetDisplayMode() { return bSilent; }

@@ -48,10 +48,10 @@ inline int32_t g_MacOSXi386 = 0;
 // Parser control.
 inline int32_t bMenu = 0;  // no command was given: the interactive menu
 inline int32_t bParseErr = 0;
-inline std::string FileName;
+extern std::string FileName;
 
 /// Why the last word was refused. The dispatcher prints it.
-inline std::string g_statusMsg;
+extern std::string g_statusMsg;
 
 /// Marks the command line as refused and returns `status`.
 inline int ParseError(int status) {

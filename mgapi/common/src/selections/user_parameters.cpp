@@ -1,6 +1,7 @@
 #include "mgapi/common/src/selections/user_parameters.hpp"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include "mgapi/common/src/selections/selections.hpp"
@@ -13,7 +14,7 @@ namespace mgapi {
 namespace {
 
 using support::EqualsIgnoringCase;
-using Values = std::vector<UserNVRamConfig>;
+using Values = std::span<UserNVRamConfig>;
 
 struct Parameter {
     const char* alias;
@@ -121,9 +122,11 @@ constexpr Parameter kFcfParameters[] = {
     {"VI", "VlanId", UpTo<65535>, "Invalid VLAN id value!"},
 };
 
-Values NothingGiven(Parameters parameters) {
-    Values values;
-    for (const Parameter& parameter : parameters) values.push_back({parameter.alias, parameter.name});
+/// A table of the parameters with no value given, one row for each.
+template <size_t Rows>
+constexpr std::array<UserNVRamConfig, Rows> NothingGiven(const Parameter (&parameters)[Rows]) {
+    std::array<UserNVRamConfig, Rows> values{};
+    for (size_t row = 0; row < Rows; ++row) values[row] = {parameters[row].alias, parameters[row].name};
     return values;
 }
 
@@ -152,14 +155,14 @@ int CheckValue(Parameters parameters, int index, int32_t value, const char* noRu
     return parameters[index].accepts(value) ? kSuccess : Refuse(parameters[index].refusal);
 }
 
-UserNVRamConfig* RowOf(Values& values, std::string_view name) {
+UserNVRamConfig* RowOf(Values values, std::string_view name) {
     const auto row = std::ranges::find_if(values, [&](const UserNVRamConfig& candidate) {
         return EqualsIgnoringCase(name, candidate.NVRAM_Name) || EqualsIgnoringCase(name, candidate.NVRAM_Alias);
     });
     return row == values.end() ? nullptr : &*row;
 }
 
-void Store(const char* routine, Values& values, std::string_view name, int32_t value, bool logHex = false) {
+void Store(const char* routine, Values values, std::string_view name, int32_t value, bool logHex = false) {
     UserNVRamConfig* row = RowOf(values, name);
     if (row == nullptr) return;
     row->Value = value;
@@ -167,17 +170,17 @@ void Store(const char* routine, Values& values, std::string_view name, int32_t v
               logHex ? support::Format(" (%x)", value).c_str() : "");
 }
 
-int32_t ValueOf(Values& values, std::string_view name) {
+int32_t ValueOf(Values values, std::string_view name) {
     const UserNVRamConfig* row = RowOf(values, name);
     return row != nullptr ? row->Value : kNotGiven;
 }
 
 }  // namespace
 
-Values User_NVRam_Entry = NothingGiven(kNvramParameters);
-Values User_CobaltParam_Entry = NothingGiven(kCobaltParameters);
-Values User_MpiParam_Entry = NothingGiven(kMpiParameters);
-Values UserFCFParamEntry = NothingGiven(kFcfParameters);
+constinit std::array<UserNVRamConfig, kNvramParameterRows> User_NVRam_Entry = NothingGiven(kNvramParameters);
+constinit std::array<UserNVRamConfig, kCobaltParameterRows> User_CobaltParam_Entry = NothingGiven(kCobaltParameters);
+constinit std::array<UserNVRamConfig, kMpiParameterRows> User_MpiParam_Entry = NothingGiven(kMpiParameters);
+constinit std::array<UserFCFVLANOption, kFcfParameterRows> UserFCFParamEntry = NothingGiven(kFcfParameters);
 
 void InitializeParamTable() { User_NVRam_Entry = NothingGiven(kNvramParameters); }
 

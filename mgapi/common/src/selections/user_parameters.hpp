@@ -5,11 +5,12 @@
 // both refuse with -1 and a text in g_statusMsg. An index that a name check gave is also the row's place in its table.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace mgapi {
 
@@ -22,9 +23,15 @@ struct UserNVRamConfig {
 };
 using UserFCFVLANOption = UserNVRamConfig;
 
+// The rows of each table: one for every parameter that it takes, in the order of its name check.
+inline constexpr size_t kNvramParameterRows = 32;
+inline constexpr size_t kCobaltParameterRows = 13;
+inline constexpr size_t kMpiParameterRows = 10;
+inline constexpr size_t kFcfParameterRows = 2;
+
 // ---- HBA parameters
 
-extern std::vector<UserNVRamConfig> User_NVRam_Entry;
+extern std::array<UserNVRamConfig, kNvramParameterRows> User_NVRam_Entry;
 
 void InitializeParamTable();
 int ValidateParamName(std::string_view name);
@@ -36,7 +43,7 @@ int32_t RetrieveValueFromUserNVRAMConfig(std::string_view name);
 
 // ---- Parameters of the Cobalt management processor
 
-extern std::vector<UserNVRamConfig> User_CobaltParam_Entry;
+extern std::array<UserNVRamConfig, kCobaltParameterRows> User_CobaltParam_Entry;
 
 void InitializeCobaltParamTable();
 /// Some parameters exist only while their key of the configuration file is set.
@@ -47,7 +54,7 @@ int32_t GetUserInputForCobaltParams(std::string_view name);
 
 // ---- DCBX parameters of a converged port
 
-extern std::vector<UserNVRamConfig> User_MpiParam_Entry;
+extern std::array<UserNVRamConfig, kMpiParameterRows> User_MpiParam_Entry;
 
 void InitializeNicMpiParamTable();
 int ValidateNicMpiParamName(std::string_view name);
@@ -58,7 +65,7 @@ std::optional<uint32_t> GetUserNicMpiParamValue(std::string_view name);
 
 // ---- The primary FCF's VLAN
 
-extern std::vector<UserFCFVLANOption> UserFCFParamEntry;
+extern std::array<UserFCFVLANOption, kFcfParameterRows> UserFCFParamEntry;
 
 void InitUserFcFParamConfig();
 int ValidateFCFVLANParamName(std::string_view name);

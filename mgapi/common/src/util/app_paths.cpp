@@ -16,13 +16,13 @@ constexpr char kDefaultDirectory[] = "/opt/Corvan_Corporation/PortDeckCLI";
 constexpr char kConfigFile[] = "tfcli.properties";
 constexpr char kAliasFile[] = "agent.properties";
 
-std::string g_InstallationDir;
-std::string g_CurrentDir;
-std::string g_TCLIConfigFileName;
-std::string g_MenuConfigFileName;
-std::string g_AliasFileName;
-std::string g_GlobalAliasFileName;
-std::string g_TCLIExitCodesFileName;
+constinit std::string g_InstallationDir;
+constinit std::string g_CurrentDir;
+constinit std::string g_TCLIConfigFileName;
+constinit std::string g_MenuConfigFileName;
+constinit std::string g_AliasFileName;
+constinit std::string g_GlobalAliasFileName;
+constinit std::string g_TCLIExitCodesFileName;
 
 struct FileNameRow {
     std::string* field;
@@ -74,7 +74,7 @@ void FindConfigFileInWorkingDirectory() {
 
 }  // namespace
 
-std::string g_FlashVersionCfgFileName;
+constinit std::string g_FlashVersionCfgFileName;
 
 const std::string& TCLIGetInstallationDir() { return g_InstallationDir; }
 const std::string& TCLIGetCurrentDir() { return g_CurrentDir; }

@@ -13,8 +13,8 @@ namespace {
 
 constexpr size_t kRuleWidth = 80;
 
-std::string g_HostType;
-std::string g_HostVersion;
+constinit std::string g_HostType;
+constinit std::string g_HostVersion;
 
 int QueryHost(HostInformation& host) {
     const int status = GetHostInformation(&host);

@@ -77,7 +77,7 @@ std::array<MENU_CONTROL_ITEM, 10> MenuControlList = {{
     {"Enable_Exit"},
 }};
 
-std::array<CLParserConfig, kParserConfigRows> ParserConfig;
+constinit std::array<CLParserConfig, kParserConfigRows> ParserConfig;
 
 int MC_ParseConfigFile(const std::string& path) {
     const auto lines = ReadMenuFile(path);

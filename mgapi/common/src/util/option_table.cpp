@@ -5,16 +5,16 @@
 
 namespace mgapi {
 
-bool OptionRow::hasAlias(std::string_view name) const { return support::EqualsIgnoringCase(ParamAlias, name); }
+bool OptionRow::hasAlias(std::string_view name) const { return support::EqualsIgnoringCase(ParamAlias.view(), name); }
 
 bool OptionRow::answersTo(std::string_view name) const {
-    return hasAlias(name) || support::EqualsIgnoringCase(ParamName, name);
+    return hasAlias(name) || support::EqualsIgnoringCase(ParamName.view(), name);
 }
 
 int OptionRow::number() const { return LeadingInteger(ParamValue); }
 
 int OptionTable::indexOf(const char* name) const {
-    for (size_t row = 0; name && row < rows_.size(); ++row) {
+    for (size_t row = 0; name && row < size_; ++row) {
         if (rows_[row].answersTo(name)) return static_cast<int>(row);
     }
     return kNotFound;
@@ -39,7 +39,7 @@ int OptionTable::textAt(int row, const char* alias, std::string& value) const {
 }
 
 const OptionRow* OptionTable::rowAt(int row) const {
-    return row >= 0 && static_cast<size_t>(row) < rows_.size() ? &rows_[row] : nullptr;
+    return row >= 0 && static_cast<size_t>(row) < size_ ? &rows_[row] : nullptr;
 }
 
 }  // namespace mgapi

@@ -1,17 +1,19 @@
 // The tables in which the older front end keeps a command's options as text.
 #pragma once
 
+#include <array>
 #include <cstddef>
-#include <initializer_list>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
+
+#include "support/row_text.hpp"
 
 namespace mgapi {
 
 struct OptionRow {
-    std::string ParamAlias;
-    std::string ParamName;
+    support::RowText<4> ParamAlias;
+    support::RowText<20> ParamName;
     std::string ParamValue;
 
     /// Case is ignored, here as in every lookup of a table.
@@ -22,18 +24,23 @@ struct OptionRow {
     [[nodiscard]] int number() const;
 };
 
-/// Rows in a fixed order. To reset a table, assign a fresh one.
+/// Rows in a fixed order. To reset a table, assign a fresh one. The rows are held in the table itself, so that a table
+/// of the library's own defaults is made by the compiler (`constinit`) rather than on the heap at every start.
 class OptionTable {
 public:
     static constexpr int kNotFound = -1;
+    static constexpr size_t kMostRows = 6;
 
     /// Longer values are cut to `maxValueLength` characters when they are stored.
-    OptionTable(size_t maxValueLength, std::initializer_list<OptionRow> rows)
-        : maxValueLength_(maxValueLength), rows_(rows) {}
+    template <size_t N>
+    constexpr OptionTable(size_t maxValueLength, const OptionRow (&rows)[N])
+        : OptionTable(maxValueLength, rows, std::make_index_sequence<N>()) {
+        static_assert(N <= kMostRows, "an option table holds at most kMostRows rows");
+    }
 
-    [[nodiscard]] auto begin() const { return rows_.begin(); }
-    [[nodiscard]] auto end() const { return rows_.end(); }
-    [[nodiscard]] size_t size() const { return rows_.size(); }
+    [[nodiscard]] constexpr auto begin() const { return rows_.begin(); }
+    [[nodiscard]] constexpr auto end() const { return rows_.begin() + static_cast<std::ptrdiff_t>(size_); }
+    [[nodiscard]] constexpr size_t size() const { return size_; }
     OptionRow& operator[](size_t row) { return rows_[row]; }
     const OptionRow& operator[](size_t row) const { return rows_[row]; }
 
@@ -51,10 +58,15 @@ public:
     int textAt(int row, const char* alias, std::string& value) const;
 
 private:
+    template <size_t N, size_t... Row>
+    constexpr OptionTable(size_t maxValueLength, const OptionRow (&rows)[N], std::index_sequence<Row...>)
+        : maxValueLength_(maxValueLength), size_(N), rows_{rows[Row]...} {}
+
     [[nodiscard]] const OptionRow* rowAt(int row) const;
 
     size_t maxValueLength_;
-    std::vector<OptionRow> rows_;
+    size_t size_;
+    std::array<OptionRow, kMostRows> rows_{};
 };
 
 }  // namespace mgapi

@@ -25,7 +25,7 @@ void CheckImageStatus(int status, const char* file) {
 }  // namespace
 
 const std::string& Word(size_t position) {
-    static const std::string kNone;
+    constinit static const std::string kNone;
     return position < Count() ? argumentList[position] : kNone;
 }
 
