@@ -5,7 +5,14 @@
 # scripts/start-code writes the lists from a profile of an optimised build; the test build.StartCode fails when what a
 # command runs is no longer what they list. The lists hold the routines of this compiler's optimised build, and the
 # layout is written for GNU ld, which is what the release preset links with.
-option(CVFC_START_CODE_FIRST "Place what a command runs ahead of the rest of each deliverable's text" OFF)
+# On for the optimised build, also in a build folder configured before the option existed.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    set(start_code_default ON)
+else()
+    set(start_code_default OFF)
+endif()
+option(CVFC_START_CODE_FIRST "Place what a command runs ahead of the rest of each deliverable's text"
+    ${start_code_default})
 if(CVFC_START_CODE_FIRST)
     separate_arguments(flags NATIVE_COMMAND "${CMAKE_SHARED_LINKER_FLAGS}")
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${flags} -Wl,--version OUTPUT_VARIABLE linker ERROR_QUIET)
