@@ -28,6 +28,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
     add_compile_options(-Wno-restrict $<$<CONFIG:Release>:-Wno-maybe-uninitialized>)
 endif()
 
+include(cmake/start_code.cmake)
+
 set(CVFC_SANITIZERS "" CACHE STRING "The value of -fsanitize=, if any")
 if(CVFC_SANITIZERS)
     add_compile_options(-fsanitize=${CVFC_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
