@@ -240,6 +240,51 @@ TEST_F(CallRecords, ANestedCallGetsARecordOfItsOwn) {
     EXPECT_EQ(records[2], records[0]);
 }
 
+TEST_F(CallRecords, ANestedCallOfALargeRecordGetsAMappingOfItsOwn) {
+    const cv_priv_db& port = load();
+    Bytes buffer(4096);
+    const Bytes cdb{0x12, 0, 0, 0, 36, 0};
+    const auto inquiry = [&] {
+        ScsiReply reply;
+        cvfcapi_send_scsipt_n(port, {.Target = 1}, {.cdb = cdb, .response = buffer}, reply);
+    };
+    Bytes fresh;
+    on<Callback::ScsiPassthru>([&](cv_scsi_passthru_cb& r) {
+        const InBytes bytes = support::BytesOf(r);
+        fresh.assign(bytes.begin(), bytes.end());
+    });
+    std::thread(inquiry).join();
+    std::vector<const void*> records;
+    Bytes nested;
+    on<Callback::ScsiPassthru>([&](cv_scsi_passthru_cb& r) {
+        records.push_back(&r);
+        if (records.size() == 2) {
+            const InBytes bytes = support::BytesOf(r);
+            nested.assign(bytes.begin(), bytes.end());
+        }
+        Scribble(r);
+        if (records.size() == 1) inquiry();
+    });
+    inquiry();
+    ASSERT_EQ(records.size(), 2U);
+    EXPECT_NE(records[0], records[1]);
+    ASSERT_EQ(nested.size(), fresh.size());
+    const auto differs = std::ranges::mismatch(fresh, nested).in1;
+    EXPECT_TRUE(differs == fresh.end()) << "byte " << differs - fresh.begin() << " differs";
+    // The nested record was given back; the thread's own, fully written by the outer call, reaches the driver clean.
+    Bytes again;
+    on<Callback::ScsiPassthru>([&](cv_scsi_passthru_cb& r) {
+        records.push_back(&r);
+        const InBytes bytes = support::BytesOf(r);
+        again.assign(bytes.begin(), bytes.end());
+    });
+    inquiry();
+    on<Callback::ScsiPassthru>([](auto&) {});
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(records[2], records[0]);
+    EXPECT_TRUE(std::ranges::equal(fresh, again));
+}
+
 TEST_F(CallRecords, AThreadThatEndsUnmapsItsLargeRecords) {
     const cv_priv_db& port = load();
     Bytes chunk(kFlashChunkSize);
