@@ -1,8 +1,10 @@
 // A thread uses each callback's record again, and it must reach the driver as a zero-filled one would.
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -33,6 +35,22 @@ template <typename Record>
 void ScribbleUpTo(Record& record, OutBytes area, size_t counted) {
     Scribble(record);
     std::ranges::fill(area.clamp(counted), 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+/// What the limit on the process's data counts: its heap and private writable mappings.
+rlim_t DataSize() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    rlim_t kilobytes = 0;
+    while (status >> field && field != "VmData:") status.ignore(SIZE_MAX, '\n');
+    status >> kilobytes;
+    return kilobytes * 1024;
 }
 
 class CallRecords : public ScriptedDriver {
@@ -283,6 +301,28 @@ TEST_F(CallRecords, ANestedCallOfALargeRecordGetsAMappingOfItsOwn) {
     ASSERT_EQ(records.size(), 3U);
     EXPECT_EQ(records[2], records[0]);
     EXPECT_TRUE(std::ranges::equal(fresh, again));
+}
+
+// A thread that cannot map its large records fails the call for want of memory, reaching no driver, and maps them
+// at its next call.
+TEST_F(CallRecords, AThreadWithoutRoomForItsLargeRecordsFailsTheCallAndTriesAgain) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizer's own mappings outgrow any limit on the process's data";
+    const cv_priv_db& port = load();
+    Bytes chunk(kFlashChunkSize);
+    const size_t before = callsOf(Callback::ReadFlash).size();
+    std::thread([&] {
+        rlimit previous{};
+        ASSERT_EQ(getrlimit(RLIMIT_DATA, &previous), 0);
+        // Room for the heap to go on, none for a mapping of megabytes.
+        const rlimit limit{.rlim_cur = DataSize() + 1024 * 1024, .rlim_max = previous.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_DATA, &limit), 0);
+        const DriverStatus refused = cvfcapi_read_flash(port, chunk, 0);
+        ASSERT_EQ(setrlimit(RLIMIT_DATA, &previous), 0);
+        EXPECT_EQ(refused, kDriverAllocationFailed);
+        EXPECT_EQ(callsOf(Callback::ReadFlash).size(), before);
+        EXPECT_EQ(cvfcapi_read_flash(port, chunk, 0), kDriverOk);
+        EXPECT_EQ(callsOf(Callback::ReadFlash).size(), before + 1);
+    }).join();
 }
 
 TEST_F(CallRecords, AThreadThatEndsUnmapsItsLargeRecords) {
