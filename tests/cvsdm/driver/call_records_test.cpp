@@ -53,6 +53,16 @@ rlim_t DataSize() {
     return kilobytes * 1024;
 }
 
+/// A SCSI Inquiry of target 1, whose answer is not looked at.
+Action Inquiry(const cv_priv_db& port) {
+    return [&port] {
+        const Bytes cdb{0x12, 0, 0, 0, 36, 0};
+        Bytes buffer(4096);
+        ScsiReply reply;
+        cvfcapi_send_scsipt_n(port, {.Target = 1}, {.cdb = cdb, .response = buffer}, reply);
+    };
+}
+
 class CallRecords : public ScriptedDriver {
 protected:
     /// The record that `then` sends, after `first` met a driver that answered with `answer`, must be the one that
@@ -226,12 +236,7 @@ TEST_F(CallRecords, AnAnswerWithoutALengthIsTakenWhole) {
 
 TEST_F(CallRecords, AreClearedWholeAfterAnExceptionInACall) {
     const cv_priv_db& port = load();
-    Bytes buffer(4096);
-    const Bytes cdb{0x12, 0, 0, 0, 36, 0};
-    const auto inquiry = [&] {
-        ScsiReply reply;
-        cvfcapi_send_scsipt_n(port, {.Target = 1}, {.cdb = cdb, .response = buffer}, reply);
-    };
+    const Action inquiry = Inquiry(port);
     // The answer is written but its length is not, as when the call is left halfway.
     const auto broken = [](cv_scsi_passthru_cb& r) {
         Scribble(r);
@@ -260,12 +265,7 @@ TEST_F(CallRecords, ANestedCallGetsARecordOfItsOwn) {
 
 TEST_F(CallRecords, ANestedCallOfALargeRecordGetsAMappingOfItsOwn) {
     const cv_priv_db& port = load();
-    Bytes buffer(4096);
-    const Bytes cdb{0x12, 0, 0, 0, 36, 0};
-    const auto inquiry = [&] {
-        ScsiReply reply;
-        cvfcapi_send_scsipt_n(port, {.Target = 1}, {.cdb = cdb, .response = buffer}, reply);
-    };
+    const Action inquiry = Inquiry(port);
     Bytes fresh;
     on<Callback::ScsiPassthru>([&](cv_scsi_passthru_cb& r) {
         const InBytes bytes = support::BytesOf(r);
