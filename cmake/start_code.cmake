@@ -14,10 +14,19 @@ endif()
 option(CVFC_START_CODE_FIRST "Place what a command runs ahead of the rest of each deliverable's text"
     ${start_code_default})
 if(CVFC_START_CODE_FIRST)
-    separate_arguments(flags NATIVE_COMMAND "${CMAKE_SHARED_LINKER_FLAGS}")
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${flags} -Wl,--version OUTPUT_VARIABLE linker ERROR_QUIET)
-    if(NOT linker MATCHES "(^|\n)GNU ld ")
-        message(FATAL_ERROR "CVFC_START_CODE_FIRST needs the deliverables to be linked by GNU ld")
+    # The libraries and the plug-in program are linked with flags of their own; each must reach GNU ld.
+    foreach(kind SHARED EXE)
+        separate_arguments(flags NATIVE_COMMAND "${CMAKE_${kind}_LINKER_FLAGS}")
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${flags} -Wl,--version OUTPUT_VARIABLE linker ERROR_QUIET)
+        if(NOT linker MATCHES "(^|\n)GNU ld ")
+            message(FATAL_ERROR "CVFC_START_CODE_FIRST needs the deliverables to be linked by GNU ld, which "
+                "CMAKE_${kind}_LINKER_FLAGS (${CMAKE_${kind}_LINKER_FLAGS}) does not reach: link with GNU ld or "
+                "configure with -DCVFC_START_CODE_FIRST=OFF")
+        endif()
+    endforeach()
+    if(NOT CMAKE_LINKER)
+        message(FATAL_ERROR "CVFC_START_CODE_FIRST needs GNU ld's own linker script, but no linker was found: "
+            "install binutils (scripts/install-packages) or configure with -DCVFC_START_CODE_FIRST=OFF")
     endif()
     add_compile_options(-ffunction-sections)
 endif()

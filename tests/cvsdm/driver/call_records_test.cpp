@@ -1,8 +1,10 @@
 // A thread uses each callback's record again, and it must reach the driver as a zero-filled one would.
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -33,6 +35,32 @@ template <typename Record>
 void ScribbleUpTo(Record& record, OutBytes area, size_t counted) {
     Scribble(record);
     std::ranges::fill(area.clamp(counted), 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+/// What the limit on the process's data counts: its heap and private writable mappings.
+rlim_t DataSize() {
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    rlim_t kilobytes = 0;
+    while (status >> field && field != "VmData:") status.ignore(SIZE_MAX, '\n');
+    status >> kilobytes;
+    return kilobytes * 1024;
+}
+
+/// A SCSI Inquiry of target 1, whose answer is not looked at.
+Action Inquiry(const cv_priv_db& port) {
+    return [&port] {
+        const Bytes cdb{0x12, 0, 0, 0, 36, 0};
+        Bytes buffer(4096);
+        ScsiReply reply;
+        cvfcapi_send_scsipt_n(port, {.Target = 1}, {.cdb = cdb, .response = buffer}, reply);
+    };
 }
 
 class CallRecords : public ScriptedDriver {
@@ -208,12 +236,7 @@ TEST_F(CallRecords, AnAnswerWithoutALengthIsTakenWhole) {
 
 TEST_F(CallRecords, AreClearedWholeAfterAnExceptionInACall) {
     const cv_priv_db& port = load();
-    Bytes buffer(4096);
-    const Bytes cdb{0x12, 0, 0, 0, 36, 0};
-    const auto inquiry = [&] {
-        ScsiReply reply;
-        cvfcapi_send_scsipt_n(port, {.Target = 1}, {.cdb = cdb, .response = buffer}, reply);
-    };
+    const Action inquiry = Inquiry(port);
     // The answer is written but its length is not, as when the call is left halfway.
     const auto broken = [](cv_scsi_passthru_cb& r) {
         Scribble(r);
@@ -238,6 +261,68 @@ TEST_F(CallRecords, ANestedCallGetsARecordOfItsOwn) {
     EXPECT_NE(records[0], records[1]);
     cvfcapi_query_hbanode(port, node);
     EXPECT_EQ(records[2], records[0]);
+}
+
+TEST_F(CallRecords, ANestedCallOfALargeRecordGetsAMappingOfItsOwn) {
+    const cv_priv_db& port = load();
+    const Action inquiry = Inquiry(port);
+    Bytes fresh;
+    on<Callback::ScsiPassthru>([&](cv_scsi_passthru_cb& r) {
+        const InBytes bytes = support::BytesOf(r);
+        fresh.assign(bytes.begin(), bytes.end());
+    });
+    std::thread(inquiry).join();
+    std::vector<const void*> records;
+    Bytes nested;
+    on<Callback::ScsiPassthru>([&](cv_scsi_passthru_cb& r) {
+        records.push_back(&r);
+        if (records.size() == 2) {
+            const InBytes bytes = support::BytesOf(r);
+            nested.assign(bytes.begin(), bytes.end());
+        }
+        Scribble(r);
+        if (records.size() == 1) inquiry();
+    });
+    inquiry();
+    ASSERT_EQ(records.size(), 2U);
+    EXPECT_NE(records[0], records[1]);
+    ASSERT_EQ(nested.size(), fresh.size());
+    const auto differs = std::ranges::mismatch(fresh, nested).in1;
+    EXPECT_TRUE(differs == fresh.end()) << "byte " << differs - fresh.begin() << " differs";
+    // The nested record was given back; the thread's own, fully written by the outer call, reaches the driver clean.
+    Bytes again;
+    on<Callback::ScsiPassthru>([&](cv_scsi_passthru_cb& r) {
+        records.push_back(&r);
+        const InBytes bytes = support::BytesOf(r);
+        again.assign(bytes.begin(), bytes.end());
+    });
+    inquiry();
+    on<Callback::ScsiPassthru>([](auto&) {});
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(records[2], records[0]);
+    EXPECT_TRUE(std::ranges::equal(fresh, again));
+}
+
+// A thread that cannot map its large records fails the call for want of memory, reaching no driver, and maps them
+// at its next call.
+TEST_F(CallRecords, AThreadWithoutRoomForItsLargeRecordsFailsTheCallAndTriesAgain) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizer's own mappings outgrow any limit on the process's data";
+    const cv_priv_db& port = load();
+    Bytes chunk(kFlashChunkSize);
+    const size_t before = callsOf(Callback::ReadFlash).size();
+    std::thread([&] {
+        rlimit previous{};
+        ASSERT_EQ(getrlimit(RLIMIT_DATA, &previous), 0);
+        // Room for the heap to go on, none for a mapping of megabytes.
+        const rlimit limit{.rlim_cur = DataSize() + 1024 * 1024, .rlim_max = previous.rlim_max};
+        ASSERT_EQ(setrlimit(RLIMIT_DATA, &limit), 0);
+        const DriverStatus refused = cvfcapi_read_flash(port, chunk, 0);
+        ASSERT_EQ(setrlimit(RLIMIT_DATA, &previous), 0);
+        EXPECT_EQ(refused, kDriverAllocationFailed);
+        EXPECT_EQ(callsOf(Callback::ReadFlash).size(), before);
+        EXPECT_EQ(cvfcapi_read_flash(port, chunk, 0), kDriverOk);
+        EXPECT_EQ(callsOf(Callback::ReadFlash).size(), before + 1);
+    }).join();
 }
 
 TEST_F(CallRecords, AThreadThatEndsUnmapsItsLargeRecords) {
