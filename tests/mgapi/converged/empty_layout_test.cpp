@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "mgapi/common/src/cna/dcbx_update.hpp"
+#include "mgapi/common/src/cna/iscsi_areas.hpp"
 #include "mgapi/common/src/cna/iscsi_updates.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/fwconfig/update_type.hpp"
@@ -39,7 +40,7 @@ namespace {
 using namespace harness;
 
 constexpr uint16_t kK4k = 0x8021;
-constexpr uint32_t kDriverUse = 0x6E;
+constexpr uint32_t kDriverUse = 0x6E, kIscsiParameters = 0x65;
 
 TEST(EmptyLayout, EveryRegionIsEmptyAndNothingIsWrittenOrCalledDone) {
     const Library library(kK4k);
@@ -64,6 +65,20 @@ TEST(EmptyLayout, EveryRegionIsEmptyAndNothingIsWrittenOrCalledDone) {
         EXPECT_FALSE(support::Contains(console.text(), "Success")) << console.text();
         EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
     }
+}
+
+// Reading a region whole sizes it and then reads it; with no region to read the read fails, and nothing that a
+// caller takes from it changes.
+TEST(EmptyLayout, AWholeRegionCannotBeRead) {
+    const Library library(kK4k);
+    g_emptyLayout = true;
+    support::Bytes data{1};
+    EXPECT_EQ(ReadWholeRegion(library.port(0), kIscsiParameters, data), kRegionInvalid);
+    EXPECT_TRUE(data.empty());
+
+    uint8_t mode = 9;
+    EXPECT_EQ(GetiSCSIBootConfigInfo(library.port(1), mode), kRegionInvalid);
+    EXPECT_EQ(mode, 9);
 }
 
 }  // namespace

@@ -112,11 +112,14 @@ int GetTargetItemBindingListfromHBA(SDMDevice* device, bool byName) {
         sTargetItem item = BindingOf(entry);
         const SDMTarget* target = byName ? TargetOf(*device, entry) : nullptr;
         if (target != nullptr) item.portid = target->portId();
-        AddConfiguredTargetItemToList(item);
+        // A stored binding without room in the list is passed over, as the list is only ever read from it.
+        static_cast<void>(AddConfiguredTargetItemToList(item));
     });
 }
 
-void AddConfiguredTargetItemToList(const sTargetItem& item) { static_cast<void>(Append(g_headtargetitemlist, item)); }
+int AddConfiguredTargetItemToList(const sTargetItem& item) {
+    return Append(g_headtargetitemlist, item) ? kSuccess : kOutOfMemory;
+}
 
 int AddNewEntryToTargetItemList(const sTargetItem& item, bool byName) {
     if (sTargetItem* own = SearchTargetInTargetItemList(item, byName)) {
@@ -125,8 +128,7 @@ int AddNewEntryToTargetItemList(const sTargetItem& item, bool byName) {
         return kSuccess;
     }
     if (FindAndUpdateTargetInTargetItemList(item)) return kDuplicateTargetId;
-    AddConfiguredTargetItemToList(item);
-    return kSuccess;
+    return AddConfiguredTargetItemToList(item);
 }
 
 bool DeleteEntryInTargetItemList(const sTargetItem& item) {

@@ -53,15 +53,21 @@ int Unbind(SDMDevice& device, const Wwn& wwnn) {
     return UnbindTargetByNodeName(&device);
 }
 
+/// Deletes the first slot of the store's target list that holds `wwnn`. Only the removal that does not ask the
+/// persistent-device list first logs the slots, each one that is in use.
 int RemoveStoredTarget(const SDMDevice& device, const Wwn& wwnn, bool knownToBeBound) {
     FOPERSISTENTTARGETENTRYLIST stored{};
     if (ISDFoGetPersistentTargetEntryList(&stored) != SD_OK) return ReportNotDeleted(device);
+    bool deleted = false;
     for (const FOPERSISTENTTARGETENTRY& entry : stored.TargetList) {
         if (Wwn(entry.NodeName).isZero()) continue;
-        TcliDebug("FO entry %s", WwnText(entry.NodeName).c_str());
-        if (Wwn(entry.NodeName) != wwnn) continue;
-        return ISDFoDeletePersistentTargetEntry(&entry) == SD_OK ? ReportChanged(device) : ReportNotDeleted(device);
+        if (!knownToBeBound) TcliDebug("FO entry %s", WwnText(entry.NodeName).c_str());
+        if (deleted || Wwn(entry.NodeName) != wwnn) continue;
+        if (ISDFoDeletePersistentTargetEntry(&entry) != SD_OK) return ReportNotDeleted(device);
+        deleted = true;
     }
+    if (deleted) return ReportChanged(device);
+    // Nothing was removed, which is not reported as a change.
     return knownToBeBound ? ReportNotDeleted(device) : ReportNotBound(kEntryNotFound, wwnn);
 }
 

@@ -105,8 +105,10 @@ int saveTargetData(SDMDevice* device) {
 int saveTargetDataOld(SDMDevice* device) {
     if (device == nullptr) return ReportAdapterNotFound();
     PrintPersistentDeviceList();
-    if (updateTargetPersistentBindingList(device) == kDuplicateTargetId) {
-        return ReportFailure(kDuplicateTargetId, "%s", kDuplicateId);
+    switch (const int status = updateTargetPersistentBindingList(device)) {
+        case kOutOfMemory: return ReportOutOfMemory();
+        case kDuplicateTargetId: return ReportFailure(status, "%s", kDuplicateId);
+        default: break;
     }
     FreePersistentDeviceList();
     return SaveAndReport(*device);
@@ -121,11 +123,14 @@ int updateTargetPersistentBindingList(SDMDevice* device) {
     for (const sWWNEntry& entry : g_GetDevicePersisListWWNList) {
         const bool listed = SearchTargetItemList(entry, byName);
         if (byName && listed) continue;
-        if (AddTargetItemToList(entry, byName || listed ? ADD_FROM_PERSISTENT_STORAGE : ADD_FROM_COMMAND_LINE) !=
-            kSuccess) {
+        const int status =
+            AddTargetItemToList(entry, byName || listed ? ADD_FROM_PERSISTENT_STORAGE : ADD_FROM_COMMAND_LINE);
+        // A binding without room ends the merge too: going on would save the list without it.
+        if (status == kOutOfMemory) return status;
+        if (status != kSuccess) {
             TCLILogMessage(byName ? kLogDebug : kLogError, "Duplicate id  %s %d\n", entry.WWPN.text().c_str(),
                            entry.targetid);
-            return kDuplicateTargetId;
+            return status;
         }
     }
     return kSuccess;
@@ -192,6 +197,7 @@ int AutoConfigureTargetPersistentBinding(SDMDevice* device) {
         case kSuccess: return saveTargetData(device);
         case kPersistentDataUnreadable: return ReportStoreUnreadable();
         case kDuplicateTargetId: return ReportFailure(status, "%s", kDuplicateId);
+        case kOutOfMemory: return ReportOutOfMemory();
         case kTargetNotFound:
             return ReportFailure(status, "No devices found on %s. Skipping target persistent\nbinding configuration.",
                                  InstanceText(*device).c_str());
