@@ -111,35 +111,32 @@ TEST_F(Binding, AnItemWithoutRoomIsRefused) {
     EXPECT_EQ(AddTargetItemToList(item(3, 1), ADD_FROM_COMMAND_LINE), 0);
 }
 
-// Each way of saving that runs out of room for a binding says so and stores nothing, rather than save the list
-// without it.
+// Each way of saving that runs out of room for a binding, a stored one or a new one, says so and stores nothing,
+// rather than save the list without it. Here the lists have room for one item only.
 TEST_F(Binding, ASaveWithoutRoomForABindingStoresNothing) {
-    bind({item(2, 7)});
+    bind({item(1, 1), item(2, 7)});
     const auto withoutRoom = [](const std::function<int()>& call) {
         std::vector<sTargetItem>().swap(g_cmdtargetitemlist);
         std::vector<sTargetItem>().swap(g_headtargetitemlist);
-        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(sTargetItem); });
+        const harness::AllocationFailures refused([](size_t size) { return size == 2 * sizeof(sTargetItem); });
         return call();
     };
     const std::pair<const char*, std::function<int()>> cases[] = {
         {"automatic", [&] { return AutoConfigureTargetPersistentBinding(port); }},
-        {"older",
-         [&] {
-             GetPersistentDeviceListSpecificHBA(port, true);
-             return withoutRoom([&] { return saveTargetDataOld(port); });
-         }},
+        {"unbind one", [&] { return UnbindSingleTarget(port, Name(0x11)); }},
+        {"older", [&] { return saveTargetDataOld(port); }},
     };
     for (const auto& [name, call] : cases) {
         SCOPED_TRACE(name);
+        GetPersistentDeviceListSpecificHBA(port, true);
         console.clear();
-        EXPECT_EQ(std::string_view(name) == "older" ? call() : withoutRoom(call), 115);
+        EXPECT_EQ(withoutRoom(call), 115);
         EXPECT_EQ(console.text(), "Unable to allocate memory!\n");
-        EXPECT_EQ(stored(), (Ids{{0x22, 7}}));
+        EXPECT_EQ(stored(), (Ids{{0x21, 1}, {0x22, 7}}));
         FreePersistentDeviceList();
     }
-
     GetPersistentDeviceListSpecificHBA(port, true);
-    EXPECT_EQ(withoutRoom([&] { return updateTargetPersistentBindingList(port); }), 115);
+    EXPECT_EQ(withoutRoom([&] { return updateTargetPersistentBindingList(port); }), 115) << "not a duplicate id";
 }
 
 TEST_F(Binding, ALunChoiceWithoutRoomIsRefused) {

@@ -60,7 +60,8 @@ int AddTargetItemToList(const sTargetItem& item, ADD_TYPE origin);
 
 extern std::vector<sTargetItem> g_headtargetitemlist;
 
-/// Appends the port's stored bindings. Returns 0, kAdapterNotFound, kPersistentDataUnreadable or kNoBindingData.
+/// Appends the port's stored bindings. Returns 0, kAdapterNotFound, kPersistentDataUnreadable, kNoBindingData, or
+/// kOutOfMemory when the list had no room for one of them.
 int GetTargetItemBindingListfromHBA(SDMDevice* device, bool byName);
 /// Appends the item without any test. Returns 0, or kOutOfMemory with the list as it was.
 int AddConfiguredTargetItemToList(const sTargetItem& item);
@@ -89,7 +90,8 @@ void FreeTargetItemList();
 
 extern std::vector<sWWNEntry> g_GetDevicePersisListWWNList;
 
-/// Appends the port's stored targets; results as for GetTargetItemBindingListfromHBA.
+/// Appends the port's stored targets; results as for GetTargetItemBindingListfromHBA, but one without room is passed
+/// over.
 int GetPersistentDeviceListSpecificHBA(SDMDevice* device, bool byName);
 /// Replaces the list by the node names of the whole store, numbered from 0.
 void GetPersistentDeviceList();

@@ -42,8 +42,10 @@ int ReportChanged(const SDMDevice& device, const XmlStatus& xml = {}) {
 XmlStatus PerPortStatus() { return bAllHBA != 0 ? kInsideDocument : XmlStatus{}; }
 
 int Unbind(SDMDevice& device, const Wwn& wwnn) {
-    if (GetTargetItemBindingListfromHBA(&device, BindsByPortName(device)) == kPersistentDataUnreadable) {
-        return ReportStoreUnreadable();
+    switch (GetTargetItemBindingListfromHBA(&device, BindsByPortName(device))) {
+        case kPersistentDataUnreadable: return ReportStoreUnreadable();
+        case kOutOfMemory: return ReportOutOfMemory();
+        default: break;
     }
     const SDMTarget* target = FindTargetInTargetListByWWNN(&device, wwnn);
     if (target == nullptr) {

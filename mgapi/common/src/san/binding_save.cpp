@@ -81,7 +81,8 @@ int BindAllTargets(SDMDevice& device) {
     const bool byName = BindsByPortName(device);
     FreeTargetItemList();
     const int status = GetTargetItemBindingListfromHBA(&device, byName);
-    return status == kPersistentDataUnreadable ? status : AddDevicesToHBABindingList(&device, byName);
+    if (status == kPersistentDataUnreadable || status == kOutOfMemory) return status;
+    return AddDevicesToHBABindingList(&device, byName);
 }
 
 }  // namespace
@@ -168,7 +169,7 @@ int UpdateBindingEntryWithBootSettings(SDMDevice* device, const HBAParameters& p
     if (device == nullptr) return ReportAdapterNotFound();
     const support::ScopeExit freeList(FreeTargetItemList);
     const bool byName = BindsByPortName(*device);
-    GetTargetItemBindingListfromHBA(device, byName);
+    if (GetTargetItemBindingListfromHBA(device, byName) == kOutOfMemory) return kOutOfMemory;
     if (g_headtargetitemlist.empty()) return kNoBindingData;
 
     support::Wwn bootPort;
