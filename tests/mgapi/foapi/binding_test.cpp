@@ -114,7 +114,6 @@ TEST_F(Binding, AnItemWithoutRoomIsRefused) {
 // Each way of saving that runs out of room for a binding, a stored one or a new one, says so and stores nothing,
 // rather than save the list without it. Here the lists have room for one item only.
 TEST_F(Binding, ASaveWithoutRoomForABindingStoresNothing) {
-    bind({item(1, 1), item(2, 7)});
     const auto withoutRoom = [](const std::function<int()>& call) {
         std::vector<sTargetItem>().swap(g_cmdtargetitemlist);
         std::vector<sTargetItem>().swap(g_headtargetitemlist);
@@ -128,6 +127,7 @@ TEST_F(Binding, ASaveWithoutRoomForABindingStoresNothing) {
     };
     for (const auto& [name, call] : cases) {
         SCOPED_TRACE(name);
+        bind({item(1, 1), item(2, 7)});
         GetPersistentDeviceListSpecificHBA(port, true);
         console.clear();
         EXPECT_EQ(withoutRoom(call), 115);
