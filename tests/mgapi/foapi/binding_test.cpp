@@ -200,6 +200,20 @@ TEST_F(Binding, TheStoresSlotsAreLoggedByOneRemovalOnly) {
     EXPECT_THAT(slots, ElementsAre("FO entry 00-00-00-00-00-00-00-11", "FO entry 00-00-00-00-00-00-00-13"));
 }
 
+// Binding every adapter saves each one as saveTargetData does, with its log lines.
+TEST_F(Binding, EachAdaptersSaveLogsAsASave) {
+    harness::StartLibraryLog();
+    ASSERT_EQ(AutoConfigureTargetPersistentBindingAllHBAs(), 119) << "the last port has no targets";
+    const std::string log = harness::LibraryLog();
+    const auto count = [&](std::string_view text) {
+        return std::ranges::count_if(support::Split(log, '\n'),
+                                     [&](std::string_view line) { return support::Contains(line, text); });
+    };
+    EXPECT_EQ(count("saveTargetData: enter..."), 1);
+    EXPECT_EQ(count("PrintTargetItemList: "), 3);
+    EXPECT_EQ(stored(), (Ids{{0x21, 0}, {0x22, 1}, {0x23, 2}}));
+}
+
 TEST_F(Binding, NothingIsSavedOverAStoreThatCannotBeRead) {
     bind({item(2, 7)});
     api_priv_data[0].features = CVAPI_FEATURE_NO_FAILOVER;

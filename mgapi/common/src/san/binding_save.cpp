@@ -32,8 +32,8 @@ int ReportSaveFailed(const SDMDevice& device, int status, const XmlStatus& xml =
     return status;
 }
 
+/// What saveTargetData does after its log lines.
 int SaveAndReport(SDMDevice& device, bool wholeDocument = true) {
-    PrintTargetItemList();
     const int status = saveTargetPersistentData(&device);
     if (status != kSuccess) return ReportSaveFailed(device, status, {.head = wholeDocument, .foot = wholeDocument});
     Report({.status = kSuccess, .reboot = true, .head = wholeDocument, .foot = wholeDocument, .withText = false},
@@ -41,6 +41,12 @@ int SaveAndReport(SDMDevice& device, bool wholeDocument = true) {
            "Please reload the CVA driver module/rebuild the RAM disk for the saved configuration to take effect.",
            InstanceText(device).c_str());
     return kSuccess;
+}
+
+int SaveTargetData(SDMDevice* device, bool wholeDocument) {
+    TcliDebug("saveTargetData: enter...");
+    PrintTargetItemList();
+    return device != nullptr ? SaveAndReport(*device, wholeDocument) : ReportAdapterNotFound();
 }
 
 void MarkTargetsFromBindingList(SDMDevice& device) {
@@ -98,14 +104,12 @@ int saveTargetPersistentData(SDMDevice* device) {
     return status == kSuccess ? SaveLinuxDeviceConfiguration(*device) : status;
 }
 
-int saveTargetData(SDMDevice* device) {
-    TcliDebug("saveTargetData: enter...");
-    return device != nullptr ? SaveAndReport(*device) : ReportAdapterNotFound();
-}
+int saveTargetData(SDMDevice* device) { return SaveTargetData(device, true); }
 
 int saveTargetDataOld(SDMDevice* device) {
     if (device == nullptr) return ReportAdapterNotFound();
     PrintPersistentDeviceList();
+    PrintTargetItemList();
     switch (const int status = updateTargetPersistentBindingList(device)) {
         case kOutOfMemory: return ReportOutOfMemory();
         case kDuplicateTargetId: return ReportFailure(status, "%s", kDuplicateId);
@@ -215,7 +219,7 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
     const int result = ForEachBindablePort(
         [&](SDMDevice& port) {
             int status = BindAllTargets(port);
-            if (status == kSuccess) status = SaveAndReport(port, false);
+            if (status == kSuccess) status = SaveTargetData(&port, false);
             FreePersistentDeviceList();
             FreeUsedTargetIDList();
             (status == kSuccess ? someSaved : someFailed) = true;
