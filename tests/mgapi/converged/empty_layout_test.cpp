@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "mgapi/common/src/cna/dcbx_update.hpp"
 #include "mgapi/common/src/cna/iscsi_areas.hpp"
 #include "mgapi/common/src/cna/iscsi_updates.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/fwconfig/personality.hpp"
 #include "mgapi/common/src/fwconfig/update_type.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/text.hpp"
@@ -39,7 +41,7 @@ namespace {
 
 using namespace harness;
 
-constexpr uint16_t kK4k = 0x8021;
+constexpr uint16_t kK4k = 0x8021, kTundra = 0x8031;
 constexpr uint32_t kDriverUse = 0x6E, kIscsiParameters = 0x65;
 
 TEST(EmptyLayout, EveryRegionIsEmptyAndNothingIsWrittenOrCalledDone) {
@@ -70,15 +72,25 @@ TEST(EmptyLayout, EveryRegionIsEmptyAndNothingIsWrittenOrCalledDone) {
 // Reading a region whole sizes it and then reads it; with no region to read the read fails, and nothing that a
 // caller takes from it changes.
 TEST(EmptyLayout, AWholeRegionCannotBeRead) {
-    const Library library(kK4k);
-    g_emptyLayout = true;
-    support::Bytes data{1};
-    EXPECT_EQ(ReadWholeRegion(library.port(0), kIscsiParameters, data), kRegionInvalid);
-    EXPECT_TRUE(data.empty());
-
-    uint8_t mode = 9;
-    EXPECT_EQ(GetiSCSIBootConfigInfo(library.port(1), mode), kRegionInvalid);
-    EXPECT_EQ(mode, 9);
+    using Query = int (*)(const Library&, uint8_t&);
+    const std::tuple<const char*, uint16_t, Query> queries[] = {
+        {"iSCSI boot mode", kK4k,
+         [](const Library& library, uint8_t& value) { return GetiSCSIBootConfigInfo(library.port(1), value); }},
+        {"feature mask", kTundra,
+         [](const Library& library, uint8_t& value) { return GetAdapterFeatureMask(library.port(0), value); }},
+    };
+    for (const auto& [name, chip, query] : queries) {
+        SCOPED_TRACE(name);
+        const Library library(chip);
+        g_emptyLayout = true;
+        support::Bytes data{1};
+        EXPECT_EQ(ReadWholeRegion(library.port(0), kIscsiParameters, data), kRegionInvalid);
+        EXPECT_TRUE(data.empty());
+        uint8_t value = 9;
+        EXPECT_EQ(query(library, value), kRegionInvalid);
+        EXPECT_EQ(value, 9);
+        g_emptyLayout = false;
+    }
 }
 
 }  // namespace
