@@ -292,8 +292,8 @@ private:
             for (const auto& [code, size] : layout_) {
                 if (code != region) continue;
                 if (step == nullptr) {
-                    // The VPD is refreshed after the other regions rather than written from the image. Steppe's
-                    // procedure still logs its first layout entry here, and passes over the rest.
+                    // A region without a step, the VPD, is refreshed after the others rather than written from the
+                    // image. Steppe's procedure still logs its first layout entry here, and passes over the rest.
                     if (isSteppe()) traceSteppeRegion(region, row, size);
                     break;
                 }

@@ -55,7 +55,8 @@ int ForEachStoredBinding(SDMDevice* device, bool byName, Take take) {
     for (const FOPORTSUMMARYENTRY& entry : entries) {
         if (!IsNamed(entry)) continue;
         TcliDebug("Stored binding %s ID %d", WwnText(entry.PortName).c_str(), entry.TargetId);
-        if (byName || FindTargetInTargetListByPortID(device, PortIdOf(entry)) != nullptr) roomForAll &= take(entry);
+        const bool taken = byName || FindTargetInTargetListByPortID(device, PortIdOf(entry)) != nullptr;
+        if (taken && !take(entry)) roomForAll = false;
     }
     if (entries.empty()) return kNoBindingData;
     return roomForAll ? kSuccess : kOutOfMemory;

@@ -69,7 +69,7 @@ int RemoveStoredTarget(const SDMDevice& device, const Wwn& wwnn, bool knownToBeB
         deleted = true;
     }
     if (deleted) return ReportChanged(device);
-    // Nothing was removed, which is not reported as a change.
+    // With no slot deleted the store is as it was: that is reported as nothing removed, not as a change.
     return knownToBeBound ? ReportNotDeleted(device) : ReportNotBound(kEntryNotFound, wwnn);
 }
 
