@@ -290,7 +290,13 @@ private:
             if (!takes(row, region)) continue;
             traceRow(row);
             for (const auto& [code, size] : layout_) {
-                if (!step || code != region) continue;
+                if (code != region) continue;
+                if (step == nullptr) {
+                    // A region without a step, the VPD, is refreshed after the others rather than written from the
+                    // image. Steppe's procedure still logs its first layout entry here, and passes over the rest.
+                    if (isSteppe()) traceSteppeRegion(region, row, size);
+                    break;
+                }
                 if (const CVFU_STATUS status = writeRegion(*step, row, size)) return status;
             }
         }
@@ -327,17 +333,26 @@ private:
         trace("Region No=0x%02x Region Size=0x%x (%d)", region, size, static_cast<int>(size));
     }
 
-    void traceStep(const Step& step, const ILT_Region_t& row, uint32_t size) const {
+    void traceSteppeRegion(uint32_t region, const ILT_Region_t& row, uint32_t size) const {
+        trace("Region No=0x%02x ROM RegionSize=0x%x ILT Offset=0x%x ILT RegionSize=0x%x", region, size, row.offset(),
+              row.size());
+    }
+
+    /// What is logged of a region before its buffer is built.
+    void traceRegion(const Step& step, const ILT_Region_t& row, uint32_t size) const {
         if (isSteppe()) {
-            trace("Region No=0x%02x ROM RegionSize=0x%x ILT Offset=0x%x ILT RegionSize=0x%x", step.region, size,
-                  row.offset(), row.size());
+            traceSteppeRegion(step.region, row, size);
         } else {
             traceRegionSize(step.region, size);
             trace("**** low=0x%x, hi=0x%x", row.offsetLo.value(), row.offsetHi.value());
             trace("**** iOffset=0x%x regionLen=0x%x", row.offset(), row.size());
         }
-        const auto length = static_cast<unsigned>(lengthOf(step, row));
         if (step.content != Content::Plain) trace("***** iltLen=0x%x", static_cast<unsigned>(table().size()));
+    }
+
+    /// And what is logged of the buffer that was built.
+    void traceBuffer(const Step& step, const ILT_Region_t& row, uint32_t size) const {
+        const auto length = static_cast<unsigned>(lengthOf(step, row));
         if (isTundra() ? step.content == Content::BootCode : step.isBootCode())
             trace("***** regionLen+iltLen=0x%x", length);
         trace("Updating region code=0x%x size=%x (%x)", step.region, size, length);
@@ -357,14 +372,17 @@ private:
             return CVFU_OK;
         }
         report(step.progress);
-        traceStep(step, row, size);
+        traceRegion(step, row, size);
         Bytes data = PaddedToRegion(formats::ComponentOf(ByteView(combined_), row), size);
         if (step.isBootCode()) MutableByteView(data).writeBytes(row.size(), table());
+        const bool withDefaults = step.content == Content::BootCodeWithDefaults;
 
-        // Steppe writes its boot code even without the adapter's defaults. Elsewhere boot code whose defaults cannot
-        // be read stays unwritten, and the update fails rather than report a region it left alone as updated.
-        const bool ready =
-            step.content != Content::BootCodeWithDefaults || keepDefaults(step.region, data) || isSteppe();
+        // Steppe takes the adapter's defaults over before it logs the buffer, and writes its boot code even without
+        // them. Elsewhere boot code whose defaults cannot be read stays unwritten, and the update fails rather than
+        // report a region it left alone as updated.
+        if (isSteppe() && withDefaults) static_cast<void>(keepDefaults(step.region, data));
+        traceBuffer(step, row, size);
+        const bool ready = !withDefaults || isSteppe() || keepDefaults(step.region, data);
         const CVFU_STATUS status = ready ? store(step, data) : step.failure();
         pauseAfter(step);
         return status;

@@ -79,8 +79,10 @@ CVFU_STATUS HostPort::layout(std::optional<HostLayout>& regions) const {
     if (!host.cvfuGetFlashLayoutTable) return CVFU_FAILURE;
     CVFU_FLASH_LAYOUT_TABLE* table = nullptr;
     int size = sizeof(CVFU_FLASH_LAYOUT_TABLE);
-    if (const CVFU_STATUS status = host.cvfuGetFlashLayoutTable(portID, &table, &size)) return status;
+    const CVFU_STATUS status = host.cvfuGetFlashLayoutTable(portID, &table, &size);
+    // A table that comes with a failure is ours to free all the same.
     const HeapBlock<CVFU_FLASH_LAYOUT_TABLE> owner(table);
+    if (status != CVFU_OK) return status;
     if (table && size != 0) {
         const cvfu_flash_layout_table_region* first = table->Region;
         regions.emplace(first, first + table->NoOfRegions);

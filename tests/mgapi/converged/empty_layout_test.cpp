@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "mgapi/common/src/cna/dcbx_update.hpp"
+#include "mgapi/common/src/cna/iscsi_areas.hpp"
 #include "mgapi/common/src/cna/iscsi_updates.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/fwconfig/personality.hpp"
 #include "mgapi/common/src/fwconfig/update_type.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/text.hpp"
@@ -38,8 +41,8 @@ namespace {
 
 using namespace harness;
 
-constexpr uint16_t kK4k = 0x8021;
-constexpr uint32_t kDriverUse = 0x6E;
+constexpr uint16_t kK4k = 0x8021, kTundra = 0x8031;
+constexpr uint32_t kDriverUse = 0x6E, kIscsiParameters = 0x65;
 
 TEST(EmptyLayout, EveryRegionIsEmptyAndNothingIsWrittenOrCalledDone) {
     const Library library(kK4k);
@@ -63,6 +66,30 @@ TEST(EmptyLayout, EveryRegionIsEmptyAndNothingIsWrittenOrCalledDone) {
         EXPECT_NE(operation(library.port(0)), kSuccess);
         EXPECT_FALSE(support::Contains(console.text(), "Success")) << console.text();
         EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+    }
+}
+
+// Reading a region whole sizes it and then reads it; with no region to read the read fails, and nothing that a
+// caller takes from it changes.
+TEST(EmptyLayout, AWholeRegionCannotBeRead) {
+    using Query = int (*)(const Library&, uint8_t&);
+    const std::tuple<const char*, uint16_t, Query> queries[] = {
+        {"iSCSI boot mode", kK4k,
+         [](const Library& library, uint8_t& value) { return GetiSCSIBootConfigInfo(library.port(1), value); }},
+        {"feature mask", kTundra,
+         [](const Library& library, uint8_t& value) { return GetAdapterFeatureMask(library.port(0), value); }},
+    };
+    for (const auto& [name, chip, query] : queries) {
+        SCOPED_TRACE(name);
+        const Library library(chip);
+        g_emptyLayout = true;
+        support::Bytes data{1};
+        EXPECT_EQ(ReadWholeRegion(library.port(0), kIscsiParameters, data), kRegionInvalid);
+        EXPECT_TRUE(data.empty());
+        uint8_t value = 9;
+        EXPECT_EQ(query(library, value), kRegionInvalid);
+        EXPECT_EQ(value, 9);
+        g_emptyLayout = false;
     }
 }
 

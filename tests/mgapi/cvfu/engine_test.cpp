@@ -230,6 +230,54 @@ TEST(EngineUpdate, AnEmptyLayoutAndFirmwareThatRefusesCrbInit) {
     }
 }
 
+// Steppe carries the adapter's defaults over before it logs the buffer it built, and logs its VPD row, which it
+// leaves to the VPD step.
+TEST(EngineUpdate, SteppeLogsEachRegionStepInItsOrder) {
+    using testing::StartsWith;
+    MemoryAdapter card(0x8044, 1);
+    card.image.components.push_back({.code = 0x81, .bytes = Bytes(64, 0x5A)});
+    card.unreadable = {0x4F};
+    MemoryAdapter::log().clear();
+    ASSERT_EQ(card.update(), 0);
+    const std::vector<std::string>& log = MemoryAdapter::log();
+    const auto linesOf = [&](const std::string& first, const std::string& last) {
+        const auto begin = std::ranges::find_if(log, [&](const std::string& line) { return line.starts_with(first); });
+        const auto end = std::find(begin, log.end(), last);
+        return std::vector<std::string>(begin, end == log.end() ? end : end + 1);
+    };
+    const std::string routine = "cvfuFlashUpdateSteppe: ";
+    EXPECT_THAT(
+        linesOf(routine + "Updating Region 0x4f...", routine + "Region 0x4f successfully updated."),
+        ElementsAre(
+            StartsWith(routine + "Updating Region 0x4f..."), StartsWith(routine + "Region No=0x4f ROM RegionSize=0x"),
+            StartsWith(routine + "***** iltLen=0x"), routine + "Region No=0x4f cvfuReadFlashRegion() failed",
+            StartsWith(routine + "***** regionLen+iltLen=0x"), StartsWith(routine + "Updating region code=0x4f size="),
+            routine + "Region 0x4f successfully updated."));
+    const size_t vpd = card.flash[0x81].size();
+    const std::string vpdStep = routine + support::Format("Region No=0x81 Region Size=0x%zx (%zu)", vpd, vpd);
+    EXPECT_THAT(
+        linesOf(routine + "Updating Region 0x81...", vpdStep),
+        ElementsAre(StartsWith(routine + "Updating Region 0x81..."),
+                    testing::AllOf(
+                        StartsWith(routine + support::Format("Region No=0x81 ROM RegionSize=0x%zx ILT Offset=0x", vpd)),
+                        testing::EndsWith(" ILT RegionSize=0x40")),
+                    vpdStep));
+}
+
+// A host may hand a table back with its failure; the engine frees it as it would any other.
+TEST(EngineUpdate, ALayoutThatComesWithAFailureIsFreed) {
+    MemoryAdapter card(0x8044, 1);
+    RegisterDevice({0x8043, nullptr, nullptr,
+                    [](void* port, CVFU_FLASH_LAYOUT_TABLE** table, int* size) {
+                        MemoryAdapter::layout(port, table, size);
+                        return CVFU_STATUS{1};
+                    },
+                    nullptr, nullptr});
+    card.deviceId = 0x8043;
+    EXPECT_EQ(card.update(), 1);
+    EXPECT_THAT(card.written, IsEmpty());
+}
+
 TEST(EngineUpdate, FindsTheKeywordForTheImageVersion) {
     // Without "RM", K4K writes the image version into the keyword that holds "FFV", Tundra into "V9" first;
     // a VPD with neither is left as it was.

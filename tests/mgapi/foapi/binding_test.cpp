@@ -97,17 +97,46 @@ TEST_F(Binding, AutomaticBindingKeepsStoredIdsAndTheUserCanSwapThem) {
     EXPECT_EQ(stored(), (Ids{{0x21, 2}, {0x22, 0}, {0x23, 1}}));
 }
 
-TEST_F(Binding, AnItemWithoutRoomIsRefusedOrPassedOver) {
+TEST_F(Binding, AnItemWithoutRoomIsRefused) {
     std::vector<sTargetItem>().swap(g_cmdtargetitemlist);
     std::vector<sTargetItem>().swap(g_headtargetitemlist);
     {
         const harness::AllocationFailures refused([](size_t size) { return size == sizeof(sTargetItem); });
         EXPECT_EQ(AddTargetItemToList(item(3, 1), ADD_FROM_COMMAND_LINE), 115);
-        AddConfiguredTargetItemToList(item(3, 1));
+        EXPECT_EQ(AddConfiguredTargetItemToList(item(3, 1)), 115);
+        EXPECT_EQ(AddNewEntryToTargetItemList(item(3, 1), true), 115);
     }
     EXPECT_TRUE(g_cmdtargetitemlist.empty());
     EXPECT_TRUE(g_headtargetitemlist.empty());
     EXPECT_EQ(AddTargetItemToList(item(3, 1), ADD_FROM_COMMAND_LINE), 0);
+}
+
+// Each way of saving that runs out of room for a binding, a stored one or a new one, says so and stores nothing,
+// rather than save the list without it. Here the lists have room for one item only.
+TEST_F(Binding, ASaveWithoutRoomForABindingStoresNothing) {
+    const auto withoutRoom = [](const std::function<int()>& call) {
+        std::vector<sTargetItem>().swap(g_cmdtargetitemlist);
+        std::vector<sTargetItem>().swap(g_headtargetitemlist);
+        const harness::AllocationFailures refused([](size_t size) { return size == 2 * sizeof(sTargetItem); });
+        return call();
+    };
+    const std::pair<const char*, std::function<int()>> cases[] = {
+        {"automatic", [&] { return AutoConfigureTargetPersistentBinding(port); }},
+        {"unbind one", [&] { return UnbindSingleTarget(port, Name(0x11)); }},
+        {"older", [&] { return saveTargetDataOld(port); }},
+    };
+    for (const auto& [name, call] : cases) {
+        SCOPED_TRACE(name);
+        bind({item(1, 1), item(2, 7)});
+        GetPersistentDeviceListSpecificHBA(port, true);
+        console.clear();
+        EXPECT_EQ(withoutRoom(call), 115);
+        EXPECT_EQ(console.text(), "Unable to allocate memory!\n");
+        EXPECT_EQ(stored(), (Ids{{0x21, 1}, {0x22, 7}}));
+        FreePersistentDeviceList();
+    }
+    GetPersistentDeviceListSpecificHBA(port, true);
+    EXPECT_EQ(withoutRoom([&] { return updateTargetPersistentBindingList(port); }), 115) << "not a duplicate id";
 }
 
 TEST_F(Binding, ALunChoiceWithoutRoomIsRefused) {
@@ -152,6 +181,37 @@ TEST_F(Binding, UnbindingSaysSoOnlyWhenSomethingWasRemoved) {
     EXPECT_EQ(stored(), (Ids{{0x23, 3}}));
     EXPECT_EQ(UnbindAllTargetsSpecificHBA(port), 0);
     EXPECT_EQ(UnbindAllTargetsSpecificHBA(port), 116);
+}
+
+// Only the removal that does not look at the persistent-device list first logs the store's slots, and it logs
+// every one in use, also those after the one that it deletes.
+TEST_F(Binding, TheStoresSlotsAreLoggedByOneRemovalOnly) {
+    bind({item(1, 1), item(2, 2), item(3, 3)});
+    harness::StartLibraryLog();
+    EXPECT_EQ(removeTargetPersistentDataSpecificTarget3(port, Name(0x12)), 0);
+    EXPECT_FALSE(support::Contains(harness::LibraryLog(), "FO entry"));
+    EXPECT_EQ(unbindSpecificTargetPerHBA(port, Name(0x11)), 0);
+    EXPECT_EQ(stored(), (Ids{{0x23, 3}}));
+    std::vector<std::string> slots;
+    const std::string log = harness::LibraryLog();
+    for (const std::string_view line : support::Split(log, '\n')) {
+        if (support::Contains(line, "FO entry")) slots.emplace_back(line.substr(line.find("FO entry")));
+    }
+    EXPECT_THAT(slots, ElementsAre("FO entry 00-00-00-00-00-00-00-11", "FO entry 00-00-00-00-00-00-00-13"));
+}
+
+// Binding every adapter saves each one as saveTargetData does, with its log lines.
+TEST_F(Binding, EachAdaptersSaveLogsAsASave) {
+    harness::StartLibraryLog();
+    ASSERT_EQ(AutoConfigureTargetPersistentBindingAllHBAs(), 119) << "the last port has no targets";
+    const std::string log = harness::LibraryLog();
+    const auto count = [&](std::string_view text) {
+        return std::ranges::count_if(support::Split(log, '\n'),
+                                     [&](std::string_view line) { return support::Contains(line, text); });
+    };
+    EXPECT_EQ(count("saveTargetData: enter..."), 1);
+    EXPECT_EQ(count("PrintTargetItemList: "), 3);
+    EXPECT_EQ(stored(), (Ids{{0x21, 0}, {0x22, 1}, {0x23, 2}}));
 }
 
 TEST_F(Binding, NothingIsSavedOverAStoreThatCannotBeRead) {

@@ -72,28 +72,34 @@ SD_UINT32 WriteRegion(const char* routine, const SDMDevice* device, ByteView dat
     });
 }
 
+/// What a whole-region read gives for it: 0 is only the size query's answer.
+struct Answers {
+    int noRoom;
+    int emptyLayout;
+};
+
 /// The steps of every whole-region read: the layout, the region's size, room for it from `makeRoom(size)` (empty when
-/// there is none; `noRoom` is then the status) and the read.
+/// there is none) and the read.
 template <typename MakeRoom>
-int ReadRegionWith(const SDMDevice* device, uint32_t region, int noRoom, const MakeRoom& makeRoom) {
+int ReadRegionWith(const SDMDevice* device, uint32_t region, Answers answers, const MakeRoom& makeRoom) {
     constexpr const char* kRoutine = "GetOptionROMRegionSize";
     const CoreLock lock;
     RegionLayout layout;
     if (const int status = LoadLayout(kRoutine, device, layout)) return status;
-    if (layout.entries.empty()) return kSuccess;
+    if (layout.entries.empty()) return answers.emptyLayout;
     const auto size = layout.sizeOf(region);
     if (!size) return kRegionInvalid;
     // The size comes from flash and may be anything.
     const std::optional<MutableByteView> buffer = makeRoom(*size);
-    if (!buffer) return noRoom;
+    if (!buffer) return answers.noRoom;
     return !buffer->empty() && ReadWithRetries(kRoutine, *device, *buffer, region) ? kSuccess : kRegionUnreadable;
 }
 
 /// Reads the region whole into `data`, which the caller keeps: it is zero-filled first, so that what a failed read
 /// leaves holds nothing that was not read.
-int ReadRegionInto(const SDMDevice* device, uint32_t region, Bytes& data, int noRoom) {
+int ReadRegionInto(const SDMDevice* device, uint32_t region, Bytes& data, Answers answers) {
     data.clear();
-    return ReadRegionWith(device, region, noRoom, [&](uint32_t size) -> std::optional<MutableByteView> {
+    return ReadRegionWith(device, region, answers, [&](uint32_t size) -> std::optional<MutableByteView> {
         if (!support::TryResize(data, size)) return std::nullopt;
         return MutableByteView(data);
     });
@@ -149,12 +155,15 @@ int getHBAOptionROMInfos(const SDMDevice* device, MutableByteView buffer, uint32
 }
 
 int ReadWholeRegion(const SDMDevice* device, uint32_t region, Bytes& data) {
-    return ReadRegionInto(device, region, data, kOutOfMemory);
+    // The size query answers an empty layout with 0 and no size, and the read that follows it fails: there is no
+    // region to read.
+    return ReadRegionInto(device, region, data, {.noRoom = kOutOfMemory, .emptyLayout = kRegionInvalid});
 }
 
 int RegionScratch::read(const SDMDevice* device, uint32_t region, int noRoom) {
     *this = {};
-    const int status = ReadRegionWith(device, region, noRoom, [&](uint32_t size) -> std::optional<MutableByteView> {
+    const Answers answers{.noRoom = noRoom, .emptyLayout = kSuccess};
+    const int status = ReadRegionWith(device, region, answers, [&](uint32_t size) -> std::optional<MutableByteView> {
         // Not cleared: a read that succeeds fills all of it, and the bytes are given only then.
         if (!support::TryAllocate([&] { buffer_ = std::make_unique_for_overwrite<uint8_t[]>(size); })) {
             return std::nullopt;

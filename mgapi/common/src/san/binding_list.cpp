@@ -44,18 +44,22 @@ SD_UINT32 ReadStore(const SDMDevice& device, std::vector<FOPORTSUMMARYENTRY>& en
     return status;
 }
 
-/// Hands `take` each stored entry that is a binding in the given mode.
+/// Hands `take` each stored entry that is a binding in the given mode. `take` answers whether it had room for it;
+/// the entries without are passed over, and the result is then kOutOfMemory.
 template <typename Take>
 int ForEachStoredBinding(SDMDevice* device, bool byName, Take take) {
     if (device == nullptr) return ReportAdapterNotFound();
     std::vector<FOPORTSUMMARYENTRY> entries;
     if (const int status = ReadStoredTargets(*device, entries); status != kSuccess) return status;
+    bool roomForAll = true;
     for (const FOPORTSUMMARYENTRY& entry : entries) {
         if (!IsNamed(entry)) continue;
         TcliDebug("Stored binding %s ID %d", WwnText(entry.PortName).c_str(), entry.TargetId);
-        if (byName || FindTargetInTargetListByPortID(device, PortIdOf(entry)) != nullptr) take(entry);
+        const bool taken = byName || FindTargetInTargetListByPortID(device, PortIdOf(entry)) != nullptr;
+        if (taken && !take(entry)) roomForAll = false;
     }
-    return entries.empty() ? kNoBindingData : kSuccess;
+    if (entries.empty()) return kNoBindingData;
+    return roomForAll ? kSuccess : kOutOfMemory;
 }
 
 uint16_t TakeAllIds(const std::vector<sTargetItem>& list, uint16_t ifEmpty) {
@@ -112,11 +116,15 @@ int GetTargetItemBindingListfromHBA(SDMDevice* device, bool byName) {
         sTargetItem item = BindingOf(entry);
         const SDMTarget* target = byName ? TargetOf(*device, entry) : nullptr;
         if (target != nullptr) item.portid = target->portId();
-        AddConfiguredTargetItemToList(item);
+        // A binding that is passed over would be lost by the save that follows, or given another ID, so the
+        // shortage is the result.
+        return AddConfiguredTargetItemToList(item) == kSuccess;
     });
 }
 
-void AddConfiguredTargetItemToList(const sTargetItem& item) { static_cast<void>(Append(g_headtargetitemlist, item)); }
+int AddConfiguredTargetItemToList(const sTargetItem& item) {
+    return Append(g_headtargetitemlist, item) ? kSuccess : kOutOfMemory;
+}
 
 int AddNewEntryToTargetItemList(const sTargetItem& item, bool byName) {
     if (sTargetItem* own = SearchTargetInTargetItemList(item, byName)) {
@@ -125,8 +133,7 @@ int AddNewEntryToTargetItemList(const sTargetItem& item, bool byName) {
         return kSuccess;
     }
     if (FindAndUpdateTargetInTargetItemList(item)) return kDuplicateTargetId;
-    AddConfiguredTargetItemToList(item);
-    return kSuccess;
+    return AddConfiguredTargetItemToList(item);
 }
 
 bool DeleteEntryInTargetItemList(const sTargetItem& item) {
@@ -187,8 +194,10 @@ void FreeTargetItemList() {
 int GetPersistentDeviceListSpecificHBA(SDMDevice* device, bool byName) {
     return ForEachStoredBinding(device, byName, [](const FOPORTSUMMARYENTRY& entry) {
         const sWWNEntry stored = BindingOf(entry);
+        // Only shown and looked up, never saved back: an entry without room is passed over.
         if (FindPersistentDevice(stored, true) == nullptr)
             static_cast<void>(Append(g_GetDevicePersisListWWNList, stored));
+        return true;
     });
 }
 
@@ -198,7 +207,8 @@ void GetPersistentDeviceList() {
     if (ISDFoGetPersistentTargetEntryList(&stored) != SD_OK) return;
     for (const FOPERSISTENTTARGETENTRY& entry : stored.TargetList) {
         const sWWNEntry device{.WWNN = entry.NodeName, .targetid = static_cast<uint16_t>(PersistentDeviceListCount())};
-        if (!device.WWNN.isZero()) static_cast<void>(Append(g_GetDevicePersisListWWNList, device));
+        // The numbers count the entries, so the list ends at the first one without room.
+        if (!device.WWNN.isZero() && !Append(g_GetDevicePersisListWWNList, device)) return;
     }
 }
 

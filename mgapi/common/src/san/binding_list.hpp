@@ -52,18 +52,21 @@ int GetTargetIdFromFOPortSummaryPerAdapter(const SDMDevice* device, const SDMTar
 
 extern std::vector<sTargetItem> g_cmdtargetitemlist;
 
-/// Returns 0 or kDuplicateTargetId. A target that is listed already takes the new ID only from the command line.
+/// Returns 0, kDuplicateTargetId or kOutOfMemory. A target that is listed already takes the new ID only from the
+/// command line.
 int AddTargetItemToList(const sTargetItem& item, ADD_TYPE origin);
 
 // ---- The binding list: the bindings of one port
 
 extern std::vector<sTargetItem> g_headtargetitemlist;
 
-/// Appends the port's stored bindings. Returns 0, kAdapterNotFound, kPersistentDataUnreadable or kNoBindingData.
+/// Appends the port's stored bindings. Returns 0, kAdapterNotFound, kPersistentDataUnreadable, kNoBindingData, or
+/// kOutOfMemory when the list had no room for one of them.
 int GetTargetItemBindingListfromHBA(SDMDevice* device, bool byName);
-void AddConfiguredTargetItemToList(const sTargetItem& item);
+/// Appends the item without any test. Returns 0, or kOutOfMemory with the list as it was.
+int AddConfiguredTargetItemToList(const sTargetItem& item);
 /// Binds a target. One that is bound already swaps IDs with the holder of its new one; a new one is refused with
-/// kDuplicateTargetId when an unrelated target holds the ID.
+/// kDuplicateTargetId when an unrelated target holds the ID, and with kOutOfMemory when there is no room for it.
 int AddNewEntryToTargetItemList(const sTargetItem& item, bool byName);
 /// Returns whether an item had all three identifiers.
 bool DeleteEntryInTargetItemList(const sTargetItem& item);
@@ -87,7 +90,8 @@ void FreeTargetItemList();
 
 extern std::vector<sWWNEntry> g_GetDevicePersisListWWNList;
 
-/// Appends the port's stored targets; results as for GetTargetItemBindingListfromHBA.
+/// Appends the port's stored targets; results as for GetTargetItemBindingListfromHBA, but one without room is passed
+/// over.
 int GetPersistentDeviceListSpecificHBA(SDMDevice* device, bool byName);
 /// Replaces the list by the node names of the whole store, numbered from 0.
 void GetPersistentDeviceList();

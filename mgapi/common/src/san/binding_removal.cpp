@@ -42,8 +42,10 @@ int ReportChanged(const SDMDevice& device, const XmlStatus& xml = {}) {
 XmlStatus PerPortStatus() { return bAllHBA != 0 ? kInsideDocument : XmlStatus{}; }
 
 int Unbind(SDMDevice& device, const Wwn& wwnn) {
-    if (GetTargetItemBindingListfromHBA(&device, BindsByPortName(device)) == kPersistentDataUnreadable) {
-        return ReportStoreUnreadable();
+    switch (GetTargetItemBindingListfromHBA(&device, BindsByPortName(device))) {
+        case kPersistentDataUnreadable: return ReportStoreUnreadable();
+        case kOutOfMemory: return ReportOutOfMemory();
+        default: break;
     }
     const SDMTarget* target = FindTargetInTargetListByWWNN(&device, wwnn);
     if (target == nullptr) {
@@ -53,15 +55,21 @@ int Unbind(SDMDevice& device, const Wwn& wwnn) {
     return UnbindTargetByNodeName(&device);
 }
 
+/// Deletes the first slot of the store's target list that holds `wwnn`. Only the removal that does not ask the
+/// persistent-device list first logs the slots, each one that is in use.
 int RemoveStoredTarget(const SDMDevice& device, const Wwn& wwnn, bool knownToBeBound) {
     FOPERSISTENTTARGETENTRYLIST stored{};
     if (ISDFoGetPersistentTargetEntryList(&stored) != SD_OK) return ReportNotDeleted(device);
+    bool deleted = false;
     for (const FOPERSISTENTTARGETENTRY& entry : stored.TargetList) {
         if (Wwn(entry.NodeName).isZero()) continue;
-        TcliDebug("FO entry %s", WwnText(entry.NodeName).c_str());
-        if (Wwn(entry.NodeName) != wwnn) continue;
-        return ISDFoDeletePersistentTargetEntry(&entry) == SD_OK ? ReportChanged(device) : ReportNotDeleted(device);
+        if (!knownToBeBound) TcliDebug("FO entry %s", WwnText(entry.NodeName).c_str());
+        if (deleted || Wwn(entry.NodeName) != wwnn) continue;
+        if (ISDFoDeletePersistentTargetEntry(&entry) != SD_OK) return ReportNotDeleted(device);
+        deleted = true;
     }
+    if (deleted) return ReportChanged(device);
+    // With no slot deleted the store is as it was: that is reported as nothing removed, not as a change.
     return knownToBeBound ? ReportNotDeleted(device) : ReportNotBound(kEntryNotFound, wwnn);
 }
 

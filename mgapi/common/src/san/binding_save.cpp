@@ -32,8 +32,8 @@ int ReportSaveFailed(const SDMDevice& device, int status, const XmlStatus& xml =
     return status;
 }
 
+/// What saveTargetData does after its log lines.
 int SaveAndReport(SDMDevice& device, bool wholeDocument = true) {
-    PrintTargetItemList();
     const int status = saveTargetPersistentData(&device);
     if (status != kSuccess) return ReportSaveFailed(device, status, {.head = wholeDocument, .foot = wholeDocument});
     Report({.status = kSuccess, .reboot = true, .head = wholeDocument, .foot = wholeDocument, .withText = false},
@@ -41,6 +41,12 @@ int SaveAndReport(SDMDevice& device, bool wholeDocument = true) {
            "Please reload the CVA driver module/rebuild the RAM disk for the saved configuration to take effect.",
            InstanceText(device).c_str());
     return kSuccess;
+}
+
+int SaveTargetData(SDMDevice* device, bool wholeDocument) {
+    TcliDebug("saveTargetData: enter...");
+    PrintTargetItemList();
+    return device != nullptr ? SaveAndReport(*device, wholeDocument) : ReportAdapterNotFound();
 }
 
 void MarkTargetsFromBindingList(SDMDevice& device) {
@@ -81,7 +87,8 @@ int BindAllTargets(SDMDevice& device) {
     const bool byName = BindsByPortName(device);
     FreeTargetItemList();
     const int status = GetTargetItemBindingListfromHBA(&device, byName);
-    return status == kPersistentDataUnreadable ? status : AddDevicesToHBABindingList(&device, byName);
+    if (status == kPersistentDataUnreadable || status == kOutOfMemory) return status;
+    return AddDevicesToHBABindingList(&device, byName);
 }
 
 }  // namespace
@@ -97,16 +104,16 @@ int saveTargetPersistentData(SDMDevice* device) {
     return status == kSuccess ? SaveLinuxDeviceConfiguration(*device) : status;
 }
 
-int saveTargetData(SDMDevice* device) {
-    TcliDebug("saveTargetData: enter...");
-    return device != nullptr ? SaveAndReport(*device) : ReportAdapterNotFound();
-}
+int saveTargetData(SDMDevice* device) { return SaveTargetData(device, true); }
 
 int saveTargetDataOld(SDMDevice* device) {
     if (device == nullptr) return ReportAdapterNotFound();
     PrintPersistentDeviceList();
-    if (updateTargetPersistentBindingList(device) == kDuplicateTargetId) {
-        return ReportFailure(kDuplicateTargetId, "%s", kDuplicateId);
+    PrintTargetItemList();
+    switch (const int status = updateTargetPersistentBindingList(device)) {
+        case kOutOfMemory: return ReportOutOfMemory();
+        case kDuplicateTargetId: return ReportFailure(status, "%s", kDuplicateId);
+        default: break;
     }
     FreePersistentDeviceList();
     return SaveAndReport(*device);
@@ -121,11 +128,14 @@ int updateTargetPersistentBindingList(SDMDevice* device) {
     for (const sWWNEntry& entry : g_GetDevicePersisListWWNList) {
         const bool listed = SearchTargetItemList(entry, byName);
         if (byName && listed) continue;
-        if (AddTargetItemToList(entry, byName || listed ? ADD_FROM_PERSISTENT_STORAGE : ADD_FROM_COMMAND_LINE) !=
-            kSuccess) {
+        const int status =
+            AddTargetItemToList(entry, byName || listed ? ADD_FROM_PERSISTENT_STORAGE : ADD_FROM_COMMAND_LINE);
+        // A binding without room ends the merge too: going on would save the list without it.
+        if (status == kOutOfMemory) return status;
+        if (status != kSuccess) {
             TCLILogMessage(byName ? kLogDebug : kLogError, "Duplicate id  %s %d\n", entry.WWPN.text().c_str(),
                            entry.targetid);
-            return kDuplicateTargetId;
+            return status;
         }
     }
     return kSuccess;
@@ -163,7 +173,7 @@ int UpdateBindingEntryWithBootSettings(SDMDevice* device, const HBAParameters& p
     if (device == nullptr) return ReportAdapterNotFound();
     const support::ScopeExit freeList(FreeTargetItemList);
     const bool byName = BindsByPortName(*device);
-    GetTargetItemBindingListfromHBA(device, byName);
+    if (GetTargetItemBindingListfromHBA(device, byName) == kOutOfMemory) return kOutOfMemory;
     if (g_headtargetitemlist.empty()) return kNoBindingData;
 
     support::Wwn bootPort;
@@ -192,6 +202,7 @@ int AutoConfigureTargetPersistentBinding(SDMDevice* device) {
         case kSuccess: return saveTargetData(device);
         case kPersistentDataUnreadable: return ReportStoreUnreadable();
         case kDuplicateTargetId: return ReportFailure(status, "%s", kDuplicateId);
+        case kOutOfMemory: return ReportOutOfMemory();
         case kTargetNotFound:
             return ReportFailure(status, "No devices found on %s. Skipping target persistent\nbinding configuration.",
                                  InstanceText(*device).c_str());
@@ -208,7 +219,7 @@ int AutoConfigureTargetPersistentBindingAllHBAs() {
     const int result = ForEachBindablePort(
         [&](SDMDevice& port) {
             int status = BindAllTargets(port);
-            if (status == kSuccess) status = SaveAndReport(port, false);
+            if (status == kSuccess) status = SaveTargetData(&port, false);
             FreePersistentDeviceList();
             FreeUsedTargetIDList();
             (status == kSuccess ? someSaved : someFailed) = true;

@@ -10,20 +10,21 @@
 namespace mgapi {
 
 /// Marks the targets from the binding list and stores them; one without an item is left out.
-/// Returns 0, kDuplicateTargetId, kInvalidTargetId, kPersistentDataUnreadable or -1.
+/// Returns 0, kDuplicateTargetId, kInvalidTargetId, kPersistentDataUnreadable, kOutOfMemory or -1.
 int saveTargetPersistentData(SDMDevice* device);
 /// The same with a message about the outcome.
 int saveTargetData(SDMDevice* device);
 /// The same after updateTargetPersistentBindingList.
 int saveTargetDataOld(SDMDevice* device);
 
-/// Add to the command list what the binding list lacks of the persistent-device list, and of the store.
+/// Add to the command list what the binding list lacks of the persistent-device list, and of the store. Each stops at
+/// the first kDuplicateTargetId or kOutOfMemory and returns it.
 int updateTargetPersistentBindingList(SDMDevice* device);
 int updateTargetPersistentList(SDMDevice* device);
 
 /// Reads the stored bindings into the binding list and moves the command list into it.
-/// Returns 0, kDuplicateTargetId, kPersistentDataUnreadable, or kNoBindingData when no command names a discovered
-/// target.
+/// Returns 0, kDuplicateTargetId, kPersistentDataUnreadable, kOutOfMemory, or kNoBindingData when no command names a
+/// discovered target.
 int updateBindingEntriesFromCmdLine(SDMDevice* device, bool byName);
 
 /// Binds the boot target to its ID, on a port that has bindings.
@@ -36,7 +37,7 @@ int runDynamicUpdate(SDMDevice* device, bool wanted);
 /// adapter refuses that with kFailoverDriverPresent.
 int AutoConfigureTargetPersistentBinding(SDMDevice* device);
 int AutoConfigureTargetPersistentBindingAllHBAs();
-/// Their step in memory. Returns 0, kDuplicateTargetId or kTargetNotFound.
+/// Their step in memory. Returns 0, kDuplicateTargetId, kOutOfMemory or kTargetNotFound.
 int AddDevicesToHBABindingList(SDMDevice* device, bool byName);
 
 /// 1 when an adapter runs a failover driver, or when a stored target of the port is a hidden path; else 0 or
