@@ -102,8 +102,8 @@ Arguments(Check) -> Arguments<Check>;
 /// Refuses the call with MGAPI_INVALID_PARAMETER when any of the outputs is null.
 template <typename... Outputs>
 auto Given(const Outputs*... outputs) {
-    const bool given = ((outputs != nullptr) && ...);
-    return Arguments{[given] { return given ? MGAPI_SUCCESS : MGAPI_INVALID_PARAMETER; }};
+    return Arguments{
+        [given = ((outputs != nullptr) && ...)] { return given ? MGAPI_SUCCESS : MGAPI_INVALID_PARAMETER; }};
 }
 
 /// `Given`, and then clears each of the outputs.
