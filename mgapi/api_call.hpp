@@ -99,7 +99,8 @@ struct Arguments {
 template <typename Check>
 Arguments(Check) -> Arguments<Check>;
 
-/// Refuses the call with MGAPI_INVALID_PARAMETER when any of the outputs is null.
+/// Refuses the call with MGAPI_INVALID_PARAMETER when any of the outputs is null, also where a call is documented
+/// without that answer: writing through the null output would end the caller's process.
 template <typename... Outputs>
 auto Given(const Outputs*... outputs) {
     return Arguments{
