@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace mgapi {
 
@@ -89,14 +90,59 @@ inline MGAPI_STATUS NullOrUnknown(const MGAPISDMDevice* device) {
 /// Logs the names of a port that was found, and returns the status that refuses it, if any.
 std::optional<MGAPI_STATUS> RefusePort(const SDMDevice* port, const Refusals& refusals, const char* name);
 
-/// The body of a back end: inside the profiler, finds the port and returns a refusal or `body(port)`.
-template <typename Body>
-MGAPI_STATUS WithPort(const MGAPISDMDevice* device, const Refusals& refusals, Body&& body,
-                      const char* name = __builtin_FUNCTION()) {
+/// What a back end does with its other arguments before it looks for the port: it tests them and clears what it
+/// answers on every path. `check()` returns MGAPI_SUCCESS to go on, or the status that refuses the call.
+template <typename Check>
+struct Arguments {
+    Check check;
+};
+template <typename Check>
+Arguments(Check) -> Arguments<Check>;
+
+/// Refuses the call with MGAPI_INVALID_PARAMETER when any of the outputs is null, also where a call is documented
+/// without that answer: writing through the null output would end the caller's process.
+template <typename... Outputs>
+auto Given(const Outputs*... outputs) {
+    return Arguments{
+        [given = ((outputs != nullptr) && ...)] { return given ? MGAPI_SUCCESS : MGAPI_INVALID_PARAMETER; }};
+}
+
+/// `Given`, and then clears each of the outputs.
+template <typename... Outputs>
+auto Cleared(Outputs*... outputs) {
+    return Arguments{[=] {
+        if (!((outputs != nullptr) && ...)) return MGAPI_INVALID_PARAMETER;
+        ((*outputs = {}), ...);
+        return MGAPI_SUCCESS;
+    }};
+}
+
+/// Clears each output that is not null, and goes on.
+template <typename... Outputs>
+auto ClearedWhereGiven(Outputs*... outputs) {
+    return Arguments{[=] {
+        ((outputs ? void(*outputs = {}) : void()), ...);
+        return MGAPI_SUCCESS;
+    }};
+}
+
+/// The body of a back end: inside the profiler, so that every answer leaves it, tests the arguments, finds the port
+/// and returns a refusal or `body(port)`.
+template <typename Check, typename Body>
+MGAPI_STATUS WithPort(const MGAPISDMDevice* device, const Refusals& refusals, const Arguments<Check>& arguments,
+                      Body&& body, const char* name = __builtin_FUNCTION()) {
     const ProfiledCall call(name);
+    if (const MGAPI_STATUS refusal = arguments.check(); refusal != MGAPI_SUCCESS) return refusal;
     SDMDevice* port = GetSDMDevice(device);
     if (const auto refusal = RefusePort(port, refusals, name)) return *refusal;
     return static_cast<MGAPI_STATUS>(body(*port));
+}
+
+/// `WithPort` for a back end whose other arguments need no test before the port is found.
+template <typename Body>
+MGAPI_STATUS WithPort(const MGAPISDMDevice* device, const Refusals& refusals, Body&& body,
+                      const char* name = __builtin_FUNCTION()) {
+    return WithPort(device, refusals, Given(), std::forward<Body>(body), name);
 }
 
 inline constexpr unsigned kAllColumns = ~0U;

@@ -92,8 +92,7 @@ MG_UINT8 FC_CheckTundraPersonalityChangeOption(MGAPISDMDevice* device) {
 }
 
 MGAPI_STATUS FC_GetPersonalityType(MGAPISDMDevice* device, MG_UINT8* personality) {
-    if (!personality) return MGAPI_INVALID_PARAMETER;
-    return WithPort(device, kPhysicalPort,
+    return WithPort(device, kPhysicalPort, Given(personality),
                     [&](SDMDevice& port) { return GetAdapterFeatureConfigArea(&port, *personality); });
 }
 
@@ -117,16 +116,14 @@ MGAPI_STATUS FC_SDSetQoS(MGAPISDMDevice* device, MGAPI_SDM_QOS_CONFIG* config) {
 }
 
 MGAPI_STATUS FC_IsMezzAdapter(MGAPISDMDevice* device, MG_BOOLEAN* isMezz) {
-    if (!isMezz) return MGAPI_INVALID_PARAMETER;
-    return WithPort(device, kOnlyKnownPhysicalPort, [&](SDMDevice& port) {
+    return WithPort(device, kOnlyKnownPhysicalPort, Given(isMezz), [&](SDMDevice& port) {
         *isMezz = isMezzHBA(&port);
         return MGAPI_SUCCESS;
     });
 }
 
 MGAPI_STATUS FC_GetFECSupportInfo(MGAPISDMDevice* device, MG_UINT32* option) {
-    if (!option) return MGAPI_INVALID_PARAMETER;
-    return WithPort(device, kAnyPortOfChip, [&](SDMDevice& port) {
+    return WithPort(device, kAnyPortOfChip, Given(option), [&](SDMDevice& port) {
         if (!HasFec(port)) return MGAPI_FUNCTION_NOT_APPLICABLE;
         auto request = RequestFor<HostFECSupportData>(*device, kOperationRead);
         if (const MGAPI_STATUS status =
@@ -156,8 +153,7 @@ MGAPI_STATUS FC_ResetFECCounters(MGAPISDMDevice* device) {
 }
 
 MGAPI_STATUS FC_GetBBCSupportInfo(MGAPISDMDevice* device, MG_UINT8* option, MG_UINT8* configured) {
-    if (!option || !configured) return MGAPI_INVALID_PARAMETER;
-    return WithPort(device, kPhysicalPortOfChip, [&](SDMDevice& port) {
+    return WithPort(device, kPhysicalPortOfChip, Given(option, configured), [&](SDMDevice& port) {
         if (!HasBbcr(port)) return MGAPI_FUNCTION_NOT_APPLICABLE;
         auto request = RequestFor<PortBBCr>(*device, kOperationRead);
         if (const MGAPI_STATUS status = PlainStatus(GetAdapterBBCRInfo(&port, request), "GetAdapterBBCRInfo")) {
@@ -173,10 +169,13 @@ MGAPI_STATUS FC_GetBBCSupportInfo(MGAPISDMDevice* device, MG_UINT8* option, MG_U
 
 MGAPI_STATUS FC_GetBBCSupportInfoEx(MGAPISDMDevice* device, MG_UINT8* option, MG_UINT8* configured, MG_UINT8* state,
                                     MG_UINT8* negotiated, std::span<char> reason) {
-    if (!option || !configured || !state || !negotiated) return MGAPI_INVALID_PARAMETER;
-    return WithPort(device, kPhysicalPortOfChip, [&](SDMDevice& port) {
-        if (!HasBbcr(port)) return MGAPI_FUNCTION_NOT_APPLICABLE;
+    // The caller finds an empty reason after any refusal.
+    const Arguments arguments{[&] {
         std::ranges::fill(reason, '\0');
+        return Given(option, configured, state, negotiated).check();
+    }};
+    return WithPort(device, kPhysicalPortOfChip, arguments, [&](SDMDevice& port) {
+        if (!HasBbcr(port)) return MGAPI_FUNCTION_NOT_APPLICABLE;
         auto request = RequestFor<PortBBCr>(*device, kOperationRead);
         const int result = GetAdapterBBCRInfo(&port, request);
         if (const MGAPI_STATUS status = MapStatus(result, kBbcrStatuses)) return status;
@@ -203,9 +202,7 @@ MGAPI_STATUS FC_SetBBCSupportInfo(MGAPISDMDevice* device, MG_UINT8 option, MG_UI
 }  // namespace
 
 MGAPI_STATUS FC_IsBootFromSANConfigured(MGAPISDMDevice* device, MG_BOOLEAN* bootsFromSan) {
-    if (!bootsFromSan) return MGAPI_INVALID_PARAMETER;
-    *bootsFromSan = 0;
-    return WithPort(device, kOnlyKnownPhysicalPort, [&](SDMDevice&) {
+    return WithPort(device, kOnlyKnownPhysicalPort, Cleared(bootsFromSan), [&](SDMDevice&) {
         MGAPI_HBAParameters parameters{};
         if (const MGAPI_STATUS status = MGAPI_GetBootDeviceInfo(device, &parameters, MGAPI_INITIAL_MODE)) return status;
         *bootsFromSan = NamesBootTarget(parameters);
@@ -215,8 +212,7 @@ MGAPI_STATUS FC_IsBootFromSANConfigured(MGAPISDMDevice* device, MG_BOOLEAN* boot
 }
 
 MGAPI_STATUS FC_IsConfigureToBootFromSAN(MGAPISDMDevice* device, MG_BOOLEAN* bootsFromSan) {
-    if (!bootsFromSan) return MGAPI_INVALID_PARAMETER;
-    return WithPort(device, kOnlyKnownPhysicalPort, [&](SDMDevice& port) {
+    return WithPort(device, kOnlyKnownPhysicalPort, Given(bootsFromSan), [&](SDMDevice& port) {
         *bootsFromSan = IsConfigureToBootFromSAN(&port);
         return MGAPI_SUCCESS;
     });

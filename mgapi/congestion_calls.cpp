@@ -96,8 +96,7 @@ MGAPI_STATUS FC_UpdateDiscTargetProperty(MGAPISDMDevice* device, MG_UINT16 posit
 }
 
 MGAPI_STATUS FC_GetPortIndex(MGAPISDMDevice* device, MG_UINT32* portIndex) {
-    if (portIndex) *portIndex = 0;
-    return WithPort(device, {.noDevice = NullOrUnknown(device)}, [&](SDMDevice& port) {
+    return WithPort(device, {.noDevice = NullOrUnknown(device)}, ClearedWhereGiven(portIndex), [&](SDMDevice& port) {
         if (!portIndex) return MGAPI_INVALID_PARAMETER;
         *portIndex = static_cast<MG_UINT32>(GetPortIndex(&port));
         return MGAPI_SUCCESS;

@@ -28,8 +28,7 @@ constexpr Refusals kNotApplicable{.noDevice = MGAPI_FUNCTION_NOT_APPLICABLE,
 constexpr MG_UINT32 kDcbxDataSize = 256;
 
 MGAPI_STATUS FC_GetDCBXParams(MGAPISDMDevice* device, MG_UINT8** buffer, MG_UINT32* size) {
-    if (!buffer || !size) return MGAPI_INVALID_PARAMETER;
-    return WithPort(device, kPhysicalPort, [&](SDMDevice& port) {
+    return WithPort(device, kPhysicalPort, Given(buffer, size), [&](SDMDevice& port) {
         const auto data = AllocateForCaller(kDcbxDataSize, *buffer, *size);
         const SD_UINT32 status = SDGetCnaPortData(port.DeviceHandle, static_cast<SD_UINT16>(GetPortIndex(&port) - 1),
                                                   SD_CNA_DCBX_PARAMETERS, data.data(), size);
@@ -81,9 +80,12 @@ MGAPI_STATUS FC_GetMpiConfigTableParams(MGAPISDMDevice* device, DataCenterBridgi
 }
 
 MGAPI_STATUS FC_GetDCEStatistics(MGAPISDMDevice* device, PMGAPI_DCEStatisticsEntry* entries, MG_UINT32* count) {
-    if (!entries || !count) return MGAPI_INVALID_PARAMETER;
-    *count = 0;
-    return WithPort(device, kNotApplicable, [&](SDMDevice& port) -> MGAPI_STATUS {
+    const Arguments arguments{[&] {
+        if (!entries || !count) return MGAPI_INVALID_PARAMETER;
+        *count = 0;
+        return MGAPI_SUCCESS;
+    }};
+    return WithPort(device, kNotApplicable, arguments, [&](SDMDevice& port) -> MGAPI_STATUS {
         if (!isFCoECNA(&port)) return MGAPI_FUNCTION_NOT_APPLICABLE;
         std::vector<CNA64BitStatFields> counters;
         if (const int result = SampleCnaStatistics(&port, counters)) {
@@ -101,8 +103,7 @@ MGAPI_STATUS FC_GetDCEStatistics(MGAPISDMDevice* device, PMGAPI_DCEStatisticsEnt
 }
 
 MGAPI_STATUS FC_GetFCFPrimVLANConfig(MGAPISDMDevice* device, MG_UINT32* vlanId, MG_UINT32* flags) {
-    if (!vlanId || !flags) return MGAPI_INVALID_PARAMETER;
-    return WithPort(device, kPhysicalPort, [&](SDMDevice& port) {
+    return WithPort(device, kPhysicalPort, Given(vlanId, flags), [&](SDMDevice& port) {
         int32_t storedId = 0;
         uint8_t storedFlags = 0;
         if (const int result = getFCFPrimVLANConfig(&port, storedId, storedFlags)) {
@@ -125,9 +126,8 @@ MGAPI_STATUS FC_SetFCFPrimVLANConfig(MGAPISDMDevice* device, MG_UINT32 vlanId, M
 }
 
 MGAPI_STATUS FC_GetFCoEGeneralInfo(MGAPISDMDevice* device, MGAPI_FCoEGeneralInfo* info) {
-    if (!info) return MGAPI_INVALID_PARAMETER;
-    *info = {};
-    return WithPort(device, {.noDevice = MGAPI_FUNCTION_NOT_APPLICABLE}, [&](SDMDevice& port) -> MGAPI_STATUS {
+    constexpr Refusals kRefusals{.noDevice = MGAPI_FUNCTION_NOT_APPLICABLE};
+    return WithPort(device, kRefusals, Cleared(info), [&](SDMDevice& port) -> MGAPI_STATUS {
         const ChipType chip = CoreGetHCPType(&port);
         if (chip != kChip8001 && chip != kChipK4K && chip != kChipTundraCna && chip != kChipSteppe) {
             return MGAPI_FUNCTION_NOT_APPLICABLE;

@@ -190,8 +190,7 @@ MGAPI_STATUS CheckFitForDPortTest(MGAPISDMDevice& device, const SDMDevice& port)
 }
 
 MGAPI_STATUS FC_DiagnosticsDPortTestEX(MGAPISDMDevice* device, MGAPI_DiagnosticsDPortResult* result) {
-    if (result) *result = {};
-    return WithPort(device, {}, [&](SDMDevice& port) {
+    return WithPort(device, {}, ClearedWhereGiven(result), [&](SDMDevice& port) {
         const MGAPI_STATUS status = result ? CheckFitForDPortTest(*device, port) : MGAPI_INVALID_PARAMETER;
         if (status == MGAPI_SUCCESS) RunDPortTest(port, result);
         return status;

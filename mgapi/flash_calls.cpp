@@ -98,9 +98,8 @@ MGAPI_STATUS FC_GetFwPreloadTablesVersion(MGAPISDMDevice* device, MG_UINT8** ppB
 }
 
 MGAPI_STATUS FC_GetMBIVersionString(MGAPISDMDevice* device, MG_UINT8** ppBuffer, MG_UINT32* pBufferSize) {
-    if (!ppBuffer || !pBufferSize) return MGAPI_INVALID_PARAMETER;
     constexpr Refusals kRefusals{.noDevice = MGAPI_FUNCTION_NOT_APPLICABLE, .virtualPort = MGAPI_NOT_FOR_VIRTUAL_PORT};
-    return WithPort(device, kRefusals, [&](const SDMDevice& port) -> MGAPI_STATUS {
+    return WithPort(device, kRefusals, Given(ppBuffer, pBufferSize), [&](const SDMDevice& port) -> MGAPI_STATUS {
         const auto options = I2cVpdOptions(port);
         if (!options) return MGAPI_FUNCTION_NOT_APPLICABLE;
         const auto text = AllocateForCaller(kMbiVersionTextSize, *ppBuffer, *pBufferSize);
@@ -110,8 +109,7 @@ MGAPI_STATUS FC_GetMBIVersionString(MGAPISDMDevice* device, MG_UINT8** ppBuffer,
 }
 
 MGAPI_STATUS FC_GetFlashComponentVersion(MGAPISDMDevice* device, MGAPI_FlashComponentVersion* version) {
-    if (!version) return MGAPI_INVALID_PARAMETER;
-    return WithPort(device, {.noDevice = MGAPI_SUCCESS}, [&](const SDMDevice& port) {
+    return WithPort(device, {.noDevice = MGAPI_SUCCESS}, Given(version), [&](const SDMDevice& port) {
         const int status = GetAdapterFlashComponentsVersion(&port, *version);
         MGAPI_LOG_DEBUG("FC_GetFlashComponentVersion return %u", static_cast<unsigned>(status));
         return MGAPI_SUCCESS;

@@ -47,14 +47,14 @@ PMGAPI_LinkStatList FC_GetLinkStatus(MGAPISDMDevice* device) {
     PMGAPI_LinkStatList list = nullptr;
     WithPort(device, {}, [&](SDMDevice& port) {
         list = UsesFcoeLinkStatus(port) ? GetFCoELinkStatus(&port) : GetLinkStatus(&port);
+        if (list) {
+            MGAPI_LOG_DEBUG("pTempResult->iLinkStatus = %u", list->iLinkStatus);
+            MGAPI_LOG_DEBUG("acLinkStatusMessage = %s", list->acLinkStatusMessage);
+            MGAPI_LOG_DEBUG("iLoopID = %d", list->iLoopID);
+            MGAPI_LOG_DEBUG("acDevType = %s", list->acDevType);
+        }
         return MGAPI_SUCCESS;
     });
-    if (list) {
-        MGAPI_LOG_DEBUG("pTempResult->iLinkStatus = %u", list->iLinkStatus);
-        MGAPI_LOG_DEBUG("acLinkStatusMessage = %s", list->acLinkStatusMessage);
-        MGAPI_LOG_DEBUG("iLoopID = %d", list->iLoopID);
-        MGAPI_LOG_DEBUG("acDevType = %s", list->acDevType);
-    }
     return list;
 }
 
@@ -137,13 +137,14 @@ MGAPI_STATUS FC_GetAdapterEDCSettings(MGAPISDMDevice* device, MGAPI_sEDCSettings
     return ReadFromCore(device, GetAdapterEDCSettings, settings);
 }
 
-template <typename Body>
-MGAPI_STATUS WithEdcPort(MGAPISDMDevice* device, Body body, const char* name = __builtin_FUNCTION()) {
+template <typename Check, typename Body>
+MGAPI_STATUS WithEdcPort(MGAPISDMDevice* device, const Arguments<Check>& arguments, Body body,
+                         const char* name = __builtin_FUNCTION()) {
     const auto onEdcBoard = [&](const SDMDevice& port) {
         if (!isVitesseEDCUpdateSupported(&port)) return MGAPI_EDC_UNSUPPORTED;
         return port.isVirtual() ? MGAPI_EDC_VIRTUAL_PORT : body(port);
     };
-    return WithPort(device, {.noDevice = MGAPI_ADAPTER_NOT_FOUND}, onEdcBoard, name);
+    return WithPort(device, {.noDevice = MGAPI_ADAPTER_NOT_FOUND}, arguments, onEdcBoard, name);
 }
 
 bool ReadEdcVersion(const SDMDevice& port, uint16_t chip, EdcRegister where, MutableByteView text) {
@@ -161,12 +162,17 @@ bool ReadEdcVersion(const SDMDevice& port, uint16_t chip, EdcRegister where, Mut
 MGAPI_STATUS FC_GetEDCChipsetVersion(MGAPISDMDevice* device, MG_UINT16 uDevAddr, MG_UINT8** ppVersionABuffer,
                                      MG_UINT32* pVersionABufferSize, MG_UINT8** ppVersionBBuffer,
                                      MG_UINT32* pVersionBBufferSize) {
-    if (!ppVersionABuffer || !pVersionABufferSize || !ppVersionBBuffer || !pVersionBBufferSize) {
-        return MGAPI_INVALID_PARAMETER;
-    }
-    const MutableByteView textA = AllocateForCaller(kEdcVersionTextSize, *ppVersionABuffer, *pVersionABufferSize);
-    const MutableByteView textB = AllocateForCaller(kEdcVersionTextSize, *ppVersionBBuffer, *pVersionBBufferSize);
-    return WithEdcPort(device, [&](const SDMDevice& port) {
+    // The caller gets both texts before the port is looked up, so that every refusal hands them over empty.
+    MutableByteView textA, textB;
+    const Arguments arguments{[&] {
+        if (!ppVersionABuffer || !pVersionABufferSize || !ppVersionBBuffer || !pVersionBBufferSize) {
+            return MGAPI_INVALID_PARAMETER;
+        }
+        textA = AllocateForCaller(kEdcVersionTextSize, *ppVersionABuffer, *pVersionABufferSize);
+        textB = AllocateForCaller(kEdcVersionTextSize, *ppVersionBBuffer, *pVersionBBufferSize);
+        return MGAPI_SUCCESS;
+    }};
+    return WithEdcPort(device, arguments, [&](const SDMDevice& port) {
         const bool read =
             ReadEdcVersion(port, uDevAddr, kEdcVersionB, textB) && ReadEdcVersion(port, uDevAddr, kEdcVersionA, textA);
         return read ? MGAPI_SUCCESS : MGAPI_EDC_VERSION_READ_FAILED;
@@ -191,17 +197,17 @@ MGAPI_STATUS ReadEdcStatus(const SDMDevice& port, uint16_t chip, MutableByteView
 
 MGAPI_STATUS FC_GetAdapterEDCChipsetStatus(MGAPISDMDevice* device, MG_UINT16 uDevAddr, MG_UINT8** ppBuffer,
                                            MG_UINT32* pBufferSize) {
-    if (!ppBuffer || !pBufferSize) return MGAPI_INVALID_PARAMETER;
-    const MutableByteView bytes =
-        AllocateForCaller(kEdcStatusBufferSize, *ppBuffer, *pBufferSize).first(kEdcStatusSize);
-    return WithEdcPort(device, [&](const SDMDevice& port) { return ReadEdcStatus(port, uDevAddr, bytes); });
+    MutableByteView bytes;
+    const Arguments arguments{[&] {
+        if (!ppBuffer || !pBufferSize) return MGAPI_INVALID_PARAMETER;
+        bytes = AllocateForCaller(kEdcStatusBufferSize, *ppBuffer, *pBufferSize).first(kEdcStatusSize);
+        return MGAPI_SUCCESS;
+    }};
+    return WithEdcPort(device, arguments, [&](const SDMDevice& port) { return ReadEdcStatus(port, uDevAddr, bytes); });
 }
 
 MGAPI_STATUS FC_GetFWPrivateStats(MGAPISDMDevice* device, PMGAPI_FWPRIVATESTATSEntry* entries, MG_UINT32* puSize) {
-    if (!entries || !puSize) return MGAPI_INVALID_PARAMETER;
-    *entries = nullptr;
-    *puSize = 0;
-    return WithPort(device, {.noDevice = MGAPI_ADAPTER_NOT_FOUND}, [&](SDMDevice& port) {
+    return WithPort(device, {.noDevice = MGAPI_ADAPTER_NOT_FOUND}, Cleared(entries, puSize), [&](SDMDevice& port) {
         SFWPRIVATESTATS statistics{};
         const int result = GetAdapterFwPrivateStatsData(&port, &statistics);
         if (result != kSuccess) return static_cast<MGAPI_STATUS>(result);

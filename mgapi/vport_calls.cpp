@@ -55,9 +55,7 @@ MGAPI_STATUS CreateVports(SDMDevice& port, MG_UINT32 wanted) {
 }
 
 MGAPI_STATUS FC_GetNumberofVirtualPortsSupported(MGAPISDMDevice* device, MG_UINT32* NoOfVPortsAvailable) {
-    if (!NoOfVPortsAvailable) return MGAPI_INVALID_PARAMETER;
-    *NoOfVPortsAvailable = 0;
-    return WithPort(device, kRefusals, [&](SDMDevice& port) {
+    return WithPort(device, kRefusals, Cleared(NoOfVPortsAvailable), [&](SDMDevice& port) {
         *NoOfVPortsAvailable = AvailableVports(port);
         return MGAPI_SUCCESS;
     });

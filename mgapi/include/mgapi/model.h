@@ -199,11 +199,25 @@ typedef struct _MGAPI_ISCSI_INFO {
     MG_UINT32 ValidFields;
 } MGAPI_ISCSI_INFO;
 
+#define MGAPI_NPAR_FUNCTIONS 16
+
+/* NIC partitioning: one record of each kind, and for each partition its MAC address and counters. */
 typedef struct _NPAR_Mgmt2 {
     MG_BOOLEAN Capable;
     MG_INT8 ManagementFunctionName[64];
+    MGAPI_UNUSED_RECORD Version;
+    MGAPI_UNUSED_RECORD PM;
+    MGAPI_UNUSED_RECORD Config;
+    MGAPI_UNUSED_RECORD PCI;
+    MGAPI_UNUSED_RECORD Switch;
+    MGAPI_UNUSED_RECORD RomSetting;
     MG_INT8 PciBusId[32];
-    MG_UINT8 MACAddresses[16][6];
+    MG_UINT8 MACAddresses[MGAPI_NPAR_FUNCTIONS][6];
+    MGAPI_UNUSED_RECORD Statistics[MGAPI_NPAR_FUNCTIONS];
+    MG_UINT32* FunctionCapabilityMask; /* an array of FunctionCapabilityMaskCount masks */
+    MG_UINT32 FunctionCapabilityMaskCount;
+    MG_UINT32 ExclusionMask;
+    MG_UINT32 FeatureMask;
     MG_UINT32 ValidFields;
 } NPAR_Mgmt2;
 

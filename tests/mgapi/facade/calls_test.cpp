@@ -1,9 +1,14 @@
+#include <functional>
 #include <stdexcept>
 
 #include "support/text.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/system.hpp"
 #include "tests/mgapi/facade/fakes.hpp"
+
+namespace mgapi {
+MGAPI_STATUS FC_IsConfigureToBootFromSAN(MGAPISDMDevice* device, MG_BOOLEAN* bootsFromSan);
+}
 
 namespace {
 
@@ -238,6 +243,91 @@ TEST_F(Calls, ReadTheEdcChip) {
     EXPECT_EQ(MGAPI_GetEDCChipsetVersion(&device, 0x60, &a.data, &a.size, &b.data, &b.size), 439U);
     EXPECT_EQ(a.text(), "");
     EXPECT_EQ(b.text(), "01.ab");
+}
+
+TEST_F(Calls, LeaveTheProfilerAlsoWhenTheyRefuseAMissingOutput) {
+    harness::StartLibraryLog();
+    MG_UINT8 byte = 0;
+    MG_UINT32 word = 0;
+    MG_UINT8* buffer = nullptr;
+    MG_INT8 reason[16] = "stale";
+    using Call = std::function<MGAPI_STATUS()>;
+    const std::pair<std::string, Call> calls[] = {
+        {"FC_GetDCBXParams", [&] { return MGAPI_GetDCBXParams(&device, &buffer, nullptr); }},
+        {"FC_GetDCEStatistics", [&] { return MGAPI_GetDCEStatistics(&device, nullptr, &word); }},
+        {"FC_GetFCFPrimVLANConfig", [&] { return MGAPI_GetFCFPrimVLANConfig(&device, &word, nullptr); }},
+        {"FC_GetFCoEGeneralInfo", [&] { return MGAPI_GetFCoEGeneralInfo(&device, nullptr); }},
+        {"FC_GetPersonalityType", [&] { return MGAPI_GetPersonalityType(&device, nullptr); }},
+        {"FC_IsMezzAdapter", [&] { return MGAPI_IsMezzAdapter(&device, nullptr); }},
+        {"FC_GetFECSupportInfo", [&] { return MGAPI_FCGetFECSupportInfo(&device, nullptr); }},
+        {"FC_GetBBCSupportInfo", [&] { return MGAPI_FCGetBBCSupportInfo(&device, &byte, nullptr); }},
+        {"FC_GetBBCSupportInfoEx",
+         [&] { return MGAPI_FCGetBBCSupportInfoEx(&device, &byte, &byte, &byte, nullptr, reason, sizeof reason); }},
+        {"FC_IsBootFromSANConfigured", [&] { return MGAPI_FCIsConfigureToBootFromSAN(&device, nullptr); }},
+        {"FC_IsConfigureToBootFromSAN", [&] { return mgapi::FC_IsConfigureToBootFromSAN(&device, nullptr); }},
+        {"FC_GetEDCChipsetVersion",
+         [&] { return MGAPI_GetEDCChipsetVersion(&device, 0x60, &buffer, &word, &buffer, nullptr); }},
+        {"FC_GetAdapterEDCChipsetStatus",
+         [&] { return MGAPI_GetAdapterEDCChipsetStatus(&device, 0x60, nullptr, &word); }},
+        {"FC_GetFWPrivateStats", [&] { return MGAPI_GetFWPrivateStats(&device, nullptr, &word); }},
+        {"FC_GetMBIVersionString", [&] { return MGAPI_GetMBIVersionString(&device, nullptr, &word); }},
+        {"FC_GetFlashComponentVersion", [&] { return MGAPI_GetFlashComponentVersion(&device, nullptr); }},
+        {"FC_GetNumberofVirtualPortsSupported",
+         [&] { return MGAPI_GetNumberofVirtualPortsSupported(&device, nullptr); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(call(), MGAPI_INVALID_PARAMETER);
+        const std::string log = harness::LibraryLog();
+        EXPECT_NE(log.find("PROFILER ENTER FUNCTION " + name + "\n"), std::string::npos);
+        EXPECT_NE(log.find("PROFILER EXIT FUNCTION " + name + " "), std::string::npos);
+    }
+    EXPECT_EQ(buffer, nullptr);
+    // Whatever refuses the call, the reason that the caller reads is empty.
+    EXPECT_THAT(reason, testing::Each('\0'));
+    support::SetFieldText(reason, "stale");
+    MGAPISDMDevice unknown = device;
+    unknown.DeviceNodeProperty.WWN[0] ^= 1;
+    EXPECT_EQ(MGAPI_FCGetBBCSupportInfoEx(&unknown, &byte, &byte, &byte, &byte, reason, sizeof reason), 36U);
+    EXPECT_THAT(reason, testing::Each('\0'));
+}
+
+// Answers the version list of a converged port with these entries.
+auto ListsVersions(std::vector<REGIONVERSION> entries) {
+    return [=](SD_UINT32, MutableByteView list) {
+        constexpr size_t kHeaderSize = 8;
+        for (size_t i = 0; i < entries.size(); ++i) list.write(kHeaderSize + i * sizeof(REGIONVERSION), entries[i]);
+        return SD_OK;
+    };
+}
+
+TEST_F(Calls, TakeTheFirmwareVersionsOfAConvergedPortFromAnyCopyButTheFlash) {
+    MGAPISDMDevice converged = copyOf(addPort(0x8031, "SN2"));
+    constexpr uint16_t kMpi = 0x40, kEdc = 0x45, kFlash = 0;
+    EXPECT_CALL(below, getCnaPortData(SD_CNA_PORT_PROPERTY, _)).WillOnce(Return(SD_OK));
+    EXPECT_CALL(below, getCnaPortData(SD_CNA_ADAPTER_VERSIONS, _))
+        .WillOnce(ListsVersions({{.Region = kMpi, .Location = kFlash, .VersionLength = 3, .Version = {9, 9, 9}},
+                                 {.Region = kMpi, .Location = 2, .VersionLength = 3, .Version = {3, 2, 1}},
+                                 {.Region = kEdc, .Location = 7, .VersionLength = 2, .Version = {4, 5, 6}},
+                                 {.Region = kEdc, .Location = kFlash, .VersionLength = 3, .Version = {8, 8, 8}}}));
+    MGAPI_FCoEGeneralInfo info{};
+    ASSERT_EQ(MGAPI_GetFCoEGeneralInfo(&converged, &info), 0U);
+    EXPECT_THAT(info.mpiVersion, testing::ElementsAre(3, 2, 1));
+    EXPECT_THAT(info.edcVersion, testing::ElementsAre(4, 5, 0));
+}
+
+TEST_F(Calls, LogEachFailedReadOfAConvergedPort) {
+    MGAPISDMDevice converged = copyOf(addPort(0x8031, "SN2"));
+    harness::StartLibraryLog();
+    EXPECT_CALL(below, getCnaPortData(SD_CNA_PORT_PROPERTY, _)).WillOnce(Return(SD_ERR_NOT_SUPPORTED));
+    EXPECT_CALL(below, getCnaPortData(SD_CNA_ADAPTER_VERSIONS, _)).WillOnce(Return(SD_ERR_UNKNOWN));
+    MGAPI_FCoEGeneralInfo info{};
+    EXPECT_EQ(MGAPI_GetFCoEGeneralInfo(&converged, &info), SD_ERR_UNKNOWN);
+    const std::string log = harness::LibraryLog();
+    EXPECT_THAT(
+        log, testing::ContainsRegex("DisplayCNAGeneralInfo: SDGetCnaPortData\\(\\) returned 0x20000066 \\([^)]+\\)\n"));
+    EXPECT_THAT(log, testing::ContainsRegex(
+                         "DisplayCNAGeneralInfo: SDGetCnaPortData\\(\\) returned 0x20000075 \\([^)]+\\)\\.\n"));
 }
 
 }  // namespace

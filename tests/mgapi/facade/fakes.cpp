@@ -59,6 +59,9 @@ SD_UINT32 SDGetFwDump(int, SD_UINT16, SD_PVOID data, SD_PUINT32 size) {
 SD_UINT32 SDGetTraceBuffer(int, SD_PVOID data, SD_PUINT32 size) {
     return fake->getTraceBuffer(View(data, *size), *size);
 }
+SD_UINT32 SDGetCnaPortData(int, SD_UINT16, SD_UINT32 operation, SD_PVOID data, SD_PUINT32 size) {
+    return fake->getCnaPortData(operation, View(data, *size));
+}
 SD_UINT32 SDGetVpd(int handle, SD_UINT16, SD_PVOID data, SD_PUINT32 size) {
     return fake->getVpd(handle, View(data, *size));
 }

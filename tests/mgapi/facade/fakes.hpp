@@ -19,6 +19,7 @@ public:
     MOCK_METHOD(SD_UINT32, getPortProperty, (DEVICEPORTPROPERTY & property));
     MOCK_METHOD(SD_UINT32, getFwDump, (support::MutableByteView buffer, SD_UINT32& size));
     MOCK_METHOD(SD_UINT32, getTraceBuffer, (support::MutableByteView buffer, SD_UINT32& size));
+    MOCK_METHOD(SD_UINT32, getCnaPortData, (SD_UINT32 operation, support::MutableByteView data));
     MOCK_METHOD(SD_UINT32, getVpd, (int handle, support::MutableByteView buffer));
     MOCK_METHOD(SD_UINT32, readI2c, (int device, int address, int options, support::MutableByteView data));
     MOCK_METHOD(SD_UINT32, writeI2c, (int device, int address, int options, Bytes data));

@@ -33,7 +33,7 @@ void ReadPortRecord(const SDMDevice& device, FCoEGeneralInfo& info) {
     SD_UINT32 size = sizeof property;
     const SD_UINT32 status = SDGetCnaPortData(device.DeviceHandle, kOnlyPort, SD_CNA_PORT_PROPERTY, &property, &size);
     if (status != SD_OK) {
-        TcliDebug("DisplayCNAGeneralInfo: SDGetCnaPortData() returned 0x%x (%s).", status, SDGetErrorString(status));
+        TcliDebug("DisplayCNAGeneralInfo: SDGetCnaPortData() returned 0x%x (%s)", status, SDGetErrorString(status));
         return;
     }
     info.vLanId = property.VLanId;
@@ -48,7 +48,8 @@ void RecordVersion(const REGIONVERSION& entry, FCoEGeneralInfo& info) {
         TcliDebug("DisplayCNAGeneralInfo: Unknown region 0x%x", entry.Region);
         return;
     }
-    if (entry.Region == kRegionNicBootCode || entry.Location != SD_VERSION_LOCATION_RUNNING) return;
+    // Any copy but the flash's is the running one.
+    if (entry.Region == kRegionNicBootCode || entry.Location == SD_VERSION_LOCATION_FLASH) return;
     auto& numbers = isMpi ? info.mpiVersion : info.edcVersion;
     const size_t length = std::min<size_t>({entry.VersionLength, numbers.size(), std::size(entry.Version)});
     std::copy_n(entry.Version, length, numbers.begin());
