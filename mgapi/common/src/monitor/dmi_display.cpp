@@ -72,6 +72,10 @@ int Display(const SDMDevice* device, View view, Frame frame, const std::string* 
 }
 
 int DisplayAll(int (*display)(const SDMDevice*, bool, bool), int withoutPorts) {
+    if (GetMyDeviceList().empty()) {
+        ReportNoCompatibleHba();
+        return withoutPorts;
+    }
     int result = withoutPorts;
     if (bXmlOutPut) XML_EmitMainHeader();
     for (const SDMDevice& device : GetMyDeviceList()) {
