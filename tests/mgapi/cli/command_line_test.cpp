@@ -432,7 +432,7 @@ TEST_F(CommandLine, TheExitCodeListPausesByThePage) {
         std::vector<int> codesBeforeEachPause;
     };
     const Case cases[] = {
-        {23, 0, {}},       {24, 0, {24}},     {25, 0, {25}}, {26, 0, {25}},         {48, 0, {25, 48}},
+        {23, 0, {}},       {24, 0, {24}},     {25, 0, {25}},  {26, 0, {25}},         {48, 0, {25, 48}},
         {49, 0, {25, 49}}, {50, 0, {25, 49}}, {25, 10, {24}}, {73, 0, {25, 49, 73}},
     };
     bMenu = 1;

@@ -104,7 +104,8 @@ TEST(DmiDisplay, AllPortsOfAnEmptyListAreNoneFound) {
         console.clear();
         EXPECT_EQ(display(), result);
         EXPECT_EQ(harness::XmlDocumentFault(console.text()), "");
-        EXPECT_THAT(console.text(), testing::HasSubstr("<Status> 1 </Status>\n    <ErrorMsg> " + none + " </ErrorMsg>"));
+        EXPECT_THAT(console.text(),
+                    testing::HasSubstr("<Status> 1 </Status>\n    <ErrorMsg> " + none + " </ErrorMsg>"));
     }
     bXmlOutPut = 0;
 }
