@@ -23,7 +23,6 @@ constexpr uint8_t kOemIbm = 3;
 
 constexpr char kSystemLog[] = "/var/adm/messages";
 constexpr char kTooManyWordsText[] = "Maximum number of command line options exceeded!";
-constexpr char kNoMemoryText[] = "Unable to allocate memory!";
 constexpr char kHelpWithXmlText[] = "Online help is not available with XML output!";
 
 constexpr std::pair<std::string_view, int32_t*> kFlagSwitches[] = {
@@ -176,7 +175,7 @@ private:
     bool openLogFile(const std::string& path) {
         SetLogFileName(path.c_str());
         const int status = TCLIInitializeLogFile("a+");
-        if (status != kSuccess) status_ = ParseError(status, "Unable to open file '%s' for writing!", path.c_str());
+        if (status != kSuccess) status_ = ParseError(status, kCannotWriteFileText, path.c_str());
         return status == kSuccess;
     }
 

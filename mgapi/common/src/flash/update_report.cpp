@@ -6,6 +6,7 @@
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/message_text.hpp"
@@ -54,7 +55,7 @@ UpdateOutcome UpdateSubject::cannotOpen() const {
 }
 
 UpdateOutcome UpdateSubject::corrupted() const {
-    return {kImageFileCorrupted, Format("Selected file (%s) appears to be corrupted!", path.c_str())};
+    return {kImageFileCorrupted, Format(kCorruptedFileText, path.c_str())};
 }
 
 UpdateOutcome UpdateSubject::layoutUnreadable() const {

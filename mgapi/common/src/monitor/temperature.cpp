@@ -264,7 +264,7 @@ int StartMonitoringTemperatureForAllHBAs() {
 int StartMonitoringAdapterTemperaturel(SDMDevice* device) {
     const MonitorEnding ending(g_bStopGetStat);
     if (device) return WatchTemperature([&] { return ReadAdapterTemperature(device); });
-    tcfxPrint("Adapter not found!");
+    tcfxPrint("%s", kAdapterNotFoundText);
     return kAdapterNotFound;
 }
 

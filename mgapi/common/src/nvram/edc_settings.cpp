@@ -84,7 +84,7 @@ int PrintEdcSettings(const SDMDevice& port, const sEDCSettings& settings) {
 
 const char* UnreadableText(int status) {
     switch (status) {
-        case kOutOfMemory: return "Unable to allocate memory!";
+        case kOutOfMemory: return kNoMemoryText;
         case kDriverUnsupported: return "Please update driver to the latest version and try again";
         case kGlobalNvramSignatureMissing:
             return "Unable to find valid signature. Please run the appropriate EDC update package!";
@@ -157,7 +157,7 @@ int XML_DisplayEDCSettings(const SDMDevice* device, const sEDCSettings& settings
                            bool withHbaHeader) {
     if (device == nullptr) {
         TcliDebug("XML_DisplayEDCSettings: no HBA");
-        XML_EmitStatusMessage(1, "No compatible HBA(s) found in current system !", 0, withMainHeader, withMainHeader);
+        XML_EmitStatusMessage(1, kNoCompatibleHbaText, 0, withMainHeader, withMainHeader);
         return kUnknownAdapter;
     }
     if (withMainHeader) XML_EmitMainHeader();

@@ -6,6 +6,7 @@
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
 #include "mgapi/common/src/nvram/messages.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/strings.hpp"
 #include "mgapi/core/chip_set.hpp"
 #include "mgapi/core/console.hpp"
@@ -16,11 +17,6 @@
 
 namespace mgapi {
 namespace {
-
-int ReportChipWithoutFeature(const SDMDevice& port) {
-    return ReportFailure(kFeatureUnsupported, "Feature is unsupported or disabled with current HBA (Instance %d - %s)!",
-                         port.DeviceNumber, port.model().c_str());
-}
 
 int ReportUnreadable(const SDMDevice& port) {
     return ReportFailure(kNvramUnreadable, "Unable to read current NVRAM of adapter %d (%s)", port.DeviceNumber,
@@ -38,7 +34,7 @@ int RefuseWithoutDPort(const SDMDevice& port) {
         return ReportFailure(kDPortFirmwareUnsupported, "Unsupported firmware on HBA %d (%s)", port.DeviceNumber,
                              port.model().c_str());
     }
-    return chip_sets::kFcFrom16Gb.has(port) ? kSuccess : ReportChipWithoutFeature(port);
+    return chip_sets::kFcFrom16Gb.has(port) ? kSuccess : ReportFeatureUnsupported(port);
 }
 
 std::vector<SDMDevice*> PortsConcerned(SDMDevice& port, bool allPorts) {
@@ -134,7 +130,7 @@ int ConfigureAdapterSANCongMgmtOption(SDMDevice* device, uint8_t option, bool al
     if (device == nullptr) return kSuccess;
     TcliDebug("ConfigureAdapterSANCongMgmtOption: HBA %d option=%d all ports=%d", device->DeviceNumber, option,
               allPorts);
-    if (CoreGetHCPType(device) < kChipAnvil) return ReportChipWithoutFeature(*device);
+    if (CoreGetHCPType(device) < kChipAnvil) return ReportFeatureUnsupported(*device);
     if (option > 1) {
         return ReportFailure(kInvalidSetting, "Unable to modify NVRAM settings of %d (%s). Invalid setting (%d)",
                              device->DeviceNumber, device->model().c_str(), option);
