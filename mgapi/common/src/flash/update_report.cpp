@@ -45,10 +45,7 @@ sHbaIdentifiers UpdateSubject::identifiers() const {
     return adapter;
 }
 
-UpdateOutcome UpdateSubject::virtualPort() const {
-    return {kVirtualPortRefused,
-            Format("Option is not available with virtual port HBA (%s)!", WwpnText(device).c_str())};
-}
+UpdateOutcome UpdateSubject::virtualPort() const { return {kVirtualPortRefused, UnavailableOnVirtualPortText(device)}; }
 
 UpdateOutcome UpdateSubject::cannotOpen() const {
     return {kFileOpenFailed, Format("Unable to open boot/multi-boot image file (%s)!", path.c_str())};

@@ -261,7 +261,7 @@ Outcome CheckPort(const SDMDevice* device) {
                                         DisplayModel(*device).c_str())};
     }
     if (device->isVirtual()) {
-        return {kVirtualPortRefused, Format("Option is not available with virtual port HBA (%s)!", wwpn.c_str())};
+        return {kVirtualPortRefused, UnavailableOnVirtualPortText(*device)};
     }
     return {};
 }

@@ -80,11 +80,6 @@ std::string ProgrammingFailedText(const SDMDevice& port) {
     return Format("Failed to program HBA parameters (Instance %lu)!", LongInstance(port));
 }
 
-std::string OperationUnsupportedText(const SDMDevice& port) {
-    return Format("Operation is not supported with current HBA (Instance %d - %s)!", port.DeviceNumber,
-                  DisplayModel(port).c_str());
-}
-
 std::string LayoutUnreadableText(const SDMDevice& port) {
     return Format("Unable to get option rom flash layout of HBA instance %d!", port.DeviceNumber);
 }

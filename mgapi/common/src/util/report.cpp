@@ -33,8 +33,17 @@ std::string FeatureUnsupportedText(const SDMDevice& device) {
     return FeatureUnsupportedText(device.DeviceNumber, DisplayModel(device));
 }
 
+std::string OperationUnsupportedText(const SDMDevice& device) {
+    return support::Format("Operation is not supported with current HBA (Instance %d - %s)!", device.DeviceNumber,
+                           DisplayModel(device).c_str());
+}
+
 std::string IgnoredVirtualPortText(const SDMDevice& device) {
     return support::Format("Ignored virtual HBA (%s)!", WwpnText(device).c_str());
+}
+
+std::string UnavailableOnVirtualPortText(const SDMDevice& device) {
+    return support::Format("Option is not available with virtual port HBA (%s)!", WwpnText(device).c_str());
 }
 
 void Report(const XmlStatus& xml, const char* format, ...) {
@@ -98,8 +107,7 @@ int ReportAdapterUnsupported(const SDMDevice& device, const XmlStatus& xml) {
 }
 
 int ReportOperationUnsupported(const SDMDevice& device, const XmlStatus& xml) {
-    Report(xml, "Operation is not supported with current HBA (Instance %d - %s)!", device.DeviceNumber,
-           DisplayModel(device).c_str());
+    Report(xml, "%s", OperationUnsupportedText(device).c_str());
     return kAdapterUnsupported;
 }
 
@@ -109,7 +117,7 @@ int ReportIgnoredVirtualPort(const SDMDevice& device, const XmlStatus& xml) {
 }
 
 int ReportUnavailableOnVirtualPort(const SDMDevice& device, const XmlStatus& xml) {
-    Report(xml, "Option is not available with virtual port HBA (%s)!", WwpnText(device).c_str());
+    Report(xml, "%s", UnavailableOnVirtualPortText(device).c_str());
     return kVirtualPortRefused;
 }
 

@@ -19,8 +19,12 @@ inline constexpr char kCorruptedFileText[] = "Selected file (%s) appears to be c
 std::string FeatureUnsupportedText(int instance, const std::string& model);
 /// The same with the port's instance and display model.
 std::string FeatureUnsupportedText(const SDMDevice& device);
+/// "Operation is not supported with current HBA (Instance %d - %s)!" with the instance and display model.
+std::string OperationUnsupportedText(const SDMDevice& device);
 /// "Ignored virtual HBA (<WWPN>)!"
 std::string IgnoredVirtualPortText(const SDMDevice& device);
+/// "Option is not available with virtual port HBA (<WWPN>)!"
+std::string UnavailableOnVirtualPortText(const SDMDevice& device);
 
 /// What the status block says in XML mode. The defaults are a whole document that reports a failure.
 struct XmlStatus {
