@@ -170,6 +170,10 @@ TEST(BootRequests, TheClassificationOfAnyDeviceIsLogged) {
         EXPECT_EQ(SearchBootDeviceEntryList(parameters, {&request, 1}), BootChange::Add) << c.logged;
         EXPECT_THAT(LibraryLog(), HasSubstr(c.logged));
     }
+    const HBAParameters selectable{.EnableSelectableBoot = 1};
+    const sBootDevice request = Request(0, {}, 0);
+    EXPECT_EQ(SearchBootDeviceEntries(selectable, {&request, 1}), BootChange::Add);
+    EXPECT_THAT(LibraryLog(), HasSubstr("SearchBootDeviceEntries: BIOS boot default"));
 }
 
 // On the BIOS/UEFI path only the value 1 enables the fabric's boot LUN; on the EFI path any value but 0 does.

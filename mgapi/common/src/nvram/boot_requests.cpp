@@ -185,7 +185,11 @@ BootChange SearchBootDeviceEntries(const HBAParameters& parameters, BootRequests
                           static_cast<uint32_t>(parameters.BootTargetID) == request.TargetID;
         return same ? BootChange::None : BootChange::Replace;
     }
-    if (request.PortWWN.isZero()) return selectable ? BootChange::Add : BootChange::Remove;
+    if (request.PortWWN.isZero()) {
+        if (!selectable) return BootChange::Remove;
+        TcliDebug("SearchBootDeviceEntries: BIOS boot default");
+        return BootChange::Add;
+    }
     if (IsEfiHost()) return BootChange::Add;
     return selectable ? BootChange::Replace : BootChange::Remove;
 }
