@@ -152,5 +152,49 @@ TEST(BootRequests, AreClassifiedAgainstTheSlot) {
     }
 }
 
+// A request for "any device" in a slot that names none is an addition on the BIOS/UEFI path; the log tells which one.
+TEST(BootRequests, TheClassificationOfAnyDeviceIsLogged) {
+    StartLibraryLog();
+    const struct {
+        int selectable;
+        int32_t lun;
+        const char* logged;
+    } cases[] = {
+        {1, 0, "SearchBootDeviceEntryList: slot 0: BIOS boot default"},
+        {1, 5, "SearchBootDeviceEntryList: slot 0: boot from LUN 5 of any target"},
+        {0, 5, "SearchBootDeviceEntryList: slot 0: selectable boot disabled"},
+    };
+    for (const auto& c : cases) {
+        const HBAParameters parameters{.EnableSelectableBoot = c.selectable, .BootLunNumber = c.lun};
+        const sBootDevice request = Request(0, {}, 0);
+        EXPECT_EQ(SearchBootDeviceEntryList(parameters, {&request, 1}), BootChange::Add) << c.logged;
+        EXPECT_THAT(LibraryLog(), HasSubstr(c.logged));
+    }
+    const HBAParameters selectable{.EnableSelectableBoot = 1};
+    const sBootDevice request = Request(0, {}, 0);
+    EXPECT_EQ(SearchBootDeviceEntries(selectable, {&request, 1}), BootChange::Add);
+    EXPECT_THAT(LibraryLog(), HasSubstr("SearchBootDeviceEntries: BIOS boot default"));
+}
+
+// On the BIOS/UEFI path only the value 1 enables the fabric's boot LUN; on the EFI path any value but 0 does.
+TEST(BootRequests, TheFabricAssignedLunIsShownByTheHostsRule) {
+    const Library library("single");
+    for (const auto& [efi, value, shown] : {std::tuple{false, 1, "Enabled"},
+                                            {false, 2, "Disabled"},
+                                            {false, 0, "Disabled"},
+                                            {true, 2, "Enabled"},
+                                            {true, 0, "Disabled"}}) {
+        g_bIsIA64Host = efi;
+        HBAParameters parameters = Settings(library.port());
+        SetBootName(parameters.BootPortName, kDisks);
+        parameters.EnableFabricAssignBootLun = value;
+        const ConsoleCapture console;
+        PrintBootDeviceInfo(library.port(), parameters);
+        EXPECT_THAT(console.lines(), testing::Contains(std::string("Enable Fabric Assigned LUN: ") + shown))
+            << efi << " " << value;
+    }
+    g_bIsIA64Host = 0;
+}
+
 }  // namespace
 }  // namespace mgapi

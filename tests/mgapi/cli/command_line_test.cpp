@@ -27,6 +27,8 @@
 #include "mgapi/common/src/san/virtual_san.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/menu_config.hpp"
+#include "mgapi/core/console.hpp"
+#include "mgapi/core/log.hpp"
 #include "mgapi/osd/os.hpp"
 #include "support/text.hpp"
 #include "support/thread_sanitizer.hpp"
@@ -222,17 +224,31 @@ TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
     }
 }
 
-// "-o" names a file to create, so that only a line that was understood may create it.
-TEST_F(CommandLine, TheLogFileIsCreatedOnlyForALineThatIsUnderstood) {
-    EXPECT_EQ(parse("-o made -v"), 0);
-    EXPECT_EQ(run("-o made -odd"), 137);
-    EXPECT_EQ(run("-v -o made -f none"), 1);
-    EXPECT_FALSE(harness::Exists("made"));
+// "-o" opens its file for appending as the first pass meets it; a file that cannot be opened ends the line there, so
+// the second pass never sees it, and the system log counts as chosen only once it is open.
+TEST_F(CommandLine, TheLogFileIsOpenedByTheFirstPass) {
+    harness::PutFile("made", "kept\n");
+    EXPECT_EQ(parse("-o made -odd"), 137);
+    PrintMessage(kLogPlain, "appended\n");
+    TCLIUnInitializeLogFile();
+    EXPECT_EQ(harness::FileContent("made"), "kept\nappended\n");
 
-    EXPECT_EQ(run("-o made -v"), 0);
-    EXPECT_TRUE(harness::Exists("made"));
-    EXPECT_EQ(run("-o /tmp/none/log"), 1);
-    EXPECT_EQ(console.lines(), Lines{"Unable to open file '/tmp/none/log' for writing!"});
+    const std::string refused = "Unable to open file '/tmp/none/log' for writing!";
+    for (const char* line : {"-o /tmp/none/log -odd", "-v -o /tmp/none/log"}) {
+        EXPECT_EQ(run(line), 1) << line;
+        EXPECT_EQ(console.lines(), Lines{refused}) << line;
+    }
+    EXPECT_EQ(parse("-o /tmp/none/log -v"), 1);
+    EXPECT_TRUE(bParseErr && !bGetAppVersion);
+
+    // There is no /var/adm here, as on an ESXi host.
+    for (const char* line : {"-s -o system -odd", "-o system -i vpd"}) {
+        EXPECT_EQ(run(line), 1) << line;
+        EXPECT_EQ(console.lines(), Lines{"Unable to open file '/var/adm/messages' for writing!"}) << line;
+        EXPECT_EQ(bSysLog, 0) << line;
+    }
+    EXPECT_EQ(run("-x -o system -v"), 136);
+    EXPECT_EQ(run("-o -h -v"), 136);
 }
 
 TEST_F(CommandLine, OptionFilesHaveLimits) {
@@ -405,6 +421,51 @@ TEST_F(CommandLine, VersionExitCodesAndHelp) {
     std::ofstream("fc_contents.dat") << std::string(60, '\n');
     DisplayUsage(true);
     EXPECT_EQ(console.diagnostics(), "\n\t\tPress <Enter> to continue: \n\t\tPress <Enter> to continue: ");
+}
+
+// In menu mode the list pauses after lines 25, 49, 73, ... of the file. Comments take no line; an empty line and the
+// read that finds the end of the file take one each.
+TEST_F(CommandLine, TheExitCodeListPausesByThePage) {
+    struct Case {
+        int codes;
+        int emptyLineAfter;
+        std::vector<int> codesBeforeEachPause;
+    };
+    const Case cases[] = {
+        {23, 0, {}},       {24, 0, {24}},     {25, 0, {25}},  {26, 0, {25}},         {48, 0, {25, 48}},
+        {49, 0, {25, 49}}, {50, 0, {25, 49}}, {25, 10, {24}}, {73, 0, {25, 49, 73}},
+    };
+    bMenu = 1;
+    const std::string prompt = "\n\t\tPress <Enter> to continue: ";
+    for (const auto& [codes, emptyLineAfter, expected] : cases) {
+        {
+            std::ofstream file(TCLIGetExitCodesFileName());
+            file << "# codes\n";
+            for (int code = 1; code <= codes; ++code) {
+                file << code << "=NAME,text\n-\n";
+                if (code == emptyLineAfter) file << "\n";
+            }
+        }
+        console.clear();
+        EXPECT_EQ(DisplayAppExitCodes(), 0);
+        const std::string text = console.text();
+        const auto codesIn = [&](size_t from, size_t to) {
+            int count = 0;
+            for (size_t at = text.find("\tNAME", from); at < to; at = text.find("\tNAME", at + 1)) ++count;
+            return count;
+        };
+        std::vector<int> pauses;
+        int printed = 0;
+        size_t from = 0;
+        for (size_t at; (at = text.find(prompt, from)) != std::string::npos; from = at + prompt.size()) {
+            printed += codesIn(from, at);
+            pauses.push_back(printed);
+        }
+        printed += codesIn(from, text.size());
+        EXPECT_EQ(printed, codes) << codes;
+        EXPECT_EQ(pauses, expected) << codes << " codes, empty line after " << emptyLineAfter;
+    }
+    bMenu = 0;
 }
 
 // Only a value that the engine takes is stored; a byte below 0x10 is taken too.

@@ -193,6 +193,26 @@ TEST(NvramOptions, ReachAllPhysicalPortsAndReportAnyFailedStore) {
     EXPECT_EQ(ReadNvram(6)[0x2C] & 0x80, 0x80);
 }
 
+// Each of the three operations logs under its own name. The all-ports forms pass over the virtual port, which has no
+// NVRAM of its own: the display shows the two physical ports of the first adapter.
+TEST(NvramOptions, LogUnderTheirOwnNamesAndPassOverVirtualPorts) {
+    const Library library("mixed");
+    harness::StartLibraryLog();
+    const harness::ConsoleCapture console;
+    EXPECT_EQ(DisplayAdapterDPortCfgInfo(library.port(0), true), 0);
+    EXPECT_EQ(std::ranges::count_if(console.lines(), [](const std::string& line) { return line.starts_with("DPort"); }),
+              2);
+    EXPECT_EQ(ConfigureAdapterDPortSettings(library.port(0), 1, true), 0);
+    EXPECT_EQ(ConfigureAdapterSANCongMgmtOption(library.port(0), 1, true), 201);
+    for (const char* line :
+         {"DisplayAdapterDPortCfgInfo: HBA 0 all ports=1", "DisplayAdapterDPortCfgInfo: HBA 2 D-Port 0",
+          "ConfigureAdapterDPortSettings: HBA 2 stored", "ConfigureAdapterSANCongMgmtOption: HBA 2 stored",
+          "ConfigureAdapterDPortSettings: result 0", "ConfigureAdapterSANCongMgmtOption: result 201"}) {
+        EXPECT_THAT(harness::LibraryLog(), HasSubstr(line));
+    }
+    EXPECT_THAT(harness::LibraryLog(), testing::Not(HasSubstr("HBA 1 ")));
+}
+
 TEST(FcfVlan, IsKeptInTheNvramOfConvergedPorts) {
     const Library library("mixed");
     SDMDevice* port = library.port(7);

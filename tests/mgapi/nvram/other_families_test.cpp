@@ -103,6 +103,26 @@ TEST(GlobalNvram, TheEdcSettingIsSummarised) {
     }
 }
 
+TEST(GlobalNvram, EachEdcOperationLogsUnderItsOwnName) {
+    const Library library(uint16_t{0x2532}, {{"/adapters/0/subsystem_id", "0x0176"}});
+    harness::WriteRegion(0, 0x18, Bytes{'H', 'C', 'P', ' ', 0, 0, 0, 0, 0x10});
+    harness::StartLibraryLog();
+    const harness::ConsoleCapture console;
+    EXPECT_EQ(DisplayAllAdapterEDCSettings(), 0);
+    sEDCSettings settings{};
+    bXmlOutPut = 1;
+    EXPECT_EQ(DisplayAdapterEDCSettings(library.port(), true, true), 0);
+    EXPECT_EQ(XML_DisplayEDCSettings(nullptr, settings, true, true), 9);
+    bXmlOutPut = 0;
+    EXPECT_EQ(GetAdapterEDCSettings(library.port(1), nullptr), 8);
+    for (const char* line : {"GetAdapterEDCSettings: HBA 0 status byte 0x10", "GetAdapterEDCSettings: result 8",
+                             "DisplayAdapterEDCSettings: HBA 0 configured 0x0 running 0x1 status 0",
+                             "XML_DisplayEDCSettings: HBA 0 configured 0x0 running 0x1 status 0",
+                             "XML_DisplayEDCSettings: no HBA", "DisplayAllAdapterEDCSettings: 2 of 2 ports queried"}) {
+        EXPECT_THAT(harness::LibraryLog(), HasSubstr(line));
+    }
+}
+
 TEST(NvramReports, EachRunOverAllPortsIsOneXmlDocument) {
     const Library library("mixed");
     const std::string file = PutFile("/tmp/a&b.dat", ChangedDefinition(library.port(3)));

@@ -90,6 +90,26 @@ TEST(DmiDisplay, ReportsWhatCannotBeShown) {
     }
 }
 
+// With no port at all the all-ports displays say so, in XML as one whole document that reports a failure, and keep
+// their results: 0 for the identity, 8 for the diagnostics.
+TEST(DmiDisplay, AllPortsOfAnEmptyListAreNoneFound) {
+    harness::ConsoleCapture console;
+    const std::string none = "No compatible HBA(s) found in current system !";
+    for (const auto& [display, result] : {std::pair{&DisplayDMIDetailsAllHBAs, 0}, {&DisplayDMIGenAllHBAs, 8}}) {
+        bXmlOutPut = 0;
+        console.clear();
+        EXPECT_EQ(display(), result);
+        EXPECT_EQ(console.lines(), std::vector{none});
+        bXmlOutPut = 1;
+        console.clear();
+        EXPECT_EQ(display(), result);
+        EXPECT_EQ(harness::XmlDocumentFault(console.text()), "");
+        EXPECT_THAT(console.text(),
+                    testing::HasSubstr("<Status> 1 </Status>\n    <ErrorMsg> " + none + " </ErrorMsg>"));
+    }
+    bXmlOutPut = 0;
+}
+
 TEST(DmiDisplay, EachRunIsOneWholeDocumentInXmlMode) {
     const harness::Library library;
     harness::ConsoleCapture console;

@@ -48,10 +48,7 @@ int RunCommandLine(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     InitializeParameters();
     ApplyMessagePreferences();
-    int status = ParseArg(argc, argv);
-    if (!bParseErr) {
-        if (const int failure = OpenRequestedLogFile()) status = failure;
-    }
+    const int status = ParseArg(argc, argv);
     if (bHelp) {
         if (!bXmlOutPut) ProcessHelpArg();
         return kSuccess;
@@ -71,7 +68,6 @@ int RunCommandLine(int argc, char** argv) {
 
 int ParseArg(int argc, char** argv) {
     TcliDebug("ParseArg: enter...");
-    ForgetRequestedLogFile();
     if (argc <= 1 || !argv || (argv[1] && IsOneOf(argv[1], {"int"}))) {
         bMenu = 1;
         return kSuccess;

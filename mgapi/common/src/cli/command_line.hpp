@@ -17,10 +17,4 @@ int ParseArgumentsFromFile();
 
 void CleanUpArgumentList();
 
-/// Drops the log file that "-o" named in an earlier line.
-void ForgetRequestedLogFile();
-/// Opens the log file that "-o" named, for appending, and forgets the name. Returns 0, or prints the refusal, marks it
-/// with bParseErr and returns the failure of the open.
-int OpenRequestedLogFile();
-
 }  // namespace mgapi

@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -24,12 +23,7 @@ constexpr uint8_t kOemIbm = 3;
 
 constexpr char kSystemLog[] = "/var/adm/messages";
 constexpr char kTooManyWordsText[] = "Maximum number of command line options exceeded!";
-constexpr char kNoMemoryText[] = "Unable to allocate memory!";
 constexpr char kHelpWithXmlText[] = "Online help is not available with XML output!";
-
-/// What "-o" named. It is opened only once the whole line was understood, so that a word of a line that is refused
-/// never becomes a file.
-constinit std::optional<std::string> g_requestedLogFile;
 
 constexpr std::pair<std::string_view, int32_t*> kFlagSwitches[] = {
     {"-s", &bSilent},        {"-fc", &bOptionEnable},     {"-tnd", &bEnableTundra},
@@ -169,13 +163,20 @@ private:
         if (IsSwitch(target, "-h")) {
             status_ = ParseError(kOptionDisabled, "Error: This option must be combined with other command!");
         } else if (!IsOneOf(target, {"system"})) {
-            g_requestedLogFile = target;
+            openLogFile(target);
         } else if (bXmlOutPut) {
             status_ = ParseError(kOptionDisabled, "Error: Cannot generate xml output format to the system log file");
-        } else {
-            g_requestedLogFile = kSystemLog;
-            bSysLog = 1;  // so that a later "-h" is refused; withdrawn if the file cannot be opened
+        } else if (openLogFile(kSystemLog)) {
+            bSysLog = 1;
         }
+    }
+
+    // Appending truncates nothing, so a file opened for a line that is refused later keeps what it held.
+    bool openLogFile(const std::string& path) {
+        SetLogFileName(path.c_str());
+        const int status = TCLIInitializeLogFile("a+");
+        if (status != kSuccess) status_ = ParseError(status, kCannotWriteFileText, path.c_str());
+        return status == kSuccess;
     }
 
     void collect(std::string_view text) {
@@ -226,20 +227,6 @@ int FirstPassParseArg(int argc, char** argv, bool nested) {
     const int status = FirstPass({argv, count}, nested).run();
     if (bParseErr && !g_statusMsg.empty()) ReportError("%s", g_statusMsg.c_str());
     TcliDebug("FirstPassParseArg: Exit %d", status);
-    return status;
-}
-
-void ForgetRequestedLogFile() { g_requestedLogFile.reset(); }
-
-int OpenRequestedLogFile() {
-    const std::optional<std::string> path = std::exchange(g_requestedLogFile, std::nullopt);
-    if (!path) return kSuccess;
-    SetLogFileName(path->c_str());
-    const int status = TCLIInitializeLogFile("a+");
-    if (status == kSuccess) return kSuccess;
-    bSysLog = 0;
-    ParseError(status, "Unable to open file '%s' for writing!", path->c_str());
-    ReportError("%s", g_statusMsg.c_str());
     return status;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/util/report.hpp"
 
 namespace mgapi {
 
@@ -26,9 +27,6 @@ inline constexpr char kInvalidNodeNameText[] = "Invalid World Wide Node Name!";
 inline constexpr char kInvalidPortIdText[] = "Invalid Port ID!";
 inline constexpr char kInvalidVirtualPortText[] = "Invalid virtual port WWPN!";
 inline constexpr char kInvalidFabricText[] = "Invalid Virtual Fabric number!";
-inline constexpr char kCannotReadFileText[] = "Unable to open file '%s' for reading!";
-inline constexpr char kCorruptedFileText[] = "Selected file (%s) appears to be corrupted!";
-inline constexpr char kNoMemoryText[] = "Unable to allocate memory!";
 
 /// Whether `word` is `spelling` in any case, or that with '/' in place of its leading hyphens.
 bool IsSwitch(std::string_view word, std::string_view spelling);

@@ -7,6 +7,7 @@
 #include "mgapi/common/src/cli/parse_error.hpp"
 #include "mgapi/common/src/san/virtual_san.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"

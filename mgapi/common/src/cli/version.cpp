@@ -63,13 +63,22 @@ int DisplayAppExitCodes() {
         tcfxPrint(kCannotReadFileText, path.c_str());
         return kFileOpenFailed;
     }
-    int printed = 0;
-    for (char line[kLineSize]; std::fgets(line, sizeof line, file.get()) != nullptr;) {
-        const auto fields = support::Tokens(line, "=,\r\n");
-        if (fields.empty() || line[0] == '#' || line[0] == '-') continue;
-        if (printed > 0 && printed % kLinesPerPage == 0) PauseInMenu();
-        PrintExitCode(fields);
-        ++printed;
+    // Every read but a comment takes a line of the page: an empty line (which shows nothing) and the read that finds
+    // the end of the file, which may pause once more before the list ends. The count restarts at 1 after a pause, so
+    // the pauses fall after lines 25, 49, 73, ...
+    int counted = 0;
+    for (bool more = true; more;) {
+        char line[kLineSize];
+        more = std::fgets(line, sizeof line, file.get()) != nullptr;
+        if (more) {
+            if (line[0] == '#' || line[0] == '-') continue;
+            const auto fields = support::Tokens(line, "=,\r\n");
+            if (!fields.empty()) PrintExitCode(fields);
+        }
+        if (++counted == kLinesPerPage && bMenu) {
+            PauseForEnter();
+            counted = 1;
+        }
     }
     return kSuccess;
 }

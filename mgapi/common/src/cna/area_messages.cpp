@@ -39,23 +39,20 @@ struct Row {
     std::array<Text, kAreas> texts;  ///< by ConvergedArea; null where the area has no row of its own
 };
 
-std::string OpenFailed(const Subject& s) { return Format("Unable to open file '%s' for reading!", s.file()); }
+std::string OpenFailed(const Subject& s) { return Format(kCannotReadFileText, s.file()); }
 std::string ReadFailed(const Subject& s) { return Format("Unable to read file %s (Read error) !", s.file()); }
 std::string WrongSize(const Subject& s) { return Format("Input file (%s) has incorrect size!", s.file()); }
-std::string Unsupported(const Subject& s) {
-    return Format("Feature is unsupported or disabled with current HBA (Instance %d - %s)!", s.port.DeviceNumber,
-                  s.model().c_str());
-}
+std::string Unsupported(const Subject& s) { return FeatureUnsupportedText(s.port); }
 std::string WrongIds(const Subject& s) {
     return Format("Incorrect file for HBA instance %lu - %s (ssvid or ssvid)!", s.instance(), s.model().c_str());
 }
-std::string Corrupted(const Subject& s) { return Format("Selected file (%s) appears to be corrupted!", s.file()); }
+std::string Corrupted(const Subject& s) { return Format(kCorruptedFileText, s.file()); }
 std::string BadChecksum(const Subject& s) { return Format("Selected file has incorrect checksum (%s)!", s.file()); }
 std::string BadData(const Subject& s) { return Format("Selected file has invalid data (%s)!", s.file()); }
 std::string BadSerial(const Subject& s) {
     return Format("Specified HBA serial number is invalid (HBA instance %lu)!", s.instance());
 }
-std::string NoMemory(const Subject&) { return "Unable to allocate memory!"; }
+std::string NoMemory(const Subject&) { return kNoMemoryText; }
 std::string Unreadable(const Subject& s) { return RegionUnreadableText(s.port); }
 
 std::string WrongParametersFile(const Subject& s) {

@@ -8,6 +8,7 @@
 #include <cvsdm/sd_api.h>
 
 #include "mgapi/common/src/cna/cobalt_parameters.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/memory.hpp"
@@ -73,7 +74,7 @@ constexpr Operation kUpdate{"UpdateCobaltFirmware",
 constexpr Operation kManage{"CobaltManage",
                             kCobaltRequestFailed,
                             "Unable to locate specified adapter!",
-                            "Unable to allocate memory!",
+                            kNoMemoryText,
                             "Unable to allocate memory !",
                             "Command failed",
                             "",

@@ -13,6 +13,7 @@
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/files.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/cobalt_reports.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/console.hpp"
@@ -84,7 +85,7 @@ int ReadSegments(const UpdateReport& report, const std::string& path, int32_t si
     if (!support::TryAllocate([&] { content = support::ReadFile(path); })) {
         return report.end(kOutOfMemory, kNoReadBuffer);
     }
-    if (!content) return report.end(kFileOpenFailed, "Unable to open file '%s' for reading!", path.c_str());
+    if (!content) return report.end(kFileOpenFailed, kCannotReadFileText, path.c_str());
     image.assign(content->begin(), content->begin() + std::min(content->size(), image.size()));
     constexpr auto kSegment = static_cast<size_t>(kCobaltSegmentSize);
     if (!support::TryAllocate([&] { segments.reserve((image.size() + kSegment - 1) / kSegment); })) {
@@ -107,10 +108,10 @@ int ReadSegments(const UpdateReport& report, const std::string& path, int32_t si
 int CheckImageSize(const UpdateReport& report, const std::string& path, int32_t& size) {
     const int status = getFileSize(path, size);
     if (status == kFileOpenFailed) {
-        return report.end(kImageFileCorrupted, "Unable to open file '%s' for reading!", path.c_str());
+        return report.end(kImageFileCorrupted, kCannotReadFileText, path.c_str());
     }
     if (status != kSuccess) {
-        return report.end(kImageFileCorrupted, "Selected file (%s) appears to be corrupted!", path.c_str());
+        return report.end(kImageFileCorrupted, kCorruptedFileText, path.c_str());
     }
     if (size > kCobaltLargestImage) {
         return report.end(kWrongFileSize,

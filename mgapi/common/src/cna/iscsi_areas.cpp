@@ -40,14 +40,10 @@ constexpr const char* kDefaultNamingAuthority = "2006-03.com.corvan";
 
 std::string MacText(const MacAddress& mac, const char* separator) { return support::HexText(mac, separator); }
 
-uint32_t BoardIds(const Layout& layout, ByteView board) {
-    return board.read<le32>(layout.function4Ids).value_or(le32(0));
-}
-
 int FactoryDefaultsValid(const Layout& layout, ByteView image, ByteView board, const char* end) {
     const auto defaults = image.read<iSCSI_Factory_Defaults>();
     if (!defaults || board.empty()) return 0;
-    const uint32_t ids = BoardIds(layout, board);
+    const uint32_t ids = layout.boardIds(board);
     const uint16_t boardVendor = ids & 0xFFFF;
     const uint16_t boardDevice = ids >> 16;
     TcliDebug("[INFO] Signature %08X, checksum %08X, SSDID %04X, SSVID %04X, version %u.%u.%u", +defaults->signature,
@@ -74,7 +70,7 @@ int ParametersValid(const Layout& layout, ByteView image, ByteView board) {
     const auto mac1 = image.read<MacAddress>(kIscsiParametersMac1);
     const auto checksum = image.read<le16>(kIscsiParametersChecksum);
     if (!mac0 || !mac1 || !checksum || board.empty()) return 0;
-    const uint32_t ids = BoardIds(layout, board);
+    const uint32_t ids = layout.boardIds(board);
     TcliDebug("[INFO] MAC-0 %s, MAC-1 %s, checksum %04X, board SSVID %04X, SSDID %04X", MacText(*mac0, ":").c_str(),
               MacText(*mac1, ":").c_str(), +*checksum, ids & 0xFFFF, ids >> 16);
     return 1;

@@ -8,6 +8,7 @@
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/fwconfig/personality.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
@@ -152,7 +153,7 @@ SD_UINT32 GetAdapterConnectionMode(const SDMDevice* device) {
 
 int GetAdapterFlashFirmwareVersion(const SDMDevice* device, std::string& version) {
     if (device == nullptr) {
-        TcliDebug("Adapter not found!");
+        TcliDebug("%s", kAdapterNotFoundText);
         return kAdapterNotFound;
     }
     DEVICENODEPROPERTY node{};

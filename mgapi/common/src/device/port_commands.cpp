@@ -114,7 +114,7 @@ int GetSmartSANStatusFCAllAdapters() {
 }
 
 int ConfigureSmartSANFC(const SDMDevice* device, uint32_t /*value*/) {
-    if (device == nullptr) return ReportFailure(kSmartSanQueryFailed, "Adapter not found!");
+    if (device == nullptr) return ReportFailure(kSmartSanQueryFailed, "%s", kAdapterNotFoundText);
     const Refusal refusal = RefuseSmartSan(*device);
     return ReportFailure(refusal.status, "%s", refusal.text.c_str());
 }
@@ -136,7 +136,7 @@ int GetAdapterFCTrace(const SDMDevice* device, const char* fileName) {
     if (fileName == nullptr) return kAdapterNotFound;
 
     const int result = WriteBufferToFile(fileName, "w", support::ByteView(trace).clamp(0, size));
-    if (result == kFileOpenFailed) ReportError("Unable to open file '%s' for writing!", fileName);
+    if (result == kFileOpenFailed) ReportError(kCannotWriteFileText, fileName);
     // Only a trace that reached the file whole is announced as saved.
     if (result == kSuccess) {
         ReportSuccess(false, "FCE trace of HBA instance %d (%s) has been saved successfully as %s",

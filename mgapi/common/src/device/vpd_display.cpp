@@ -151,19 +151,17 @@ void printField(const VpdElement& element) {
 
 int GetHBAVPDData(SDMDevice* device) {
     if (device == nullptr) {
-        tcfxPrint("Adapter not found!");
+        tcfxPrint("%s", kAdapterNotFoundText);
         return kAdapterNotFound;
     }
     if (CoreGetHCPType(device) < kChip5422) {
-        tcfxPrint("Feature is unsupported or disabled with current HBA (Instance %d - %s)!", device->DeviceNumber,
-                  DisplayModel(*device).c_str());
+        tcfxPrint("%s", FeatureUnsupportedText(*device).c_str());
         return kVpdUnsupported;
     }
     std::vector<uint8_t> vpd;
     SD_UINT32 readStatus = SD_OK;
     if (const int status = ReadVpd(*device, vpd, readStatus)) {
-        tcfxPrint("%s", status == kOutOfMemory ? "Unable to allocate memory!"
-                                               : VpdReadFailureText(*device, readStatus).c_str());
+        tcfxPrint("%s", status == kOutOfMemory ? kNoMemoryText : VpdReadFailureText(*device, readStatus).c_str());
         return status;
     }
     if (VerifyVpdTags(vpd) != kSuccess) {
@@ -177,7 +175,7 @@ int GetHBAVPDData(SDMDevice* device) {
 
 int GetAllHBAsVPDData() {
     if (GetMyDeviceList().empty()) {
-        tcfxPrint("No compatible HBA(s) found in current system !");
+        tcfxPrint("%s", kNoCompatibleHbaText);
         return kAdapterNotFound;
     }
     int result = kSuccess;

@@ -70,7 +70,7 @@ int GetAdapterBeaconStatus(SDMDevice* device, uint32_t& status) {
 }
 
 int UpdateAdapterBeacon(SDMDevice* device, uint32_t mode) {
-    if (!device) return Logged({kAdapterNotFound, "Adapter not found!"});
+    if (!device) return Logged({kAdapterNotFound, kAdapterNotFoundText});
     uint32_t current = 0;
     GetAdapterBeaconStatus(device, current);
     if (!IsOnOrOff(current)) return Logged(Unsupported(*device));

@@ -24,7 +24,7 @@ auto PositionOf(const support::Wwn& wwpn) {
 
 int AddDeviceToDisableList(const support::Wwn& wwpn, uint32_t entryNumber) {
     if (!support::TryAllocate([&] { g_SDMDisableDiagDeviceList.push_back({.PortWWN = wwpn, .Entry = entryNumber}); })) {
-        TcliDebug("Unable to allocate memory!");
+        TcliDebug("%s", kNoMemoryText);
         return kOutOfMemory;
     }
     TcliDebug("AddDeviceToDisableList:: Entry %u: %s ", entryNumber, wwpn.text().c_str());

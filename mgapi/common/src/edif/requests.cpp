@@ -1,6 +1,7 @@
 #include "mgapi/common/src/edif/requests.hpp"
 
 #include "mgapi/common/src/edif/option_words.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/memory.hpp"
@@ -97,7 +98,7 @@ int Queue(const char* routine, std::string_view commandWord, std::optional<std::
         status = kSuccess;
     });
     if (!allocated) {
-        TcliDebug("Unable to allocate memory!");
+        TcliDebug("%s", kNoMemoryText);
         status = kOutOfMemory;
     } else if (status != kSuccess) {
         TcliDebug("AddEConfigParametersList: Invalid input!");

@@ -307,7 +307,7 @@ int updateOptionROMSingleHBA(SDMDevice* device, const std::string& path, uint16_
     TcliDebug("%s: Enter", __func__);
     if (!device) {
         portsUpdated = 0;
-        return ReportPort(nullptr, kAdapterNotFound, "Adapter not found!");
+        return ReportPort(nullptr, kAdapterNotFound, kAdapterNotFoundText);
     }
     if (device->isVirtual()) return ReportUnavailableOnVirtualPort(*device);
     if (allPorts) device = FindSDMDeviceToUpdateFlash(device);

@@ -12,6 +12,7 @@
 #include "mgapi/common/src/flash/firmware_image.hpp"
 #include "mgapi/common/src/flash/pci_rom.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/adapter_operations.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/log.hpp"
@@ -148,14 +149,14 @@ int validateOptionROMFile(const std::string& path, MutableByteView buffer) {
 
 int dumpFlashBufferToFile(MutableByteView buffer, const std::string& path) {
     if (!support::WriteFile(path, buffer)) {
-        TcliDebug("Unable to open file '%s' for writing!", path.c_str());
+        TcliDebug(kCannotWriteFileText, path.c_str());
         return kFileSaveFailed;
     }
     TcliDebug("%s: %zu bytes written", __func__, buffer.size());
     std::ranges::fill(buffer, 0);
     const auto content = support::ReadFile(path, buffer.size());
     if (!content) {
-        TcliDebug("Unable to open file '%s' for reading!", path.c_str());
+        TcliDebug(kCannotReadFileText, path.c_str());
         return kFileOpenFailed;
     }
     support::CopyBytes(buffer, *content);

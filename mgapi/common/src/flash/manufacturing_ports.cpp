@@ -40,7 +40,7 @@ int CheckInputFile(const char* path) {
     int32_t size = 0;
     const int status = getFileSize(path, size);
     if (status == kFileOpenFailed) return ReportCannotOpenFile(path);
-    return status == kSuccess ? status : ReportFailure(status, "Selected file (%s) appears to be corrupted!", path);
+    return status == kSuccess ? status : ReportFailure(status, kCorruptedFileText, path);
 }
 
 }  // namespace mgapi

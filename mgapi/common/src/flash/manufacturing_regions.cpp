@@ -165,10 +165,10 @@ int ReadRegionForFile(const SDMDevice& device, uint32_t region, Bytes& content) 
 int ReadBinaryFile(const char* path, Bytes& content) {
     if (const int status = CheckInputFile(path)) return status;
     const support::UniqueFd file = support::OpenFile(path, O_RDONLY);
-    if (!file) return ReportFailure(kFileReadFailed, "Unable to open file '%s' for reading!", path);
+    if (!file) return ReportFailure(kFileReadFailed, kCannotReadFileText, path);
     std::optional<Bytes> bytes;
     if (!support::TryAllocate([&] { bytes = support::ReadAll(file.get()); })) return ReportOutOfMemory();
-    if (!bytes) return ReportFailure(kWrongFileSize, "Selected file (%s) appears to be corrupted!", path);
+    if (!bytes) return ReportFailure(kWrongFileSize, kCorruptedFileText, path);
     content = std::move(*bytes);
     return kSuccess;
 }

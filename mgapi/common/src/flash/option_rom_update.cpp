@@ -7,6 +7,7 @@
 #include "mgapi/common/src/flash/image_file.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/log.hpp"
@@ -118,7 +119,7 @@ UpdateOutcome WriteAll(const UpdateSubject& the, const std::vector<Write>& write
     return {kSuccess, shared ? kUpdateSavedText : kSavedToAdaptersText};
 }
 
-constexpr const char* kNoRegionBufferText = "Unable to allocate memory!";
+constexpr const char* kNoRegionBufferText = kNoMemoryText;
 
 UpdateOutcome UpdateByRegion(const UpdateSubject& the) {
     Bytes file;
@@ -206,7 +207,7 @@ UpdateOutcome UpdateInOnePiece(const UpdateSubject& the) {
 int Run(const char* routine, UpdateOutcome (*update)(const UpdateSubject&), const SDMDevice* device,
         const std::string& path) {
     BeginUpdateReport(device);
-    if (!device) return EndUpdateReport({kAdapterNotFound, "Adapter not found!"});
+    if (!device) return EndUpdateReport({kAdapterNotFound, kAdapterNotFoundText});
     UpdateSubject subject(*device, path);
     if (device->isVirtual()) return EndUpdateReport(subject.virtualPort());
     subject.useNvramIds();

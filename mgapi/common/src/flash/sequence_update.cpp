@@ -8,6 +8,7 @@
 #include "mgapi/common/src/flash/image_file.hpp"
 #include "mgapi/common/src/flash/image_layout.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/adapter_operations.hpp"
 #include "mgapi/core/flash_region.hpp"
@@ -230,7 +231,7 @@ int RunSequenceUpdate(const SequenceProcedure& procedure, const SDMDevice* devic
                       uint16_t disableReset) {
     TcliDebug("%s: Enter, DisableReset=%d", procedure.routine, disableReset);
     BeginUpdateReport(device);
-    UpdateOutcome outcome{kAdapterNotFound, "Adapter not found!"};
+    UpdateOutcome outcome{kAdapterNotFound, kAdapterNotFoundText};
     // Every buffer of these procedures is a read buffer to their callers.
     if (device &&
         !support::TryAllocate([&] { outcome = SequenceUpdate(procedure, *device, path, disableReset).perform(); })) {

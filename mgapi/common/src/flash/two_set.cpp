@@ -235,7 +235,7 @@ uint16_t GetAdapterFlashLayoutVersion(const SDMDevice* device) {
 }
 
 int DisplayAdapterActiveRegions(const SDMDevice* device) {
-    if (!device) return ReportFailure(kFailure, "Adapter not found!");
+    if (!device) return ReportFailure(kFailure, "%s", kAdapterNotFoundText);
     const ChipType chip = CoreGetHCPType(device);
     if (chip < kChipAnvil) return ReportFailure(kFailure, "Command is not supported with current adapter!");
     ACTIVE_REGIONS active{};

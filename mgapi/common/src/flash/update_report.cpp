@@ -6,6 +6,7 @@
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/message_text.hpp"
@@ -44,17 +45,14 @@ sHbaIdentifiers UpdateSubject::identifiers() const {
     return adapter;
 }
 
-UpdateOutcome UpdateSubject::virtualPort() const {
-    return {kVirtualPortRefused,
-            Format("Option is not available with virtual port HBA (%s)!", WwpnText(device).c_str())};
-}
+UpdateOutcome UpdateSubject::virtualPort() const { return {kVirtualPortRefused, UnavailableOnVirtualPortText(device)}; }
 
 UpdateOutcome UpdateSubject::cannotOpen() const {
     return {kFileOpenFailed, Format("Unable to open boot/multi-boot image file (%s)!", path.c_str())};
 }
 
 UpdateOutcome UpdateSubject::corrupted() const {
-    return {kImageFileCorrupted, Format("Selected file (%s) appears to be corrupted!", path.c_str())};
+    return {kImageFileCorrupted, Format(kCorruptedFileText, path.c_str())};
 }
 
 UpdateOutcome UpdateSubject::layoutUnreadable() const {

@@ -5,6 +5,7 @@
 
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/flash_region.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
@@ -77,7 +78,7 @@ void AddSetting(OptionROMUserRequest& request, std::string_view keyword, const c
 int addUserOptionROMRequest(const char* keyword, const char* argument) {
     if (!g_ptrOptionROMRequest &&
         !support::TryAllocate([] { g_ptrOptionROMRequest = std::make_unique<OptionROMUserRequest>(); })) {
-        TcliDebug("Unable to allocate memory!");
+        TcliDebug("%s", kNoMemoryText);
         return kOutOfMemory;
     }
     if (!keyword) return kSuccess;

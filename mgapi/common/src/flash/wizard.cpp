@@ -40,10 +40,9 @@ UpdateOutcome ReadConfiguration(bool tellsCorruption) {
     const char* path = g_FlashVersionCfgFileName.c_str();
     const int status = BuildFlashCtrListFromFile(g_FlashVersionCfgFileName);
     if (status == kSuccess) return {};
-    if (status == kOutOfMemory) return {status, "Unable to allocate memory!"};
-    if (status == kFlashConfigUnreadable) return {status, Format("Unable to open file '%s' for reading!", path)};
-    if (status == kFileCorrupted && tellsCorruption)
-        return {status, Format("Selected file (%s) appears to be corrupted!", path)};
+    if (status == kOutOfMemory) return {status, kNoMemoryText};
+    if (status == kFlashConfigUnreadable) return {status, Format(kCannotReadFileText, path)};
+    if (status == kFileCorrupted && tellsCorruption) return {status, Format(kCorruptedFileText, path)};
     return {status, Format("Unsupported file format (%s) !", path)};
 }
 
@@ -164,7 +163,7 @@ int updateFlashWizardAllHBAs() {
 
 int DUPupdateFlashWizard(uint16_t disableReset) {
     addUserOptionROMRequest("all", nullptr);
-    if (GetMyDeviceList().empty()) return Log({kAdapterNotFound, "No compatible HBA(s) found in current system !"});
+    if (GetMyDeviceList().empty()) return Log({kAdapterNotFound, kNoCompatibleHbaText});
     const support::ScopeExit release(DeleteFlashCtrVersionList);
     if (const auto outcome = ReadConfiguration(false); outcome.failed()) return Log(outcome);
 
@@ -201,7 +200,7 @@ int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disableRe
     int32_t size = 0;
     if (const int status = getFileSize(path, size)) {
         if (status == kFileOpenFailed) return ReportCannotOpenFile(path.c_str());
-        return ReportFailure(status, "Selected file (%s) appears to be corrupted!", path.c_str());
+        return ReportFailure(status, kCorruptedFileText, path.c_str());
     }
 
     if (bXmlOutPut) XML_EmitMainHeader();

@@ -36,14 +36,16 @@ int ReadEnodeMac(const SDMDevice* device, const Layout& layout, MacAddress& addr
     return kSuccess;
 }
 
-uint32_t BoardIds(const Layout& layout, ByteView block) { return *block.read<support::le32>(layout.function4Ids); }
-
 }  // namespace
 
 MacAddress ConvergedBoardLayout::macAddress(ByteView block, size_t index) const {
     MacAddress address = block.read<MacAddress>(firstMac + index * kMacStride).value_or(MacAddress{});
     std::ranges::reverse(address);
     return address;
+}
+
+uint32_t ConvergedBoardLayout::boardIds(ByteView block) const {
+    return block.read<support::le32>(function4Ids).value_or(support::le32(0));
 }
 
 int ValidateBrdConfigChecksum(ByteView block) { return CheckBlock(Brd_Cfg_t, block); }
@@ -69,7 +71,7 @@ int UpdateTundraAdapterBrdCfgFromDatFile(const SDMDevice* device, const std::str
     Bytes region;
     if (const int status = LoadRegion(device, layout, region)) return status;
     const ByteView current = ByteView(region).first(layout.size);
-    if (BoardIds(layout, block) != BoardIds(layout, current)) return kSubsystemIdMismatch;
+    if (layout.boardIds(block) != layout.boardIds(current)) return kSubsystemIdMismatch;
 
     support::MutableByteView(block).writeBytes(
         layout.firstMac, current.subspan(layout.firstMac, Layout::kMacAddresses * Layout::kMacStride));

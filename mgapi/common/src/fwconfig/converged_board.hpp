@@ -26,6 +26,8 @@ struct ConvergedBoardLayout {
 
     /// In display order, which is the reverse of the stored one; zeros when the block is too short.
     MacAddress macAddress(support::ByteView block, size_t index) const;
+    /// The subsystem vendor id in the low half, the device id in the high one; 0 when the block is too short.
+    uint32_t boardIds(support::ByteView block) const;
 };
 
 inline constexpr ConvergedBoardLayout Brd_Cfg_t{.size = 4096, .checksum = 4092, .function4Ids = 416, .firstMac = 2048};

@@ -28,19 +28,17 @@ struct Frame {
 RawDMIReply ReadDumpFile(const std::string& path) {
     int32_t size = 0;
     const int sized = getFileSize(path, size);
-    if (sized != kSuccess) return {sized, support::Format("Unable to open file '%s' for reading!", path.c_str())};
+    if (sized != kSuccess) return {sized, support::Format(kCannotReadFileText, path.c_str())};
     if (size != sizeof(SD_SFP_DATA)) return {kFileCorrupted, "Error: Invalid DMI buffer size returned!"};
     const auto bytes = support::ReadFile(path, sizeof(SD_SFP_DATA));
     const auto pages = bytes ? support::ByteView(*bytes).read<SD_SFP_DATA>() : std::nullopt;
-    if (!pages) return {kFileOpenFailed, support::Format("Unable to open file '%s' for reading!", path.c_str())};
+    if (!pages) return {kFileOpenFailed, support::Format(kCannotReadFileText, path.c_str())};
     return {.DMIData = *pages};
 }
 
 RawDMIReply PagesOf(const SDMDevice& device, const std::string* dumpFile) {
     if (CoreGetHCPType(&device) < kChip5422 || isMezzHBA(&device)) {
-        return {kAdapterNotFound,
-                support::Format("Feature is unsupported or disabled with current HBA (Instance %d - %s)!",
-                                device.DeviceNumber, DisplayModel(device).c_str())};
+        return {kAdapterNotFound, FeatureUnsupportedText(device)};
     }
     return dumpFile ? ReadDumpFile(*dumpFile) : GetDMIData(&device);
 }
@@ -72,6 +70,10 @@ int Display(const SDMDevice* device, View view, Frame frame, const std::string* 
 }
 
 int DisplayAll(int (*display)(const SDMDevice*, bool, bool), int withoutPorts) {
+    if (GetMyDeviceList().empty()) {
+        ReportNoCompatibleHba();
+        return withoutPorts;
+    }
     int result = withoutPorts;
     if (bXmlOutPut) XML_EmitMainHeader();
     for (const SDMDevice& device : GetMyDeviceList()) {
@@ -86,7 +88,7 @@ int DisplayAll(int (*display)(const SDMDevice*, bool, bool), int withoutPorts) {
 }  // namespace
 
 RawDMIReply GetDMIData(const SDMDevice* device) {
-    if (!device) return {kAdapterNotFound, "Adapter not found!"};
+    if (!device) return {kAdapterNotFound, kAdapterNotFoundText};
     RawDMIReply reply;
     if (SDGetSFPData(device->DeviceHandle, kOnlyPort, &reply.DMIData, sizeof reply.DMIData) != SD_OK) {
         return {kSfpDataUnreadable, "Unable to retrieve SFP data!"};

@@ -254,14 +254,14 @@ Outcome Update(const Chip& chip, const std::string& path, uint32_t fileSize) {
 // ---- Frames
 
 Outcome CheckPort(const SDMDevice* device) {
-    if (!device) return {kAdapterNotFound, "Adapter not found!"};
+    if (!device) return {kAdapterNotFound, kAdapterNotFoundText};
     const std::string wwpn = WwpnText(*device);
     if (!isVitesseEDCUpdateSupported(device)) {
         return {kEdcUnsupported, Format("Option is unsupported with selected HBA (%s - %s)!", wwpn.c_str(),
                                         DisplayModel(*device).c_str())};
     }
     if (device->isVirtual()) {
-        return {kVirtualPortRefused, Format("Option is not available with virtual port HBA (%s)!", wwpn.c_str())};
+        return {kVirtualPortRefused, UnavailableOnVirtualPortText(*device)};
     }
     return {};
 }

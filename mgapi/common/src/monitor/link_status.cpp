@@ -160,7 +160,7 @@ public:
             return nullptr;
         }
         if (!device) {
-            SetFieldText(list->status.acStatus, "No compatible HBA(s) found in current system !");
+            SetFieldText(list->status.acStatus, kNoCompatibleHbaText);
             list->status.iStatus = ReportNoCompatibleHba();
             return list.release();
         }
@@ -308,7 +308,7 @@ bool IsAdapterRecord(const sLinkStat& record) {
 int AddLinkStatusToLinkStatusList(const sLinkStat* record) {
     // The list keeps its own copy, so having no record and having no room for the copy are the same failure.
     const auto noMemory = [] {
-        tcfxPrint("Unable to allocate memory!");
+        tcfxPrint("%s", kNoMemoryText);
         return kNoBaselineGiven;
     };
     if (!record) return noMemory();

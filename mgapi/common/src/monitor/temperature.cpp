@@ -126,10 +126,7 @@ std::string ResultText(const SDMDevice& device, int result, int degrees) {
         return Format("Current temperature of HBA instance %d (%s) is %d C", device.DeviceNumber, model.c_str(),
                       degrees);
     }
-    if (result == kAdapterUnsupported) {
-        return Format("Operation is not supported with current HBA (Instance %d - %s)!", device.DeviceNumber,
-                      model.c_str());
-    }
+    if (result == kAdapterUnsupported) return OperationUnsupportedText(device);
     const char* reason = "";
     if (result == kTemperatureMailboxFailed) reason = " (Fw mailbox failed)";
     if (result == kTemperatureUnsupported) reason = " (Fw mailbox unsupported)";
@@ -264,7 +261,7 @@ int StartMonitoringTemperatureForAllHBAs() {
 int StartMonitoringAdapterTemperaturel(SDMDevice* device) {
     const MonitorEnding ending(g_bStopGetStat);
     if (device) return WatchTemperature([&] { return ReadAdapterTemperature(device); });
-    tcfxPrint("Adapter not found!");
+    tcfxPrint("%s", kAdapterNotFoundText);
     return kAdapterNotFound;
 }
 

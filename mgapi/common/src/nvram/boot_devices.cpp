@@ -10,6 +10,7 @@
 #include "mgapi/common/src/san/target_lookup.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/nvram_image.hpp"
@@ -171,7 +172,7 @@ int GetAdapterBootDeviceInfo(SDMDevice* device, HBAParameters& parameters) {
 
 bool GetFCBootConfigInfo(SDMDevice* device) {
     if (device == nullptr) {
-        TcliDebug("Adapter not found!");
+        TcliDebug("%s", kAdapterNotFoundText);
         return false;
     }
     HBAParameters parameters{};

@@ -31,7 +31,8 @@ void PrintOptions(SDMDevice& port, const HBAParameters& parameters) {
         PrintOption("Selectable Boot", parameters.EnableSelectableBoot != 0);
     }
     if (!efiWithoutTarget && HasFabricAssignedBootLun(&port)) {
-        PrintOption("Enable Fabric Assigned LUN", parameters.EnableFabricAssignBootLun != 0);
+        const int32_t value = parameters.EnableFabricAssignBootLun;
+        PrintOption("Enable Fabric Assigned LUN", IsEfiHost() ? value != 0 : value == 1);
     }
 }
 

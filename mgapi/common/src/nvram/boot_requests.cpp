@@ -33,6 +33,21 @@ bool HoldsLun(const HBAParameters& parameters, const BootSlot& slot, uint32_t lu
     return static_cast<uint32_t>(parameters.*slot.lun) == lun;
 }
 
+/// A slot that names no device, asked to boot from any: on the BIOS/UEFI path that is always an addition.
+BootChange ClassifyAnyDevice(const HBAParameters& parameters, const BootSlot& slot, const sBootDevice& request) {
+    if (request.OpMode == 0) return BootChange::Remove;
+    if (IsEfiHost()) return parameters.EnableSelectiveLogin != 0 ? BootChange::Add : BootChange::Remove;
+    const int32_t lun = parameters.*slot.lun;
+    if (parameters.EnableSelectableBoot == 0) {
+        TcliDebug("SearchBootDeviceEntryList: slot %u: selectable boot disabled", request.Entry);
+    } else if (lun != 0) {
+        TcliDebug("SearchBootDeviceEntryList: slot %u: boot from LUN %d of any target", request.Entry, lun);
+    } else {
+        TcliDebug("SearchBootDeviceEntryList: slot %u: BIOS boot default", request.Entry);
+    }
+    return BootChange::Add;
+}
+
 BootChange Classify(const HBAParameters& parameters, const BootSlot& slot, const sBootDevice& request) {
     const Wwn current = WwnOfBootName(parameters.*slot.portName);
     const bool selectable = parameters.EnableSelectableBoot != 0;
@@ -40,10 +55,7 @@ BootChange Classify(const HBAParameters& parameters, const BootSlot& slot, const
         if (current.isZero()) return selectable && !IsEfiHost() ? BootChange::Replace : BootChange::Add;
         return selectable || !request.PortWWN.isZero() ? BootChange::Replace : BootChange::Remove;
     }
-    if (current.isZero()) {
-        const bool anyDevice = request.OpMode != 0 && (!IsEfiHost() || parameters.EnableSelectiveLogin != 0);
-        return anyDevice ? BootChange::Add : BootChange::Remove;
-    }
+    if (current.isZero()) return ClassifyAnyDevice(parameters, slot, request);
     if (!HoldsLun(parameters, slot, request.LunID)) return BootChange::Replace;
     return request.OpMode != 0 ? BootChange::None : BootChange::Remove;
 }
@@ -173,7 +185,11 @@ BootChange SearchBootDeviceEntries(const HBAParameters& parameters, BootRequests
                           static_cast<uint32_t>(parameters.BootTargetID) == request.TargetID;
         return same ? BootChange::None : BootChange::Replace;
     }
-    if (request.PortWWN.isZero()) return selectable ? BootChange::Add : BootChange::Remove;
+    if (request.PortWWN.isZero()) {
+        if (!selectable) return BootChange::Remove;
+        TcliDebug("SearchBootDeviceEntries: BIOS boot default");
+        return BootChange::Add;
+    }
     if (IsEfiHost()) return BootChange::Add;
     return selectable ? BootChange::Replace : BootChange::Remove;
 }

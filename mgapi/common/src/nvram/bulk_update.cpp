@@ -11,6 +11,7 @@
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/files.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/flash_region.hpp"
@@ -71,7 +72,7 @@ NvramOutcome WriteGlobalNvram(const SDMDevice& port, const NvramImage& image) {
             static_cast<int>(status),
             Format("Failed to update Global Nvram of selected HBA (Instance %lu)!", LongInstance(port))};
     };
-    constexpr const char* kNoRoom = "Unable to allocate memory!";
+    constexpr const char* kNoRoom = kNoMemoryText;
     RegionLayout layout;
     if (const int status = LoadRegionLayout(port, layout); status == kOutOfMemory) {
         TcliDebug("WriteGlobalNvram: No room for the flash layout of HBA instance %d", port.DeviceNumber);

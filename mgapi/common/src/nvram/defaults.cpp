@@ -13,6 +13,7 @@
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/properties.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/strings.hpp"
 #include "mgapi/core/chip_set.hpp"
 #include "mgapi/core/flash_region.hpp"
@@ -110,12 +111,12 @@ NvramOutcome Restore(SDMDevice& port) {
                                     "%lu.",
                            LongInstance(port)),
                     reboot};
-        case kAdapterNotFound: return {status, "Adapter not found!"};
+        case kAdapterNotFound: return {status, kAdapterNotFoundText};
         case kImageDoesNotFit:
             return {status, Format("Adapter subsystem vendor/device id mismatched (HBA instance %lu - %s)!",
                                    LongInstance(port), DisplayModel(port).c_str())};
         case kNvramUnreadable: return {status, ParametersUnreadableText(port)};
-        case kOutOfMemory: return {status, "Unable to allocate memory!"};
+        case kOutOfMemory: return {status, kNoMemoryText};
         case kDriverUnsupported: return {status, "Command aborted (Unsupported OS or driver)!"};
         case kAdapterUnsupported: return {status, OperationUnsupportedText(port)};
         default:

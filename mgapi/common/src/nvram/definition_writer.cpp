@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "mgapi/common/src/nvram/definition_file.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
@@ -163,7 +164,7 @@ int DumpNVRAMtoFile(ByteView image, const std::string& templatePath, const std::
     std::vector<std::string> lines;
     if (const int status = ReadDefinitionLines(templatePath, kLongestTemplateLine, lines); status != kSuccess) {
         if (status == kOutOfMemory) return status;
-        tcfxPrint("Unable to open file '%s' for reading!", templatePath.c_str());
+        tcfxPrint(kCannotReadFileText, templatePath.c_str());
         return kFileOpenFailed;
     }
     DefinitionRules rules;
@@ -183,7 +184,7 @@ int DumpNVRAMtoFile(ByteView image, const std::string& templatePath, const std::
     }
     if (status != kSuccess) return status;
     if (!support::WriteFile(outputPath, support::TextBytes(renderer.text()))) {
-        tcfxPrint("Unable to open file '%s' for writing!", outputPath.c_str());
+        tcfxPrint(kCannotWriteFileText, outputPath.c_str());
         return kFileOpenFailed;
     }
     return kSuccess;

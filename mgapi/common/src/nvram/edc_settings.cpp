@@ -10,6 +10,7 @@
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/flash_region.hpp"
+#include "mgapi/core/log.hpp"
 #include "mgapi/core/nvram_image.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/text.hpp"
@@ -83,7 +84,7 @@ int PrintEdcSettings(const SDMDevice& port, const sEDCSettings& settings) {
 
 const char* UnreadableText(int status) {
     switch (status) {
-        case kOutOfMemory: return "Unable to allocate memory!";
+        case kOutOfMemory: return kNoMemoryText;
         case kDriverUnsupported: return "Please update driver to the latest version and try again";
         case kGlobalNvramSignatureMissing:
             return "Unable to find valid signature. Please run the appropriate EDC update package!";
@@ -97,20 +98,14 @@ void PrintXmlSetting(const char* open, const char* name, const char* close) {
     tcfxPrint("%s", close);
 }
 
-}  // namespace
-
-int isValidGlobalNVRAMSignature(support::ByteView region) {
-    if (region.data() == nullptr) return kWrongFirmwareImage;
-    return region.read<support::le32>().value_or(0) == kNvramSignature ? 1 : 0;
-}
-
-int GetAdapterEDCSettings(SDMDevice* device, sEDCSettings* settings) {
+int ReadEdcSettings(SDMDevice* device, sEDCSettings* settings) {
     if (device == nullptr || settings == nullptr) return kAdapterNotFound;
     if (device->isVirtual()) return kVirtualPortRefused;
     support::Bytes region;
     if (const int status = ReadWholeRegion(device, kRegionGlobalNvram, region)) return status;
     const auto flags = support::ByteView(region).read<uint8_t>(kEdcStatusByte);
     if (!flags || isValidGlobalNVRAMSignature(region) != 1) return kGlobalNvramSignatureMissing;
+    TcliDebug("GetAdapterEDCSettings: HBA %d status byte 0x%02x", device->DeviceNumber, *flags);
 
     settings->FlashEDC1 = (*flags & kFlashEdc1) != 0;
     settings->FlashEDC2 = (*flags & kFlashEdc2) != 0;
@@ -119,9 +114,28 @@ int GetAdapterEDCSettings(SDMDevice* device, sEDCSettings* settings) {
     return kSuccess;
 }
 
+void LogSummary(const char* operation, const SDMDevice& port, const sEDCSettings& settings, int status) {
+    TcliDebug("%s: HBA %d configured 0x%x running 0x%x status %d", operation, port.DeviceNumber, Configured(settings),
+              Running(settings), status);
+}
+
+}  // namespace
+
+int isValidGlobalNVRAMSignature(support::ByteView region) {
+    if (region.data() == nullptr) return kWrongFirmwareImage;
+    return region.read<support::le32>().value_or(0) == kNvramSignature ? 1 : 0;
+}
+
+int GetAdapterEDCSettings(SDMDevice* device, sEDCSettings* settings) {
+    const int status = ReadEdcSettings(device, settings);
+    TcliDebug("GetAdapterEDCSettings: result %d", status);
+    return status;
+}
+
 int DisplayAdapterEDCSettings(SDMDevice* device, bool withMainHeader, bool withMainFooter) {
     const XmlStatus xml{.head = withMainHeader, .foot = withMainFooter};
     if (device == nullptr) return ReportAdapterNotFound(xml);
+    TcliDebug("DisplayAdapterEDCSettings: HBA %d", device->DeviceNumber);
     if (device->isVirtual()) return ReportUnavailableOnVirtualPort(*device, xml);
     if (!isVitesseEDCUpdateSupported(device)) {
         Report(xml, "Unsupported adapter (Instance %d - %s)!", device->DeviceNumber, DisplayModel(*device).c_str());
@@ -132,7 +146,9 @@ int DisplayAdapterEDCSettings(SDMDevice* device, bool withMainHeader, bool withM
         Report(xml, "%s", UnreadableText(status));
         return status;
     }
-    if (bXmlOutPut == 0) return PrintEdcSettings(*device, settings);
+    const int status = bXmlOutPut == 0 ? PrintEdcSettings(*device, settings) : Summarise(settings).status;
+    LogSummary("DisplayAdapterEDCSettings", *device, settings, status);
+    if (bXmlOutPut == 0) return status;
     XML_DisplayEDCSettings(device, settings, withMainHeader, true);
     return kSuccess;
 }
@@ -140,7 +156,8 @@ int DisplayAdapterEDCSettings(SDMDevice* device, bool withMainHeader, bool withM
 int XML_DisplayEDCSettings(const SDMDevice* device, const sEDCSettings& settings, bool withMainHeader,
                            bool withHbaHeader) {
     if (device == nullptr) {
-        XML_EmitStatusMessage(1, "No compatible HBA(s) found in current system !", 0, withMainHeader, withMainHeader);
+        TcliDebug("XML_DisplayEDCSettings: no HBA");
+        XML_EmitStatusMessage(1, kNoCompatibleHbaText, 0, withMainHeader, withMainHeader);
         return kUnknownAdapter;
     }
     if (withMainHeader) XML_EmitMainHeader();
@@ -154,6 +171,7 @@ int XML_DisplayEDCSettings(const SDMDevice* device, const sEDCSettings& settings
     if (summary.afterOkLine) tcfxPrint("<StatusSummary>OK</StatusSummary>");
     tcfxPrint("%s", line.c_str());
 
+    LogSummary("XML_DisplayEDCSettings", *device, settings, summary.status);
     const bool failed = summary.status != kSuccess;
     if (withHbaHeader) XML_EmitHBAHeaderFooter(nullptr, false, true);
     if (withMainHeader) XML_EmitStatusMessage(failed ? 1 : 0, failed ? line.c_str() : nullptr, 0, false, true);
@@ -174,6 +192,7 @@ int DisplayAllAdapterEDCSettings() {
             failed = true;
         }
     }
+    TcliDebug("DisplayAllAdapterEDCSettings: %d of %zu ports queried", queried, ports.size());
     if (failed) {
         Report({.reboot = true, .head = false}, "Unable to query all adapters (%d of %d)", queried,
                static_cast<int>(ports.size()));

@@ -11,6 +11,7 @@
 #include "mgapi/common/src/util/checksums.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/files.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/core/adapter_type.hpp"
 #include "mgapi/core/chip_set.hpp"
@@ -140,7 +141,7 @@ int CheckHostAndFile(const std::string& fileName, int noPorts) {
     int32_t size = 0;
     const int status = getFileSize(fileName, size);
     if (status == kFileOpenFailed) ReportCannotOpenFile(fileName.c_str());
-    if (status == kFileCorrupted) ReportError("Selected file (%s) appears to be corrupted!", fileName.c_str());
+    if (status == kFileCorrupted) ReportError(kCorruptedFileText, fileName.c_str());
     return status;
 }
 

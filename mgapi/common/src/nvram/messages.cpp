@@ -3,6 +3,7 @@
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/status.hpp"
@@ -79,17 +80,8 @@ std::string ProgrammingFailedText(const SDMDevice& port) {
     return Format("Failed to program HBA parameters (Instance %lu)!", LongInstance(port));
 }
 
-std::string OperationUnsupportedText(const SDMDevice& port) {
-    return Format("Operation is not supported with current HBA (Instance %d - %s)!", port.DeviceNumber,
-                  DisplayModel(port).c_str());
-}
-
 std::string LayoutUnreadableText(const SDMDevice& port) {
     return Format("Unable to get option rom flash layout of HBA instance %d!", port.DeviceNumber);
-}
-
-std::string IgnoredVirtualPortText(const SDMDevice& port) {
-    return Format("Ignored virtual HBA (%s)!", WwpnText(port).c_str());
 }
 
 std::string IncorrectFileText(const SDMDevice& port) {
@@ -109,7 +101,7 @@ std::string FileErrorText(const SDMDevice& port, int status, const std::string& 
         case kFileReadFailed: return Format("Unable to read file %s (Read error) !", fileName.c_str());
         case kWrongDataFile: return IncorrectFileText(port);
         case kWrongFileSize: return "NVRAM file must be 256 or 512 bytes!";
-        case kFileCorrupted: return Format("Selected file (%s) appears to be corrupted!", fileName.c_str());
+        case kFileCorrupted: return Format(kCorruptedFileText, fileName.c_str());
         default: return Format("Selected file (%s) appears to have invalid data!", fileName.c_str());
     }
 }

@@ -42,9 +42,7 @@ std::string UnsupportedHbaText(const SDMDevice& port);
 std::string ParametersUnreadableText(const SDMDevice& port);
 std::string UpdateFailedText(const SDMDevice& port);
 std::string ProgrammingFailedText(const SDMDevice& port);
-std::string OperationUnsupportedText(const SDMDevice& port);
 std::string LayoutUnreadableText(const SDMDevice& port);
-std::string IgnoredVirtualPortText(const SDMDevice& port);
 
 /// The two ways of saying that a file is for another adapter: for a single port, and for one of many.
 std::string IncorrectFileText(const SDMDevice& port);

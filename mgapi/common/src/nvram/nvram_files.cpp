@@ -86,7 +86,7 @@ int WriteAndReadBack(support::MutableByteView buffer, const std::string& fileNam
     TcliDebug("Number of bytes written %d", static_cast<int>(buffer.size()));
     const auto content = support::ReadFile(fileName, buffer.size());
     if (!content || content->size() != buffer.size()) {
-        tcfxPrint("Unable to open file '%s' for reading!", fileName.c_str());
+        tcfxPrint(kCannotReadFileText, fileName.c_str());
         return kFileReadFailed;
     }
     TcliDebug("Number of bytes read %d", static_cast<int>(support::CopyBytes(buffer, *content)));
@@ -195,13 +195,13 @@ int UpdateAdapterNVRAMFromFile(SDMDevice* device, const std::string& fileName) {
 
 int DumpToFile(support::MutableByteView buffer, const std::string& fileName) {
     const int status = WriteAndReadBack(buffer, fileName);
-    if (status == kFileOpenFailed) TcliDebug("Unable to open file '%s' for writing!", fileName.c_str());
+    if (status == kFileOpenFailed) TcliDebug(kCannotWriteFileText, fileName.c_str());
     return status;
 }
 
 int NVRAMFileCheck(support::MutableByteView buffer, const std::string& fileName) {
     const int status = WriteAndReadBack(buffer, fileName);
-    if (status == kFileOpenFailed) tcfxPrint("Unable to open file '%s' for writing!", fileName.c_str());
+    if (status == kFileOpenFailed) tcfxPrint(kCannotWriteFileText, fileName.c_str());
     return status == kSuccess ? kSuccess : kFileOpenFailed;
 }
 

@@ -11,6 +11,7 @@
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/properties.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/chip_set.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
@@ -135,9 +136,9 @@ std::string FailureText(const SDMDevice& port, int status, const std::string& pa
         case kFileOpenFailed:
         case kWrongDataFile:
         case kFileCorrupted: return FileErrorText(port, status, path);
-        case kFileReadFailed: return Format("Unable to open file '%s' for reading!", path.c_str());
+        case kFileReadFailed: return Format(kCannotReadFileText, path.c_str());
         case kFeatureUnsupported: return UnsupportedHbaText(port);
-        case kAdapterNotFound: return "No compatible HBA(s) found in current system !";
+        case kAdapterNotFound: return kNoCompatibleHbaText;
         case kUnknownAdapter:
             return Format("Unknown HBA type (Instance %d SSVID=0x%04x SSDID=0x%04x)!", port.DeviceNumber, ids.vendor,
                           ids.device);
@@ -149,7 +150,7 @@ std::string FailureText(const SDMDevice& port, int status, const std::string& pa
         case kWrongOemType:
             return Format("Incorrect OEM type. Option is unsupported with this HBA (Instance %lu - %s)",
                           LongInstance(port), DisplayModel(port).c_str());
-        case kOutOfMemory: return "Unable to allocate memory!";
+        case kOutOfMemory: return kNoMemoryText;
         default: return ProgrammingFailedText(port);
     }
 }

@@ -6,6 +6,7 @@
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
 #include "mgapi/common/src/nvram/messages.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/strings.hpp"
 #include "mgapi/core/chip_set.hpp"
 #include "mgapi/core/console.hpp"
@@ -16,11 +17,6 @@
 
 namespace mgapi {
 namespace {
-
-int ReportChipWithoutFeature(const SDMDevice& port) {
-    return ReportFailure(kFeatureUnsupported, "Feature is unsupported or disabled with current HBA (Instance %d - %s)!",
-                         port.DeviceNumber, port.model().c_str());
-}
 
 int ReportUnreadable(const SDMDevice& port) {
     return ReportFailure(kNvramUnreadable, "Unable to read current NVRAM of adapter %d (%s)", port.DeviceNumber,
@@ -38,36 +34,55 @@ int RefuseWithoutDPort(const SDMDevice& port) {
         return ReportFailure(kDPortFirmwareUnsupported, "Unsupported firmware on HBA %d (%s)", port.DeviceNumber,
                              port.model().c_str());
     }
-    return chip_sets::kFcFrom16Gb.has(port) ? kSuccess : ReportChipWithoutFeature(port);
+    return chip_sets::kFcFrom16Gb.has(port) ? kSuccess : ReportFeatureUnsupported(port);
 }
 
 std::vector<SDMDevice*> PortsConcerned(SDMDevice& port, bool allPorts) {
     return allPorts ? PortsOfAdapter(port) : std::vector{&port};
 }
 
+/// The ports that an all-ports request reaches. A virtual port shares the NVRAM of its physical port and a store
+/// through it fails, so the change and the display pass over it rather than fail or show that port twice.
+std::vector<SDMDevice*> PhysicalPortsConcerned(SDMDevice& port, bool allPorts) {
+    std::vector<SDMDevice*> ports = PortsConcerned(port, allPorts);
+    if (allPorts) std::erase_if(ports, [](const SDMDevice* each) { return each->isVirtual(); });
+    return ports;
+}
+
 struct BitChange {
+    const char* operation;  ///< the name that its log lines begin with
     EnumNVRAMVar variable;
     uint32_t value;
     bool alwaysNeedsReboot = false;
 };
 
-int ChangeBit(SDMDevice& device, const BitChange& change, bool allPorts) {
+int StoreBit(SDMDevice& device, const BitChange& change, bool allPorts) {
     int result = kSuccess;
-    for (SDMDevice* port : PortsConcerned(device, allPorts)) {
-        if (allPorts && port->isVirtual()) continue;
+    for (SDMDevice* port : PhysicalPortsConcerned(device, allPorts)) {
         const int status = ChangePortNvram(*port, port->DeviceCurrentNVRAM, [&](NvramImage& image) {
             SetNvramVariable(*port, image, change.variable, change.value);
         });
-        if (status == kNvramUnreadable) return ReportUnreadable(*port);
+        if (status == kNvramUnreadable) {
+            TcliDebug("%s: HBA %d NVRAM unreadable", change.operation, port->DeviceNumber);
+            return ReportUnreadable(*port);
+        }
         // A port that could not store keeps the result failed: the last port's success must not hide it.
         if (status != kSuccess) {
+            TcliDebug("%s: HBA %d not stored (%d)", change.operation, port->DeviceNumber, status);
             result = ReportNvramFailure(status, UpdateFailedText(*port));
             continue;
         }
         const bool reboot = change.alwaysNeedsReboot || IsNoRebootRequired() == 0;
+        TcliDebug("%s: HBA %d stored, reboot %d", change.operation, port->DeviceNumber, reboot);
         ReportNvramOutcome({kSuccess, ParametersSavedText(*port, reboot), reboot});
         if (result == kSuccess && change.alwaysNeedsReboot) result = kRebootRequired;
     }
+    return result;
+}
+
+int ChangeBit(SDMDevice& device, const BitChange& change, bool allPorts) {
+    const int result = StoreBit(device, change, allPorts);
+    TcliDebug("%s: result %d", change.operation, result);
     return result;
 }
 
@@ -108,33 +123,41 @@ int ConfigureAdapterDPortSettings(SDMDevice* device, uint8_t option, bool allPor
         return ReportFailure(kInvalidSetting, "Unable to modify NVRAM settings of %d (%s). Invalid setting (Val=%d)",
                              device->DeviceNumber, device->model().c_str(), option);
     }
-    return ChangeBit(*device, {NVRAMVarEnableDPort, option}, allPorts);
+    return ChangeBit(*device, {"ConfigureAdapterDPortSettings", NVRAMVarEnableDPort, option}, allPorts);
 }
 
 int ConfigureAdapterSANCongMgmtOption(SDMDevice* device, uint8_t option, bool allPorts) {
     if (device == nullptr) return kSuccess;
     TcliDebug("ConfigureAdapterSANCongMgmtOption: HBA %d option=%d all ports=%d", device->DeviceNumber, option,
               allPorts);
-    if (CoreGetHCPType(device) < kChipAnvil) return ReportChipWithoutFeature(*device);
+    if (CoreGetHCPType(device) < kChipAnvil) return ReportFeatureUnsupported(*device);
     if (option > 1) {
         return ReportFailure(kInvalidSetting, "Unable to modify NVRAM settings of %d (%s). Invalid setting (%d)",
                              device->DeviceNumber, device->model().c_str(), option);
     }
-    return ChangeBit(*device, {.variable = NVRAMVarDisableScm, .value = 1U - option, .alwaysNeedsReboot = true},
+    return ChangeBit(*device,
+                     {.operation = "ConfigureAdapterSANCongMgmtOption",
+                      .variable = NVRAMVarDisableScm,
+                      .value = 1U - option,
+                      .alwaysNeedsReboot = true},
                      allPorts);
 }
 
 int DisplayAdapterDPortCfgInfo(SDMDevice* device, bool allPorts) {
     if (device == nullptr) return kSuccess;
+    TcliDebug("DisplayAdapterDPortCfgInfo: HBA %d all ports=%d", device->DeviceNumber, allPorts);
     if (const int status = RefuseWithoutDPort(*device)) return status;
     if (const int status = RefuseMezzanine(*device)) return status;
-    for (SDMDevice* port : PortsConcerned(*device, allPorts)) {
+    for (SDMDevice* port : PhysicalPortsConcerned(*device, allPorts)) {
         if (ReadPortNvram(*port, port->DeviceCurrentNVRAM) != kSuccess) {
+            TcliDebug("DisplayAdapterDPortCfgInfo: HBA %d NVRAM unreadable", port->DeviceNumber);
             const int status = ReportUnreadable(*port);
             if (!allPorts) return status;
-        } else if (bXmlOutPut == 0) {
-            PrintDPortState(*device, *port);
+            continue;
         }
+        TcliDebug("DisplayAdapterDPortCfgInfo: HBA %d D-Port %u", port->DeviceNumber,
+                  GetNvramVariable(*port, port->DeviceCurrentNVRAM, NVRAMVarEnableDPort));
+        if (bXmlOutPut == 0) PrintDPortState(*device, *port);
     }
     return kSuccess;
 }

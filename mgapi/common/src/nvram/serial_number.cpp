@@ -6,6 +6,7 @@
 #include "mgapi/common/src/nvram/nvram_files.hpp"
 #include "mgapi/common/src/nvram/serial_options.hpp"
 #include "mgapi/common/src/util/files.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 
@@ -23,7 +24,7 @@ std::string ProgrammingText(const SDMDevice& port, int status) {
         case kFileReadFailed: return "Cannot read default/template file!";
         case kWrongDataFile: return IncorrectFileText(port);
         case kFileCorrupted: return "NVRAM file must be 256 or 512 bytes!";
-        case kOutOfMemory: return "Unable to allocate memory!";
+        case kOutOfMemory: return kNoMemoryText;
         default: return ProgrammingFailedText(port);
     }
 }

@@ -49,14 +49,12 @@ int ResultAfter(int last, bool earlierRefusal) {
 bool LacksFeature(const SDMDevice& device) { return isK4KHBA(&device) || isSteppeHBA(&device); }
 
 std::string FeatureComplaint(const SDMDevice& device) {
-    return Format("Feature is unsupported or disabled with current HBA (Instance %d - %s)!", device.DeviceNumber,
-                  device.model().c_str());
+    return FeatureUnsupportedText(device.DeviceNumber, device.model());
 }
 
 Run CheckPort(const SDMDevice* device) {
-    if (!device) return {kAdapterNotFound, "No compatible HBA(s) found in current system !"};
-    if (device->isVirtual())
-        return {kVirtualPortRefused, Format("Ignored virtual HBA (%s)!", WwpnText(*device).c_str())};
+    if (!device) return {kAdapterNotFound, kNoCompatibleHbaText};
+    if (device->isVirtual()) return {kVirtualPortRefused, IgnoredVirtualPortText(*device)};
     if (LacksFeature(*device)) return {kAdapterUnsupported, FeatureComplaint(*device)};
     if (CoreGetHCPType(device) >= kChip2422) return {};
     return {kLinkSpeedAdapterUnsupported,

@@ -110,7 +110,7 @@ Outcome SetNameUnlessTaken(SDMDevice& device, const UdevNameEntry& item) {
         return QueryFailed(status, item, status);
     const int split = BuildUDevNameList(item.targetid, item.lunid, names);
     // Without the names that the LUN has, a duplicate would go unnoticed.
-    if (split == kOutOfMemory) return {split, "Unable to allocate memory!"};
+    if (split == kOutOfMemory) return {split, kNoMemoryText};
     if (split == kSuccess) {
         const int status = CheckDuplicateExistingUdevNames(item.name);
         if (status == kUdevNameDuplicate) return {status, Format("The LUN name %s already exist", item.name.c_str())};

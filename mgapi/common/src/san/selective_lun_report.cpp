@@ -6,6 +6,7 @@
 #include "mgapi/common/src/san/binding_messages.hpp"
 #include "mgapi/common/src/san/target_text.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/common/src/xml/target_reports.hpp"
@@ -80,7 +81,7 @@ void PrintTable(SDMDevice& device, const StoredLuns& stored, Rule rule, std::opt
 
 /// The failure of a report whose stored list could not be had or read, with its message.
 int ReportUnread(const StoredLuns& stored) {
-    if (stored.status() == kOutOfMemory) return ReportFailure(kOutOfMemory, "Unable to allocate memory!");
+    if (stored.status() == kOutOfMemory) return ReportOutOfMemory();
     return binding::ReportLunDataUnreadable();
 }
 
@@ -178,7 +179,7 @@ int retrieveLunDataSpecificTargetSpecificLunOnMenu(SDMDevice* device, const Wwn&
                                                    uint16_t lunId) {
     if (device == nullptr) return ReportNoDevice();
     const StoredLuns stored(*device);
-    if (stored.status() == kOutOfMemory) return ReportFailure(kOutOfMemory, "Unable to allocate memory!");
+    if (stored.status() == kOutOfMemory) return ReportOutOfMemory();
     if (!stored.readable()) return stored.status();
     const Entry* entry = stored.find(wwnn, wwpn);
     if (entry == nullptr) return stored.entries().empty() ? kNoBindingData : kSuccess;

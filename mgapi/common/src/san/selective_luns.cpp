@@ -4,6 +4,7 @@
 
 #include "mgapi/common/src/san/binding_messages.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/device_configuration.hpp"
 #include "mgapi/core/device_database.hpp"
 #include "mgapi/core/discovery.hpp"
@@ -130,7 +131,7 @@ int saveLunDataSpecificTargetSpecificLun(SDMDevice* device) {
         case kLunNotFound: ReportError("Configuration aborted. Invalid LUN number!"); break;
         case kNoBindingData: ReportNoBindingData(*device); break;
         case kPersistentDataUnreadable: ReportLunDataUnreadable(); break;
-        case kOutOfMemory: ReportFailure(status, "Unable to allocate memory!"); break;
+        case kOutOfMemory: ReportFailure(status, "%s", kNoMemoryText); break;
         default: break;
     }
     FreeLunItemList();
@@ -152,7 +153,7 @@ int saveLunDataSpecificTarget(SDMDevice* device, const Wwn& wwnn, const Wwn& wwp
 
     MarkTargetsFromStore(*device, stored, byName);
     if (const int status = TakeStoredLunData(*device, target); status == kOutOfMemory) {
-        return bXmlOutPut ? ReportFailure(status, "Unable to allocate memory!") : status;
+        return bXmlOutPut ? ReportFailure(status, "%s", kNoMemoryText) : status;
     } else if (status != kSuccess) {
         return ReportLunDataUnreadable();
     }

@@ -285,8 +285,7 @@ int DisplayAllHBATargetInfo(int option) {
         PauseInMenu();
     }
     if (bXmlOutPut) {
-        XML_EmitStatusMessage(result, result != kSuccess ? "No compatible HBA(s) found in current system !" : nullptr,
-                              0, false, true);
+        XML_EmitStatusMessage(result, result != kSuccess ? kNoCompatibleHbaText : nullptr, 0, false, true);
     }
     return result;
 }

@@ -143,7 +143,7 @@ int InsertInterConnectElementToLocalList(const Wwn& wwnn, const Wwn& wwpn, uint8
     // Said, not passed over as a success: without its record the element would be shown as one not known here.
     if (!support::TryAllocate(
             [&] { g_interConnectElementList.push_back({.NodeWWN = wwnn, .PortWWN = wwpn, .Type = type}); })) {
-        TcliDebug("Unable to allocate memory!");
+        TcliDebug("%s", kNoMemoryText);
         return kOutOfMemory;
     }
     return kSuccess;

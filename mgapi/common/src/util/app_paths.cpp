@@ -4,6 +4,7 @@
 
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/menu_config.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/preferences.hpp"
 #include "mgapi/core/status.hpp"
@@ -136,7 +137,7 @@ int CheckApplicationPath() {
     const std::string path = PathIn(*current, kAdapterPropertiesFile);
     if (isFileExists(path)) return TCLISetInstallationDir(current->c_str());
 
-    TCLILogMessage(kLogError, "Unable to open file '%s' for reading!", path.c_str());
+    TCLILogMessage(kLogError, kCannotReadFileText, path.c_str());
     SetApplicationPath();
     return kAdapterPropertiesMissing;
 }

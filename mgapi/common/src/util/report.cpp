@@ -8,6 +8,7 @@
 #include "mgapi/core/message_text.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/front_end_hooks.hpp"
+#include "support/text.hpp"
 
 namespace mgapi {
 namespace {
@@ -22,6 +23,28 @@ void Deliver(const XmlStatus& xml, const std::string& text) {
 }
 
 }  // namespace
+
+std::string FeatureUnsupportedText(int instance, const std::string& model) {
+    return support::Format("Feature is unsupported or disabled with current HBA (Instance %d - %s)!", instance,
+                           model.c_str());
+}
+
+std::string FeatureUnsupportedText(const SDMDevice& device) {
+    return FeatureUnsupportedText(device.DeviceNumber, DisplayModel(device));
+}
+
+std::string OperationUnsupportedText(const SDMDevice& device) {
+    return support::Format("Operation is not supported with current HBA (Instance %d - %s)!", device.DeviceNumber,
+                           DisplayModel(device).c_str());
+}
+
+std::string IgnoredVirtualPortText(const SDMDevice& device) {
+    return support::Format("Ignored virtual HBA (%s)!", WwpnText(device).c_str());
+}
+
+std::string UnavailableOnVirtualPortText(const SDMDevice& device) {
+    return support::Format("Option is not available with virtual port HBA (%s)!", WwpnText(device).c_str());
+}
 
 void Report(const XmlStatus& xml, const char* format, ...) {
     MGAPI_FORMAT_MESSAGE(text, std::string::npos, format);
@@ -54,28 +77,27 @@ void PauseInMenu() {
 }
 
 int ReportAdapterNotFound(const XmlStatus& xml) {
-    Report(xml, "Adapter not found!");
+    Report(xml, "%s", kAdapterNotFoundText);
     return kAdapterNotFound;
 }
 
 int ReportNoCompatibleHba(const XmlStatus& xml) {
-    Report(xml, "No compatible HBA(s) found in current system !");
+    Report(xml, "%s", kNoCompatibleHbaText);
     return kAdapterNotFound;
 }
 
 int ReportOutOfMemory(const XmlStatus& xml) {
-    Report(xml, "Unable to allocate memory!");
+    Report(xml, "%s", kNoMemoryText);
     return kOutOfMemory;
 }
 
 int ReportCannotOpenFile(const char* path, const XmlStatus& xml) {
-    Report(xml, "Unable to open file '%s' for reading!", path);
+    Report(xml, kCannotReadFileText, path);
     return kFileOpenFailed;
 }
 
 int ReportFeatureUnsupported(const SDMDevice& device, const XmlStatus& xml) {
-    Report(xml, "Feature is unsupported or disabled with current HBA (Instance %d - %s)!", device.DeviceNumber,
-           DisplayModel(device).c_str());
+    Report(xml, "%s", FeatureUnsupportedText(device).c_str());
     return kFeatureUnsupported;
 }
 
@@ -85,18 +107,17 @@ int ReportAdapterUnsupported(const SDMDevice& device, const XmlStatus& xml) {
 }
 
 int ReportOperationUnsupported(const SDMDevice& device, const XmlStatus& xml) {
-    Report(xml, "Operation is not supported with current HBA (Instance %d - %s)!", device.DeviceNumber,
-           DisplayModel(device).c_str());
+    Report(xml, "%s", OperationUnsupportedText(device).c_str());
     return kAdapterUnsupported;
 }
 
 int ReportIgnoredVirtualPort(const SDMDevice& device, const XmlStatus& xml) {
-    Report(xml, "Ignored virtual HBA (%s)!", WwpnText(device).c_str());
+    Report(xml, "%s", IgnoredVirtualPortText(device).c_str());
     return kVirtualPortRefused;
 }
 
 int ReportUnavailableOnVirtualPort(const SDMDevice& device, const XmlStatus& xml) {
-    Report(xml, "Option is not available with virtual port HBA (%s)!", WwpnText(device).c_str());
+    Report(xml, "%s", UnavailableOnVirtualPortText(device).c_str());
     return kVirtualPortRefused;
 }
 

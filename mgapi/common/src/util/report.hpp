@@ -1,9 +1,30 @@
 // Tells the user how an operation went: as a console line, or as an XML status block while bXmlOutPut is set.
 #pragma once
 
+#include <string>
+
 namespace mgapi {
 
 struct SDMDevice;
+
+// The texts that many operations give, each with its one home here.
+
+inline constexpr char kAdapterNotFoundText[] = "Adapter not found!";
+inline constexpr char kNoMemoryText[] = "Unable to allocate memory!";
+inline constexpr char kNoCompatibleHbaText[] = "No compatible HBA(s) found in current system !";
+inline constexpr char kCannotReadFileText[] = "Unable to open file '%s' for reading!";
+inline constexpr char kCannotWriteFileText[] = "Unable to open file '%s' for writing!";
+inline constexpr char kCorruptedFileText[] = "Selected file (%s) appears to be corrupted!";
+/// "Feature is unsupported or disabled with current HBA (Instance %d - %s)!" with the instance and `model`.
+std::string FeatureUnsupportedText(int instance, const std::string& model);
+/// The same with the port's instance and display model.
+std::string FeatureUnsupportedText(const SDMDevice& device);
+/// "Operation is not supported with current HBA (Instance %d - %s)!" with the instance and display model.
+std::string OperationUnsupportedText(const SDMDevice& device);
+/// "Ignored virtual HBA (<WWPN>)!"
+std::string IgnoredVirtualPortText(const SDMDevice& device);
+/// "Option is not available with virtual port HBA (<WWPN>)!"
+std::string UnavailableOnVirtualPortText(const SDMDevice& device);
 
 /// What the status block says in XML mode. The defaults are a whole document that reports a failure.
 struct XmlStatus {

@@ -186,7 +186,7 @@ int XML_DisplayAppExitCodes() {
     XmlLine("\t<AppReturnCodes>");
     for (char line[256]; file && std::fgets(line, sizeof line, file.get()) != nullptr;) ReturnCodeLine(line);
     XmlLine("\t</AppReturnCodes>");
-    frame.end(file ? nullptr : support::Format("Unable to open file '%s' for reading!", path.c_str()).c_str());
+    frame.end(file ? nullptr : support::Format(kCannotReadFileText, path.c_str()).c_str());
     return file ? kSuccess : kFileOpenFailed;
 }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "mgapi/common/src/util/report.hpp"
+
 namespace mgapi {
 
 struct SDMDevice;
@@ -45,9 +47,6 @@ struct XmlReportFrame {
 void XmlFailure(XmlSchema schema, const char* message, bool head, bool foot);
 /// The same for a device, or a list of them, that is not there; returns kAdapterNotFound.
 int XmlDeviceMissing(XmlSchema schema, const char* message, bool head, bool foot);
-
-inline constexpr char kNoCompatibleHbaText[] = "No compatible HBA(s) found in current system !";
-inline constexpr char kAdapterNotFoundText[] = "Adapter not found!";
 
 // Each XML_Emit routine writes the current schema, its XML_2_Emit twin schema 2. Messages, devices and targets may be
 // null, which leaves their lines out.

@@ -11,6 +11,7 @@
 #include "mgapi/common/src/nvram/driver_parameters.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/common/src/xml/walks.hpp"
 #include "mgapi/common/src/xml/writer.hpp"
@@ -90,8 +91,7 @@ void AddFabricParameters(XmlElement& element, const SDMDevice& port, const HBAPa
 int ParametersReport(const XmlReportFrame& frame, const SDMDevice* device, const HBAParameters& parameters) {
     if (device == nullptr) return XmlDeviceMissing(frame.schema, kNoCompatibleHbaText, false, false);
     if (device->isVirtual()) {
-        XmlFailure(frame.schema, support::Format("Ignored virtual HBA (%s)!", device->portWwn().text().c_str()).c_str(),
-                   false, false);
+        XmlFailure(frame.schema, IgnoredVirtualPortText(*device).c_str(), false, false);
         return kVirtualPortRefused;
     }
     frame.begin(device);

@@ -8,6 +8,7 @@
 #include "mgapi/common/src/san/target_lookup.hpp"
 #include "mgapi/common/src/san/target_text.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "mgapi/common/src/xml/walks.hpp"
 #include "mgapi/common/src/xml/writer.hpp"
@@ -121,10 +122,7 @@ int DiscoveredTargetsReport(const XmlReportFrame& frame, SDMDevice* device, bool
     const bool hasTargetSpeeds = (chip >= kChip2422 && chip <= kChip2532) || chip == kChip8001;
     if (option == kTargetShortForm && !hasTargetSpeeds) {
         const std::string model = frame.schema == XmlSchema::Two ? DisplayModel(*device) : device->model();
-        frame.endWithOptionalStatus(true,
-                                    Format("Feature is unsupported or disabled with current HBA (Instance %d - %s)!",
-                                           device->DeviceNumber, model.c_str())
-                                        .c_str());
+        frame.endWithOptionalStatus(true, FeatureUnsupportedText(device->DeviceNumber, model).c_str());
         return kAdapterUnsupported;
     }
     for (size_t position = 0; position < device->TargetList.size(); ++position) {

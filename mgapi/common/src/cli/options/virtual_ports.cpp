@@ -5,6 +5,7 @@
 #include "mgapi/common/src/cli/options/words.hpp"
 #include "mgapi/common/src/san/lun_qos.hpp"
 #include "mgapi/common/src/san/virtual_san.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/log.hpp"
 
 namespace mgapi::options {

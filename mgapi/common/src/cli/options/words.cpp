@@ -3,6 +3,7 @@
 #include "mgapi/common/src/cli/identifiers.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/util/files.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/device_database.hpp"
 
 namespace mgapi::options {
