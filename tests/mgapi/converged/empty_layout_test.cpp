@@ -6,12 +6,14 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <tuple>
 
 #include "mgapi/common/src/cna/dcbx_update.hpp"
 #include "mgapi/common/src/cna/iscsi_areas.hpp"
 #include "mgapi/common/src/cna/iscsi_updates.hpp"
+#include "mgapi/common/src/flash/component_versions.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/fwconfig/personality.hpp"
 #include "mgapi/common/src/fwconfig/update_type.hpp"
@@ -89,6 +91,22 @@ TEST(EmptyLayout, AWholeRegionCannotBeRead) {
         uint8_t value = 9;
         EXPECT_EQ(query(library, value), kRegionInvalid);
         EXPECT_EQ(value, 9);
+        g_emptyLayout = false;
+    }
+}
+
+// The version reader reads only the regions that size as more than nothing, so every component is empty: each keeps
+// what the record held, and that is no failure.
+TEST(EmptyLayout, EveryComponentVersionIsKept) {
+    for (const uint16_t chip : {kK4k, kTundra}) {
+        SCOPED_TRACE(chip);
+        const Library library(chip);
+        g_emptyLayout = true;
+        FlashComponentVersion versions;
+        std::memset(&versions, 0x5A, sizeof versions);
+        const FlashComponentVersion before = versions;
+        EXPECT_EQ(GetAdapterFlashComponentsVersion(library.port(0), versions), kSuccess);
+        EXPECT_EQ(std::memcmp(&versions, &before, sizeof versions), 0);
         g_emptyLayout = false;
     }
 }

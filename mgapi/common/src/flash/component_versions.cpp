@@ -101,7 +101,8 @@ int ReadComponentVersion(const SDMDevice& device, const Component& component, Fl
     const bool hasTwoCopies = CoreGetHCPType(&device) >= component.firstWithTwoCopies;
     const uint32_t region = hasTwoCopies ? CoreGetActiveRegion(&device, component.region) : component.region;
     Bytes data;
-    const int status = ReadWholeRegion(&device, region, data);
+    // An empty region is no failure here: its component keeps what the record held.
+    const int status = ReadWholeRegionOrNothing(&device, region, data);
     if (status == kSuccess) component.fields.storeIfAny(versions, component.decode(data));
     const Version version = component.fields.load(versions);
     TcliDebug("%s: %s (region 0x%x) version %d.%02d.%02d.%02d", kComponentReader, component.name, region, version.major,

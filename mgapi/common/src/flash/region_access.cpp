@@ -160,6 +160,10 @@ int ReadWholeRegion(const SDMDevice* device, uint32_t region, Bytes& data) {
     return ReadRegionInto(device, region, data, {.noRoom = kOutOfMemory, .emptyLayout = kRegionInvalid});
 }
 
+int ReadWholeRegionOrNothing(const SDMDevice* device, uint32_t region, Bytes& data) {
+    return ReadRegionInto(device, region, data, {.noRoom = kOutOfMemory, .emptyLayout = kSuccess});
+}
+
 int RegionScratch::read(const SDMDevice* device, uint32_t region, int noRoom) {
     *this = {};
     const Answers answers{.noRoom = noRoom, .emptyLayout = kSuccess};

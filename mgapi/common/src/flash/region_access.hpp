@@ -48,8 +48,11 @@ int GetOptionROMRegionSize(const SDMDevice* device, uint32_t region, uint32_t& s
 
 /// The same, keeping what was read: `data` gets the region's size and content, or kOutOfMemory is returned when there
 /// is no room for it. This spares a second read to callers that would follow GetOptionROMRegionSize with
-/// getHBAOptionROMInfos.
+/// getHBAOptionROMInfos. An empty layout gives kRegionInvalid: it holds no region to read.
 int ReadWholeRegion(const SDMDevice* device, uint32_t region, support::Bytes& data);
+/// ReadWholeRegion for a caller that reads a region only when it sizes as more than nothing: an empty layout gives 0
+/// and no data, as the size query answers it.
+int ReadWholeRegionOrNothing(const SDMDevice* device, uint32_t region, support::Bytes& data);
 
 /// A region read whole for a caller that looks at it and keeps none of it. Its buffer is not cleared before the read,
 /// which fills all of it when it succeeds; its bytes are given only then.
