@@ -37,18 +37,15 @@ std::optional<Wwn> Wwn::parse(std::string_view text) {
 
 std::optional<Wwn> Wwn::parseTyped(std::string_view text) {
     constexpr size_t kLongestByte = 2;
+    constexpr int kHexadecimal = 16;
     Wwn wwn;
     for (size_t i = 0; i < kSize; ++i) {
         const size_t end = i + 1 < kSize ? text.find('-') : text.size();
         const std::string_view digits = text.substr(0, end);
         if (digits.empty() || digits.size() > kLongestByte || end == std::string_view::npos) return std::nullopt;
-        int value = 0;
-        for (const char digit : digits) {
-            const int nibble = HexDigitValue(digit);
-            if (nibble < 0) return std::nullopt;
-            value = value << 4 | nibble;
-        }
-        wwn.bytes[i] = static_cast<uint8_t>(value);
+        const auto value = ParseUnsigned(digits, kHexadecimal);
+        if (!value) return std::nullopt;
+        wwn.bytes[i] = static_cast<uint8_t>(*value);
         text.remove_prefix(std::min(end + 1, text.size()));
     }
     return wwn;
