@@ -67,6 +67,7 @@ TEST_P(NvramFileOf, ChangesNothingWhenItOrTheAdapterIsRefused) {
     PatchNvram(0, 12, Bytes{0, 2});
     const Bytes before = ReadNvram(0);
     const NamedValues failed{{"Reboot Required", "false"}, {"Message", "Failed, NVRAM update failed"}};
+    const Bytes adapter = AdapterState();
 
     const std::string retries = "Login retry count [0-255] = ";
     for (const std::string& text : {good.substr(0, good.size() / 2), with("= 2048", "= 65536"),
@@ -74,7 +75,7 @@ TEST_P(NvramFileOf, ChangesNothingWhenItOrTheAdapterIsRefused) {
                                     with(retries, retries + "0x"), with(retries, retries + "x")}) {
         PutFile(kFile, text);
         EXPECT_EQ(PluginResult(UpdateWords(kFirstPort)).values(), failed);
-        EXPECT_EQ(ReadNvram(0), before);
+        EXPECT_EQ(AdapterState(), adapter);
     }
     EXPECT_EQ(CallCount(Callback::WriteFlash) + CallCount(Callback::WriteNvram), 0U);
 
