@@ -395,10 +395,14 @@ TEST(BootConfig, AStagedTargetThatDoesNotParseIsRefusedAndNothingWritten) {
         const Structure refused = kBoot("set");
         EXPECT_EQ(refused.message(), kInvalid);
         EXPECT_EQ(refused["Reboot Required"], "false");
-        EXPECT_EQ(kBoot("setFile").message(), kInvalid);
+        EXPECT_EQ(kBoot("setFile", "-d false").message(), kInvalid);
         EXPECT_EQ(AdapterState(), before);
         EXPECT_EQ(FileContent(kBootFile), file);
     }
+    // A setFile that replaces the target stages it anew.
+    PutFile(kBootFile, "Primary_Boot_Target_LUN=99999999999\n");
+    EXPECT_EQ(BootConfig(kBoot("setFile", "-p " + kDisks + ":1"))["Primary Boot Target LUN"], "1");
+    EXPECT_EQ(kBoot("set").message(), "Success");
 }
 
 }  // namespace

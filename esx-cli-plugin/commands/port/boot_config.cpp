@@ -131,11 +131,14 @@ StagedValues ChosenBootConfig(const Request& request, const PortRef& port) {
     return values;
 }
 
-/// Lays the staged values over the record. A boot target's name or LUN that does not parse, or lies out of range,
-/// fails the request: keeping the port's own value in its place would apply a target that nobody chose.
-void ReadBootConfigFromFile(const Request& request, const StagedFile& file, P& record) {
+/// Lays the staged values over the record, but for the slots whose target `replaced` holds. A boot target's name or LUN
+/// that does not parse, or lies out of range, fails the request: keeping the port's own value in its place would apply
+/// a target that nobody chose.
+void ReadBootConfigFromFile(const Request& request, const StagedFile& file, P& record,
+                            const StagedValues& replaced = {}) {
     ReadStagedValues(file, kFlags, record);
     for (const Slot& slot : kSlots) {
+        if (replaced.contains(slot.wwpnKey.get())) continue;
         if (const auto text = file.text(slot.wwpnKey)) {
             const auto wwpn = Wwn::parseTyped(*text);
             if (!wwpn) request.fail(kInvalidParameter, "staged %s=%s not supported", slot.wwpnKey.get(), text->c_str());
@@ -180,7 +183,12 @@ void CmdSetFileCommon(Request& request) {
     const PortRef port = ResolvePhysicalPort(request);
     const StagedFile file(request, kStagedKind);  // before the read, as `StageOptions` explains
     P record = ReadBootSettings(request, port);
-    file.stage(BootConfigValues(record), [&] { return ChosenBootConfig(request, port); });
+    file.stage(BootConfigValues(record), [&] {
+        StagedValues chosen = ChosenBootConfig(request, port);
+        P staged = record;  // what the file keeps must be usable too, before anything is written
+        ReadBootConfigFromFile(request, file, staged, chosen);
+        return chosen;
+    });
     ReadBootConfigFromFile(request, file, record);
     DisplayBootConfigInfo(request, port, record);
 }
