@@ -1,5 +1,7 @@
 #include "support/wwn.hpp"
 
+#include <algorithm>
+
 #include "support/text.hpp"
 
 namespace support {
@@ -29,6 +31,22 @@ std::optional<Wwn> Wwn::parse(std::string_view text) {
         if (high < 0 || low < 0) return std::nullopt;
         if (step == 3 && i + 1 < kSize && text[at + 2] != separator) return std::nullopt;
         wwn.bytes[i] = static_cast<uint8_t>(high << 4 | low);
+    }
+    return wwn;
+}
+
+std::optional<Wwn> Wwn::parseTyped(std::string_view text) {
+    constexpr size_t kLongestByte = 2;
+    constexpr int kHexadecimal = 16;
+    Wwn wwn;
+    for (size_t i = 0; i < kSize; ++i) {
+        const size_t end = i + 1 < kSize ? text.find('-') : text.size();
+        const std::string_view digits = text.substr(0, end);
+        if (digits.empty() || digits.size() > kLongestByte || end == std::string_view::npos) return std::nullopt;
+        const auto value = ParseUnsigned(digits, kHexadecimal);
+        if (!value) return std::nullopt;
+        wwn.bytes[i] = static_cast<uint8_t>(*value);
+        text.remove_prefix(std::min(end + 1, text.size()));
     }
     return wwn;
 }

@@ -22,6 +22,8 @@ struct Wwn {
     static Wwn fromBytes(ByteView bytes);
     /// Sixteen hexadecimal digits, bare or in pairs joined by '-' or by ':'.
     static std::optional<Wwn> parse(std::string_view text);
+    /// Eight bytes of one or two hexadecimal digits each, joined by '-', as a user may type them: "21-0-0-24-ff-1-2-3".
+    static std::optional<Wwn> parseTyped(std::string_view text);
 
     uint64_t number() const;
     bool isZero() const { return *this == Wwn(); }

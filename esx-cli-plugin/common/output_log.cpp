@@ -21,7 +21,11 @@ bool PointStandardOutputAt(const support::UniqueFd& destination) {
 
 OutputLogGuard::OutputLogGuard() {
     support::UniqueFd console(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
-    const support::UniqueFd log = support::OpenOwnFile(kOutputLogPath, O_RDWR | O_CREAT | O_APPEND);
+    support::UniqueFd log = support::OpenOwnFile(kOutputLogPath, O_RDWR | O_CREAT | O_APPEND);
+    if (!log) {
+        log = support::OpenNullDevice();
+        dropsOutput_ = true;
+    }
     if (console && log && PointStandardOutputAt(log)) console_ = std::move(console);
 }
 

@@ -43,6 +43,8 @@ TEST(Diagnostics, BadWordsAndUnfitPortsAreRefused) {
         {"fcping", "run", kTarget + " 1", kInvalid},
         {"fcping", "run", kTarget + " 65536 true", kInvalid},
         {"fcping", "run", "50:02:C0:5B:00:00:10:01 1 true", "Failed, Target not found"},
+        {"fcping", "run", kTarget + "-07 1 true", "Failed, Target not found"},
+        {"ctdiag", "run", "CTPing " + kTarget + "x 1 true", "Failed, Target not found"},
         {"ctdiag", "run", "CTPing " + kTarget + " 0 true", kInvalid},
         {"fcecho", "run", kTarget, kInvalid},
         {"loopback", "run", "1 1 65536 Stop Internal Random", kInvalid},

@@ -43,4 +43,21 @@ TEST(Fec, ResetShowsTheCountsFromBefore) {
     EXPECT_EQ(fec("get").item("FEC")["Correctable FEC errors"], "0");
 }
 
+TEST(Fec, ARefusedSetChangesNothing) {
+    CreateHostWithChip(0x2261, {{"/adapters/0/ports/0/speed", "16"}});
+    const std::string stored = kFec("get").item("FEC")["FEC_Status"];
+    const std::string other = stored == "true" ? "false" : "true";
+    const support::Bytes before = AdapterState();
+    for (const std::string& options :
+         std::vector<std::string>{"-f " + other + " -r bogus", "-r bogus -f " + other, "-f maybe -r reset",
+                                  "--fec-status " + other + " --reset now"}) {
+        SCOPED_TRACE(options);
+        const Structure refused = kFec("set", options);
+        EXPECT_EQ(refused.message(), "Failed, Invalid parameter");
+        EXPECT_EQ(refused["Reboot Required"], "false");
+        EXPECT_EQ(AdapterState(), before);
+    }
+    EXPECT_EQ(kFec("get").item("FEC")["FEC_Status"], stored);
+}
+
 }  // namespace

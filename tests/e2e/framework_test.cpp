@@ -1,10 +1,15 @@
 // Start-up, the built-in commands, the prompt, the logs and the signals of the real program.
 #include <gmock/gmock.h>
 
+#include <sys/mount.h>
+#include <sys/stat.h>
+
 #include <csignal>
 #include <filesystem>
+#include <functional>
 
 #include "support/text.hpp"
+#include "tests/harness/host.hpp"
 #include "tests/harness/paths.hpp"
 #include "tests/harness/plugin.hpp"
 #include "tests/harness/system.hpp"
@@ -46,12 +51,42 @@ TEST(OneShot, AnswersEachCommandLineWithStatusZero) {
     for (const auto& [words, output] : cases) EXPECT_EQ(PluginText(words), output) << testing::PrintToString(words);
 }
 
-TEST(OneShot, RunsNothingWhenTheOutputLogIsALink) {
-    std::filesystem::create_symlink(PutFile("/etc/victim", ""), "/var/tmp/mgapi-output.log");
-    setenv("CVFC_DEBUG_LEVEL", "1", 1);
-    EXPECT_EQ(PluginText({"help"}), "");
-    EXPECT_EQ(FileContent("/etc/victim"), "");
-    EXPECT_THAT(FileContent("/var/tmp/fcplugin.log"), HasSubstr("main: Program Exit Code: (3)\n"));
+TEST(OneShot, AnswersWithoutAnOutputLogThatIsNotARegularFileOfItsOwn) {
+    CreateHost();
+    const Words commands[] = {{"-t", "adapter", "list"}, {"-t", "port", "listcli"}};
+    std::vector<std::string> answers;
+    for (const Words& words : commands) answers.push_back(PluginText(words));
+    ASSERT_FALSE(ParseDocument(answers[0]).items.empty());
+    std::filesystem::remove("/var/tmp/mgapi-output.log");
+
+    const std::string log = "/var/tmp/mgapi-output.log";
+    const std::string victim = PutFile("/etc/victim", "precious");
+    const std::pair<const char*, std::function<bool()>> plants[] = {
+        {"folder", [&] { return std::filesystem::create_directory(log); }},
+        {"FIFO", [&] { return mkfifo(log.c_str(), 0666) == 0; }},
+        {"link", [&] { return std::filesystem::create_symlink(victim, log), true; }},
+        {"file of another user", [&] { return PutOtherUsersFile(log); }},
+    };
+    setenv("CVFC_DEBUG_LEVEL", "4", 1);
+    for (const auto& [kind, plant] : plants) {
+        SCOPED_TRACE(kind);
+        umount2(log.c_str(), MNT_DETACH);  // what the file of another user left
+        std::filesystem::remove_all(log);
+        if (!plant()) continue;  // the machine lends no file of another user
+        const auto planted = std::filesystem::symlink_status(log).type();
+        const std::string lent = std::filesystem::is_regular_file(log) ? FileContent(log) : "";
+        for (size_t i = 0; i < std::size(commands); ++i) EXPECT_EQ(PluginText(commands[i]), answers[i]);
+        EXPECT_EQ(std::filesystem::symlink_status(log).type(), planted);
+        if (planted == std::filesystem::file_type::directory) {
+            EXPECT_TRUE(std::filesystem::is_empty(log));
+        }
+        if (planted == std::filesystem::file_type::regular) {
+            EXPECT_EQ(FileContent(log), lent);
+        }
+        EXPECT_EQ(FileContent(victim), "precious");
+    }
+    EXPECT_THAT(FileContent("/var/tmp/fcplugin.log"),
+                HasSubstr("Failed to open /var/tmp/mgapi-output.log file, output dropped"));
 }
 
 TEST(OneShot, OnlyTheFullMaskTracesTheLibrary) {

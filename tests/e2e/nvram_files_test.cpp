@@ -67,11 +67,15 @@ TEST_P(NvramFileOf, ChangesNothingWhenItOrTheAdapterIsRefused) {
     PatchNvram(0, 12, Bytes{0, 2});
     const Bytes before = ReadNvram(0);
     const NamedValues failed{{"Reboot Required", "false"}, {"Message", "Failed, NVRAM update failed"}};
+    const Bytes adapter = AdapterState();
 
+    const std::string retries = "Login retry count [0-255] = ";
     for (const std::string& text : {good.substr(0, good.size() / 2), with("= 2048", "= 65536"),
-                                    with("= 4215", "= 4216"), std::string(512, '\xFF')}) {
+                                    with("= 4215", "= 4216"), std::string(512, '\xFF'), with(retries, retries + "-"),
+                                    with(retries, retries + "0x"), with(retries, retries + "x")}) {
         PutFile(kFile, text);
         EXPECT_EQ(PluginResult(UpdateWords(kFirstPort)).values(), failed);
+        EXPECT_EQ(AdapterState(), adapter);
     }
     EXPECT_EQ(CallCount(Callback::WriteFlash) + CallCount(Callback::WriteNvram), 0U);
 
@@ -83,6 +87,22 @@ TEST_P(NvramFileOf, ChangesNothingWhenItOrTheAdapterIsRefused) {
     EXPECT_EQ(params("set").message(), "Failed, NVRAM update failed");
     EXPECT_EQ(params("restoreDefaults").message(), "Failed, NVRAM read failed");
     EXPECT_EQ(ReadNvram(0), before);
+}
+
+TEST(NvramFile, AFileEditedByHandWithinTheFormatLoadsAsSaved) {
+    CreateHostWithChip(0x2281);
+    const Bytes saved = ReadNvram(0);
+    PortNode{"hbaparams"}("save", kFile);
+    std::string text = FileContent(kFile);
+    // A sign, blanks and text behind the number, as the format allows.
+    const std::string retries = "Login retry count [0-255] = ";
+    const size_t value = text.find(retries) + retries.size();
+    text.insert(text.find('\r', value), " retries, as before");
+    text.replace(value - 1, 1, "\t +");
+    PutFile(kFile, text);
+    PatchNvram(0, 12, Bytes{0, 2});
+    EXPECT_EQ(PluginResult(UpdateWords(kFirstPort)).message(), "Success");
+    EXPECT_EQ(ReadNvram(0), saved);
 }
 
 TEST(NvramFile, AnUpdateThatIsKilledLeavesAWholeImageOnTwoCopies) {

@@ -346,7 +346,7 @@ TEST(BootConfig, StagedTargetsReachTheNvram) {
                                              {"Primary Boot Target WWPN", kDisks},
                                              {"Primary Boot Target LUN", "3"},
                                              {"Alternate Boot Target_2_WWPN", "50-02-C0-5B-00-00-20-01"}}));
-        kBoot("setFile", "-p none");
+        kBoot("setFile", "-p " + kNoName + ":7");
         kBoot("set");
         EXPECT_THAT(PluginText(kBoot.words("getcli")),
                     HasSubstr("Primary Boot Target WWPN: " + kNoName + "\nPrimary Boot Target LUN: 0\n"));
@@ -364,13 +364,45 @@ TEST(BootConfig, RefusesTargetsThatThePortCannotBootFrom) {
         {"-y " + kDisks + ":300", kInvalid},
         {"-y " + kDisks + ":4294967296", kInvalid},
         {"-z 50-02-C0-5B-00-00-30-01:1", "Failed, feature not supported for NVMe target"},
+        // Malformed targets, which would otherwise empty the slot or name another one.
+        {"-p ZZ-02-C0-5B-00-00-10-01:0", kInvalid},
+        {"-p %n:%n", kInvalid},
+        {"-p none", kInvalid},
+        {"-x 50-02-C0-5B-00-00-10", kInvalid},
+        {"-x 50-02-C0-5B-00-00-10-01-07:0", kInvalid},
+        {"-x 50-02-C0-5B-00-00-10-001", kInvalid},
+        {"-y " + kDisks + ":", kInvalid},
+        {"-y " + kDisks + ":3x", kInvalid},
+        {"-y " + kDisks + ":-1", kInvalid},
+        {"-z " + kNoName + ":abc", kInvalid},
     };
     for (const auto& [options, message] : cases) {
         EXPECT_EQ(kBoot("setFile", "-d true " + options).message(), message) << options;
         EXPECT_EQ(FileContent(kBootFile), created);
     }
-    PutFile(kBootFile, "Primary_Boot_Target_LUN=300\n");
-    EXPECT_EQ(kBoot("set").message(), "Failed, Boot Config update failed");
+}
+
+TEST(BootConfig, AStagedTargetThatDoesNotParseIsRefusedAndNothingWritten) {
+    CreateHost("single", {{"/adapters/0/ports/0/targets", "[0]"}});
+    const support::Bytes before = AdapterState();
+    for (const char* staged : {"Primary_Boot_Target_LUN=99999999999", "Primary_Boot_Target_LUN=300",
+                               "Primary_Boot_Target_LUN=-1", "Primary_Boot_Target_LUN=3x",
+                               "Alternate_Boot_Target_2_LUN=", "Primary_Boot_Target_WWPN=ZZ-02-C0-5B-00-00-10-01",
+                               "Alternate_Boot_Target_3_WWPN=50-02-C0-5B"}) {
+        SCOPED_TRACE(staged);
+        const std::string file = std::string("Boot_From_Selected_Device=1\n") + staged + "\n";
+        PutFile(kBootFile, file);
+        const Structure refused = kBoot("set");
+        EXPECT_EQ(refused.message(), kInvalid);
+        EXPECT_EQ(refused["Reboot Required"], "false");
+        EXPECT_EQ(kBoot("setFile", "-d false").message(), kInvalid);
+        EXPECT_EQ(AdapterState(), before);
+        EXPECT_EQ(FileContent(kBootFile), file);
+    }
+    // A setFile that replaces the target stages it anew.
+    PutFile(kBootFile, "Primary_Boot_Target_LUN=99999999999\n");
+    EXPECT_EQ(BootConfig(kBoot("setFile", "-p " + kDisks + ":1"))["Primary Boot Target LUN"], "1");
+    EXPECT_EQ(kBoot("set").message(), "Success");
 }
 
 }  // namespace

@@ -150,11 +150,11 @@ TEST(CommandClass, ShowsEachOutcomeInTheDocumentsShape) {
     EXPECT_THAT(harness::FileContent("/var/tmp/mgapi-output.log"), testing::StartsWith("noisenoise"));
 }
 
-TEST(CommandClass, MakesNoCallWhenTheOutputLogIsALink) {
+TEST(CommandClass, DropsTheLibrarysOutputWhenTheOutputLogIsALink) {
     std::filesystem::create_symlink(harness::PutFile("/etc/victim", ""), "/var/tmp/mgapi-output.log");
-    const auto [result, output] = Execute({"-t", "lamp", "set", "0"});
-    EXPECT_EQ(result, 19U);
-    EXPECT_EQ(harness::ParseDocument(output).items.at(0).message(), "Failed, File not found");
+    const auto [result, output] = Execute({"-t", "lamp", "setcli", "0"});
+    EXPECT_EQ(result, 0U);
+    EXPECT_EQ(output, TextDocument("S:\nMessage: Success\nReboot Required: true\nL: I:\nData: a\nb\n"));
     EXPECT_EQ(harness::FileContent("/etc/victim"), "");
 }
 

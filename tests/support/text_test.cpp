@@ -65,6 +65,18 @@ TEST(Wwn, ParsesItsThreeFormsOnly) {
     }
 }
 
+TEST(Wwn, ParsesTypedNamesOfEightBytesOnly) {
+    for (const char* text : {"21-00-00-24-FF-01-02-AB", "21-0-0-24-ff-1-2-ab", "21-00-00-24-fF-01-02-Ab"}) {
+        EXPECT_EQ(Wwn::parseTyped(text), Wwn::fromNumber(0x21000024FF0102AB)) << text;
+    }
+    for (const char* text : {"", "none", "%n:%n", "ZZ-00-00-24-FF-01-02-AB", "21-00-00-24-FF-01-02",
+                             "21-00-00-24-FF-01-02-AB-", "21-00-00-24-FF-01-02-AB-07", "21-00-00-24-FF-01--AB",
+                             "21-00-00-24-FF-01-02-0AB", "21000024ff0102ab", "21:00:00:24:ff:01:02:ab",
+                             "21-00-00-24-FF-01-02-AB:0", " 21-00-00-24-FF-01-02-AB", "21-+0-00-24-FF-01-02-AB"}) {
+        EXPECT_FALSE(Wwn::parseTyped(text)) << text;
+    }
+}
+
 TEST(XmlText, EscapesMarkupAndReplacesWhatXmlCannotCarry) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"<a & \"b\">", "&lt;a &amp; \"b\"&gt;"},

@@ -1,7 +1,6 @@
 #include "esx-cli-plugin/commands/port/boot_config.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -19,7 +18,9 @@ using support::Wwn;
 constexpr const char* kStagedKind = "BootConfig";
 
 /// The adapter keeps one byte of a boot LUN.
-constexpr long long kLargestBootLun = 255;
+constexpr SettingValues kBootLuns = UpTo(255);
+/// What a boot target's LUN may spell before it is known whether the slot is emptied, which takes any LUN.
+constexpr SettingValues kTypedLuns = UpTo(std::numeric_limits<std::uint32_t>::max());
 
 constexpr SettingRule kFabricAssignedLun{"Fabric_Assigned_Boot_Lun", "--fabric-assigned-boot-lun", "-f", kEnableBit,
                                          LacksFabricAssignment};
@@ -56,7 +57,7 @@ constexpr Slot kSlots[] = {
 
 struct BootTarget {
     Wwn wwpn{};
-    long long lun = 0;
+    std::uint32_t lun = 0;
 };
 
 BootTarget TargetIn(const Slot& slot, const P& record) {
@@ -66,11 +67,19 @@ BootTarget TargetIn(const Slot& slot, const P& record) {
     return target;
 }
 
-/// Reads "<WWPN>:<LUN>" as far as it matches; the rest stays as `target` has it.
-BootTarget ScanTarget(const std::string& text, BootTarget target = {}) {
-    auto& b = target.wwpn.bytes;
-    std::sscanf(text.c_str(), "%hhX-%hhX-%hhX-%hhX-%hhX-%hhX-%hhX-%hhX:%lld", &b[0], &b[1], &b[2], &b[3], &b[4], &b[5],
-                &b[6], &b[7], &target.lun);
+/// "<WWPN>" or "<WWPN>:<LUN>", the LUN in decimal digits; nothing when a part is malformed.
+/// A target is never read as far as it goes: a name read in part would stage zeros, or another target, in place of
+/// what was meant.
+std::optional<BootTarget> ParseTarget(std::string_view text) {
+    const std::size_t colon = text.find(':');
+    const auto wwpn = Wwn::parseTyped(text.substr(0, colon));
+    if (!wwpn) return std::nullopt;
+    BootTarget target{.wwpn = *wwpn};
+    if (colon != std::string_view::npos) {
+        const auto lun = kTypedLuns.parseNumber(text.substr(colon + 1));
+        if (!lun) return std::nullopt;
+        target.lun = *lun;
+    }
     return target;
 }
 
@@ -93,11 +102,13 @@ const MGAPI_SDMTarget* FindDiscovered(const PortRef& port, const BootTarget& wan
 std::optional<BootTarget> ChosenTarget(const Request& request, const PortRef& port, const Slot& slot) {
     const auto word = request.option(slot.longOption.view(), slot.shortOption.view());
     if (!word) return std::nullopt;
-    const BootTarget wanted = ScanTarget(*word);
+    const char* name = slot.longOption + std::strlen("--");
+    const auto parsed = ParseTarget(word->c_str());
+    if (!parsed) request.fail(kInvalidParameter, "%s=%s not supported", name, word->c_str());
+    const BootTarget& wanted = *parsed;
     if (wanted.wwpn.isZero()) return BootTarget{};
 
-    const char* name = slot.longOption + std::strlen("--");
-    if (wanted.lun > kLargestBootLun) request.fail(kInvalidParameter, "%s=%s not supported", name, word->c_str());
+    if (!kBootLuns.holds(wanted.lun)) request.fail(kInvalidParameter, "%s=%s not supported", name, word->c_str());
     const MGAPI_SDMTarget* target = FindDiscovered(port, wanted);
     if (target == nullptr) request.fail(kInvalidParameter, "%s=%s not present", name, word->c_str());
     if ((target->TargetFlags & MGAPI_TARGET_FLAG_NVME) != 0) {
@@ -120,14 +131,22 @@ StagedValues ChosenBootConfig(const Request& request, const PortRef& port) {
     return values;
 }
 
-void ReadBootConfigFromFile(const StagedFile& file, P& record) {
+/// Lays the staged values over the record, but for the slots whose target `replaced` holds. A boot target's name or LUN
+/// that does not parse, or lies out of range, fails the request: keeping the port's own value in its place would apply
+/// a target that nobody chose.
+void ReadBootConfigFromFile(const Request& request, const StagedFile& file, P& record,
+                            const StagedValues& replaced = {}) {
     ReadStagedValues(file, kFlags, record);
     for (const Slot& slot : kSlots) {
+        if (replaced.contains(slot.wwpnKey.get())) continue;
         if (const auto text = file.text(slot.wwpnKey)) {
-            std::ranges::copy(ScanTarget(*text, TargetIn(slot, record)).wwpn.bytes, record.*slot.wwpn);
+            const auto wwpn = Wwn::parseTyped(*text);
+            if (!wwpn) request.fail(kInvalidParameter, "staged %s=%s not supported", slot.wwpnKey.get(), text->c_str());
+            std::ranges::copy(wwpn->bytes, record.*slot.wwpn);
         }
-        // The library refuses a LUN that does not fit, which is better than booting from the previous one.
-        if (const auto lun = file.number(slot.lunKey, UpTo(std::numeric_limits<std::uint32_t>::max()))) {
+        if (const auto text = file.text(slot.lunKey)) {
+            const auto lun = kBootLuns.parseNumber(*text);
+            if (!lun) request.fail(kInvalidParameter, "staged %s=%s not supported", slot.lunKey.get(), text->c_str());
             record.*slot.lun = static_cast<MG_INT32>(*lun);
         }
     }
@@ -142,7 +161,7 @@ void DisplayBootConfigInfo(Request& request, const PortRef& port, const P& recor
         for (const Slot& slot : kSlots) {
             const BootTarget target = TargetIn(slot, record);
             request.text(slot.wwpnLabel.view(), target.wwpn.text());
-            request.number(slot.lunLabel.view(), static_cast<unsigned long long>(target.lun));
+            request.number(slot.lunLabel.view(), target.lun);
         }
     });
 }
@@ -164,8 +183,13 @@ void CmdSetFileCommon(Request& request) {
     const PortRef port = ResolvePhysicalPort(request);
     const StagedFile file(request, kStagedKind);  // before the read, as `StageOptions` explains
     P record = ReadBootSettings(request, port);
-    file.stage(BootConfigValues(record), [&] { return ChosenBootConfig(request, port); });
-    ReadBootConfigFromFile(file, record);
+    file.stage(BootConfigValues(record), [&] {
+        StagedValues chosen = ChosenBootConfig(request, port);
+        P staged = record;  // what the file keeps must be usable too, before anything is written
+        ReadBootConfigFromFile(request, file, staged, chosen);
+        return chosen;
+    });
+    ReadBootConfigFromFile(request, file, record);
     DisplayBootConfigInfo(request, port, record);
 }
 
@@ -174,7 +198,7 @@ void CmdSetCommon(Request& request) {
     P record = ReadBootSettings(request, port, " before read");
     const StagedFile file(request, kStagedKind);
     file.consume([&] {
-        ReadBootConfigFromFile(file, record);
+        ReadBootConfigFromFile(request, file, record);
         request.callOrFail(
             kCfgUpdateFailed, "Update Boot Config", [&] { return MGAPI_SetBootDeviceInfo(port.device(), &record); },
             " before set");

@@ -20,19 +20,6 @@ std::uint32_t ReadCount(const Request& request, std::size_t index, std::uint32_t
     return count;
 }
 
-/// As many bytes as the text gives before it stops fitting the form "21-0-c0-..."; the rest are 0.
-support::Wwn LeadingWwn(std::string_view text) {
-    support::Wwn name;
-    const char* next = text.data();
-    const char* const end = next + text.size();
-    for (std::uint8_t& byte : name.bytes) {
-        const auto [stop, error] = std::from_chars(next, end, byte, 16);
-        if (error != std::errc() || stop == end || *stop != '-') break;
-        next = stop + 1;
-    }
-    return name;
-}
-
 void ReadCustomPattern(const Request& request, std::span<MG_UINT8> pattern) {
     const auto option = request.option("--data-pattern", "-d");
     if (!option) return;
@@ -90,9 +77,13 @@ bool ReadChoice(const Request& request, std::size_t index, const char* yes, cons
 }
 
 PingWords ReadPingWords(const Request& request, std::size_t first) {
-    const PingWords words{.destination = LeadingWwn(request.word(first).c_str()),
+    const NrxStringT& name = request.word(first);
+    const auto destination = support::Wwn::parseTyped(name.c_str());
+    const PingWords words{.destination = destination.value_or(support::Wwn{}),
                           .count = static_cast<MG_INT32>(ReadCount(request, first + 1, kLargestPingCount)),
                           .stopOnError = request.word(first + 2).equalsNoCase(OUT_TRUE)};
+    // A name read only as far as it fits would ping a target, or the fabric, that was not named.
+    if (!destination) request.fail(kTargetNotFound, "Target %s not found", name.c_str());
     request.log("WWPN=%s count=%d stop on error=%d", words.destination.text().c_str(), words.count, words.stopOnError);
     return words;
 }

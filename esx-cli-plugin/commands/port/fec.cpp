@@ -52,19 +52,28 @@ ErrorCounts ReadErrorCounts(const Request& request, const PortRef& port) {
     return {entries[0].Value, entries[1].Value};
 }
 
-/// Stores the status that `word` names, and returns it.
-bool ChangeStatus(const Request& request, const PortRef& port, const NrxStringT& word) {
+/// The status that `word` names.
+bool ChosenStatus(const Request& request, const NrxStringT& word) {
     const auto option = kEnableBit.parse(word);
     if (!option) request.fail(kInvalidParameter, "fec-status=%s not supported", word.c_str());
     request.log("FEC_Status=%s", word.c_str());
-    request.callOrFail(
-        kCfgUpdateFailed, "Update FEC", [&] { return MGAPI_FCSetFECSupportInfo(port.device(), *option); },
-        " before FEC set");
     return *option != 0;
 }
 
-void ResetCounters(const Request& request, const PortRef& port, const NrxStringT& word) {
-    if (!word.equalsNoCase("reset")) request.fail(kInvalidParameter, "reset=%s not supported", word.c_str());
+void StoreStatus(const Request& request, const PortRef& port, bool status) {
+    request.callOrFail(
+        kCfgUpdateFailed, "Update FEC", [&] { return MGAPI_FCSetFECSupportInfo(port.device(), status ? 1 : 0); },
+        " before FEC set");
+}
+
+/// Whether the counters are to be reset.
+bool ChosenReset(const Request& request) {
+    const auto word = request.option("--reset", "-r");
+    if (word && !word->equalsNoCase("reset")) request.fail(kInvalidParameter, "reset=%s not supported", word->c_str());
+    return word.has_value();
+}
+
+void ResetCounters(const Request& request, const PortRef& port) {
     request.callOrFail(
         kCfgUpdateFailed, "Reset FEC counters", [&] { return MGAPI_ResetFECCounters(port.device()); },
         " before FEC counter reset");
@@ -91,15 +100,22 @@ void CmdSetCommon(Request& request) {
     const ErrorCounts counts = ReadErrorCounts(request, port);
     const std::optional<bool> forced = ReadForcedStatus(request, port);
     bool status = forced.value_or(stored);
+    // Every word is checked before anything is written: a refused command leaves the adapter as it was.
+    std::optional<bool> chosen;
     if (const auto word = request.option("--fec-status", "-f")) {
         if (forced.has_value()) {
             request.fail(
                 kReadOnlyMode,
                 "Modification of fec-status is supported at 16Gbps and Unknown speed for non-mezz adapters only");
         }
-        status = ChangeStatus(request, port, *word);
+        chosen = ChosenStatus(request, *word);
     }
-    if (const auto word = request.option("--reset", "-r")) ResetCounters(request, port, *word);
+    const bool reset = ChosenReset(request);
+    if (chosen) {
+        StoreStatus(request, port, *chosen);
+        status = *chosen;
+    }
+    if (reset) ResetCounters(request, port);
     DisplayFECInfo(request, status, counts);
 }
 

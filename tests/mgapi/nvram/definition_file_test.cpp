@@ -22,7 +22,7 @@ std::string Template(const std::string& name = "nvram20fc.dat") {
     return harness::BuiltPath("lib/nvramdefs/default/" + name);
 }
 
-TEST(DefinitionFile, PacksFieldsAndRefusesValuesThatDoNotFit) {
+TEST(DefinitionFile, PacksFieldsAndRefusesValuesThatDoNotFitOrReadAsAnotherNumber) {
     const struct {
         const char* text;
         int status;
@@ -31,11 +31,17 @@ TEST(DefinitionFile, PacksFieldsAndRefusesValuesThatDoNotFit) {
         {"low [0-15] = 1\nhigh [0-15] = 2\nbyte [0-255] = 200\n", 0, {0x21, 200}},
         {"; note\na[0-1]=1\na title line\nword [0 - 65535] = 4660 ; text\n", 0, {0x34, 0x12}},
         {"bits [0-7] = 5\ntext [\"2\"] = \"AB\"\nrest [0-31] = 1\n", 0, {'A', 'B', 0x0D}},
-        {"text [\"3\"] = \"AB\"\nhex [0-255] = 0x10\n", 0, {0, 0, 0, 0}},
+        {"text [\"3\"] = \"AB\"\nplus [0-255] = +16 and text\n", 0, {0, 0, 0, 16}},
         {"bits [0-15] = 0\nall [0-4294967295] = 4294967295\nrest [0-15] = 0\n", 0, {0xF0, 0xFF, 0xFF, 0xFF, 0x0F}},
-        {"negative [0-15] = -8\nnext [0-15] = 0\n", 0, {0x08}},
+        {"negative [-8-7] = -8\nnext [0-15] = 0\n", 0, {0x08}},
+        {"negative [0-15] = -8\nnext [0-15] = 0\n", 15, {0}},
+        {"negative [0-255] = -0\n", 15, {0}},
+        {"hex [0-255] = 0x10\n", 15, {0}},
+        {"hex [0-255] = 0X9\n", 15, {0}},
+        {"word [0-255] = x9\n", 15, {0}},
+        {"word [0-255] = ab 9\n", 15, {0}},
         {"above its maximum [0-200] = 255\n", 0, {255}},
-        {"too small [0-15] = -9\nnext [0-15] = 0\n", 15, {0}},
+        {"too small [-8-7] = -9\nnext [0-15] = 0\n", 15, {0}},
         {"too large [0-255] = 256\n", 15, {0}},
         {"too large [0-4294967295] = 4294967296\n", 15, {0, 0, 0, 0}},
         {"no value [0-255] =\n", 15, {0}},

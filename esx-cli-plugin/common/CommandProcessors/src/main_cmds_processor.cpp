@@ -120,6 +120,8 @@ Result StartManagementLibrary() {
     const int traceLevel = debugLevel == kEverythingMask ? kFullLibraryTrace : 0;
     const OutputLogGuard guard;
     if (!guard) return kFileError;
+    if (guard.dropsOutput())
+        NrxDebug::Print(kLogDebug, "Failed to open /var/tmp/mgapi-output.log file, output dropped");
     std::printf("FC ESXCLI Debug level = %ld\n", debugLevel);
     std::printf("MGAPI Debug level = %d\n", traceLevel);
     MGAPI_Initialize(traceLevel, nullptr);

@@ -52,12 +52,13 @@ public:
 
     // ---- Management library
 
-    /// Returns what `libraryCall` returns, with standard output sent to the output log meanwhile.
-    /// Fails with kFileError, without making the call, when that log cannot be opened; `when`, such as
-    /// " before read", ends the debug line about it.
+    /// Returns what `libraryCall` returns, with standard output sent to the output log meanwhile, or dropped when
+    /// that log cannot be opened. Fails with kFileError, without making the call, when standard output cannot be
+    /// sent away at all; `when`, such as " before read", ends the debug line about either.
     auto call(std::invocable auto&& libraryCall, const char* when = "") const {
         const OutputLogGuard guard;
         if (!guard) fail(kFileError, "Failed to open /var/tmp/mgapi-output.log file%s", when);
+        if (guard.dropsOutput()) debug("Failed to open /var/tmp/mgapi-output.log file%s, output dropped", when);
         return libraryCall();
     }
 

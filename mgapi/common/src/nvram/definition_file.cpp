@@ -39,6 +39,7 @@ public:
             const size_t length = std::min(getDataCharSize(line, start), kLongestStringField);
             advance(getDataChar(line, length), length);
         } else if (is(line_type::kNumber)) {
+            if (!HasDecimalValue(line, start)) return kInvalidData;
             return takeNumber(line, getDataNumSize(line, start));
         }
         return kSuccess;

@@ -90,6 +90,16 @@ unsigned getDataNumSize(std::string_view line, size_t start) {
     return maximum ? static_cast<unsigned>(std::bit_width(*maximum)) : kWidestNumber;
 }
 
+bool HasDecimalValue(std::string_view line, size_t start) {
+    const size_t equals = line.find('=');
+    if (equals == kNowhere) return false;
+    std::string_view value = WithoutLeadingBlanks(line.substr(equals + 1));
+    const bool holdsNegatives = start < line.size() && line[start] == '-';
+    if (value.starts_with('+') || (holdsNegatives && value.starts_with('-'))) value.remove_prefix(1);
+    const bool hexadecimal = value.size() > 1 && value[0] == '0' && (value[1] == 'x' || value[1] == 'X');
+    return !value.empty() && kDigits.find(value[0]) != kNowhere && !hexadecimal;
+}
+
 size_t DefinitionTokenizer::parseDataType(std::string& line) {
     skipWhiteSpace(line);
     if (line.starts_with(';') || line.size() <= kLongestShortComment) {

@@ -49,6 +49,10 @@ size_t getDataCharSize(std::string_view line, size_t start);
 support::Bytes getDataChar(std::string_view line, size_t length);
 /// The width of a number field in bits, at most 64.
 unsigned getDataNumSize(std::string_view line, size_t start);
+/// Whether a number field's value begins as the format writes numbers: with a decimal digit, after a '+', or after a
+/// '-' where the field's minimum is negative. Conversion stops at the first character that is not a digit, so "0x9"
+/// would be read as 0, and a negative value would wrap into a field that holds none.
+bool HasDecimalValue(std::string_view line, size_t start);
 
 /// Reads the lines of one file in order, carrying the bits of an unfinished byte from field to field.
 class DefinitionTokenizer {
