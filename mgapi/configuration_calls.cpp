@@ -59,7 +59,8 @@ Request RequestFor(const Device& device, uint8_t operation) {
     return request;
 }
 
-/// The entry of a port, counted from 1; null when the board has no such port.
+/// The entry of a port, counted from 1; null when the board has no such port. The getters refuse such a port with
+/// MGAPI_FUNCTION_NOT_APPLICABLE: success would hand back an output that nothing wrote.
 template <typename Entry>
 Entry* EntryOf(Entry (&entries)[formats::kBoardPorts], uint8_t portNumber) {
     return portNumber >= 1 && portNumber <= formats::kBoardPorts ? &entries[portNumber - 1] : nullptr;
@@ -204,6 +205,7 @@ MGAPI_STATUS FC_SetBBCSupportInfo(MGAPISDMDevice* device, MG_UINT8 option, MG_UI
 MGAPI_STATUS FC_IsBootFromSANConfigured(MGAPISDMDevice* device, MG_BOOLEAN* bootsFromSan) {
     return WithPort(device, kOnlyKnownPhysicalPort, Cleared(bootsFromSan), [&](SDMDevice&) {
         MGAPI_HBAParameters parameters{};
+        // A failed read is passed on: success and "no" would report a setting that was never read.
         if (const MGAPI_STATUS status = MGAPI_GetBootDeviceInfo(device, &parameters, MGAPI_INITIAL_MODE)) return status;
         *bootsFromSan = NamesBootTarget(parameters);
         if (*bootsFromSan) MGAPI_LOG_INFO("IsConfigureToBootFromSAN(): returns true");

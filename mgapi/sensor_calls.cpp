@@ -207,6 +207,8 @@ MGAPI_STATUS FC_GetAdapterEDCChipsetStatus(MGAPISDMDevice* device, MG_UINT16 uDe
 }
 
 MGAPI_STATUS FC_GetFWPrivateStats(MGAPISDMDevice* device, PMGAPI_FWPRIVATESTATSEntry* entries, MG_UINT32* puSize) {
+    // A port that the list does not hold is refused, with no entries: two zero counters and success would report an
+    // error-free link that was never read.
     return WithPort(device, {.noDevice = MGAPI_ADAPTER_NOT_FOUND}, Cleared(entries, puSize), [&](SDMDevice& port) {
         SFWPRIVATESTATS statistics{};
         const int result = GetAdapterFwPrivateStatsData(&port, &statistics);
