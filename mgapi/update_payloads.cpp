@@ -9,6 +9,7 @@
 #include "mgapi/common/src/fwconfig/preload.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/files.hpp"
+#include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
@@ -55,9 +56,7 @@ int ApplyPayload(std::string_view name, const UpdateSubject& board, int failure,
     }
     int32_t size = 0;
     if (const int status = getFileSize(*path, size)) {
-        tcfxPrint(status == kFileOpenFailed ? "Unable to open file '%s' for reading!"
-                                            : "Selected file (%s) appears to be corrupted!",
-                  path->c_str());
+        tcfxPrint(status == kFileOpenFailed ? kCannotReadFileText : kCorruptedFileText, path->c_str());
         return status;
     }
     return apply(*path) ? kSuccess : failure;

@@ -213,6 +213,26 @@ TEST(NvramOptions, LogUnderTheirOwnNamesAndPassOverVirtualPorts) {
     EXPECT_THAT(harness::LibraryLog(), testing::Not(HasSubstr("HBA 1 ")));
 }
 
+// Like every other message of these operations, the refusal of a chip without the feature names the model as the port
+// reports it: a Sun adapter's model gets no "-S" here.
+TEST(NvramOptions, TheChipRefusalNamesTheModelAsReported) {
+    const Library library(uint16_t{0x2532}, {{"/adapters/0/subsystem_id", "0x0184"},
+                                             {"/adapters/0/model", "CVE1"},
+                                             {"/adapters/0/versions/firmware", "9.00.00"}});
+    harness::ConsoleCapture console;
+    const std::string refusal = "Feature is unsupported or disabled with current HBA (Instance 0 - CVE1)!";
+    const std::vector<std::function<int()>> operations = {
+        [&] { return ConfigureAdapterDPortSettings(library.port(), 1, false); },
+        [&] { return DisplayAdapterDPortCfgInfo(library.port(), true); },
+        [&] { return ConfigureAdapterSANCongMgmtOption(library.port(), 1, false); },
+    };
+    for (const auto& operation : operations) {
+        console.clear();
+        EXPECT_EQ(operation(), 7);
+        EXPECT_EQ(console.lines(), std::vector{refusal});
+    }
+}
+
 TEST(FcfVlan, IsKeptInTheNvramOfConvergedPorts) {
     const Library library("mixed");
     SDMDevice* port = library.port(7);

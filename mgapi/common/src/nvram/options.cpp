@@ -18,6 +18,12 @@
 namespace mgapi {
 namespace {
 
+// The messages of these operations name the model as the port reports it, without the trimming and Sun suffix of the
+// display model.
+int ReportChipWithoutFeature(const SDMDevice& port) {
+    return ReportFailure(kFeatureUnsupported, "%s", FeatureUnsupportedText(port.DeviceNumber, port.model()).c_str());
+}
+
 int ReportUnreadable(const SDMDevice& port) {
     return ReportFailure(kNvramUnreadable, "Unable to read current NVRAM of adapter %d (%s)", port.DeviceNumber,
                          port.model().c_str());
@@ -34,7 +40,7 @@ int RefuseWithoutDPort(const SDMDevice& port) {
         return ReportFailure(kDPortFirmwareUnsupported, "Unsupported firmware on HBA %d (%s)", port.DeviceNumber,
                              port.model().c_str());
     }
-    return chip_sets::kFcFrom16Gb.has(port) ? kSuccess : ReportFeatureUnsupported(port);
+    return chip_sets::kFcFrom16Gb.has(port) ? kSuccess : ReportChipWithoutFeature(port);
 }
 
 std::vector<SDMDevice*> PortsConcerned(SDMDevice& port, bool allPorts) {
@@ -130,7 +136,7 @@ int ConfigureAdapterSANCongMgmtOption(SDMDevice* device, uint8_t option, bool al
     if (device == nullptr) return kSuccess;
     TcliDebug("ConfigureAdapterSANCongMgmtOption: HBA %d option=%d all ports=%d", device->DeviceNumber, option,
               allPorts);
-    if (CoreGetHCPType(device) < kChipAnvil) return ReportFeatureUnsupported(*device);
+    if (CoreGetHCPType(device) < kChipAnvil) return ReportChipWithoutFeature(*device);
     if (option > 1) {
         return ReportFailure(kInvalidSetting, "Unable to modify NVRAM settings of %d (%s). Invalid setting (%d)",
                              device->DeviceNumber, device->model().c_str(), option);
