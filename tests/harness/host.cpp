@@ -108,6 +108,8 @@ void ResetCallCounts() { OpenHost()->resetCounts(); }
 
 cvsim::Region FlashRegion(size_t adapter, uint16_t code) { return OpenHost()->flash(adapter).region(code); }
 
+std::vector<cvsim::Region> FlashLayout(size_t adapter) { return OpenHost()->flash(adapter).layout(); }
+
 Bytes ReadRegion(size_t adapter, uint16_t code) {
     const cvsim::Region region = FlashRegion(adapter, code);
     return ReadFlash(adapter, region.start, region.size);

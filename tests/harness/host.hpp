@@ -65,6 +65,8 @@ void ResetCallCounts();
 
 /// Throws when the adapter has no such region.
 cvsim::Region FlashRegion(size_t adapter, uint16_t code);
+/// Every region of the adapter's flash, in the order of its layout.
+std::vector<cvsim::Region> FlashLayout(size_t adapter);
 support::Bytes ReadRegion(size_t adapter, uint16_t code);
 void WriteRegion(size_t adapter, uint16_t code, support::ByteView bytes, size_t offset = 0);
 support::Bytes ReadFlash(size_t adapter, uint32_t address, size_t length);
