@@ -117,7 +117,8 @@ Command UpdateNvram(uint16_t chip) {
 
 std::vector<Command> Commands() {
     std::vector<Command> commands;
-    for (const uint16_t chip : {kVesper, kAnvil, kTundra}) {
+    // The last keeps its NVRAM and VPD behind the driver's own callbacks.
+    for (const uint16_t chip : {kVesper, kAnvil, kTundra, k8Gb}) {
         commands.push_back(Update(chip));
         commands.push_back(StagedSetting("hbaparams", "-u 12", chip));
         commands.push_back(StagedSetting("bootconfig", "-d true", chip));
@@ -141,22 +142,28 @@ TEST_P(CorruptedWrite, SuccessMeansThatEveryRegionHoldsWhatTheFaultFreeRunWrote)
     const Words words = prepare();
     const std::vector<Region> before = EveryRegion();
     ASSERT_EQ(PluginResult(words).message(), "Success");
-    const uint64_t writes = CallCount(Callback::WriteFlash);
+    std::vector<std::pair<Callback, uint64_t>> writes;
+    for (const Callback callback : {Callback::WriteFlash, Callback::WriteNvram, Callback::WriteVpd}) {
+        writes.emplace_back(callback, CallCount(callback));
+    }
     const std::vector<Region> wanted = EveryRegion();
     ASSERT_NE(wanted, before);
 
     // Once, then also each try that follows it, then more writes than any step tries.
-    for (const uint32_t times : {1U, 2U, 4U}) {
-        for (uint32_t call = 1; call <= writes; call += kStride) {
-            SCOPED_TRACE(testing::Message() << "write " << call << " of " << writes << ", " << times << " times");
-            prepare();
-            CorruptFlashWrite({.call = call, .times = times});
-            const std::string message = PluginResult(words).message();
-            if (message == "Success") {
-                const std::vector<Region> found = EveryRegion();
-                EXPECT_TRUE(found == wanted) << "regions that differ:" << Differences(found, wanted);
-            } else {
-                EXPECT_NE(message, "") << "a failure without its text";
+    for (const auto& [callback, count] : writes) {
+        for (const uint32_t times : {1U, 2U, 4U}) {
+            for (uint32_t call = 1; call <= count; call += kStride) {
+                SCOPED_TRACE(testing::Message() << cvsdm::InfoOf(callback).name << " " << call << " of " << count
+                                                << ", " << times << " times");
+                prepare();
+                CorruptWrite(callback, {.call = call, .times = times});
+                const std::string message = PluginResult(words).message();
+                if (message == "Success") {
+                    const std::vector<Region> found = EveryRegion();
+                    EXPECT_TRUE(found == wanted) << "regions that differ:" << Differences(found, wanted);
+                } else {
+                    EXPECT_NE(message, "") << "a failure without its text";
+                }
             }
         }
     }

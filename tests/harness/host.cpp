@@ -80,8 +80,10 @@ void DropLinkAt(Callback callback, uint32_t call) {
     OpenHost()->inject({callback, FaultKind::DropLink, {.call = call, .times = 1}});
 }
 
-void CorruptFlashWrite(When when, uint32_t offset) {
-    OpenHost()->inject({Callback::WriteFlash, FaultKind::CorruptWrite, when, offset});
+void CorruptFlashWrite(When when, uint32_t offset) { CorruptWrite(Callback::WriteFlash, when, offset); }
+
+void CorruptWrite(Callback callback, When when, uint32_t offset) {
+    OpenHost()->inject({callback, FaultKind::CorruptWrite, when, offset});
 }
 
 void PatchAnswer(Callback callback, size_t offset, ByteView bytes, When when) {
