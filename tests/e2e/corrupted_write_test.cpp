@@ -3,6 +3,7 @@
 // it fails with a text. driver_failure_test.cpp makes the driver refuse calls instead.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "formats/image_layout.hpp"
@@ -166,6 +167,29 @@ TEST_P(CorruptedWrite, SuccessMeansThatEveryRegionHoldsWhatTheFaultFreeRunWrote)
                 }
             }
         }
+    }
+}
+
+// The last writes of these updates record the versions in the VPD. When the flash does not take them, the update
+// fails, and the image that was written whole is the one that the adapter starts from.
+TEST(CorruptedVersions, FailTheUpdateAndKeepTheImageThatWasWritten) {
+    for (const uint16_t chip : {kAnvil, kTundra}) {
+        SCOPED_TRACE(testing::Message() << std::hex << chip);
+        std::filesystem::remove(kImage);  // the image is made for the adapter
+        const Command update = Update(chip);
+        const Words words = update.prepare();
+        ResetCallCounts();
+        ASSERT_EQ(PluginResult(words).message(), "Success");
+        const uint32_t last = static_cast<uint32_t>(CallCount(Callback::WriteFlash));
+        const std::vector<Bytes> wanted = ActiveSet(chip);
+
+        update.prepare();
+        ResetCallCounts();
+        const std::vector<Bytes> old = ActiveSet(chip);
+        CorruptFlashWrite({.call = last, .times = 2});
+        EXPECT_EQ(PluginResult(words).message(), "Failed, Flash Update Error");
+        EXPECT_TRUE(ActiveSet(chip) == wanted);
+        EXPECT_FALSE(ActiveSet(chip) == old);
     }
 }
 

@@ -30,7 +30,7 @@ struct SequenceRun {
     support::Bytes combined{};
     int16_t cardType = 0;
     MultibootVersions versions{};
-    /// Set when the memo block or a VPD did not take the new versions, written twice: the image stays, but the update
+    /// Set when the flash did not take the new versions in the memo block or a VPD: the image stays, but the update
     /// fails with this.
     UpdateOutcome unrecorded{};
 
