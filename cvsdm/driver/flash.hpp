@@ -51,7 +51,8 @@ FlashRange WidenToBlocks(const cv_priv_db& record, FlashRange range);
 /// semaphore or the channel fails, else the driver's status.
 DriverStatus cvfcapi_read_flash(const cv_priv_db& record, OutBytes buffer, std::uint64_t start_addr);
 
-/// Writes `buffer`, keeping the rest of the blocks that it touches. Results as for reading.
+/// Writes `buffer`, keeping the rest of the blocks that it touches, and reads back all that it wrote, writing it once
+/// more when it reads back different. Results as for reading, and kDriverDataCompareFailed when it still differs.
 DriverStatus cvfcapi_write_flash(const cv_priv_db& record, InBytes buffer, std::uint64_t start_addr);
 
 /// Gives the adapter record its layout, from the flash or a fixed table; kDriverFailed when there is none.

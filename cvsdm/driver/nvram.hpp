@@ -18,12 +18,15 @@ inline constexpr std::string_view kVpdIdentifierTag = "\x82";
 
 // kDriverInvalidParameter for an empty buffer, kDriverFailed for one above kMaxNvramSize.
 DriverStatus cvfcapi_get_nvram(const cv_priv_db& record, OutBytes buffer);
+/// Reads the image back, all but its check word, and writes it once more when it reads back different; then
+/// kDriverDataCompareFailed.
 DriverStatus cvfcapi_set_nvram(const cv_priv_db& record, InBytes buffer);
 
 // kDriverNotSupported unless the chip is one of kOlderChips: the others keep their VPD in flash regions.
 /// `length` receives the length that the driver returned, which may exceed what was copied.
 DriverStatus cvfcapi_get_vpd(const cv_priv_db& record, OutBytes buffer, std::uint32_t& length);
-/// kDriverInvalidParameter for an empty buffer or one above kVpdSize.
+/// kDriverInvalidParameter for an empty buffer or one above kVpdSize. Reads the VPD back as cvfcapi_set_nvram does
+/// the image, all of it.
 DriverStatus cvfcapi_set_vpd(const cv_priv_db& record, InBytes buffer);
 
 /// The value of parameter `nvar` (an EnumNVRAMVar); 0 when it is unknown, absent or outside the image.

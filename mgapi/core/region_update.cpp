@@ -123,6 +123,11 @@ int CoreUpdateOptionRomEx(const SDMDevice* device, ByteView data, uint32_t regio
             CoreDebug("%s", answer == SD_ERR_BUSY ? "...waiting for mpi reset..." : "...waiting for HCP reset...");
         });
     if (StoredOrFailure(status) == kSuccess) return kSuccess;
+    // The device library reads every write back, and writes once more what reads back different.
+    if (status == SD_ERR_DATA_COMPARE) {
+        CoreDebug("CoreUpdateOptionRomEx: Region 0x%x reads back different from what was written.", region);
+        return kCoreReadBackMismatch;
+    }
     if (!IsResetInProgress(status)) {
         CoreDebug("CoreUpdateOptionRomEx: Failed to update region 0x%x (0x%x - %s).", region, status,
                   SDGetErrorString(status));

@@ -25,7 +25,8 @@ enum class FaultKind : uint8_t {
     ChannelFailure,  ///< the channel returns `value` and the driver sees nothing
     DriverStatus,    ///< the driver answers `value` and `detail`; it does the work only for an overrun or underrun
     KillProcess,     ///< the caller ends by SIGKILL before the driver does anything
-    CorruptWrite,    ///< a flash write succeeds, but the byte at offset `value` of its data is stored inverted
+    CorruptWrite,    ///< a flash, NVRAM or VPD write succeeds, but the byte at offset `value` of its data is stored
+                     ///< inverted
     DropLink,        ///< the port's link goes down, and stays so until the faults are cleared
     PatchAnswer,     ///< the driver does the work, then `bytes` replace those at offset `value` of the record
 };

@@ -80,8 +80,10 @@ void DropLinkAt(Callback callback, uint32_t call) {
     OpenHost()->inject({callback, FaultKind::DropLink, {.call = call, .times = 1}});
 }
 
-void CorruptFlashWrite(When when, uint32_t offset) {
-    OpenHost()->inject({Callback::WriteFlash, FaultKind::CorruptWrite, when, offset});
+void CorruptFlashWrite(When when, uint32_t offset) { CorruptWrite(Callback::WriteFlash, when, offset); }
+
+void CorruptWrite(Callback callback, When when, uint32_t offset) {
+    OpenHost()->inject({callback, FaultKind::CorruptWrite, when, offset});
 }
 
 void PatchAnswer(Callback callback, size_t offset, ByteView bytes, When when) {
@@ -107,6 +109,8 @@ std::vector<Bytes> Requests(Callback callback) { return OpenHost()->requests(cal
 void ResetCallCounts() { OpenHost()->resetCounts(); }
 
 cvsim::Region FlashRegion(size_t adapter, uint16_t code) { return OpenHost()->flash(adapter).region(code); }
+
+std::vector<cvsim::Region> FlashLayout(size_t adapter) { return OpenHost()->flash(adapter).layout(); }
 
 Bytes ReadRegion(size_t adapter, uint16_t code) {
     const cvsim::Region region = FlashRegion(adapter, code);

@@ -47,6 +47,8 @@ void KillProcessAt(Callback callback, uint32_t call);
 void DropLinkAt(Callback callback, uint32_t call);
 /// The byte at `offset` of the data is stored inverted, and the write reports success.
 void CorruptFlashWrite(When when = {.times = 1}, uint32_t offset = 0);
+/// The same for a write of WriteFlash, WriteNvram or WriteVpd.
+void CorruptWrite(Callback callback, When when = {.times = 1}, uint32_t offset = 0);
 /// Replaces up to 2,048 bytes of the answered record, from `offset` (use offsetof).
 void PatchAnswer(Callback callback, size_t offset, support::ByteView bytes, When when = {});
 /// The fabric rejects CT requests.
@@ -65,6 +67,8 @@ void ResetCallCounts();
 
 /// Throws when the adapter has no such region.
 cvsim::Region FlashRegion(size_t adapter, uint16_t code);
+/// Every region of the adapter's flash, in the order of its layout.
+std::vector<cvsim::Region> FlashLayout(size_t adapter);
 support::Bytes ReadRegion(size_t adapter, uint16_t code);
 void WriteRegion(size_t adapter, uint16_t code, support::ByteView bytes, size_t offset = 0);
 support::Bytes ReadFlash(size_t adapter, uint32_t address, size_t length);

@@ -56,6 +56,9 @@ struct Call {
 /// A zero, then the address in transmission order.
 inline cvsdm::Octets<4> AddressBytes(uint32_t portId) { return std::bit_cast<cvsdm::Octets<4>>(support::be32(portId)); }
 
+/// Inverts the byte at `offset` of the port's NVRAM or VPD, as a write through the driver that did not hold leaves it.
+void CorruptPortArea(const Call& call, cvsdm::Callback callback, uint32_t offset);
+
 /// Stores as much of the text as fits, and blanks behind it.
 void PutPadded(MutableByteView field, std::string_view text);
 

@@ -124,8 +124,11 @@ int Invoke(Host& host, Callback callback, MutableByteView record) {
         if (fault->kind == FaultKind::PatchAnswer) {
             record.writeBytes(fault->value, ByteView(fault->bytes).first(fault->byteCount));
         }
-        if (fault->kind == FaultKind::CorruptWrite && callback == Callback::WriteFlash && port) {
+        if (fault->kind != FaultKind::CorruptWrite || !port) continue;
+        if (callback == Callback::WriteFlash) {
             CorruptWrittenFlash({host, *port}, *fault, *reinterpret_cast<cvsdm::cv_flash_cb*>(record.data()));
+        } else if ((callback == Callback::WriteNvram || callback == Callback::WriteVpd) && status == Status::Ok) {
+            CorruptPortArea({host, *port}, callback, fault->value);
         }
     }
     return VMK_OK;

@@ -32,6 +32,15 @@ Status WritePortArea(const Call& call, const Region* region, ByteView bytes) {
 
 }  // namespace
 
+void CorruptPortArea(const Call& call, Callback callback, uint32_t offset) {
+    const Region* region = callback == Callback::WriteNvram ? call.flash().nvramRegion(call.port()) : VpdRegion(call);
+    if (region == nullptr || offset >= region->size) return;
+    uint8_t byte = 0;
+    call.flash().read(region->start + offset, support::MutableByteView(&byte, 1));
+    byte = static_cast<uint8_t>(~byte);
+    call.flash().write(region->start + offset, support::BytesOf(byte));
+}
+
 Status ServeReadFlash(const Call& call, cv_flash_cb& request) {
     cv_flash_data& chunk = request.data;
     if (!IsValidChunk(call.flash(), chunk)) return Status::InvalidParameter;

@@ -154,7 +154,10 @@ void TakeFaultKind(Words& words, Fault& fault) {
     } else if (kind == "kill") {
         fault.kind = FaultKind::KillProcess;
     } else if (kind == "corrupt") {
-        if (fault.callback != cvsdm::Callback::WriteFlash) throw UsageError("only WriteFlash can be corrupted");
+        using enum cvsdm::Callback;
+        if (fault.callback != WriteFlash && fault.callback != WriteNvram && fault.callback != WriteVpd) {
+            throw UsageError("only WriteFlash, WriteNvram and WriteVpd can be corrupted");
+        }
         fault.kind = FaultKind::CorruptWrite;
     } else if (kind == "drop-link") {
         fault.kind = FaultKind::DropLink;

@@ -79,6 +79,7 @@ protected:
         };
         on<Then>(keep(fresh));
         std::thread(then).join();
+        on<Then>([](auto&) {});  // a write reads its data back: that call is not the one to compare
 
         const size_t before = callsOf(First).size();
         std::thread([&] {

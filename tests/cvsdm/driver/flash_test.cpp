@@ -33,9 +33,43 @@ TEST_F(Flash, TravelsInChunksOfTwoMebibytes) {
     EXPECT_THAT(InBytes(buffer).last(2), ElementsAre(1, 2));
 
     buffer.resize(0x210000, 3);
+    chunks.clear();
+    on<Callback::ReadFlash>([&](auto& r) {
+        chunks.push_back({r.data.region_len, r.data.start_addr, r.data.offset, r.data.len, 0});
+        support::CopyBytes(r.data.data, InBytes(flash).clamp(r.data.start_addr + r.data.offset, r.data.len));
+    });
     EXPECT_EQ(cvfcapi_write_flash(port, buffer, 0x30000), 0U);
     EXPECT_TRUE(support::SameBytes(InBytes(flash).clamp(0x30000, 0x210000), buffer));
-    EXPECT_EQ(chunks.size(), 2U) << "whole blocks need no read";
+    // Whole blocks need no read before the write; the read after it takes the chunks of the write.
+    EXPECT_THAT(chunks, ElementsAre(ElementsAre(0x210000, 0x30000, 0, 0x200000, 0),
+                                    ElementsAre(0x210000, 0x30000, 0x200000, 0x10000, 0)));
+}
+
+TEST_F(Flash, AWriteThatReadsBackDifferentIsWrittenOnceMoreThenFails) {
+    const cv_priv_db& port = load();
+    put(0x20000, Bytes(0x20000, 7));
+    Bytes expected = flash;
+    OutBytes(expected).writeBytes(0x2FFF0, Bytes(0x100, 1));
+    // The chip takes a write of whole blocks, and the first one keeps a wrong byte at the start of the blocks, which
+    // lies outside the caller's bytes.
+    int writes = 0, spoiled = 1;
+    on<Callback::WriteFlash>([&](auto& r) {
+        OutBytes chunk = OutBytes(flash).clamp(r.data.start_addr + r.data.offset, r.data.len);
+        support::CopyBytes(chunk, r.data.data);
+        if (++writes <= spoiled) chunk[0] ^= 0xFF;
+    });
+    EXPECT_EQ(cvfcapi_write_flash(port, Bytes(0x100, 1), 0x2FFF0), 0U);
+    EXPECT_EQ(writes, 2);
+    EXPECT_TRUE(flash == expected);
+
+    writes = 0;
+    spoiled = 2;
+    EXPECT_EQ(cvfcapi_write_flash(port, Bytes(0x100, 2), 0x2FFF0), kDriverDataCompareFailed);
+    EXPECT_EQ(writes, 2) << "one more try, and no more";
+    writes = 0;
+    EXPECT_EQ(cvfcapi_write_flash(port, Bytes(kBlockSize, 3), 0x20000), kDriverDataCompareFailed)
+        << "whole blocks are read back too";
+    EXPECT_EQ(writes, 2);
 }
 
 TEST_F(Flash, APartialWriteKeepsTheRestOfItsBlocks) {

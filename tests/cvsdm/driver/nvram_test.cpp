@@ -65,10 +65,46 @@ TEST_F(Nvram, SizesAndChipsAreCheckedBeforeTheDriverIsAsked) {
     EXPECT_TRUE(callsOf(Callback::ReadNvram).empty());
 
     buffer.assign(4096, 7);
-    on<Callback::WriteNvram>([](auto& r) { r.status = r.data.len == 4096U && r.data.data.back() == 7 ? 0 : 6; });
+    Bytes stored;
+    on<Callback::WriteNvram>([&](auto& r) {
+        r.status = r.data.len == 4096U && r.data.data.back() == 7 ? 0 : 6;
+        stored.assign(r.data.data.begin(), r.data.data.begin() + r.data.len);
+    });
+    on<Callback::ReadNvram>([&](auto& r) { support::CopyBytes(r.data.data, stored); });
     EXPECT_EQ(cvfcapi_set_nvram(port, buffer), 0U);
     breakChannel(Callback::WriteNvram);
     EXPECT_EQ(cvfcapi_set_nvram(port, buffer), 1U);
+}
+
+// What the driver keeps is read back; the check word is the driver's to set.
+TEST_F(Nvram, AWriteThatReadsBackDifferentIsMadeOnceMoreThenFails) {
+    const cv_priv_db& port = loadChip(0x2532);
+    Bytes stored;
+    int spoiled = 0;
+    on<Callback::WriteNvram>([&](auto& r) {
+        stored.assign(r.data.data.begin(), r.data.data.begin() + r.data.len);
+        stored.back() ^= 0xFF;
+        if (spoiled-- > 0) stored.front() ^= 0xFF;
+    });
+    on<Callback::ReadNvram>([&](auto& r) { support::CopyBytes(r.data.data, stored); });
+    const Bytes image(512, 3);
+    spoiled = 1;
+    EXPECT_EQ(cvfcapi_set_nvram(port, image), 0U);
+    EXPECT_EQ(callsOf(Callback::WriteNvram).size(), 2U);
+    spoiled = 2;
+    EXPECT_EQ(cvfcapi_set_nvram(port, image), kDriverDataCompareFailed);
+    EXPECT_EQ(callsOf(Callback::WriteNvram).size(), 4U) << "one more try, and no more";
+
+    Bytes vpd;
+    on<Callback::WriteVpd>([&](auto& r) {
+        vpd.assign(r.data.data.begin(), r.data.data.begin() + r.data.len);
+        if (spoiled-- > 0) vpd.back() ^= 0xFF;
+    });
+    on<Callback::ReadVpd>([&](auto& r) { r.data.len = support::CopyBytes(r.data.data, vpd); });
+    spoiled = 2;
+    EXPECT_EQ(cvfcapi_set_vpd(port, Bytes(512, 4)), kDriverDataCompareFailed) << "the whole VPD counts";
+    spoiled = 0;
+    EXPECT_EQ(cvfcapi_set_vpd(port, Bytes(512, 4)), 0U);
 }
 
 }  // namespace

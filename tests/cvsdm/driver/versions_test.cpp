@@ -108,10 +108,12 @@ TEST_F(Versions, GoIntoTheVpdOfBothPorts) {
 }
 
 TEST_F(Versions, OlderChipsUpdateTheVpdThroughTheDriver) {
-    on<Callback::ReadVpd>([](auto& r) { r.data.len = support::CopyBytes(r.data.data, TextBytes(kVpd)); });
-    on<Callback::WriteVpd>([](auto& r) {
+    std::string vpd(kVpd);
+    on<Callback::ReadVpd>([&](auto& r) { r.data.len = support::CopyBytes(r.data.data, TextBytes(vpd)); });
+    on<Callback::WriteVpd>([&](auto& r) {
         EXPECT_EQ(r.data.len, kVpd.size());
         EXPECT_TRUE(InBytes(r.data.data).matches(11, " 8.02.01"));
+        vpd = InBytes(r.data.data).clamp(0, r.data.len).chars();
     });
     EXPECT_EQ(cvfcapi_update_vpd_versions(loadChip(0x2532), Firmware(8, 2, 1), 1), 0U);
     EXPECT_THAT(callsOf(Callback::WriteVpd), ElementsAre(40, 41));

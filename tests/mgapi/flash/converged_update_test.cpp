@@ -258,10 +258,17 @@ TEST(ConvergedVpd, ReportsWhatWentWrong) {
     EXPECT_EQ(update(0x16), 0);
 
     FailChannel(Callback::WriteFlash);
-    EXPECT_NE(update(0x14), 0);
+    EXPECT_TRUE(IsVpdWriteFailure(update(0x14)));
     ClearFaults();
+    // A refused write is made once more; one that the device library found read back different twice is not.
+    FailChannel(Callback::WriteFlash, {.times = 1});
+    EXPECT_EQ(update(0x14), 0);
+    ResetCallCounts();
+    CorruptFlashWrite({.times = 2}, 0x1F0);
+    EXPECT_EQ(update(0x14), static_cast<int>(SD_ERR_DATA_COMPARE));
+    EXPECT_EQ(CallCount(Callback::WriteFlash), 2U);
     CorruptFlashWrite({.times = 1}, 0x1F0);
-    EXPECT_EQ(update(0x14), 161);
+    EXPECT_EQ(update(0x14), 0) << "the device library's second write holds";
     FailChannel(Callback::ReadFlash);
     EXPECT_EQ(update(0x14), 36);
 }

@@ -160,6 +160,28 @@ TEST(MemoBlock, ARegionListedWithoutASizeHoldsNone) {
     EXPECT_EQ(block.version, 7U);
 }
 
+// A refused write is made once more; one that the device library already found read back different twice is not,
+// and a region that cannot be read is told apart from a block that the flash did not take.
+TEST(MemoBlock, ARefusedWriteIsMadeOnceMoreAndOneThatDidNotHoldFails) {
+    const Library library(kAnvil);
+    const MultibootVersions versions{};
+    FailChannel(Callback::WriteFlash, {.times = 1});
+    EXPECT_EQ(RewriteOnlyMemoBlock(*library.port(), &versions), 0);
+    SFlashMemoBlock block{};
+    EXPECT_EQ(GetAdapterFlashMemoBlock(library.port(), &block), 0);
+
+    ClearFaults();
+    ResetCallCounts();
+    CorruptFlashWrite({.times = 2});
+    EXPECT_EQ(RewriteOnlyMemoBlock(*library.port(), &versions), 526);
+    EXPECT_EQ(CallCount(Callback::WriteFlash), 2U);
+    EXPECT_EQ(UpdateFlashMemoBlockRegion(library.port(), &versions), 0) << "the fault is spent";
+
+    FailChannel(Callback::ReadFlash);
+    EXPECT_EQ(RewriteOnlyMemoBlock(*library.port(), &versions), 36);
+    EXPECT_EQ(UpdateFlashMemoBlockRegion(library.port(), &versions), 526);
+}
+
 TEST(MemoBlock, AnErasedRegionBecomesANewBlock) {
     const Library library(kAnvil);
     ASSERT_EQ(XMFGEraseAdapterFlashRegion(library.port(), 0xDF), 0);

@@ -172,7 +172,7 @@ TEST(ImageStatus, AnErasedRecordIsSignedAndTheGenerationWraps) {
     EXPECT_EQ(ReadRegion(0, 0x95)[0], 0);
     EXPECT_EQ(CoreUpdateAuxImageStatus(library.port(), regions, true, 2), -52);
 
-    harness::CorruptFlashWrite();
+    harness::CorruptFlashWrite({.times = 2});  // the device library writes once more what reads back different
     EXPECT_EQ(CoreUpdateImageStatus(library.port(), regions, true), -21);
     EXPECT_EQ(ReadRegion(0, 0x96)[0] & 1, 1) << "the set in use keeps its mark";
 }

@@ -489,7 +489,6 @@ TEST(VesperUpdate, ComparesTheIdsOfTheNvramEvenWhenItsCachedImageStayedBlank) {
 
 // The firmware alone goes to the running set, which the driver tells when the status record cannot be read.
 TEST(FirmwareUpdate, AsksTheDriverWhichSetRunsWhenItsRecordIsUnreadable) {
-    constexpr size_t kData = offsetof(cvsdm::cv_flash_cb, data) + offsetof(cvsdm::cv_flash_data, data);
     constexpr size_t kStart = offsetof(cvsdm::cv_flash_cb, data) + offsetof(cvsdm::cv_flash_data, start_addr);
     const struct {
         std::optional<uint8_t> activeGlobalRegions;  // the driver's answer, or its own
@@ -501,7 +500,8 @@ TEST(FirmwareUpdate, AsksTheDriverWhichSetRunsWhenItsRecordIsUnreadable) {
         Library library(kVesper);
         Put(harness::ReadRegion(0, 0x01));
         addUserOptionROMRequest("fw2800", kImage);
-        harness::PatchAnswer(Callback::ReadFlash, kData, Bytes(16, 0xFF));
+        harness::WriteRegion(0, 0x95, Bytes(16, 0xFF));
+        harness::WriteRegion(0, 0x96, Bytes(16, 0xFF));
         if (each.activeGlobalRegions) {
             harness::PatchAnswer(Callback::ActiveRegions, offsetof(cvsdm::cv_get_active_regions_cb, data),
                                  Bytes{*each.activeGlobalRegions});
@@ -681,7 +681,7 @@ TEST(OptionRomUpdate, TheUpdateInOnePieceReadsBackWhatItWrote) {
         addUserOptionROMRequest("region", "0x07");
         return doOptionROMUpdate(library.port(), kImage);
     };
-    harness::CorruptFlashWrite();
+    harness::CorruptFlashWrite({.times = 2});  // the device library writes once more what reads back different
     EXPECT_EQ(update(), 34);
     EXPECT_TRUE(support::Contains(console.text(), "with error (0x20000101) (Data compare failed)!")) << console.text();
     EXPECT_NE(harness::ReadRegion(0, 0x07), bootCode) << "the write took place";

@@ -43,7 +43,7 @@ constexpr RowCombiner kCombiners[] = {
 };
 
 constexpr std::array<RowHandler, 6> kOnlineHandlers{{
-    {kRegionSignature, "Updating Adapter Signature... ", nullptr, kSignatureWriteFailed},
+    {kRegionSignature, "Updating Adapter Signature... ", "Verifying Adapter Signature... ", kSignatureWriteFailed},
     {kRegionMpiFirmware, "Updating Adapter MPI Fw ... ", "Verifying Adapter MPI Fw... ", kMpiWriteFailed},
     {kRegionExtendedMpiFirmware, "Updating Adapter Extended MPI Fw ... ", "Verifying Adapter Extended MPI Fw... ",
      kMpiWriteFailed},
@@ -52,11 +52,10 @@ constexpr std::array<RowHandler, 6> kOnlineHandlers{{
     {kRegionFirmware, "Updating Adapter FC RISC Fw... ", "Verifying Adapter FC RISC Fw... ", kFirmwareWriteFailed},
 }};
 
-/// Offline nothing is read back, and the PEP firmware fails with the status of the MPI firmware.
+/// Offline the PEP firmware fails with the status of the MPI firmware.
 constexpr auto kOfflineHandlers = [] {
     auto handlers = kOnlineHandlers;
     for (RowHandler& handler : handlers) {
-        handler.verifying = nullptr;
         if (handler.failure == kPepWriteFailed) handler.failure = kMpiWriteFailed;
     }
     return handlers;
@@ -133,17 +132,19 @@ UpdateOutcome WriteRecord(SetUpdate& update, const ImageStatusCopy& copy, uint32
     support::Bytes data;
     if (!support::TryAllocate([&] { data = PaddedToRegion(support::BytesOf(copy.record), regionSize); }))
         return {kOutOfMemory, kNoReadBufferText};
-    if (!update.isOnline()) {
-        const SD_UINT32 status = update.writeRegion(copy.region, data);
-        return IsWritten(status) ? UpdateOutcome{} : update.subject().failure(kPrimaryStatusWriteFailed, status);
-    }
     const bool primary = copy.region == kRegionImageStatus;
+    const char* verifying =
+        primary ? "Verifying Adapter Primary Image Status..." : "Verifying Adapter Secondary Image Status...";
+    if (!update.isOnline()) {
+        // The record decides which set the adapter starts from, so it is read back offline too.
+        const SD_UINT32 status = update.writeRegion(copy.region, data);
+        if (!IsWritten(status)) return update.subject().failure(kPrimaryStatusWriteFailed, status);
+        return {update.verifyRegion(verifying, copy.region, data) ? kSuccess : kPrimaryStatusWriteFailed};
+    }
     const int failure = primary ? kPrimaryStatusWriteFailed : kSecondaryStatusWriteFailed;
     ShowStep("Updating Adapter %s Image Status... ", primary ? "Primary" : "Secondary");
     const SD_UINT32 status = update.writeRegion(copy.region, data);
     if (!ShowVerdict(IsWritten(status))) return update.subject().writeFailure(failure, status);
-    const char* verifying =
-        primary ? "Verifying Adapter Primary Image Status..." : "Verifying Adapter Secondary Image Status...";
     return {update.verifyRegion(verifying, copy.region, data) ? kSuccess : failure};
 }
 
@@ -164,10 +165,23 @@ UpdateOutcome WriteRecords(SetUpdate& update, const ImageStatusPair& pair, int i
 
 // ---- The versions in the memo block and the VPD
 
+/// What recording the versions leaves.
+struct RecordedVersions {
+    int vpdStatus;  ///< changes the final message only
+    /// A memo block or VPD that the flash did not take. The image set stays, whole, but the update fails with this.
+    UpdateOutcome unrecorded;
+
+    void note(UpdateOutcome outcome) {
+        if (!unrecorded.failed()) unrecorded = std::move(outcome);
+    }
+};
+
 int UpdateVpd(const SetUpdate& update, SDMDevice& device, const MultibootVersions& versions, size_t function,
-              uint32_t region, uint32_t size) {
+              uint32_t region, uint32_t size, RecordedVersions& recorded) {
     ShowStep("Updating Adapter FC VPD %zu... ", function);
-    const bool updated = UpdateAndRestoreTundraFcVPD(&device, versions, size, region, 1) == kSuccess;
+    const int answer = UpdateAndRestoreTundraFcVPD(&device, versions, size, region, 1);
+    if (IsVpdWriteFailure(answer)) recorded.note({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
+    const bool updated = answer == kSuccess;
     ShowLine("%s", updated ? "Success" : "Unsuccessful");
     if (!updated)
         TcliDebug("Unable to update versions in VPD of HBA instance %lu - %s!", update.subject().instance,
@@ -182,14 +196,20 @@ int UpdateVpd(const SetUpdate& update, SDMDevice& device, const MultibootVersion
     return updated ? kSuccess : kVpdVersionUpdateFailed;
 }
 
-/// Returns the VPD status, which changes the final message only. Offline the last region decides it. Online the last
-/// one that was updated does, else the last one that was examined.
-int RecordVersions(const SetUpdate& update, SDMDevice& device, const MultibootVersions& versions, int imageSet) {
-    UpdateFlashMemoBlockRegion(&device, &versions);
+/// Offline the last VPD region decides the VPD status. Online the last one that was updated does, else the last one
+/// that was examined.
+RecordedVersions RecordVersions(const SetUpdate& update, SDMDevice& device, const MultibootVersions& versions,
+                                int imageSet) {
+    RecordedVersions recorded{};
+    // An adapter without the region has no block to keep; one that the flash did not take would show versions that
+    // the flash does not hold.
+    if (RewriteOnlyMemoBlock(device, &versions) == kRegionVerifyFailed) {
+        recorded.note({kRegionVerifyFailed, kUpdateMemoBlockErrorText});
+    }
 
     uint32_t regions[4];
     InitAnvilVpdUpdateSequence(regions, imageSet);
-    int status = update.isOnline() ? kFailure : kSuccess;
+    int& status = recorded.vpdStatus = update.isOnline() ? kFailure : kSuccess;
     bool anyUpdated = false;
     for (size_t function = 0; function < std::size(regions); ++function) {
         const uint32_t region = regions[function];
@@ -197,7 +217,7 @@ int RecordVersions(const SetUpdate& update, SDMDevice& device, const MultibootVe
         if (!size) continue;
         const int answer = CheckForValidVpdRegion(&device, region, *size);
         if (answer == kSuccess) {
-            status = UpdateVpd(update, device, versions, function, region, *size);
+            status = UpdateVpd(update, device, versions, function, region, *size, recorded);
             anyUpdated = true;
         } else if (!update.isOnline()) {
             status = answer == kVpdBlank ? kSuccess : answer;
@@ -205,7 +225,7 @@ int RecordVersions(const SetUpdate& update, SDMDevice& device, const MultibootVe
             status = answer;
         }
     }
-    return status;
+    return recorded;
 }
 
 // ---- The procedures
@@ -238,7 +258,7 @@ UpdateOutcome UpdateOnline(SDMDevice& device, const std::string& path, bool disa
     if (auto outcome = Prepare(update, runningBootCode, imageSet, versions); outcome.failed()) return outcome;
 
     update.announce();
-    std::optional<int> vpdStatus;
+    std::optional<RecordedVersions> recorded;
     UpdateOutcome outcome = WithFlashToken(device, [&] {
         // Another update may have switched sets since the target was chosen: it would now be the running set.
         if (ReadRecords(device).secondaryIsActive() != set2Runs) return UpdateInProgress();
@@ -246,14 +266,17 @@ UpdateOutcome UpdateOnline(SDMDevice& device, const std::string& path, bool disa
         UpdateOutcome records = WriteRecords(update, pair, imageSet);
         OSSSleep(kSecondsAfterRecord);
         if (!records.failed() && update.regionsWritten() <= kMostRegions)
-            vpdStatus = RecordVersions(update, device, versions, imageSet);
+            recorded = RecordVersions(update, device, versions, imageSet);
         return records;
     });
-    if (!vpdStatus) return outcome;
+    if (!recorded) return outcome;
 
+    // The new set is whole and active, so it is started even when its versions could not all be recorded.
     outcome = ActivateNewSet(device, disableReset || update.activationRefused(),
                              [&](SD_UINT32 status) { return update.subject().failure(kActivationFailed, status); });
-    if (*vpdStatus != kSuccess && outcome.status != kActivationFailed) outcome.message = kUpdateVpdErrorText;
+    if (outcome.status == kActivationFailed) return outcome;
+    if (recorded->unrecorded.failed()) return recorded->unrecorded;
+    if (recorded->vpdStatus != kSuccess) outcome.message = kUpdateVpdErrorText;
     return outcome;
 }
 
@@ -282,10 +305,11 @@ UpdateOutcome UpdateOffline(SDMDevice& device, const std::string& path, bool dis
     if (auto outcome = writeRecordsIf(switchesLast); outcome.failed()) return outcome;
     OSSSleep(kSecondsAfterOfflineRows);
 
-    const int vpdStatus =
-        rows <= kMostRegions ? RecordVersions(update, device, versions, kImageSet1) : kVpdVersionUpdateFailed;
-    UpdateVpdRetCode(vpdStatus);
-    if (vpdStatus != kSuccess) return {kSuccess, kUpdateVpdErrorText};
+    const RecordedVersions recorded = rows <= kMostRegions ? RecordVersions(update, device, versions, kImageSet1)
+                                                           : RecordedVersions{kVpdVersionUpdateFailed};
+    UpdateVpdRetCode(recorded.vpdStatus);
+    if (recorded.unrecorded.failed()) return recorded.unrecorded;
+    if (recorded.vpdStatus != kSuccess) return {kSuccess, kUpdateVpdErrorText};
     return {kSuccess,
             disableReset || switchesLast || update.activationRefused() ? kUpdateRebootText : kUpdateSavedText};
 }

@@ -59,16 +59,18 @@ int CheckTable(const SequenceRun& run, ByteView image) {
     return checkHeader(run.adapter.deviceId, run.adapter.vendorId, image, run.adapter.chipRev);
 }
 
-/// Returns kVpdRegionMissing or what `update(size)` does.
+/// Returns kVpdRegionMissing or what `update(size)` does. A VPD that the flash did not take fails the update.
 template <typename Update>
-int UpdateVpd(const SequenceRun& run, uint32_t region, const char* progress, Update update) {
+int UpdateVpd(SequenceRun& run, uint32_t region, const char* progress, Update update) {
     const auto size = run.layout.sizeOf(region);
     if (!size) {
         TcliDebug("VPD region 0x%x not found, VpdUpdStat=%d", region, kVpdRegionMissing);
         return kVpdRegionMissing;
     }
     ShowStep("%s", progress);
-    return update(*size);
+    const int status = update(*size);
+    if (IsVpdWriteFailure(status)) run.noteUnrecorded({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
+    return status;
 }
 
 bool UpdateK4KVpd(SequenceRun& run) {
@@ -91,15 +93,21 @@ bool UpdateNicVpd(SequenceRun& run) {
            }) == kSuccess;
 }
 
-int UpdateFcVpd(const SequenceRun& run, uint32_t region) {
-    return UpdateVpd(run, region, "Updating Adapter FC VPD... ", [&](uint32_t size) {
+int UpdateFcVpd(SequenceRun& run, uint32_t region) {
+    const int status = UpdateVpd(run, region, "Updating Adapter FC VPD... ", [&](uint32_t size) {
         const int status = UpdateAndRestoreTundraFcVPD(run.device, run.versions, size, region, run.disableReset);
-        return ShowVpdVerdict(status) ? kSuccess : kVpdVersionUpdateFailed;
+        ShowVpdVerdict(status);
+        return status;
     });
+    return status == kSuccess || status == kVpdRegionMissing ? status : kVpdVersionUpdateFailed;
 }
 
 bool RecordTundraVersions(SequenceRun& run) {
-    UpdateFlashMemoBlockRegion(run.device, &run.versions);
+    // Written after the image, once the image is whole. An adapter without the region has no block to keep; one that
+    // the flash did not take would show versions that the flash does not hold.
+    if (RewriteOnlyMemoBlock(*run.device, &run.versions) == kRegionVerifyFailed) {
+        run.noteUnrecorded({kRegionVerifyFailed, kUpdateMemoBlockErrorText});
+    }
     UpdateNicVpd(run);
     support::Sleep(kVpdPause);
     UpdateFcVpd(run, kRegionVpd0);

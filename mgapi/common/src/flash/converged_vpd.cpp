@@ -73,14 +73,23 @@ int SetImageVersion(Bytes& vpd, const std::string& digits) {
     return UpdateVpdField(vpd, "RM", digits) == kSuccess ? kSuccess : UpdateVpdField(vpd, "V9", digits);
 }
 
+/// Writes the whole region and reads it back. A write that the driver refused is made once more: after a flash
+/// update the versions are all that is left to write. Returns 0, or the device library's status of the last write,
+/// SD_ERR_DATA_COMPARE when it did not hold.
 int Store(const SDMDevice* device, const Bytes& vpd, uint32_t region, Bytes* written, uint16_t disableReset) {
-    const SD_UINT32 status = AppUpdateOptionRomEx2(device, vpd, region, disableReset);
-    if (!IsWritten(status)) {
-        TcliDebug("Unable to flash VPD region 0x%X (0x%x) (%s)", region, status, SDGetErrorString(status));
-        return static_cast<int>(status);
+    constexpr int kWrites = 2;
+    SD_UINT32 status = SD_OK;
+    for (int write = 1; write <= kWrites; ++write) {
+        status = ReadBack(*device, AppUpdateOptionRomEx2(device, vpd, region, disableReset), region, vpd);
+        if (IsWritten(status)) {
+            if (written) *written = vpd;
+            return kSuccess;
+        }
+        TcliDebug("Unable to flash VPD region 0x%X (0x%x) (%s), write %d", region, status, SDGetErrorString(status),
+                  write);
+        if (!IsWorthAnotherWrite(status)) break;
     }
-    if (written) *written = vpd;
-    return kSuccess;
+    return static_cast<int>(status);
 }
 
 int Load(const SDMDevice* device, uint32_t region, Bytes& vpd) {
@@ -130,9 +139,9 @@ int UpdateK4KVpdRegion(const SDMDevice* device, const MultibootVersions& version
         if (const int status = SetIfPresent(vpd, "V9", VpdImageVersion(image))) return status;
     }
     if (SetIfPresent(vpd, "VV", VpdFamilyVersion(image)) != kSuccess) return kVpdKeywordWriteFailed;
-    // A refused write leaves the old versions in place, so it is reported rather than passed as an update.
-    if (const int status = Store(device, vpd, region, written, disableReset)) return status;
-    return CoreCheckOptionRomData(device, region, size, vpd) == kSuccess ? kSuccess : kVpdCorrupted;
+    // A refused write leaves the old versions in place, and one that did not hold leaves a damaged VPD: either is
+    // reported rather than passed as an update.
+    return Store(device, vpd, region, written, disableReset);
 }
 
 int UpdateAndRestoreK4KVPD(const SDMDevice* device, const MultibootVersions& versions, uint32_t size,
@@ -147,6 +156,8 @@ int UpdateAndRestoreTundraFcVPD(const SDMDevice* device, const MultibootVersions
         Logged(__func__, region, UpdateK4KVpdRegion(device, versions, region, size, nullptr, disableReset));
     return status == kVpdBlank ? kSuccess : status;
 }
+
+bool IsVpdWriteFailure(int status) { return static_cast<uint32_t>(status) > SD_ERR_BASE; }
 
 void UpdateVpdRetCode(int32_t status) { g_VpdUpdateRetCode = status; }
 

@@ -1,6 +1,8 @@
 // Writes the versions of a new image into the VPD regions of an adapter's flash. `size` is the region's, and
-// `written`, unless null, receives what was written. Besides what they name, these return 0, kAdapterNotFound,
-// kVpdBlank, kVpdCorrupted, or the status of the keyword's update or of the flash write.
+// `written`, unless null, receives what was written. Every write is read back, and made once more when the driver
+// refused it. Besides what they name, these return 0, kAdapterNotFound, kVpdBlank, kVpdCorrupted (the
+// region held no VPD to update), the status of the keyword's update, or the device library's status of the last
+// write (SD_ERR_DATA_COMPARE when it did not hold).
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,10 @@ int UpdateAndRestoreK4KVPD(const SDMDevice* device, const MultibootVersions& ver
 /// That for any region; a blank one gives 0.
 int UpdateAndRestoreTundraFcVPD(const SDMDevice* device, const MultibootVersions& versions, uint32_t size,
                                 uint32_t region, uint16_t disableReset);
+
+/// Whether a status of these says that the flash did not take the new VPD, as opposed to a VPD that was not there to
+/// be updated.
+bool IsVpdWriteFailure(int status);
 
 /// The VPD status of the last update that stored one.
 void UpdateVpdRetCode(int32_t status);

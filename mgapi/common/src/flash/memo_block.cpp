@@ -22,6 +22,7 @@ namespace mgapi {
 namespace {
 
 using support::Bytes;
+using support::ByteView;
 using support::CopyBytes;
 using support::TextBytes;
 
@@ -67,15 +68,26 @@ void RecordTime(MG_STimeStamp& stamp) {
     stamp.second = static_cast<uint8_t>(local.tm_sec);
 }
 
-/// Leaves what was written in `data`.
-bool WriteNewBlock(const SDMDevice& device, uint32_t region, const MultibootVersions* versions, Bytes& data) {
+/// Leaves the block to write in `data`.
+bool BuildNewBlock(const SDMDevice& device, uint32_t region, const MultibootVersions* versions, Bytes& data) {
     if (ReadWholeRegion(&device, region, data) != kSuccess || data.empty()) return false;
-    auto status = static_cast<SD_UINT32>(UpdateFlashMemoBlockData(&device, data, versions));
+    return UpdateFlashMemoBlockData(&device, data, versions) == kSuccess;
+}
+
+SD_UINT32 WriteBlock(const SDMDevice& device, uint32_t region, ByteView data) {
     uint16_t disableReset = 0;
-    if (status == kSuccess) status = AppUpdateOptionRomEx3(&device, data, region, disableReset);
-    if (IsWritten(status)) return true;
+    const SD_UINT32 status = AppUpdateOptionRomEx3(&device, data, region, disableReset);
+    if (IsWritten(status)) return SD_OK;
     TcliDebug("UpdateFlashMemoBlockRegion: Flash update failed with HBA Instance %d (Error=0x%x %s)!",
               device.DeviceNumber, status, SDGetErrorString(status));
+    return status;
+}
+
+bool VerifyBlock(const SDMDevice& device, uint32_t region, ByteView data) {
+    const auto size = static_cast<uint32_t>(data.size());
+    ShowStep("Verifying Adapter Flash Memo Block... ");
+    if (ShowVerdict(CoreCheckOptionRomData(&device, region, size, data) == kSuccess)) return true;
+    TcliDebug("UpdateFlashMemoBlockRegion: Flash data of region 0x%x (region size=0x%x) corrupted!", region, size);
     return false;
 }
 
@@ -132,25 +144,40 @@ int UpdateFlashMemoBlockData(const SDMDevice* device, support::MutableByteView r
 }
 
 int RewriteMemoBlock(const SDMDevice& device, uint32_t region, const MultibootVersions* versions) {
+    // The block is built once: a write that did not hold leaves a region that no longer passes for a block, and
+    // building again from it would lose what the old block kept.
     Bytes data;
     ShowStep("Updating Adapter Flash Memo Block... ");
-    if (!ShowVerdict(WriteNewBlock(device, region, versions, data))) return kRegionVerifyFailed;
-
-    const auto size = static_cast<uint32_t>(data.size());
-    ShowStep("Verifying Adapter Flash Memo Block... ");
-    if (!ShowVerdict(CoreCheckOptionRomData(&device, region, size, data) == kSuccess)) {
-        TcliDebug("UpdateFlashMemoBlockRegion: Flash data of region 0x%x (region size=0x%x) corrupted!", region, size);
-        return kRegionVerifyFailed;
+    if (!BuildNewBlock(device, region, versions, data)) {
+        ShowVerdict(false);
+        return kRegionUnreadable;
     }
-    TcliDebug("UpdateFlashMemoBlockRegion: Region 0x%x (region size=0x%x) successfully updated.", region, size);
-    return kSuccess;
+    // A write that the driver refused is made once more: the versions shown of the adapter come from this block.
+    constexpr int kWrites = 2;
+    for (int write = 1; write <= kWrites; ++write) {
+        if (write > 1) ShowStep("Updating Adapter Flash Memo Block... ");
+        const SD_UINT32 status = WriteBlock(device, region, data);
+        if (!ShowVerdict(status == SD_OK)) {
+            if (IsWorthAnotherWrite(status)) continue;
+            break;
+        }
+        if (!VerifyBlock(device, region, data)) break;
+        TcliDebug("UpdateFlashMemoBlockRegion: Region 0x%x (region size=0x%x) successfully updated.", region,
+                  static_cast<uint32_t>(data.size()));
+        return kSuccess;
+    }
+    return kRegionVerifyFailed;
+}
+
+int RewriteOnlyMemoBlock(const SDMDevice& device, const MultibootVersions* versions) {
+    const ChipType chip = CoreGetHCPType(&device);
+    const bool isTundra = chip == kChipTundraCna || chip == kChipTundraFc;
+    return RewriteMemoBlock(device, isTundra ? kRegionTundraMemoBlock : kRegionMemoBlock, versions);
 }
 
 int UpdateFlashMemoBlockRegion(const SDMDevice* device, const MultibootVersions* versions) {
     if (!device) return kAdapterNotFound;
-    const ChipType chip = CoreGetHCPType(device);
-    const bool isTundra = chip == kChipTundraCna || chip == kChipTundraFc;
-    return RewriteMemoBlock(*device, isTundra ? kRegionTundraMemoBlock : kRegionMemoBlock, versions);
+    return RewriteOnlyMemoBlock(*device, versions) == kSuccess ? kSuccess : kRegionVerifyFailed;
 }
 
 const char* GetAbbreviationNameOfMonth(unsigned month) {

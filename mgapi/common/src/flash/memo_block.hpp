@@ -31,10 +31,15 @@ int GetAdapterFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block);
 int UpdateFlashMemoBlockData(const SDMDevice* device, support::MutableByteView region,
                              const MultibootVersions* versions);
 
-/// Does that to a region in flash and reads it back. Returns 0 or kRegionVerifyFailed.
+/// Does that to a region in flash and reads it back, writing once more when the driver refused the write. Returns 0,
+/// kRegionUnreadable when the region could not be read or the block built, so that nothing was written, or
+/// kRegionVerifyFailed when the flash did not take the block.
 int RewriteMemoBlock(const SDMDevice& device, uint32_t region, const MultibootVersions* versions);
 
-/// The same for the one block of a Tundra, Steppe or Anvil adapter; kAdapterNotFound for null.
+/// RewriteMemoBlock for the one block of a Tundra, Steppe or Anvil adapter.
+int RewriteOnlyMemoBlock(const SDMDevice& device, const MultibootVersions* versions);
+
+/// The same, with every failure kRegionVerifyFailed; kAdapterNotFound for null.
 int UpdateFlashMemoBlockRegion(const SDMDevice* device, const MultibootVersions* versions);
 
 /// "Jan." to "Dec." by the low byte; empty outside 1 to 12.

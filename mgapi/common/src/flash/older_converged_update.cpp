@@ -50,16 +50,24 @@ ComponentTally CheckComponents(ByteView image, int16_t cardType, MultibootVersio
     return ValidateImageComponents(image, cardType, versions);
 }
 
-/// Only the NIC's VPD decides.
+/// Gives `status`; one that says that the flash did not take the VPD fails the update.
+int Noted(SequenceRun& run, int status) {
+    if (IsVpdWriteFailure(status)) run.noteUnrecorded({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
+    return status;
+}
+
+/// Only the NIC's VPD decides the message.
 bool UpdateVpds(SequenceRun& run) {
     const auto sizeOf = [&](uint32_t region) { return run.layout.sizeOf(region).value_or(0); };
     ShowStep("Updating Adapter FCoE VPD... ");
-    if (!ShowVpdVerdict(UpdateAndRestoreFCVpds(run.device, run.versions, sizeOf(kRegionVpd0), run.disableReset))) {
+    if (!ShowVpdVerdict(
+            Noted(run, UpdateAndRestoreFCVpds(run.device, run.versions, sizeOf(kRegionVpd0), run.disableReset)))) {
         TcliDebug("Unable to update versions in VPD of HBA instance %lu - %s!",
                   static_cast<unsigned long>(run.device->DeviceNumber), DisplayModel(*run.device).c_str());
     }
     ShowStep("Updating Adapter NIC VPD... ");
-    return ShowVpdVerdict(UpdateAndRestoreNicVpds(run.device, run.combined, sizeOf(kRegionNicVpd0), run.disableReset));
+    return ShowVpdVerdict(
+        Noted(run, UpdateAndRestoreNicVpds(run.device, run.combined, sizeOf(kRegionNicVpd0), run.disableReset)));
 }
 
 constexpr SequenceProcedure kPewter{

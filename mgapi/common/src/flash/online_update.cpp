@@ -26,7 +26,7 @@ constexpr component::Fields kFcSoftRomVersion{&FlashComponentVersion::FCSoftROMM
                                               &FlashComponentVersion::FCSoftROMSubminorVersion};
 
 constexpr RowHandler kHandlers[] = {
-    {kRegionSignature, "Updating Adapter Signature... ", nullptr, kSignatureWriteFailed},
+    {kRegionSignature, "Updating Adapter Signature... ", "Verifying Adapter Signature... ", kSignatureWriteFailed},
     {kRegionMpiFirmware, "Updating Adapter MPI Fw", "Verifying Adapter MPI Fw... ", kMpiWriteFailed,
      &component::kMpiFirmware},
     {kRegionMpiSoftRom, "Updating Adapter MPI softROM", "Verifying Adapter MPI softROM... ", kMpiSoftRomWriteFailed,

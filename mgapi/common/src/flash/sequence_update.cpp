@@ -43,6 +43,7 @@ public:
         subject_.announce(severalPorts);
         if (UpdateOutcome outcome = writeRegions(); outcome.failed()) return outcome;
         const bool recorded = procedure_.recordVersions(run_);
+        if (run_.unrecorded.failed()) return run_.unrecorded;
         return {kSuccess, completionText(recorded, severalPorts)};
     }
 

@@ -30,6 +30,14 @@ struct SequenceRun {
     support::Bytes combined{};
     int16_t cardType = 0;
     MultibootVersions versions{};
+    /// Set when the flash did not take the new versions in the memo block or a VPD: the image stays, but the update
+    /// fails with this.
+    UpdateOutcome unrecorded{};
+
+    /// Keeps the first such failure.
+    void noteUnrecorded(UpdateOutcome outcome) {
+        if (!unrecorded.failed()) unrecorded = std::move(outcome);
+    }
 };
 
 using RegionWriter = SD_UINT32 (*)(SequenceRun& run, support::MutableByteView data, uint32_t region);
@@ -81,7 +89,8 @@ struct SequenceProcedure {
     int mostRegions;
     std::chrono::seconds finalPause;
 
-    /// Records the new versions in the adapter. A failure changes only the final message.
+    /// Records the new versions in the adapter. A VPD that was not there to update changes only the final message;
+    /// one that the flash did not take fails the update through `SequenceRun::noteUnrecorded`.
     bool (*recordVersions)(SequenceRun& run);
 };
 

@@ -224,7 +224,8 @@ UpdateOutcome SetUpdate::writeRow(const PlannedRow& planned, const FlashComponen
     }
     ShowBootVersions(handler.region, versions);
 
-    if (!handler.verifying) return {};
+    // Every row is read back before the set can be switched to, the signature's and the offline ones included:
+    // the switch is made on the strength of these.
     if (handler.region == kRegionFirmware) OSSSleep(kSecondsAfterRow);
     return {verifyRegion(handler.verifying, planned.target, data) ? kSuccess : handler.failure};
 }

@@ -17,8 +17,8 @@ namespace mgapi {
 /// How the rows of one region are written.
 struct RowHandler {
     uint32_t region;
-    const char* updating;   ///< the progress text; with `version`, the part before it
-    const char* verifying;  ///< null for a region that is not read back
+    const char* updating;  ///< the progress text; with `version`, the part before it
+    const char* verifying;
     int failure;
     const component::Fields* version = nullptr;
     int versionDigits = 2;

@@ -21,6 +21,8 @@ inline constexpr const char* kUpdateSavedText = "Flash update complete. Changes 
 inline constexpr const char* kUpdateRebootText =
     "Flash update complete. You must reboot in order for the changes to become effective.";
 inline constexpr const char* kUpdateVpdErrorText = "Flash update complete with errors (Unable to update VPD version).";
+inline constexpr const char* kUpdateMemoBlockErrorText =
+    "Flash update complete with errors (Unable to update flash memo block).";
 inline constexpr const char* kNoReadBufferText = "Unable to allocate memory for read buffer!";
 
 /// The port and the file of an update, as its messages name them.

@@ -84,6 +84,8 @@ int WriteAreaRegion(const SDMDevice& device, uint32_t region, ByteView data) {
     constexpr int kWrites = 2;
     for (int write = 1; write <= kWrites; ++write) {
         const SD_UINT32 status = AppUpdateOptionRomEx2(&device, data, region, kWithoutReset);
+        // The device library has written once more what read back different already.
+        if (status == SD_ERR_DATA_COMPARE) break;
         if (!IsWritten(status)) return status == SD_ERR_LOCKDOWN ? kUpdateLockedDown : kUpdateFailed;
         if (CoreCheckOptionRomData(&device, region, static_cast<uint32_t>(data.size()), data) == kSuccess) {
             return kSuccess;
