@@ -4,6 +4,7 @@
 // of the record that the class exchanges with the management library.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -96,26 +97,44 @@ StagedValues ValuesOf(const auto& record, const auto& table) {
     return values;
 }
 
-/// Lays the file's usable values over the record. Returns whether it had one for every setting.
-bool ReadStagedValues(const StagedFile& file, const auto& table, auto& record) {
-    bool complete = true;
+/// Lays the file's values over the record, but for the keys that `replaced` holds. A value that its setting cannot take
+/// fails the request with kInvalidParameter: applying the record's own value in its place would answer "Success" for
+/// a value that was never written. The record's own value, in range or not, passes, since a file starts from the port's
+/// values and keeping them changes nothing.
+void ReadStagedValues(const Request& request, const StagedFile& file, const auto& table, auto& record,
+                      const StagedValues& replaced = {}) {
     for (const auto& row : table) {
-        if (const auto value = file.number(row.rule.key, row.rule.values)) {
-            record.*row.field = static_cast<std::remove_reference_t<decltype(record.*row.field)>>(*value);
-        } else {
-            complete = false;
+        if (replaced.contains(row.rule.key)) continue;
+        const auto text = file.text(row.rule.key);
+        if (!text) continue;
+        auto& field = record.*row.field;
+        if (const auto value = row.rule.values.parseNumber(*text)) {
+            field = static_cast<std::remove_reference_t<decltype(field)>>(*value);
+        } else if (*text != std::to_string(field)) {
+            request.fail(kInvalidParameter, "staged %s=%s not supported", row.rule.key, text->c_str());
         }
     }
-    return complete;
+}
+
+/// Whether the file holds a value that its setting can take for every setting of the table.
+bool StagesEverySetting(const StagedFile& file, const auto& table) {
+    return std::ranges::all_of(table,
+                               [&](const auto& row) { return file.number(row.rule.key, row.rule.values).has_value(); });
 }
 
 /// The work of setFile: stages the options, in a file that starts from the port's values in `record`, and leaves in
-/// `record` what set would apply. One refused option keeps all of them out of the file. The file is taken before the
-/// port's values are read, so that a new file cannot start from values that a set changed meanwhile.
+/// `record` what set would apply. One refused option, or a value that the file keeps and set could not apply, keeps
+/// all of them out of the file. The file is taken before the port's values are read, so that a new file cannot start
+/// from values that a set changed meanwhile.
 void StageOptions(const StagedFile& file, const Request& request, const PortRef& port, const auto& table,
                   auto& record) {
-    file.stage(ValuesOf(record, table), [&] { return ChosenValues(request, port, table); });
-    ReadStagedValues(file, table, record);
+    file.stage(ValuesOf(record, table), [&] {
+        StagedValues chosen = ChosenValues(request, port, table);
+        auto kept = record;
+        ReadStagedValues(request, file, table, kept, chosen);
+        return chosen;
+    });
+    ReadStagedValues(request, file, table, record);
 }
 
 }  // namespace fcplugin

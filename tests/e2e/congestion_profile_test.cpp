@@ -30,11 +30,18 @@ TEST(ScmrProfile, WhatSetAppliesTheNextGetShows) {
                                            "      Congestion Profile Mode: Aggressive\n"));
     EXPECT_EQ(kProfile("set").message(), "Failed, Unknown");
 
-    // What the file lacks, or holds out of range, stays as the adapter has it.
+    // What the file lacks stays as the adapter has it; what it holds out of range is refused.
     const std::string before = Shown();
-    PutFile(kFile, "SCMR_Profile_Mode=7\n");
+    for (const char* staged :
+         {"SCMR_Profile_Mode=7\n", "SCMR_Profile_Control=1\nSCMR_Profile_Mode=7\nSCMR_Status=1\n"}) {
+        PutFile(kFile, staged);
+        EXPECT_EQ(kProfile("set").message(), "Failed, Invalid parameter") << staged;
+        EXPECT_EQ(Shown(), before);
+        EXPECT_EQ(FileContent(kFile), staged);
+    }
+    PutFile(kFile, "SCMR_Profile_Mode=1\n");
     EXPECT_EQ(kProfile("set").message(), "Success");
-    EXPECT_EQ(Shown(), before);
+    EXPECT_THAT(Shown(), testing::EndsWith("Congestion Profile Mode: Conservative\n"));
 }
 
 TEST(ScmrProfile, Refusals) {

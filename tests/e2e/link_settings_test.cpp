@@ -29,9 +29,15 @@ TEST(Bbcr, WhatSetAppliesTheNextGetShows) {
         EXPECT_THAT(PluginText(kBbcr.words("getcli")),
                     testing::HasSubstr("Data: BBCR Status: true\n      BBCR Configured: 15\n      BBCR State: O"));
 
+        // A staged value out of range is refused, and the other one with it.
         PutFile(file, "BBCR_Count=20\nBBCR_Status=0\n");
+        EXPECT_EQ(kBbcr("set").message(), kInvalid);
+        EXPECT_EQ(kBbcr("setFile", "-b false").message(), kInvalid);
+        EXPECT_EQ(FileContent(file), "BBCR_Count=20\nBBCR_Status=0\n");
+        EXPECT_THAT(kBbcr("get").item("BBCR")["Data"], StartsWith("BBCR Status: true\n      BBCR Configured: 15\n"));
+        EXPECT_EQ(kBbcr("setFile", "-c 14").message(), "Success");
         kBbcr("set");
-        EXPECT_THAT(kBbcr("get").item("BBCR")["Data"], StartsWith("BBCR Status: false\n      BBCR Configured: 15\n"));
+        EXPECT_THAT(kBbcr("get").item("BBCR")["Data"], StartsWith("BBCR Status: false\n      BBCR Configured: 14\n"));
     }
     CreateHostWithChip(0x2031);
     EXPECT_EQ(kBbcr("get").message(), "Failed, feature not supported");

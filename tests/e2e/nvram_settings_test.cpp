@@ -134,14 +134,26 @@ TEST(HbaParams, ShowsWhatAFamilyLacks) {
     EXPECT_EQ(kBoot("setFile", "-f true").message(), kUnsupported);
 }
 
-TEST(HbaParams, SetChangesOnlyUsableValuesAndSaveBringsTheOldImageBack) {
+TEST(HbaParams, SetAppliesOnlyAFileThatItCanApplyWholeAndSaveBringsTheOldImageBack) {
     for (const uint16_t chip : {0x2532, 0x2031, 0x2261, 0x2281}) {
         SCOPED_TRACE(chip);
         CreateHostWithChip(chip);
         const support::Bytes before = ReadNvram(0);
         const support::Bytes otherPort = ReadNvram(1);
         ASSERT_EQ(kParams("save", "/tmp/saved.dat").message(), "Success");
-        PutFile(kParamsFile, "Data_Rate=9\nLogin_Retry_Count=12abc\nLuns_Per_Target=4294967296\nframe_size = 1024 #\n");
+        // A staged value that its setting cannot take is refused, not replaced by the port's own.
+        const support::Bytes adapter = AdapterState();
+        for (const char* staged : {"Data_Rate=9", "Login_Retry_Count=12abc", "Luns_Per_Target=4294967296"}) {
+            const std::string file = std::string("frame_size = 1024 #\n") + staged + "\n";
+            PutFile(kParamsFile, file);
+            const Structure refused = kParams("set");
+            EXPECT_EQ(refused.message(), kInvalid) << staged;
+            EXPECT_EQ(refused["Reboot Required"], "false") << staged;
+            EXPECT_EQ(kParams("setFile", "-r 5").message(), kInvalid) << staged;
+            EXPECT_EQ(FileContent(kParamsFile), file);
+        }
+        EXPECT_EQ(AdapterState(), adapter);
+        PutFile(kParamsFile, "frame_size = 1024 #\n");
         ASSERT_EQ(kParams("set").message(), "Success");
         EXPECT_THAT(Differences(before, ReadNvram(0)), ElementsAre(13U));
         EXPECT_EQ(Parameters(kParams("get"))["Frame Size"], "1024");
@@ -152,6 +164,16 @@ TEST(HbaParams, SetChangesOnlyUsableValuesAndSaveBringsTheOldImageBack) {
     }
     EXPECT_EQ(kParams("save").message(), kInvalid);
     EXPECT_EQ(kParams("save", "/no/such/folder").message(), "Failed, NVRAM read failed");
+}
+
+TEST(HbaParams, AValueThatThePortHoldsOutsideTheOptionsRangeIsKept) {
+    CreateHostWithChip(0x2281);
+    PatchNvram(0, 12, support::Bytes{0x40, 0x08});  // a frame size of 2112, which no option sets
+    EXPECT_EQ(Parameters(kParams("setFile", "-u 12"))["Frame Size"], "2112");
+    EXPECT_THAT(FileContent(kParamsFile), HasSubstr("Frame_Size=2112\n"));
+    ASSERT_EQ(kParams("set").message(), "Success");
+    EXPECT_THAT(Parameters(kParams("get")).values(),
+                IsSupersetOf(NamedValues{{"Frame Size", "2112"}, {"Login Retry Count", "12"}}));
 }
 
 TEST(HbaParams, ADriverThatReportsNoSpeedsLeavesTheDataRateAlone) {
@@ -385,10 +407,11 @@ TEST(BootConfig, RefusesTargetsThatThePortCannotBootFrom) {
 TEST(BootConfig, AStagedTargetThatDoesNotParseIsRefusedAndNothingWritten) {
     CreateHost("single", {{"/adapters/0/ports/0/targets", "[0]"}});
     const support::Bytes before = AdapterState();
-    for (const char* staged : {"Primary_Boot_Target_LUN=99999999999", "Primary_Boot_Target_LUN=300",
-                               "Primary_Boot_Target_LUN=-1", "Primary_Boot_Target_LUN=3x",
-                               "Alternate_Boot_Target_2_LUN=", "Primary_Boot_Target_WWPN=ZZ-02-C0-5B-00-00-10-01",
-                               "Alternate_Boot_Target_3_WWPN=50-02-C0-5B"}) {
+    for (const char* staged :
+         {"Primary_Boot_Target_LUN=99999999999", "Primary_Boot_Target_LUN=300", "Primary_Boot_Target_LUN=-1",
+          "Primary_Boot_Target_LUN=3x",
+          "Alternate_Boot_Target_2_LUN=", "Primary_Boot_Target_WWPN=ZZ-02-C0-5B-00-00-10-01",
+          "Alternate_Boot_Target_3_WWPN=50-02-C0-5B", "Fabric_Assigned_Boot_Lun=2", "Fabric_Assigned_Boot_Lun=true"}) {
         SCOPED_TRACE(staged);
         const std::string file = std::string("Boot_From_Selected_Device=1\n") + staged + "\n";
         PutFile(kBootFile, file);
@@ -399,9 +422,11 @@ TEST(BootConfig, AStagedTargetThatDoesNotParseIsRefusedAndNothingWritten) {
         EXPECT_EQ(AdapterState(), before);
         EXPECT_EQ(FileContent(kBootFile), file);
     }
-    // A setFile that replaces the target stages it anew.
-    PutFile(kBootFile, "Primary_Boot_Target_LUN=99999999999\n");
-    EXPECT_EQ(BootConfig(kBoot("setFile", "-p " + kDisks + ":1"))["Primary Boot Target LUN"], "1");
+    // A setFile that replaces the value stages it anew.
+    PutFile(kBootFile, "Primary_Boot_Target_LUN=99999999999\nFabric_Assigned_Boot_Lun=2\n");
+    const Structure staged = BootConfig(kBoot("setFile", "-p " + kDisks + ":1 -f true"));
+    EXPECT_EQ(staged["Primary Boot Target LUN"], "1");
+    EXPECT_EQ(staged["Fabric Assigned Boot Lun"], "true");
     EXPECT_EQ(kBoot("set").message(), "Success");
 }
 

@@ -131,23 +131,31 @@ StagedValues ChosenBootConfig(const Request& request, const PortRef& port) {
     return values;
 }
 
-/// Lays the staged values over the record, but for the slots whose target `replaced` holds. A boot target's name or LUN
-/// that does not parse, or lies out of range, fails the request: keeping the port's own value in its place would apply
-/// a target that nobody chose.
+/// The staged value of `key` as `parse` reads its text, or nothing when the file lacks the key. A text that does not
+/// parse, or lies out of range, fails the request: applying the port's own value in its place would answer "Success"
+/// for a value that nobody chose.
+template <class Parse>
+auto StagedValue(const Request& request, const StagedFile& file, const char* key, Parse parse)
+    -> decltype(parse(std::string_view())) {
+    const auto text = file.text(key);
+    if (!text) return std::nullopt;
+    auto value = parse(*text);
+    if (!value) request.fail(kInvalidParameter, "staged %s=%s not supported", key, text->c_str());
+    return value;
+}
+
+/// Lays the staged values over the record, but for the keys that `replaced` holds.
 void ReadBootConfigFromFile(const Request& request, const StagedFile& file, P& record,
                             const StagedValues& replaced = {}) {
-    ReadStagedValues(file, kFlags, record);
+    ReadStagedValues(request, file, kFlags, record, replaced);
+    const auto lun = [](std::string_view text) { return kBootLuns.parseNumber(text); };
     for (const Slot& slot : kSlots) {
         if (replaced.contains(slot.wwpnKey.get())) continue;
-        if (const auto text = file.text(slot.wwpnKey)) {
-            const auto wwpn = Wwn::parseTyped(*text);
-            if (!wwpn) request.fail(kInvalidParameter, "staged %s=%s not supported", slot.wwpnKey.get(), text->c_str());
+        if (const auto wwpn = StagedValue(request, file, slot.wwpnKey, Wwn::parseTyped)) {
             std::ranges::copy(wwpn->bytes, record.*slot.wwpn);
         }
-        if (const auto text = file.text(slot.lunKey)) {
-            const auto lun = kBootLuns.parseNumber(*text);
-            if (!lun) request.fail(kInvalidParameter, "staged %s=%s not supported", slot.lunKey.get(), text->c_str());
-            record.*slot.lun = static_cast<MG_INT32>(*lun);
+        if (const auto value = StagedValue(request, file, slot.lunKey, lun)) {
+            record.*slot.lun = static_cast<MG_INT32>(*value);
         }
     }
 }

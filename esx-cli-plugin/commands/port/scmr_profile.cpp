@@ -68,11 +68,8 @@ void CmdSetFileCommon(Request& request) {
 
 /// The adapter is asked only for what the file lacks.
 MGAPI_SCMRProfile StagedProfile(const Request& request, const PortRef& port, const StagedFile& file) {
-    MGAPI_SCMRProfile profile{};
-    if (!ReadStagedValues(file, kSettings, profile)) {
-        profile = ReadProfile(request, port);
-        ReadStagedValues(file, kSettings, profile);
-    }
+    MGAPI_SCMRProfile profile = StagesEverySetting(file, kSettings) ? MGAPI_SCMRProfile{} : ReadProfile(request, port);
+    ReadStagedValues(request, file, kSettings, profile);
     return profile;
 }
 
