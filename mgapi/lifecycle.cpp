@@ -23,6 +23,7 @@
 #include "mgapi/hba_conf.hpp"
 #include "mgapi/model_builder.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/constinit.hpp"
 #include "support/scope_exit.hpp"
 #include "support/text.hpp"
 #include "support/wwn.hpp"
@@ -34,14 +35,14 @@ MGAPI_AdapterEntryList* gpBackupAdapterList = nullptr;
 std::atomic<bool> guConfigChanged = false;
 std::atomic<bool> gFlashUpdateInProgress = false;
 
-constinit std::string gpInstallationPath;
+CVFC_CONSTINIT_TEXT std::string gpInstallationPath;
 
 namespace {
 
 constexpr uint32_t kSilentDisplay = 1;
 
 std::atomic<bool> guInRefreshData = false;
-constinit std::string glibcvsdmFileName;
+CVFC_CONSTINIT_TEXT std::string glibcvsdmFileName;
 
 void SetUpLogging(MG_UINT32 level) {
     if (level == 0) {

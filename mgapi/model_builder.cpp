@@ -17,11 +17,12 @@
 #include "mgapi/cvfu/fc_binding.hpp"
 #include "mgapi/port_calls.hpp"
 #include "mgapi/port_kinds.hpp"
+#include "support/constinit.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
 
-constinit std::string g_multibootVersion;
+CVFC_CONSTINIT_TEXT std::string g_multibootVersion;
 
 namespace {
 

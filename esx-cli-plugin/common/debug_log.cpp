@@ -14,6 +14,7 @@
 #include "esx-cli-plugin/common/code_text.hpp"
 #include "esx-cli-plugin/common/stopwatch.hpp"
 #include "esx-cli-plugin/common/sync.hpp"
+#include "support/constinit.hpp"
 #include "support/file.hpp"
 #include "support/scope_exit.hpp"
 #include "support/text.hpp"
@@ -33,7 +34,7 @@ using LineBuffer = std::array<char, kLongestLine + 1>;
 using Level = std::optional<unsigned>;
 
 CCriticalSection cs;
-constinit std::string APILogFile;
+CVFC_CONSTINIT_TEXT std::string APILogFile;
 
 const char* LevelName(unsigned level) {
     constexpr CodeText kNames[] = {{kLogInformation, "INFORMATION"},

@@ -16,6 +16,7 @@
 #include "mgapi/core/preferences.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/constinit.hpp"
 #include "support/file_lock.hpp"
 #include "support/text.hpp"
 
@@ -30,8 +31,8 @@ constexpr char kPasswordKey[] = "node.agent.security.password";
 constexpr int kDefaultPollingInterval = 30;
 constexpr size_t kLongestPath = 259;
 
-constinit std::string g_configurationFileName;
-constinit std::string g_hostEdiffConfigPath;
+CVFC_CONSTINIT_TEXT std::string g_configurationFileName;
+CVFC_CONSTINIT_TEXT std::string g_hostEdiffConfigPath;
 std::atomic<int> g_corePollingInterval = 0;
 std::atomic<int> g_coreFabricScanningEnable = 0;
 std::atomic<int> g_coreQuietModeEnable = 0;

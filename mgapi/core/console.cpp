@@ -10,6 +10,7 @@
 #include "mgapi/core/message_text.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/core/time.hpp"
+#include "support/constinit.hpp"
 #include "support/file.hpp"
 #include "support/text.hpp"
 
@@ -19,7 +20,7 @@ namespace {
 constexpr size_t kLongestFileName = 255;
 constexpr int kFirstHiddenDebugLevel = 3;
 
-constinit std::string g_LogFileName;
+CVFC_CONSTINIT_TEXT std::string g_LogFileName;
 constinit support::UniqueStream g_fp;
 constinit support::UniqueStream g_tfp;
 
@@ -67,7 +68,7 @@ int Reopen(support::UniqueStream& stream, const std::string& path, const char* m
 
 }  // namespace
 
-constinit std::string g_TraceFileName;
+CVFC_CONSTINIT_TEXT std::string g_TraceFileName;
 bool bEnableTraceFile = false;
 
 int CorePrint(int type, const char* format, ...) {

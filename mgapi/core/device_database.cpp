@@ -9,6 +9,7 @@
 #include "mgapi/foapi/failover.hpp"
 #include "mgapi/osd/os.hpp"
 #include "mgapi/osd/topology.hpp"
+#include "support/constinit.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -24,7 +25,7 @@ constexpr int32_t kStatusKeptByRebuild = device_status::kLinkDown | device_statu
 
 SDMDeviceList g_DeviceList;
 uint8_t g_toolId = 0;
-constinit std::string g_toolVersion;
+CVFC_CONSTINIT_TEXT std::string g_toolVersion;
 uint8_t g_discoverTargets = 1;
 
 void LogIfFailed(const char* call, SD_UINT32 status) {

@@ -9,14 +9,15 @@
 
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/constinit.hpp"
 #include "support/file.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
 
-constinit std::string messagesfile;
+CVFC_CONSTINIT_TEXT std::string messagesfile;
 
-constinit std::string oldmessagesfile;
+CVFC_CONSTINIT_TEXT std::string oldmessagesfile;
 
 void InitializeLogMessageFile() {
     messagesfile = "/var/tmp/mgapi.log";

@@ -23,6 +23,7 @@
 #include "mgapi/core/time.hpp"
 #include "mgapi/osd/wait_condition.hpp"
 #include "support/clock.hpp"
+#include "support/constinit.hpp"
 #include "support/file.hpp"
 #include "support/text.hpp"
 
@@ -40,12 +41,12 @@ constexpr size_t kAdapterNameSize = 256;
 
 std::atomic<int> g_bOperateInQuietMode = 0;
 std::atomic<int> g_bContinuePolling = 1;
-constinit std::string g_configurationPath;
-constinit std::string g_agentType;
-constinit std::string g_agentVersion;
-constinit std::string g_hostSystemName;
-constinit std::string g_hostSystemType;
-constinit std::string g_hostSystemVersion;
+CVFC_CONSTINIT_TEXT std::string g_configurationPath;
+CVFC_CONSTINIT_TEXT std::string g_agentType;
+CVFC_CONSTINIT_TEXT std::string g_agentVersion;
+CVFC_CONSTINIT_TEXT std::string g_hostSystemName;
+CVFC_CONSTINIT_TEXT std::string g_hostSystemType;
+CVFC_CONSTINIT_TEXT std::string g_hostSystemVersion;
 constinit std::unique_ptr<pthread_mutex_t, CoreDeleter> g_ossCriticalSection;
 pid_t g_parentPid = 0;
 

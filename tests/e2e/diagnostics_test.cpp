@@ -108,7 +108,7 @@ TEST(Diagnostics, AVirtualPortIsRefusedBeforeAnythingIsSent) {
     };
     const auto quiet = TrafficAtStartUp();
     for (const auto& [node, verb, words, message] : cases) {
-        const auto traffic = TrafficOf([&] {
+        const auto traffic = TrafficOf([&node = node, &verb = verb, &words = words, &message = message, &virtualPort] {
             const Structure result = PortNode{node, virtualPort}(verb, words);
             EXPECT_EQ(result.fields.front().name == "Message" ? result.message() : result["Test Result"], message)
                 << node;
@@ -133,7 +133,7 @@ TEST(Diagnostics, TheDPortTestNeedsTheModeThenTheLinkThenSpeedAndNoBootTarget) {
     PatchNvram(0, 0x114, support::Bytes{0x50});  // the first byte of the boot target's name
     const auto quiet = TrafficAtStartUp();
     for (const auto& [node, words] : {std::pair{"dportdiag", ""}, {"rwbuffer", "1 1 8 Stop Random"}}) {
-        const auto traffic = TrafficOf([&] {
+        const auto traffic = TrafficOf([&node = node, &words = words] {
             EXPECT_EQ(Outcome(node, "run", words), "Failed, Feature not supported in Boot-From-SAN mode") << node;
         });
         EXPECT_EQ(traffic, quiet) << node;

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -16,6 +17,7 @@ namespace {
 
 using namespace harness;
 using support::Bytes;
+using testing::Contains;
 using testing::PrintToString;
 
 /// "-t TOPIC [-s NODE] VERB ARGUMENTS..."
@@ -47,16 +49,40 @@ Example ParseExample(std::string line, const std::map<std::string, std::string>&
     return {{words.begin(), verb}, *verb, {verb + 1, words.end()}};
 }
 
+std::vector<std::string> ReferenceLines() {
+    std::vector<std::string> lines;
+    std::istringstream reference(FileContent(SourcePath("docs/VFC_ESXCLI_Readme.txt")));
+    for (std::string line; std::getline(reference, line);) lines.push_back(line);
+    return lines;
+}
+
+bool IsExample(const std::string& line) {
+    return line.starts_with("    fcplugin -t ") && !line.starts_with("    fcplugin -t TOPIC");
+}
+
+/// "    NAME=VALUE": an identifier that the examples take as $NAME.
+std::optional<std::pair<std::string, std::string>> IdentifierOf(const std::string& line) {
+    const size_t equals = line.find('=');
+    if (!line.starts_with("    ") || IsExample(line) || equals == std::string::npos) return std::nullopt;
+    return std::pair(line.substr(4, equals - 4), line.substr(equals + 1));
+}
+
+std::map<std::string, std::string> ReferenceIdentifiers() {
+    std::map<std::string, std::string> identifiers;
+    for (const std::string& line : ReferenceLines()) {
+        if (const auto identifier = IdentifierOf(line)) identifiers.insert(*identifier);
+    }
+    return identifiers;
+}
+
 std::vector<Story> Stories() {
     std::map<std::string, std::string> variables;
     std::vector<Story> stories(1);
-    std::istringstream reference(FileContent(SourcePath("docs/VFC_ESXCLI_Readme.txt")));
-    for (std::string line; std::getline(reference, line);) {
-        const size_t equals = line.find('=');
-        if (line.starts_with("    fcplugin -t ") && !line.starts_with("    fcplugin -t TOPIC")) {
+    for (const std::string& line : ReferenceLines()) {
+        if (IsExample(line)) {
             stories.back().push_back(ParseExample(line, variables));
-        } else if (line.starts_with("    ") && equals != std::string::npos) {
-            variables["$" + line.substr(4, equals - 4)] = line.substr(equals + 1);
+        } else if (const auto identifier = IdentifierOf(line)) {
+            variables["$" + identifier->first] = identifier->second;
         } else if (!stories.back().empty()) {
             stories.emplace_back();
         }
@@ -118,6 +144,28 @@ TEST(EveryCommand, HasAnExample) {
         }
     }
     EXPECT_THAT(examples, testing::ContainerEq(leaves));
+}
+
+/// The identifiers name one adapter, one of its ports, a target that the port sees and a LUN of that target, as the
+/// demo host lists them; an adapter is named by the model and serial number that its port reports.
+TEST(EveryCommand, TakesItsIdentifiersFromOnePathOfTheDemoHost) {
+    CreateHost("demo");
+    const std::map<std::string, std::string> identifiers = ReferenceIdentifiers();
+    const std::string& port = identifiers.at("PORT");
+    const std::string target = port + "_Target_" + identifiers.at("WWPN");
+    EXPECT_THAT(PluginList({"-t", "adapter", "list"}, "Adapters"), Contains(identifiers.at("ADAPTER")));
+    EXPECT_THAT(PluginList({"-t", "port", "list"}, "Ports"), Contains(port));
+    EXPECT_EQ(identifiers.at("TARGET"), target);
+    EXPECT_THAT(PluginList({"-t", "target", "list"}, "Targets"), Contains(target));
+    EXPECT_THAT(PluginList({"-t", "lun", "list"}, "Luns"), Contains(identifiers.at("LUN")));
+    EXPECT_THAT(identifiers.at("LUN"), testing::StartsWith(target + "_LUN_"));
+
+    const std::string model = PluginResult({"-t", "port", "-s", "info", "get", port}).item("PortInfo")["Model"];
+    std::string serial;
+    for (const Structure& tag : PluginResult({"-t", "port", "-s", "vpd", "get", port}).items("VPD Data")) {
+        if (tag["Tag"] == "Serial Number") serial = tag["Value"];
+    }
+    EXPECT_EQ(identifiers.at("ADAPTER"), "Adapter_" + model + "_" + serial);
 }
 
 /// Neither adapter of the demo host can be both FC and CNA.

@@ -284,6 +284,9 @@ TEST(NamedFile, AnotherUsersFileInASharedFolderIsNotWrittenAndIsNeverOurOwn) {
 }
 
 TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {
+    // The folder is listed at the end, so it is one of the test's own: the working folder may show the checkout.
+    ASSERT_EQ(mkdir("replaced", 0700), 0);
+    ASSERT_EQ(chdir("replaced"), 0);
     chmod(PutFile("settings", "old").c_str(), 0640);
     ASSERT_EQ(symlink("settings", "alias"), 0);
     ASSERT_TRUE(ReplaceFile("alias", "new"));

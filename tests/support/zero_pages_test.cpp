@@ -63,11 +63,12 @@ const void* UseBlock(std::size_t size, bool mappedForReading = false) {
     const ZeroPages<std::uint8_t> block = MapZeroedBytes(size);
     EXPECT_TRUE(block);
     if (!block) return nullptr;
+    const void* const where = block.get();  // only compared once the block is given back, never read
     const std::span bytes(block.get(), size);
     if (mappedForReading) MapForReading(block.get(), size);
     EXPECT_TRUE(IsZero(bytes));
     std::ranges::fill(bytes, 0xA5);
-    return block.get();
+    return where;
 }
 
 /// Whether any page of the block at `memory` is still mapped; asked of an address that nothing maps, the kernel

@@ -151,8 +151,8 @@ TEST_F(DceStatistics, TheSimulatedAdaptersCountersReachTheManagementApi) {
                                                          {"Receive Control Packets", 1032},
                                                          {"Receive Packets Discarded Priority 7", 1088}};
     for (const auto& [name, value] : expected) {
-        const auto entry = std::find_if(entries, entries + count, [&](const MGAPI_DCEStatisticsEntry& e) {
-            return std::string_view(reinterpret_cast<const char*>(e.Name)) == name;
+        const auto entry = std::find_if(entries, entries + count, [&wanted = name](const MGAPI_DCEStatisticsEntry& e) {
+            return std::string_view(reinterpret_cast<const char*>(e.Name)) == wanted;
         });
         ASSERT_NE(entry, entries + count) << name;
         EXPECT_EQ(entry->Value, value) << name;

@@ -17,11 +17,12 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/front_end_hooks.hpp"
+#include "support/constinit.hpp"
 
 namespace mgapi {
 
 constinit std::vector<std::string> argumentList;
-constinit std::string UdevName;
+CVFC_CONSTINIT_TEXT std::string UdevName;
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/clock.hpp"
+#include "support/constinit.hpp"
 #include "support/memory.hpp"
 #include "support/text.hpp"
 
@@ -349,7 +350,7 @@ int EndRun(int result) {
 constinit const std::array<CobaltFieldTable, 82> DCE_64BitStatTable = BuildTable(8, kFieldCounter64, 1);
 constinit const std::array<CobaltFieldTable, 82> DCE_32BitStatTable = BuildTable(4, kFieldCounter32, 2);
 
-constinit OptionTable UserDceStatConfig = DefaultOptions();
+CVFC_CONSTINIT_TEXT OptionTable UserDceStatConfig = DefaultOptions();
 
 int GetCnaStatisticsInfo(SDMDevice* pDevice, support::MutableByteView pStatsBuffer) {
     if (!pDevice) return kAdapterNotFound;

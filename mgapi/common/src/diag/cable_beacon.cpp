@@ -9,6 +9,7 @@
 #include "mgapi/core/fabric.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/constinit.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -105,7 +106,7 @@ void LogAnswer(support::ByteView answer) {
 
 }  // namespace
 
-constinit OptionTable UserSwPortBeaconParam = TableWith("2", "5", "1");
+CVFC_CONSTINIT_TEXT OptionTable UserSwPortBeaconParam = TableWith("2", "5", "1");
 
 void InitializUserSwPortBeaconTable() { UserSwPortBeaconParam = TableWith("1", "6", "20"); }
 

@@ -12,6 +12,7 @@
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/constinit.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -170,8 +171,8 @@ void TakeRunOptions(const SDMDevice* device, const OptionTable& table, sDiagnost
 
 }  // namespace
 
-constinit OptionTable UserDiagnosticsParam = MainDefaults(kLoopbackExternal);
-constinit OptionTable UserDiagnosticsElsEchoParam = EchoDefaults();
+CVFC_CONSTINIT_TEXT OptionTable UserDiagnosticsParam = MainDefaults(kLoopbackExternal);
+CVFC_CONSTINIT_TEXT OptionTable UserDiagnosticsElsEchoParam = EchoDefaults();
 
 std::optional<int32_t> FixedPatternType(std::string_view word) {
     for (const int32_t type : {MGAPI_PATTERN_CRPAT, MGAPI_PATTERN_CJTPAT, MGAPI_PATTERN_CSPAT}) {

@@ -12,6 +12,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/core/time.hpp"
+#include "support/constinit.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -36,7 +37,7 @@ constexpr OptionTable DefaultOptions(const char* fileName = "--File", const char
     return {kLongestValue, {{"-P", "--Period", "3600"}, {"-I", "--Interval", "60"}, {"-F", fileName, fileValue}}};
 }
 
-constinit OptionTable UserMonitoringSettings = DefaultOptions("--ExportFile", "0");
+CVFC_CONSTINIT_TEXT OptionTable UserMonitoringSettings = DefaultOptions("--ExportFile", "0");
 
 void SetRates(Reading& reading, const Traffic& traffic) {
     reading.IOPerSec = static_cast<float>(traffic.requestsPerSecond);

@@ -15,6 +15,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/region_update.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/constinit.hpp"
 
 namespace mgapi {
 namespace {
@@ -26,7 +27,7 @@ constexpr size_t kLongestValue = 15;
 
 constexpr OptionTable NoOptions() { return {kLongestValue, {{"-C", "--Ctrl", "-1"}, {"-R", "--Rule", "-1"}}}; }
 
-constinit OptionTable ScmrProfileParams = NoOptions();
+CVFC_CONSTINIT_TEXT OptionTable ScmrProfileParams = NoOptions();
 
 constexpr const char* kRuleNames[] = {"Monitor Only", "Conservative", "Moderate", "Agressive", "Defensive"};
 constexpr const char* kInvalidOption = "Invalid/unsupported congestion management profile setting!";

@@ -19,6 +19,7 @@
 #include "mgapi/core/status.hpp"
 #include "mgapi/core/time.hpp"
 #include "mgapi/core/version_rules.hpp"
+#include "support/constinit.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -28,7 +29,7 @@ constexpr OptionTable DefaultOptions() {
     return {kLongestMonitorOption, {{"AP", "AutoPoll", "10"}, {"SR", "SetRate", "5"}, {"LF", "LogToFile", "N/A"}}};
 }
 
-constinit OptionTable UserLinkStatTable = DefaultOptions();
+CVFC_CONSTINIT_TEXT OptionTable UserLinkStatTable = DefaultOptions();
 
 constexpr size_t kRuleWidth = 43;
 constexpr const char* kFcColumns =

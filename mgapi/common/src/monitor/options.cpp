@@ -1,6 +1,7 @@
 #include "mgapi/common/src/monitor/options.hpp"
 
 #include "mgapi/core/status.hpp"
+#include "support/constinit.hpp"
 
 namespace mgapi {
 namespace {
@@ -38,7 +39,7 @@ constexpr OptionTable DefaultsWithAlarms(const char* low, const char* high) {
 
 }  // namespace
 
-constinit OptionTable UserHBAStatTable = DefaultsWithAlarms("5", "100");
+CVFC_CONSTINIT_TEXT OptionTable UserHBAStatTable = DefaultsWithAlarms("5", "100");
 
 void ResetDefaultUserStatSettings() { UserHBAStatTable = DefaultsWithAlarms("10", "120"); }
 

@@ -4,13 +4,14 @@
 
 #include "mgapi/common/src/util/properties.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/constinit.hpp"
 
 namespace mgapi {
 namespace {
 
 constexpr size_t kLongestPath = 259;
 
-constinit std::string g_ExternalPlotToolPath;
+CVFC_CONSTINIT_TEXT std::string g_ExternalPlotToolPath;
 
 }  // namespace
 

@@ -14,12 +14,13 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/constinit.hpp"
 #include "support/memory.hpp"
 
 namespace mgapi {
 
 constinit std::vector<sBootDevice> g_SDMBootDeviceList;
-constinit std::string MsgStr;
+CVFC_CONSTINIT_TEXT std::string MsgStr;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "mgapi/common/src/device/vpd.hpp"
 #include "mgapi/common/src/util/numbers.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/constinit.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -37,7 +38,7 @@ constexpr uint32_t kLastFlaggedDate = 9699;
 /// How far the port name's second byte, which numbers the ports, lies before the serial number.
 constexpr size_t kPortByteDistance = 4;
 
-constinit std::string serialNumber;
+CVFC_CONSTINIT_TEXT std::string serialNumber;
 
 std::optional<uint32_t> LetterValue(std::string_view code) {
     const char letter = support::ToLower(code).front();

@@ -12,6 +12,7 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/constinit.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -129,7 +130,7 @@ constexpr OptionTable DefaultOptions() {
 
 }  // namespace
 
-constinit OptionTable UserTargetBeaconTable = DefaultOptions();
+CVFC_CONSTINIT_TEXT OptionTable UserTargetBeaconTable = DefaultOptions();
 
 int ValidateTargetBeaconParamName(const char* name) { return UserTargetBeaconTable.indexOf(name); }
 

@@ -3,13 +3,14 @@
 #include <cstdarg>
 
 #include "mgapi/core/log.hpp"
+#include "support/constinit.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
 
-constinit std::string FileName;
+CVFC_CONSTINIT_TEXT std::string FileName;
 
-constinit std::string g_statusMsg;
+CVFC_CONSTINIT_TEXT std::string g_statusMsg;
 
 void SetDisplayMode(uint32_t mode) { bSilent = mode == kDisplaySilent ? 1 : 0; }
 

@@ -8,6 +8,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/preferences.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/constinit.hpp"
 
 namespace mgapi {
 namespace {
@@ -17,13 +18,13 @@ constexpr char kDefaultDirectory[] = "/opt/Corvan_Corporation/PortDeckCLI";
 constexpr char kConfigFile[] = "tfcli.properties";
 constexpr char kAliasFile[] = "agent.properties";
 
-constinit std::string g_InstallationDir;
-constinit std::string g_CurrentDir;
-constinit std::string g_TCLIConfigFileName;
-constinit std::string g_MenuConfigFileName;
-constinit std::string g_AliasFileName;
-constinit std::string g_GlobalAliasFileName;
-constinit std::string g_TCLIExitCodesFileName;
+CVFC_CONSTINIT_TEXT std::string g_InstallationDir;
+CVFC_CONSTINIT_TEXT std::string g_CurrentDir;
+CVFC_CONSTINIT_TEXT std::string g_TCLIConfigFileName;
+CVFC_CONSTINIT_TEXT std::string g_MenuConfigFileName;
+CVFC_CONSTINIT_TEXT std::string g_AliasFileName;
+CVFC_CONSTINIT_TEXT std::string g_GlobalAliasFileName;
+CVFC_CONSTINIT_TEXT std::string g_TCLIExitCodesFileName;
 
 struct FileNameRow {
     std::string* field;
@@ -75,7 +76,7 @@ void FindConfigFileInWorkingDirectory() {
 
 }  // namespace
 
-constinit std::string g_FlashVersionCfgFileName;
+CVFC_CONSTINIT_TEXT std::string g_FlashVersionCfgFileName;
 
 const std::string& TCLIGetInstallationDir() { return g_InstallationDir; }
 const std::string& TCLIGetCurrentDir() { return g_CurrentDir; }

@@ -6,6 +6,7 @@
 #include "mgapi/core/host_information.hpp"
 #include "mgapi/core/status.hpp"
 #include "mgapi/osd/os.hpp"
+#include "support/constinit.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -13,8 +14,8 @@ namespace {
 
 constexpr size_t kRuleWidth = 80;
 
-constinit std::string g_HostType;
-constinit std::string g_HostVersion;
+CVFC_CONSTINIT_TEXT std::string g_HostType;
+CVFC_CONSTINIT_TEXT std::string g_HostVersion;
 
 int QueryHost(HostInformation& host) {
     const int status = GetHostInformation(&host);

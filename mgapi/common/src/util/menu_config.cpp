@@ -9,6 +9,7 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/constinit.hpp"
 #include "support/file.hpp"
 #include "support/text.hpp"
 
@@ -77,7 +78,7 @@ std::array<MENU_CONTROL_ITEM, 10> MenuControlList = {{
     {"Enable_Exit"},
 }};
 
-constinit std::array<CLParserConfig, kParserConfigRows> ParserConfig;
+CVFC_CONSTINIT_TEXT std::array<CLParserConfig, kParserConfigRows> ParserConfig;
 
 int MC_ParseConfigFile(const std::string& path) {
     const auto lines = ReadMenuFile(path);

@@ -5,6 +5,7 @@
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/device_database.hpp"
+#include "support/constinit.hpp"
 
 namespace mgapi::options {
 namespace {
@@ -26,7 +27,7 @@ void CheckImageStatus(int status, const char* file) {
 }  // namespace
 
 const std::string& Word(size_t position) {
-    constinit static const std::string kNone;
+    CVFC_CONSTINIT_TEXT static const std::string kNone;
     return position < Count() ? argumentList[position] : kNone;
 }
 
