@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cvsdm/driver/channel.hpp"
+#include "cvsdm/driver/proven_write.hpp"
 #include "cvsdm/driver/semaphores.hpp"
 #include "support/memory.hpp"
 
@@ -103,26 +104,12 @@ private:
     std::optional<SemaphoreLock> lock_;
 };
 
-/// A span that reads back different is written once more before the write counts as failed.
-constexpr int kWriteAttempts = 2;
-
-/// Writes `content` and reads the whole of it back: a chip may take a write, report success and hold other bytes.
-/// kDriverDataCompareFailed when the span still reads back different after the last attempt.
-DriverStatus WriteProven(const Trace& trace, FlashSession& session, InBytes content, std::uint64_t start) {
-    const HeapRecord<std::uint8_t> memory(static_cast<std::uint8_t*>(std::malloc(content.size())));
-    if (!memory) return trace.fail(kDriverAllocationFailed, "): verify_buf alloc failed.");
-    const OutBytes stored(memory.get(), content.size());
-
-    for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
-        if (const DriverStatus status = session.write(content, start)) return status;
-        if (const DriverStatus status = session.read(stored, start)) {
-            return trace.check(status, "): read back flash failed. status=");
-        }
-        if (std::ranges::equal(InBytes(stored), content)) return kDriverOk;
-        trace.error("): flash reads back different, start_addr=", Hex{start}, " size=", Hex{content.size()},
-                    " attempt=", attempt);
-    }
-    return kDriverDataCompareFailed;
+/// Writes `content` at `start` and reads the whole of it back.
+DriverStatus WriteFlashProven(const Trace& trace, FlashSession& session, InBytes content, std::uint64_t start) {
+    return WriteProven(
+        trace, content.size(), [&] { return session.write(content, start); },
+        [&](OutBytes stored) { return session.read(stored, start); },
+        [&](InBytes stored) { return std::ranges::equal(stored, content); });
 }
 
 DriverStatus WriteWithinBlocks(const Trace& trace, FlashSession& session, FlashRange blocks, InBytes buffer,
@@ -137,7 +124,7 @@ DriverStatus WriteWithinBlocks(const Trace& trace, FlashSession& session, FlashR
     content.writeBytes(start - blocks.start, buffer);
     trace.info("): new_start_addr=", Hex{blocks.start}, " new_size=", Hex{blocks.size});
     // The neighbours of the caller's bytes went to the flash too, so they are proven with them.
-    return WriteProven(trace, session, content, blocks.start);
+    return WriteFlashProven(trace, session, content, blocks.start);
 }
 
 const char* Complaint(formats::FlashLayoutFault fault) {
@@ -200,7 +187,7 @@ DriverStatus cvfcapi_write_flash(const cv_priv_db& record, InBytes buffer, std::
     if (const DriverStatus status = session.begin()) return status;
     const FlashRange range{start_addr, buffer.size()};
     const FlashRange blocks = WidenToBlocks(record, range);
-    return trace.leave(blocks == range ? WriteProven(trace, session, buffer, start_addr)
+    return trace.leave(blocks == range ? WriteFlashProven(trace, session, buffer, start_addr)
                                        : WriteWithinBlocks(trace, session, blocks, buffer, start_addr));
 }
 

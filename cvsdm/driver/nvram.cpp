@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "cvsdm/driver/channel.hpp"
+#include "cvsdm/driver/proven_write.hpp"
 #include "formats/vpd.hpp"
-#include "support/memory.hpp"
+#include "support/checksum.hpp"
 #include "support/text.hpp"
 
 namespace cvsdm {
@@ -26,26 +27,6 @@ auto ImageFrom(InBytes image) {
     return [image](auto& request) { request.data.len = CopyBytes(request.data.data, image); };
 }
 
-/// A write that reads back different is made once more before it fails.
-constexpr int kWriteAttempts = 2;
-
-/// Runs `write` and reads the area back with `read` into a buffer of the image's size, until the first `compared`
-/// bytes read back as written. kDriverDataCompareFailed when they still differ after the last attempt.
-template <typename Write, typename Read>
-DriverStatus WriteProven(const Trace& trace, InBytes image, std::size_t compared, Write write, Read read) {
-    support::Bytes stored;
-    if (!support::TryResize(stored, image.size()))
-        return trace.fail(kDriverAllocationFailed, "): verify alloc failed.");
-    for (int attempt = 1; attempt <= kWriteAttempts; ++attempt) {
-        if (const DriverStatus status = write()) return status;
-        if (const DriverStatus status = read(OutBytes(stored)))
-            return trace.check(status, "): read back failed. status=");
-        if (std::ranges::equal(InBytes(stored).first(compared), image.first(compared))) return kDriverOk;
-        trace.error("): reads back different, attempt=", attempt);
-    }
-    return kDriverDataCompareFailed;
-}
-
 }  // namespace
 
 DriverStatus cvfcapi_get_nvram(const cv_priv_db& record, OutBytes buffer) {
@@ -60,16 +41,20 @@ DriverStatus cvfcapi_set_nvram(const cv_priv_db& record, InBytes buffer) {
     const Trace trace(__func__, record);
     if (const DriverStatus refusal = CheckNvramBuffer(trace, buffer)) return refusal;
     trace.dump(kDebugError, ": NVRAM data dump before vmk_MgmtCall:", buffer);
-    // The driver may store its own check word, the image's last word; all before it must read back as sent.
-    const std::size_t compared = buffer.size() - std::min(buffer.size(), sizeof(std::uint32_t));
+    // The driver may store a check word of its own in the image's last word: it then makes the words sum to 0.
+    const std::size_t check = buffer.size() - std::min(buffer.size(), sizeof(std::uint32_t));
     return WriteProven(
-        trace, buffer, compared,
+        trace, buffer.size(),
         [&] {
             return Call<Callback::WriteNvram>(
                 {.function = __func__, .failure = "): write nvram failed. status=", .noMemory = kNoNvramRecord}, record,
                 ImageFrom(buffer), kNothing);
         },
-        [&](OutBytes stored) { return cvfcapi_get_nvram(record, stored); });
+        [&](OutBytes stored) { return cvfcapi_get_nvram(record, stored); },
+        [&](InBytes stored) {
+            return std::ranges::equal(stored.first(check), buffer.first(check)) &&
+                   (std::ranges::equal(stored.clamp(check), buffer.clamp(check)) || support::Sum32(stored) == 0);
+        });
 }
 
 DriverStatus cvfcapi_get_vpd(const cv_priv_db& record, OutBytes buffer, std::uint32_t& length) {
@@ -91,17 +76,15 @@ DriverStatus cvfcapi_set_vpd(const cv_priv_db& record, InBytes buffer) {
     if (buffer.data() == nullptr || buffer.empty()) return trace.fail(kDriverInvalidParameter, kBadParameter);
     if (buffer.size() > kVpdSize)
         return trace.fail(kDriverInvalidParameter, "): Inavlid bufsize=.", Hex{buffer.size()});
+    std::uint32_t length = 0;
     return WriteProven(
-        trace, buffer, buffer.size(),
+        trace, buffer.size(),
         [&] {
             return Call<Callback::WriteVpd>({__func__, "): write vpd failed. status="}, record, ImageFrom(buffer),
                                             kNothing);
         },
-        [&](OutBytes stored) {
-            std::uint32_t length = 0;
-            const DriverStatus status = cvfcapi_get_vpd(record, stored, length);
-            return status == kDriverOk && length < stored.size() ? kDriverDataCompareFailed : status;
-        });
+        [&](OutBytes stored) { return cvfcapi_get_vpd(record, stored, length); },
+        [&](InBytes stored) { return length >= stored.size() && std::ranges::equal(stored, buffer); });
 }
 
 DriverStatus cvfcapi_get_field_from_vpd(InBytes vpd, std::string_view tag, std::span<char> field) {

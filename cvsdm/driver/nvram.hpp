@@ -18,8 +18,8 @@ inline constexpr std::string_view kVpdIdentifierTag = "\x82";
 
 // kDriverInvalidParameter for an empty buffer, kDriverFailed for one above kMaxNvramSize.
 DriverStatus cvfcapi_get_nvram(const cv_priv_db& record, OutBytes buffer);
-/// Reads the image back, all but its check word, and writes it once more when it reads back different; then
-/// kDriverDataCompareFailed.
+/// Reads the image back and writes it once more when it reads back different; then kDriverDataCompareFailed. Its last
+/// word may read back as a check word that the driver set, one that makes the words sum to 0.
 DriverStatus cvfcapi_set_nvram(const cv_priv_db& record, InBytes buffer);
 
 // kDriverNotSupported unless the chip is one of kOlderChips: the others keep their VPD in flash regions.

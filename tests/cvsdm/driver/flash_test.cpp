@@ -48,19 +48,25 @@ TEST_F(Flash, TravelsInChunksOfTwoMebibytes) {
 TEST_F(Flash, AWriteThatReadsBackDifferentIsWrittenOnceMoreThenFails) {
     const cv_priv_db& port = load();
     put(0x20000, Bytes(0x20000, 7));
-    Bytes expected = flash;
-    OutBytes(expected).writeBytes(0x2FFF0, Bytes(0x100, 1));
-    // The chip takes a write of whole blocks, and the first one keeps a wrong byte at the start of the blocks, which
-    // lies outside the caller's bytes.
+    // The chip takes a write of whole blocks, and the first one keeps a wrong byte at the start or the end of the
+    // blocks, which lie outside the caller's bytes.
     int writes = 0, spoiled = 1;
+    bool atEnd = false;
     on<Callback::WriteFlash>([&](auto& r) {
         OutBytes chunk = OutBytes(flash).clamp(r.data.start_addr + r.data.offset, r.data.len);
         support::CopyBytes(chunk, r.data.data);
-        if (++writes <= spoiled) chunk[0] ^= 0xFF;
+        if (++writes <= spoiled) chunk[atEnd ? chunk.size() - 1 : 0] ^= 0xFF;
     });
-    EXPECT_EQ(cvfcapi_write_flash(port, Bytes(0x100, 1), 0x2FFF0), 0U);
-    EXPECT_EQ(writes, 2);
-    EXPECT_TRUE(flash == expected);
+    for (const bool end : {false, true}) {
+        SCOPED_TRACE(end ? "at the end" : "at the start");
+        atEnd = end;
+        writes = 0;
+        Bytes expected = flash;
+        OutBytes(expected).writeBytes(0x2FFF0, Bytes(0x100, 1));
+        EXPECT_EQ(cvfcapi_write_flash(port, Bytes(0x100, 1), 0x2FFF0), 0U);
+        EXPECT_EQ(writes, 2);
+        EXPECT_TRUE(flash == expected);
+    }
 
     writes = 0;
     spoiled = 2;

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "support/checksum.hpp"
 #include "tests/cvsdm/driver/scripted_driver.hpp"
 
 namespace cvsdm {
@@ -76,24 +77,40 @@ TEST_F(Nvram, SizesAndChipsAreCheckedBeforeTheDriverIsAsked) {
     EXPECT_EQ(cvfcapi_set_nvram(port, buffer), 1U);
 }
 
-// What the driver keeps is read back; the check word is the driver's to set.
+// What the driver keeps is read back, its check word too, which the driver may set so that the words sum to 0.
 TEST_F(Nvram, AWriteThatReadsBackDifferentIsMadeOnceMoreThenFails) {
     const cv_priv_db& port = loadChip(0x2532);
+    constexpr size_t kCheckWord = 508;
     Bytes stored;
+    size_t spoiledByte = 0;
     int spoiled = 0;
     on<Callback::WriteNvram>([&](auto& r) {
         stored.assign(r.data.data.begin(), r.data.data.begin() + r.data.len);
-        stored.back() ^= 0xFF;
-        if (spoiled-- > 0) stored.front() ^= 0xFF;
+        support::SealSum32(stored, kCheckWord);
+        if (spoiled-- > 0) stored[spoiledByte] ^= 0xFF;
     });
     on<Callback::ReadNvram>([&](auto& r) { support::CopyBytes(r.data.data, stored); });
-    const Bytes image(512, 3);
-    spoiled = 1;
-    EXPECT_EQ(cvfcapi_set_nvram(port, image), 0U);
-    EXPECT_EQ(callsOf(Callback::WriteNvram).size(), 2U);
-    spoiled = 2;
-    EXPECT_EQ(cvfcapi_set_nvram(port, image), kDriverDataCompareFailed);
-    EXPECT_EQ(callsOf(Callback::WriteNvram).size(), 4U) << "one more try, and no more";
+    const Bytes image(512, 3);  // its check word is not the driver's
+    const struct {
+        size_t byte;
+        int spoiled;
+        DriverStatus status;
+    } cases[] = {
+        {0, 0, kDriverOk},
+        {0, 1, kDriverOk},
+        {0, 2, kDriverDataCompareFailed},
+        {kCheckWord + 1, 1, kDriverOk},
+        {kCheckWord + 1, 2, kDriverDataCompareFailed},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << "byte " << each.byte << " spoiled " << each.spoiled << " times");
+        const size_t before = callsOf(Callback::WriteNvram).size();
+        spoiledByte = each.byte;
+        spoiled = each.spoiled;
+        EXPECT_EQ(cvfcapi_set_nvram(port, image), each.status);
+        EXPECT_EQ(callsOf(Callback::WriteNvram).size() - before, static_cast<size_t>(std::min(each.spoiled + 1, 2)))
+            << "one more try, and no more";
+    }
 
     Bytes vpd;
     on<Callback::WriteVpd>([&](auto& r) {
