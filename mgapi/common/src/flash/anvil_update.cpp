@@ -201,9 +201,9 @@ int UpdateVpd(const SetUpdate& update, SDMDevice& device, const MultibootVersion
 RecordedVersions RecordVersions(const SetUpdate& update, SDMDevice& device, const MultibootVersions& versions,
                                 int imageSet) {
     RecordedVersions recorded{};
-    // An adapter without the region has no block to keep; one that the flash did not take would show versions that
+    // An adapter without the region has no block to keep; one that could not be rewritten would show versions that
     // the flash does not hold.
-    if (RewriteOnlyMemoBlock(device, &versions) == kRegionVerifyFailed) {
+    if (!IsMemoBlockKept(RewriteOnlyMemoBlock(device, &versions))) {
         recorded.note({kRegionVerifyFailed, kUpdateMemoBlockErrorText});
     }
 

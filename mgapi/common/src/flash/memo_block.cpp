@@ -68,10 +68,14 @@ void RecordTime(MG_STimeStamp& stamp) {
     stamp.second = static_cast<uint8_t>(local.tm_sec);
 }
 
-/// Leaves the block to write in `data`.
-bool BuildNewBlock(const SDMDevice& device, uint32_t region, const MultibootVersions* versions, Bytes& data) {
-    if (ReadWholeRegion(&device, region, data) != kSuccess || data.empty()) return false;
-    return UpdateFlashMemoBlockData(&device, data, versions) == kSuccess;
+/// Leaves the block to write in `data`. Returns 0, kRegionInvalid when the adapter has no room for a block (the layout
+/// lacks the region or lists it without a size), or what failed: the read or the build.
+int BuildNewBlock(const SDMDevice& device, uint32_t region, const MultibootVersions* versions, Bytes& data) {
+    const int status = ReadWholeRegion(&device, region, data);
+    // Only a region without a size reads as unreadable with nothing in it.
+    if (status == kRegionUnreadable && data.empty()) return kRegionInvalid;
+    if (status != kSuccess) return status;
+    return UpdateFlashMemoBlockData(&device, data, versions);
 }
 
 SD_UINT32 WriteBlock(const SDMDevice& device, uint32_t region, ByteView data) {
@@ -148,9 +152,9 @@ int RewriteMemoBlock(const SDMDevice& device, uint32_t region, const MultibootVe
     // building again from it would lose what the old block kept.
     Bytes data;
     ShowStep("Updating Adapter Flash Memo Block... ");
-    if (!BuildNewBlock(device, region, versions, data)) {
+    if (const int status = BuildNewBlock(device, region, versions, data)) {
         ShowVerdict(false);
-        return kRegionUnreadable;
+        return status;
     }
     // A write that the driver refused is made once more: the versions shown of the adapter come from this block.
     constexpr int kWrites = 2;
