@@ -168,7 +168,8 @@ UpdateOutcome WriteRecords(SetUpdate& update, const ImageStatusPair& pair, int i
 /// What recording the versions leaves.
 struct RecordedVersions {
     int vpdStatus;  ///< changes the final message only
-    /// A memo block or VPD that the flash did not take. The image set stays, whole, but the update fails with this.
+    /// A memo block or VPD that the flash did not take, or a memo block that could not be read. The image set stays,
+    /// whole, but the update fails with this.
     UpdateOutcome unrecorded;
 
     void note(UpdateOutcome outcome) {

@@ -33,21 +33,20 @@ int UpdateFlashMemoBlockData(const SDMDevice* device, support::MutableByteView r
                              const MultibootVersions* versions);
 
 /// Does that to a region in flash and reads it back, writing once more when the driver refused the write. Returns 0;
-/// with nothing written, kRegionInvalid when the adapter has no room for a block (the layout lacks the region or lists
-/// it without a size), or the failure of the region's read (kRegionUnreadable, kLayoutUnreadable, kOutOfMemory) or of
-/// the build (kOutOfMemory for a region too small for a block); or kRegionVerifyFailed when the flash did not take the
-/// block.
+/// with nothing written, kRegionInvalid when the adapter has no block (the layout lacks the region or lists it without
+/// a size), or the failure of the region's read (kRegionUnreadable, kLayoutUnreadable, kOutOfMemory) or of the build
+/// (kOutOfMemory for a region too small for a block); or kRegionVerifyFailed when the flash did not take the block.
 int RewriteMemoBlock(const SDMDevice& device, uint32_t region, const MultibootVersions* versions);
 
 /// RewriteMemoBlock for the one block of a Tundra, Steppe or Anvil adapter.
 int RewriteOnlyMemoBlock(const SDMDevice& device, const MultibootVersions* versions);
 
+/// The same, with every failure kRegionVerifyFailed; kAdapterNotFound for null.
+int UpdateFlashMemoBlockRegion(const SDMDevice* device, const MultibootVersions* versions);
+
 /// Whether a status of RewriteMemoBlock leaves a block that tells what the flash holds: it was written, or the adapter
 /// has none.
 inline bool IsMemoBlockKept(int status) { return status == kSuccess || status == kRegionInvalid; }
-
-/// The same, with every failure kRegionVerifyFailed; kAdapterNotFound for null.
-int UpdateFlashMemoBlockRegion(const SDMDevice* device, const MultibootVersions* versions);
 
 /// "Jan." to "Dec." by the low byte; empty outside 1 to 12.
 const char* GetAbbreviationNameOfMonth(unsigned month);
