@@ -1,11 +1,14 @@
 // Each flash write of a command that changes an adapter is stored with a wrong byte in turn, once: the command says
 // "Success" only when every region of the adapter holds what the same command wrote without the fault, and otherwise
-// it fails with a text. driver_failure_test.cpp makes the driver refuse calls instead.
+// it fails with a text, as does an update that cannot record its versions. driver_failure_test.cpp makes the driver
+// refuse calls instead.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
+#include "formats/flash_layout.hpp"
 #include "formats/image_layout.hpp"
 #include "formats/pci_rom.hpp"
 #include "tests/e2e/settings_commands.hpp"
@@ -21,6 +24,8 @@ using support::MutableByteView;
 
 constexpr size_t kLoginRetryCountOffset = 36;
 constexpr const char* kSavedNvram = "/tmp/saved.dat";
+constexpr uint16_t kFlashLayoutRegion = 0x1C;
+constexpr uint32_t kBeyondTheFlash = 0x7F000000;
 
 // Under the sanitizers a process takes a second to start, so that build corrupts only every kStride-th write.
 #ifdef __SANITIZE_ADDRESS__
@@ -170,26 +175,49 @@ TEST_P(CorruptedWrite, SuccessMeansThatEveryRegionHoldsWhatTheFaultFreeRunWrote)
     }
 }
 
-// The last writes of these updates record the versions in the VPD. When the flash does not take them, the update
-// fails, and the image that was written whole is the one that the adapter starts from.
-TEST(CorruptedVersions, FailTheUpdateAndKeepTheImageThatWasWritten) {
-    for (const uint16_t chip : {kAnvil, kTundra}) {
-        SCOPED_TRACE(testing::Message() << std::hex << chip);
-        std::filesystem::remove(kImage);  // the image is made for the adapter
-        const Command update = Update(chip);
-        const Words words = update.prepare();
-        ResetCallCounts();
-        ASSERT_EQ(PluginResult(words).message(), "Success");
-        const uint32_t last = static_cast<uint32_t>(CallCount(Callback::WriteFlash));
-        const std::vector<Bytes> wanted = ActiveSet(chip);
+/// Runs the update of a factory-new adapter without a fault, then again with `fault` made after the host was laid:
+/// the update fails, and the image that was written whole is the one that the adapter starts from.
+void ExpectAFailureWithTheImageActive(uint16_t chip, const std::function<void(uint32_t writes)>& fault) {
+    SCOPED_TRACE(testing::Message() << std::hex << chip);
+    std::filesystem::remove(kImage);  // the image is made for the adapter
+    const Command update = Update(chip);
+    const Words words = update.prepare();
+    ResetCallCounts();
+    ASSERT_EQ(PluginResult(words).message(), "Success");
+    const auto writes = static_cast<uint32_t>(CallCount(Callback::WriteFlash));
+    const std::vector<Bytes> wanted = ActiveSet(chip);
 
-        update.prepare();
-        ResetCallCounts();
-        const std::vector<Bytes> old = ActiveSet(chip);
-        CorruptFlashWrite({.call = last, .times = 2});
-        EXPECT_EQ(PluginResult(words).message(), "Failed, Flash Update Error");
-        EXPECT_TRUE(ActiveSet(chip) == wanted);
-        EXPECT_FALSE(ActiveSet(chip) == old);
+    update.prepare();
+    ResetCallCounts();
+    const std::vector<Bytes> old = ActiveSet(chip);
+    fault(writes);
+    EXPECT_EQ(PluginResult(words).message(), "Failed, Flash Update Error");
+    EXPECT_TRUE(ActiveSet(chip) == wanted);
+    EXPECT_FALSE(ActiveSet(chip) == old);
+}
+
+// The last writes of these updates record the versions in the VPD.
+TEST(UnrecordedVersions, AVpdThatTheFlashDidNotTakeFailsTheUpdate) {
+    for (const uint16_t chip : {kAnvil, kTundra}) {
+        ExpectAFailureWithTheImageActive(chip,
+                                         [](uint32_t writes) { CorruptFlashWrite({.call = writes, .times = 2}); });
+    }
+}
+
+// Before them the memo block records the versions: one that cannot be read cannot be rewritten.
+TEST(UnrecordedVersions, AMemoBlockThatCannotBeReadFailsTheUpdate) {
+    const struct {
+        uint16_t chip;
+        uint32_t memoBlock;
+    } cases[] = {{kAnvil, 0xDF}, {kTundra, 0x89}};
+    for (const auto& each : cases) {
+        ExpectAFailureWithTheImageActive(each.chip, [&each](uint32_t) {
+            auto rows = formats::ParseFlashLayout(ReadRegion(0, kFlashLayoutRegion)).rows;
+            formats::FlashRegion& row = *std::ranges::find(rows, each.memoBlock, &formats::FlashRegion::region);
+            row.start = kBeyondTheFlash;
+            row.end = kBeyondTheFlash + row.size - 1;
+            WriteRegion(0, kFlashLayoutRegion, formats::BuildFlashLayout(rows));
+        });
     }
 }
 

@@ -148,16 +148,30 @@ TEST(ConfigBuffers, AreStampedWithinTheirOwnLengthOnly) {
     EXPECT_EQ(support::Sum32(board) | support::Sum32(pep), 0U);
 }
 
-TEST(MemoBlock, ARegionListedWithoutASizeHoldsNone) {
-    harness::CreateHostWithChip(kAnvil);
-    auto rows = formats::ParseFlashLayout(ReadRegion(0, 0x1C)).rows;
-    std::ranges::find(rows, 0xDFU, &formats::FlashRegion::region)->size = 0;
-    WriteRegion(0, 0x1C, formats::BuildFlashLayout(rows));
-    const Library library(harness::ExistingHost{});
-    SFlashMemoBlock block{};
-    block.version = 7;
-    EXPECT_EQ(GetAdapterFlashMemoBlock(library.port(), &block), 37);
-    EXPECT_EQ(block.version, 7U);
+// Such an adapter has no block: the writer writes none and answers so, and the update that calls it goes on.
+TEST(MemoBlock, ARegionThatTheLayoutLacksOrListsWithoutASizeHoldsNone) {
+    for (const bool listed : {true, false}) {
+        SCOPED_TRACE(listed ? "listed without a size" : "not listed");
+        harness::CreateHostWithChip(kAnvil);
+        auto rows = formats::ParseFlashLayout(ReadRegion(0, 0x1C)).rows;
+        const auto row = std::ranges::find(rows, 0xDFU, &formats::FlashRegion::region);
+        if (listed) {
+            row->size = 0;
+        } else {
+            rows.erase(row);
+        }
+        WriteRegion(0, 0x1C, formats::BuildFlashLayout(rows));
+        const Library library(harness::ExistingHost{});
+        SFlashMemoBlock block{};
+        block.version = 7;
+        EXPECT_EQ(GetAdapterFlashMemoBlock(library.port(), &block), 37);
+        EXPECT_EQ(block.version, 7U);
+
+        ResetCallCounts();
+        const MultibootVersions versions{};
+        EXPECT_EQ(RewriteOnlyMemoBlock(*library.port(), &versions), 37);
+        EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+    }
 }
 
 // A refused write is made once more; one that the device library already found read back different twice is not,

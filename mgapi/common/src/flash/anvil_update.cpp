@@ -168,7 +168,8 @@ UpdateOutcome WriteRecords(SetUpdate& update, const ImageStatusPair& pair, int i
 /// What recording the versions leaves.
 struct RecordedVersions {
     int vpdStatus;  ///< changes the final message only
-    /// A memo block or VPD that the flash did not take. The image set stays, whole, but the update fails with this.
+    /// A memo block or VPD that the flash did not take, or a memo block that could not be read. The image set stays,
+    /// whole, but the update fails with this.
     UpdateOutcome unrecorded;
 
     void note(UpdateOutcome outcome) {
@@ -201,9 +202,9 @@ int UpdateVpd(const SetUpdate& update, SDMDevice& device, const MultibootVersion
 RecordedVersions RecordVersions(const SetUpdate& update, SDMDevice& device, const MultibootVersions& versions,
                                 int imageSet) {
     RecordedVersions recorded{};
-    // An adapter without the region has no block to keep; one that the flash did not take would show versions that
+    // An adapter without the region has no block to keep; one that could not be rewritten would show versions that
     // the flash does not hold.
-    if (RewriteOnlyMemoBlock(device, &versions) == kRegionVerifyFailed) {
+    if (!IsMemoBlockKept(RewriteOnlyMemoBlock(device, &versions))) {
         recorded.note({kRegionVerifyFailed, kUpdateMemoBlockErrorText});
     }
 

@@ -104,8 +104,8 @@ int UpdateFcVpd(SequenceRun& run, uint32_t region) {
 
 bool RecordTundraVersions(SequenceRun& run) {
     // Written after the image, once the image is whole. An adapter without the region has no block to keep; one that
-    // the flash did not take would show versions that the flash does not hold.
-    if (RewriteOnlyMemoBlock(*run.device, &run.versions) == kRegionVerifyFailed) {
+    // could not be rewritten would show versions that the flash does not hold.
+    if (!IsMemoBlockKept(RewriteOnlyMemoBlock(*run.device, &run.versions))) {
         run.noteUnrecorded({kRegionVerifyFailed, kUpdateMemoBlockErrorText});
     }
     UpdateNicVpd(run);

@@ -68,10 +68,18 @@ void RecordTime(MG_STimeStamp& stamp) {
     stamp.second = static_cast<uint8_t>(local.tm_sec);
 }
 
-/// Leaves the block to write in `data`.
-bool BuildNewBlock(const SDMDevice& device, uint32_t region, const MultibootVersions* versions, Bytes& data) {
-    if (ReadWholeRegion(&device, region, data) != kSuccess || data.empty()) return false;
-    return UpdateFlashMemoBlockData(&device, data, versions) == kSuccess;
+/// The status of a read of the block's region, which gave `size` bytes. A region that the layout lists without a size
+/// reads as unreadable with nothing in it; it holds no block, so it gives kRegionInvalid as a missing one does.
+int WithEmptyRegionInvalid(int status, size_t size) {
+    return status == kRegionUnreadable && size == 0 ? kRegionInvalid : status;
+}
+
+/// Leaves the block to write in `data`. Returns 0, kRegionInvalid when the adapter has no block (the layout lacks the
+/// region or lists it without a size), or what failed: the read or the build.
+int BuildNewBlock(const SDMDevice& device, uint32_t region, const MultibootVersions* versions, Bytes& data) {
+    const int read = ReadWholeRegion(&device, region, data);
+    if (const int status = WithEmptyRegionInvalid(read, data.size())) return status;
+    return UpdateFlashMemoBlockData(&device, data, versions);
 }
 
 SD_UINT32 WriteBlock(const SDMDevice& device, uint32_t region, ByteView data) {
@@ -112,10 +120,8 @@ int GetAdapterFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block) {
     RegionScratch region;
     // A region without room to read it answers kOutOfMemory, not 0: 0 would pass the caller's untouched record for the
     // adapter's block.
-    const int status = ReadRegionScratch(device, ActiveMemoBlockRegion(*device), region);
-    // A region that the layout lists without a size holds no block; the reader calls it unreadable.
-    if (status == kRegionUnreadable && region.size() == 0) return kRegionInvalid;
-    if (status != kSuccess) return status;
+    const int read = ReadRegionScratch(device, ActiveMemoBlockRegion(*device), region);
+    if (const int status = WithEmptyRegionInvalid(read, region.size())) return status;
     if (!isCorrectFlashMemoBlockSignature(region.bytes())) return kSignatureInvalid;
     if (!block) return kOutOfMemory;
     *block = *region.bytes().read<SFlashMemoBlock>();
@@ -148,9 +154,9 @@ int RewriteMemoBlock(const SDMDevice& device, uint32_t region, const MultibootVe
     // building again from it would lose what the old block kept.
     Bytes data;
     ShowStep("Updating Adapter Flash Memo Block... ");
-    if (!BuildNewBlock(device, region, versions, data)) {
+    if (const int status = BuildNewBlock(device, region, versions, data)) {
         ShowVerdict(false);
-        return kRegionUnreadable;
+        return status;
     }
     // A write that the driver refused is made once more: the versions shown of the adapter come from this block.
     constexpr int kWrites = 2;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "mgapi/common/src/flash/multiboot_versions.hpp"
+#include "mgapi/core/status.hpp"
 #include "support/bytes.hpp"
 
 namespace mgapi {
@@ -31,9 +32,10 @@ int GetAdapterFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block);
 int UpdateFlashMemoBlockData(const SDMDevice* device, support::MutableByteView region,
                              const MultibootVersions* versions);
 
-/// Does that to a region in flash and reads it back, writing once more when the driver refused the write. Returns 0,
-/// kRegionUnreadable when the region could not be read or the block built, so that nothing was written, or
-/// kRegionVerifyFailed when the flash did not take the block.
+/// Does that to a region in flash and reads it back, writing once more when the driver refused the write. Returns 0;
+/// with nothing written, kRegionInvalid when the adapter has no block (the layout lacks the region or lists it without
+/// a size), or the failure of the region's read (kRegionUnreadable, kLayoutUnreadable, kOutOfMemory) or of the build
+/// (kOutOfMemory for a region too small for a block); or kRegionVerifyFailed when the flash did not take the block.
 int RewriteMemoBlock(const SDMDevice& device, uint32_t region, const MultibootVersions* versions);
 
 /// RewriteMemoBlock for the one block of a Tundra, Steppe or Anvil adapter.
@@ -41,6 +43,10 @@ int RewriteOnlyMemoBlock(const SDMDevice& device, const MultibootVersions* versi
 
 /// The same, with every failure kRegionVerifyFailed; kAdapterNotFound for null.
 int UpdateFlashMemoBlockRegion(const SDMDevice* device, const MultibootVersions* versions);
+
+/// Whether a status of RewriteMemoBlock leaves a block that tells what the flash holds: it was written, or the adapter
+/// has none.
+inline bool IsMemoBlockKept(int status) { return status == kSuccess || status == kRegionInvalid; }
 
 /// "Jan." to "Dec." by the low byte; empty outside 1 to 12.
 const char* GetAbbreviationNameOfMonth(unsigned month);

@@ -30,8 +30,8 @@ struct SequenceRun {
     support::Bytes combined{};
     int16_t cardType = 0;
     MultibootVersions versions{};
-    /// Set when the flash did not take the new versions in the memo block or a VPD: the image stays, but the update
-    /// fails with this.
+    /// Set when the flash did not take the new versions in the memo block or a VPD, or the memo block could not be
+    /// read: the image stays, but the update fails with this.
     UpdateOutcome unrecorded{};
 
     /// Keeps the first such failure.
