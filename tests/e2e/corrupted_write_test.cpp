@@ -204,19 +204,53 @@ TEST(UnrecordedVersions, AVpdThatTheFlashDidNotTakeFailsTheUpdate) {
     }
 }
 
+/// Moves the region's row of the flash layout beyond the flash: the layout still lists it, but every read fails.
+void PutBeyondTheFlash(uint32_t region) {
+    auto rows = formats::ParseFlashLayout(ReadRegion(0, kFlashLayoutRegion)).rows;
+    formats::FlashRegion& row = *std::ranges::find(rows, region, &formats::FlashRegion::region);
+    row.start = kBeyondTheFlash;
+    row.end = kBeyondTheFlash + row.size - 1;
+    WriteRegion(0, kFlashLayoutRegion, formats::BuildFlashLayout(rows));
+}
+
+struct UnreadableRegion {
+    uint16_t chip;
+    uint32_t region;
+};
+
+void PrintTo(const UnreadableRegion& each, std::ostream* out) {
+    *out << std::hex << each.chip << " region " << each.region;
+}
+
 // Before them the memo block records the versions: one that cannot be read cannot be rewritten.
 TEST(UnrecordedVersions, AMemoBlockThatCannotBeReadFailsTheUpdate) {
-    const struct {
-        uint16_t chip;
-        uint32_t memoBlock;
-    } cases[] = {{kAnvil, 0xDF}, {kTundra, 0x89}};
-    for (const auto& each : cases) {
-        ExpectAFailureWithTheImageActive(each.chip, [&each](uint32_t) {
-            auto rows = formats::ParseFlashLayout(ReadRegion(0, kFlashLayoutRegion)).rows;
-            formats::FlashRegion& row = *std::ranges::find(rows, each.memoBlock, &formats::FlashRegion::region);
-            row.start = kBeyondTheFlash;
-            row.end = kBeyondTheFlash + row.size - 1;
-            WriteRegion(0, kFlashLayoutRegion, formats::BuildFlashLayout(rows));
+    for (const UnreadableRegion& each : {UnreadableRegion{kAnvil, 0xDF}, {kTundra, 0x89}}) {
+        ExpectAFailureWithTheImageActive(each.chip, [&each](uint32_t) { PutBeyondTheFlash(each.region); });
+    }
+}
+
+// Nor can a VPD that cannot be read, whichever of the adapter's VPD regions it is: it would go on naming the image
+// before.
+TEST(UnrecordedVersions, AVpdThatCannotBeReadFailsTheUpdate) {
+    const UnreadableRegion cases[] = {{kAnvil, 0x14},  {kAnvil, 0xD6}, {kTundra, 0x81}, {kTundra, 0x14},
+                                      {kTundra, 0x16}, {kK4K, 0x81},   {kPewter, 0x2C}, {kPewter, 0x2D}};
+    for (const UnreadableRegion& each : cases) {
+        SCOPED_TRACE(testing::PrintToString(each));
+        ExpectAFailureWithTheImageActive(each.chip, [&each](uint32_t) { PutBeyondTheFlash(each.region); });
+    }
+}
+
+// The first converged adapters rebuild a NIC VPD copy that holds none from its twin: the twin has to be read, and the
+// rebuilt copy taken.
+TEST(UnrecordedVersions, AVpdCopyThatCannotBeRebuiltFailsTheUpdate) {
+    const std::function<void(uint32_t)> twinFaults[] = {
+        [](uint32_t) { PutBeyondTheFlash(0x2D); },
+        [](uint32_t writes) { CorruptFlashWrite({.call = writes, .times = 2}); },  // the rebuilt copy, written last
+    };
+    for (const auto& fault : twinFaults) {
+        ExpectAFailureWithTheImageActive(kPewter, [&fault](uint32_t writes) {
+            WriteRegion(0, 0x2C, Bytes(ReadRegion(0, 0x2C).size(), 0xFF));
+            fault(writes);
         });
     }
 }

@@ -1,6 +1,7 @@
 // A newer image for the first adapter of the "single" host, and what the adapter would start from.
 #pragma once
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 namespace harness {
 
 inline constexpr uint16_t kVesper = 0x2281, kAnvil = 0x2261, kTundra = 0x2031, k8Gb = 0x2532;
+// Converged adapters, which keep one set.
+inline constexpr uint16_t kK4K = 0x8021, kPewter = 0x8001;
 inline constexpr const char* kImage = "/tmp/image.bin";
 inline constexpr const char* kToken = "/tmp/cvfu_CFD2001S00001";
 
@@ -33,15 +36,18 @@ inline void PutNewerImage() { PutImage(cvsim::BuildUpdateImage(NewerAdapter()));
 
 inline Words UpdateWords(const std::string& adapter) { return {"-t", "adapter", "update", adapter, kImage, "MBI"}; }
 
-/// The regions that the first adapter would start from, in the set in use. Of the boot code only the chain counts:
-/// behind it lies a time stamp. Only a Vesper adapter has more than the boot code and the firmware.
+/// The regions that the first adapter would start from, in the set in use, of those that it has. Of the boot code only
+/// the chain counts: behind it lies a time stamp. Only a Vesper adapter has more than the boot code and the firmware,
+/// and a K4K adapter keeps its firmware elsewhere.
 inline std::vector<support::Bytes> ActiveSet(uint16_t chip) {
     static constexpr std::pair<uint16_t, uint16_t> kPairs[] = {
         {0x07, 0x09},  {0x01, 0x02},  {0x11, 0x0A},   {0xD1, 0xF1},   {0xD2, 0x105}, {0xD3, 0xF0},
         {0xCF, 0x106}, {0x13, 0x107}, {0x101, 0x108}, {0x102, 0x109}, {0x103, 0x10A}};
     const bool second = ActiveCopies(0).secondImageSet;
+    const std::vector<cvsim::Region> layout = FlashLayout(0);
     std::vector<support::Bytes> set;
     for (const auto& [first, other] : std::span(kPairs).first(chip == kVesper ? std::size(kPairs) : 2)) {
+        if (std::ranges::count(layout, first, &cvsim::Region::code) == 0) continue;
         support::Bytes& region = set.emplace_back(ReadRegion(0, second ? other : first));
         if (first == 0x07 || first == 0x11) region.resize(formats::WalkRomChain(region).endOffset().value_or(0));
     }

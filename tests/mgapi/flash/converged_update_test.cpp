@@ -258,7 +258,7 @@ TEST(ConvergedVpd, ReportsWhatWentWrong) {
     EXPECT_EQ(update(0x16), 0);
 
     FailChannel(Callback::WriteFlash);
-    EXPECT_TRUE(IsVpdWriteFailure(update(0x14)));
+    EXPECT_TRUE(IsVpdUnrecorded(update(0x14)));
     ClearFaults();
     // A refused write is made once more; one that the device library found read back different twice is not.
     FailChannel(Callback::WriteFlash, {.times = 1});

@@ -168,8 +168,8 @@ UpdateOutcome WriteRecords(SetUpdate& update, const ImageStatusPair& pair, int i
 /// What recording the versions leaves.
 struct RecordedVersions {
     int vpdStatus;  ///< changes the final message only
-    /// A memo block or VPD that the flash did not take, or a memo block that could not be read. The image set stays,
-    /// whole, but the update fails with this.
+    /// A memo block or VPD that the flash did not take, or one that could not be read. The image set stays, whole,
+    /// but the update fails with this.
     UpdateOutcome unrecorded;
 
     void note(UpdateOutcome outcome) {
@@ -181,7 +181,7 @@ int UpdateVpd(const SetUpdate& update, SDMDevice& device, const MultibootVersion
               uint32_t region, uint32_t size, RecordedVersions& recorded) {
     ShowStep("Updating Adapter FC VPD %zu... ", function);
     const int answer = UpdateAndRestoreTundraFcVPD(&device, versions, size, region, 1);
-    if (IsVpdWriteFailure(answer)) recorded.note({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
+    if (IsVpdUnrecorded(answer)) recorded.note({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
     const bool updated = answer == kSuccess;
     ShowLine("%s", updated ? "Success" : "Unsuccessful");
     if (!updated)
@@ -217,6 +217,8 @@ RecordedVersions RecordVersions(const SetUpdate& update, SDMDevice& device, cons
         const auto size = update.layout().sizeOf(region);
         if (!size) continue;
         const int answer = CheckForValidVpdRegion(&device, region, *size);
+        // A region that cannot be read keeps the versions before, as one that the flash did not take does.
+        if (IsVpdUnrecorded(answer)) recorded.note({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
         if (answer == kSuccess) {
             status = UpdateVpd(update, device, versions, function, region, *size, recorded);
             anyUpdated = true;

@@ -59,7 +59,8 @@ int CheckTable(const SequenceRun& run, ByteView image) {
     return checkHeader(run.adapter.deviceId, run.adapter.vendorId, image, run.adapter.chipRev);
 }
 
-/// Returns kVpdRegionMissing or what `update(size)` does. A VPD that the flash did not take fails the update.
+/// Returns kVpdRegionMissing or what `update(size)` does. A VPD that the flash did not take, or that the layout lists
+/// but that cannot be read, fails the update.
 template <typename Update>
 int UpdateVpd(SequenceRun& run, uint32_t region, const char* progress, Update update) {
     const auto size = run.layout.sizeOf(region);
@@ -69,7 +70,7 @@ int UpdateVpd(SequenceRun& run, uint32_t region, const char* progress, Update up
     }
     ShowStep("%s", progress);
     const int status = update(*size);
-    if (IsVpdWriteFailure(status)) run.noteUnrecorded({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
+    if (IsVpdUnrecorded(status)) run.noteUnrecorded({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
     return status;
 }
 

@@ -104,17 +104,19 @@ int UpdateTwins(const SDMDevice* device, uint32_t first, uint32_t second, uint32
     // Taken before either copy is written, so that keeping the good one cannot fail afterwards.
     Bytes good;
     if (!CoreZAllocate(good, size)) return kOutOfMemory;
-    const auto restores = [&](uint32_t region) {
-        return Store(device, good, region, nullptr, disableReset) == kSuccess;
-    };
+    const auto restore = [&](uint32_t region) { return Store(device, good, region, nullptr, disableReset); };
     const int status = update(first, &good);
-    if (status == kVpdBlank || status == kVpdCorrupted)
-        return update(second, &good) == kSuccess && restores(first) ? kSuccess : status;
+    if (status == kVpdBlank || status == kVpdCorrupted) {
+        const int twin = update(second, &good);
+        if (twin != kSuccess) return IsVpdUnrecorded(twin) ? twin : status;
+        return restore(first);
+    }
     if (status != kSuccess) return status;
 
     const int twin = update(second, nullptr);
     // A single-port adapter has no second copy.
-    return twin == kVpdBlank || (twin == kVpdCorrupted && restores(second)) ? kSuccess : twin;
+    if (twin == kVpdBlank) return kSuccess;
+    return twin == kVpdCorrupted ? restore(second) : twin;
 }
 
 int Logged(const char* routine, uint32_t region, int status) {
@@ -157,7 +159,11 @@ int UpdateAndRestoreTundraFcVPD(const SDMDevice* device, const MultibootVersions
     return status == kVpdBlank ? kSuccess : status;
 }
 
-bool IsVpdWriteFailure(int status) { return static_cast<uint32_t>(status) > SD_ERR_BASE; }
+bool IsVpdUnrecorded(int status) {
+    // The readers give these for a region that the layout lists; one that it lacks reads as blank or is not asked for.
+    const bool unreadable = status == kRegionUnreadable || status == kRegionInvalid || status == kLayoutUnreadable;
+    return unreadable || static_cast<uint32_t>(status) > SD_ERR_BASE;
+}
 
 void UpdateVpdRetCode(int32_t status) { g_VpdUpdateRetCode = status; }
 

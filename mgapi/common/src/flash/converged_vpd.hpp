@@ -2,7 +2,7 @@
 // `written`, unless null, receives what was written. Every write is read back, and made once more when the driver
 // refused it. Besides what they name, these return 0, kAdapterNotFound, kVpdBlank, kVpdCorrupted (the
 // region held no VPD to update), the status of the keyword's update, or the device library's status of the last
-// write (SD_ERR_DATA_COMPARE when it did not hold).
+// write (SD_ERR_DATA_COMPARE when it did not hold). IsVpdUnrecorded tells the failures that leave the old versions.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +28,10 @@ int UpdateAndRestoreK4KVPD(const SDMDevice* device, const MultibootVersions& ver
 int UpdateAndRestoreTundraFcVPD(const SDMDevice* device, const MultibootVersions& versions, uint32_t size,
                                 uint32_t region, uint16_t disableReset);
 
-/// Whether a status of these says that the flash did not take the new VPD, as opposed to a VPD that was not there to
-/// be updated.
-bool IsVpdWriteFailure(int status);
+/// Whether a status of these says that the region may still hold the versions before: the flash did not take the new
+/// VPD, or a region that the layout lists could not be read (kRegionUnreadable, kRegionInvalid, kLayoutUnreadable). A
+/// VPD that was not there to be updated is not: a blank one, one without its tags, or a region that the layout lacks.
+bool IsVpdUnrecorded(int status);
 
 /// The VPD status of the last update that stored one.
 void UpdateVpdRetCode(int32_t status);
@@ -45,7 +46,8 @@ int UpdateFCVpdRegion(const SDMDevice* device, const MultibootVersions& versions
 int UpdateNicVpdRegion(const SDMDevice* device, support::ByteView image, uint32_t region, uint32_t size,
                        support::Bytes* written, uint16_t disableReset);
 
-// These update both ports' copies, and rebuild a damaged one from the other.
+// These update both ports' copies, and rebuild a damaged one from the other. A copy that could not be read, or that
+// the flash did not take, decides the status even when the other held no VPD.
 int UpdateAndRestoreFCVpds(const SDMDevice* device, const MultibootVersions& versions, uint32_t size,
                            uint16_t disableReset);
 int UpdateAndRestoreNicVpds(const SDMDevice* device, support::ByteView image, uint32_t size, uint16_t disableReset);

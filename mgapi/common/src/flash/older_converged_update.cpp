@@ -50,9 +50,9 @@ ComponentTally CheckComponents(ByteView image, int16_t cardType, MultibootVersio
     return ValidateImageComponents(image, cardType, versions);
 }
 
-/// Gives `status`; one that says that the flash did not take the VPD fails the update.
+/// Gives `status`; one that says that the flash did not take the VPD, or that it could not be read, fails the update.
 int Noted(SequenceRun& run, int status) {
-    if (IsVpdWriteFailure(status)) run.noteUnrecorded({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
+    if (IsVpdUnrecorded(status)) run.noteUnrecorded({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
     return status;
 }
 
