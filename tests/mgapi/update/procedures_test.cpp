@@ -772,5 +772,34 @@ TEST(AdapterUpdate, OffersTheImageToEveryPhysicalPortAndWritesThroughTheFirst) {
     }
 }
 
+// A Steppe adapter is written only when the configuration says exactly 1; otherwise it is not supported, and its
+// flash stays as it was.
+TEST(AdapterUpdate, WritesASteppeAdapterOnlyWhenTheConfigurationAllowsIt) {
+    const struct {
+        const char* configuration;  // none: no file
+        int status;
+    } cases[] = {{nullptr, 19},
+                 {"node.hba.utility.flash.enable=0\n", 19},
+                 {"node.hba.utility.flash.enable=2\n", 19},
+                 {"node.hba.utility.flash.enable=1\n", 0}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.configuration ? each.configuration : "no configuration file");
+        Library library(0x8044);
+        if (each.configuration) harness::UseConfiguration(each.configuration);
+        Put(Image());
+        harness::ConsoleCapture console;
+        uint16_t ports = 7;
+        EXPECT_EQ(updateOptionROMSingleHBA(library.port(), kImage, ports, false, 1), each.status);
+        if (each.status != 0) {
+            EXPECT_EQ(ports, 0);
+            EXPECT_EQ(Writes(), 0U);
+            EXPECT_EQ(console.lines().back(), "Flash update is not supported with this HBA (Instance 0 - CVE8442)!");
+        } else {
+            EXPECT_EQ(ports, 1);
+            EXPECT_NE(Writes(), 0U);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mgapi
