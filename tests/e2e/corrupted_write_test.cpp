@@ -230,27 +230,38 @@ TEST(UnrecordedVersions, AMemoBlockThatCannotBeReadFailsTheUpdate) {
 }
 
 // Nor can a VPD that cannot be read, whichever of the adapter's VPD regions it is: it would go on naming the image
-// before.
+// before. Anvil examines the regions before it updates them, online and offline alike.
 TEST(UnrecordedVersions, AVpdThatCannotBeReadFailsTheUpdate) {
     const UnreadableRegion cases[] = {{kAnvil, 0x14},  {kAnvil, 0xD6}, {kTundra, 0x81}, {kTundra, 0x14},
                                       {kTundra, 0x16}, {kK4K, 0x81},   {kPewter, 0x2C}, {kPewter, 0x2D}};
-    for (const UnreadableRegion& each : cases) {
+    const auto expect = [](const UnreadableRegion& each) {
         SCOPED_TRACE(testing::PrintToString(each));
         ExpectAFailureWithTheImageActive(each.chip, [&each](uint32_t) { PutBeyondTheFlash(each.region); });
-    }
+    };
+    for (const UnreadableRegion& each : cases) expect(each);
+    SCOPED_TRACE("offline");
+    UseLinuxIdentity();
+    for (const uint32_t region : {0x14, 0xD6}) expect({kAnvil, region});
 }
 
-// The first converged adapters rebuild a NIC VPD copy that holds none from its twin: the twin has to be read, and the
-// rebuilt copy taken.
+// The first converged adapters rebuild a NIC VPD copy that holds none, or a damaged one, from its twin: the twin has to
+// be read, and the rebuilt copy taken.
 TEST(UnrecordedVersions, AVpdCopyThatCannotBeRebuiltFailsTheUpdate) {
-    const std::function<void(uint32_t)> twinFaults[] = {
-        [](uint32_t) { PutBeyondTheFlash(0x2D); },
-        [](uint32_t writes) { CorruptFlashWrite({.call = writes, .times = 2}); },  // the rebuilt copy, written last
+    const auto failRebuiltCopy = [](uint32_t writes) { CorruptFlashWrite({.call = writes, .times = 2}); };
+    const struct {
+        uint32_t copy;  ///< the copy that holds no VPD to update
+        uint8_t fill;
+        std::function<void(uint32_t)> fault;
+    } cases[] = {
+        {0x2C, 0xFF, [](uint32_t) { PutBeyondTheFlash(0x2D); }},
+        {0x2C, 0xFF, failRebuiltCopy},  // the rebuilt first copy is written last
+        {0x2D, 0x11, failRebuiltCopy},  // so is a damaged second copy, rebuilt from the first
     };
-    for (const auto& fault : twinFaults) {
-        ExpectAFailureWithTheImageActive(kPewter, [&fault](uint32_t writes) {
-            WriteRegion(0, 0x2C, Bytes(ReadRegion(0, 0x2C).size(), 0xFF));
-            fault(writes);
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << "copy " << std::hex << each.copy);
+        ExpectAFailureWithTheImageActive(kPewter, [&each](uint32_t writes) {
+            WriteRegion(0, each.copy, Bytes(ReadRegion(0, each.copy).size(), each.fill));
+            each.fault(writes);
         });
     }
 }

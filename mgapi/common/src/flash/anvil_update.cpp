@@ -175,13 +175,17 @@ struct RecordedVersions {
     void note(UpdateOutcome outcome) {
         if (!unrecorded.failed()) unrecorded = std::move(outcome);
     }
+    /// Notes a VPD status of those that leave the versions before.
+    void noteVpd(int status) {
+        if (IsVpdUnrecorded(status)) note({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
+    }
 };
 
 int UpdateVpd(const SetUpdate& update, SDMDevice& device, const MultibootVersions& versions, size_t function,
               uint32_t region, uint32_t size, RecordedVersions& recorded) {
     ShowStep("Updating Adapter FC VPD %zu... ", function);
     const int answer = UpdateAndRestoreTundraFcVPD(&device, versions, size, region, 1);
-    if (IsVpdUnrecorded(answer)) recorded.note({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
+    recorded.noteVpd(answer);
     const bool updated = answer == kSuccess;
     ShowLine("%s", updated ? "Success" : "Unsuccessful");
     if (!updated)
@@ -218,7 +222,7 @@ RecordedVersions RecordVersions(const SetUpdate& update, SDMDevice& device, cons
         if (!size) continue;
         const int answer = CheckForValidVpdRegion(&device, region, *size);
         // A region that cannot be read keeps the versions before, as one that the flash did not take does.
-        if (IsVpdUnrecorded(answer)) recorded.note({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
+        recorded.noteVpd(answer);
         if (answer == kSuccess) {
             status = UpdateVpd(update, device, versions, function, region, *size, recorded);
             anyUpdated = true;

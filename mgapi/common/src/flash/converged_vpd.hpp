@@ -14,7 +14,8 @@ namespace mgapi {
 
 struct SDMDevice;
 
-// K4K and later. A region that holds no VPD, or cannot be read within 90 seconds, gives kRegionUnreadable.
+// K4K and later. A region code that is not a VPD region's, or a region that cannot be read within 90 seconds, gives
+// kRegionUnreadable; a blank VPD gives kVpdBlank and one without its tags kVpdCorrupted.
 
 /// Whether the region holds a VPD that can be updated.
 int CheckForValidVpdRegion(const SDMDevice* device, uint32_t region, uint32_t size);
@@ -37,7 +38,8 @@ bool IsVpdUnrecorded(int status);
 void UpdateVpdRetCode(int32_t status);
 int32_t GetVpdUpdateRetCode();
 
-// The first converged adapters.
+// The first converged adapters. A region that cannot be read gives kRegionInvalid, a layout that cannot be read
+// kLayoutUnreadable; one that the layout lacks reads as blank.
 
 /// Sets the versions of boot code, firmware and image. Another region than the two FC ones gives kRegionUnreadable.
 int UpdateFCVpdRegion(const SDMDevice* device, const MultibootVersions& versions, uint32_t region, uint32_t size,
