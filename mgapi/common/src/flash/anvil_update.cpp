@@ -172,12 +172,9 @@ struct RecordedVersions {
     /// but the update fails with this.
     UpdateOutcome unrecorded;
 
+    /// Keeps the first failure; an outcome without one changes nothing.
     void note(UpdateOutcome outcome) {
         if (!unrecorded.failed()) unrecorded = std::move(outcome);
-    }
-    /// Notes a VPD status of those that leave the versions before.
-    void noteVpd(int status) {
-        if (IsVpdUnrecorded(status)) note({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
     }
 };
 
@@ -185,7 +182,7 @@ int UpdateVpd(const SetUpdate& update, SDMDevice& device, const MultibootVersion
               uint32_t region, uint32_t size, RecordedVersions& recorded) {
     ShowStep("Updating Adapter FC VPD %zu... ", function);
     const int answer = UpdateAndRestoreTundraFcVPD(&device, versions, size, region, 1);
-    recorded.noteVpd(answer);
+    recorded.note(VpdOutcome(answer));
     const bool updated = answer == kSuccess;
     ShowLine("%s", updated ? "Success" : "Unsuccessful");
     if (!updated)
@@ -208,9 +205,7 @@ RecordedVersions RecordVersions(const SetUpdate& update, SDMDevice& device, cons
     RecordedVersions recorded{};
     // An adapter without the region has no block to keep; one that could not be rewritten would show versions that
     // the flash does not hold.
-    if (!IsMemoBlockKept(RewriteOnlyMemoBlock(device, &versions))) {
-        recorded.note({kRegionVerifyFailed, kUpdateMemoBlockErrorText});
-    }
+    recorded.note(MemoBlockOutcome(RewriteOnlyMemoBlock(device, &versions)));
 
     uint32_t regions[4];
     InitAnvilVpdUpdateSequence(regions, imageSet);
@@ -222,7 +217,7 @@ RecordedVersions RecordVersions(const SetUpdate& update, SDMDevice& device, cons
         if (!size) continue;
         const int answer = CheckForValidVpdRegion(&device, region, *size);
         // A region that cannot be read keeps the versions before, as one that the flash did not take does.
-        recorded.noteVpd(answer);
+        recorded.note(VpdOutcome(answer));
         if (answer == kSuccess) {
             status = UpdateVpd(update, device, versions, function, region, *size, recorded);
             anyUpdated = true;

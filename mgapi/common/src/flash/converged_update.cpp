@@ -70,7 +70,7 @@ int UpdateVpd(SequenceRun& run, uint32_t region, const char* progress, Update up
     }
     ShowStep("%s", progress);
     const int status = update(*size);
-    if (IsVpdUnrecorded(status)) run.noteUnrecorded({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
+    run.noteUnrecorded(VpdOutcome(status));
     return status;
 }
 
@@ -106,9 +106,7 @@ int UpdateFcVpd(SequenceRun& run, uint32_t region) {
 bool RecordTundraVersions(SequenceRun& run) {
     // Written after the image, once the image is whole. An adapter without the region has no block to keep; one that
     // could not be rewritten would show versions that the flash does not hold.
-    if (!IsMemoBlockKept(RewriteOnlyMemoBlock(*run.device, &run.versions))) {
-        run.noteUnrecorded({kRegionVerifyFailed, kUpdateMemoBlockErrorText});
-    }
+    run.noteUnrecorded(MemoBlockOutcome(RewriteOnlyMemoBlock(*run.device, &run.versions)));
     UpdateNicVpd(run);
     support::Sleep(kVpdPause);
     UpdateFcVpd(run, kRegionVpd0);

@@ -52,7 +52,7 @@ ComponentTally CheckComponents(ByteView image, int16_t cardType, MultibootVersio
 
 /// Gives `status`; one that says that the flash did not take the VPD, or that it could not be read, fails the update.
 int Noted(SequenceRun& run, int status) {
-    if (IsVpdUnrecorded(status)) run.noteUnrecorded({kVpdVersionUpdateFailed, kUpdateVpdErrorText});
+    run.noteUnrecorded(VpdOutcome(status));
     return status;
 }
 

@@ -34,7 +34,7 @@ struct SequenceRun {
     /// read: the image stays, but the update fails with this.
     UpdateOutcome unrecorded{};
 
-    /// Keeps the first such failure.
+    /// Keeps the first such failure; an outcome without one changes nothing.
     void noteUnrecorded(UpdateOutcome outcome) {
         if (!unrecorded.failed()) unrecorded = std::move(outcome);
     }

@@ -2,7 +2,9 @@
 
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_info.hpp"
+#include "mgapi/common/src/flash/converged_vpd.hpp"
 #include "mgapi/common/src/flash/image_layout.hpp"
+#include "mgapi/common/src/flash/memo_block.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
@@ -162,6 +164,16 @@ int EndUpdateReport(const UpdateOutcome& outcome) {
         XML_EmitStatusMessage(failed, message, reboot, false, true);
     }
     return outcome.status;
+}
+
+UpdateOutcome VpdOutcome(int status) {
+    if (!IsVpdUnrecorded(status)) return {};
+    return {kVpdVersionUpdateFailed, kUpdateVpdErrorText};
+}
+
+UpdateOutcome MemoBlockOutcome(int status) {
+    if (IsMemoBlockKept(status)) return {};
+    return {kRegionVerifyFailed, kUpdateMemoBlockErrorText};
 }
 
 }  // namespace mgapi

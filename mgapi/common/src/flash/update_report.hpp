@@ -25,6 +25,15 @@ inline constexpr const char* kUpdateMemoBlockErrorText =
     "Flash update complete with errors (Unable to update flash memo block).";
 inline constexpr const char* kNoReadBufferText = "Unable to allocate memory for read buffer!";
 
+// Once the image is whole, recording its versions can still fail the update; the image stays active.
+
+/// What a VPD step's status makes of the update: a failure with kUpdateVpdErrorText when it left the versions before
+/// (IsVpdUnrecorded), else none.
+UpdateOutcome VpdOutcome(int status);
+/// What the memo block's rewrite makes of it: a failure with kUpdateMemoBlockErrorText when the block does not tell
+/// what the flash holds (IsMemoBlockKept), else none.
+UpdateOutcome MemoBlockOutcome(int status);
+
 /// The port and the file of an update, as its messages name them.
 struct UpdateSubject {
     /// Takes the subsystem ids of the PCI function.
