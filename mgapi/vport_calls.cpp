@@ -36,6 +36,8 @@ MGAPI_STATUS CreateVports(SDMDevice& port, MG_UINT32 wanted) {
     initVPortWWNArray();
     if (wanted == 0) return MGAPI_SUCCESS;
     const MG_UINT32 available = AvailableVports(port);
+    // A port that can take no more virtual ports creates none of those asked for: 0 would tell the caller that they
+    // exist.
     if (available == 0) return MGAPI_VPORT_CREATE_FAILED;
 
     const MG_UINT32 count = std::min(wanted, available);
@@ -43,6 +45,7 @@ MGAPI_STATUS CreateVports(SDMDevice& port, MG_UINT32 wanted) {
     const int generated = populateVPortWWNArray(port.portWwn(), static_cast<int>(count), static_cast<int>(available),
                                                 kVportNamesInSequence);
     const std::span<const int32_t> names = GetVPortWWNArray();
+    // Without a name for each of them nothing is created, which is no success either.
     if (generated != kSuccess || names.size() < count) return MGAPI_FAILURE;
 
     for (const int32_t secondByte : names.first(count)) {

@@ -39,6 +39,9 @@ std::vector<MGAPI_SANCONGMGMTV2> ReadCongestionRecords(const Request& request, c
     request.callOrFail(kCfgReadFailed, "Get SCM statistics", [&] {
         MGAPI_SANCONGMGMTV2* list = nullptr;
         const MGAPI_STATUS status = MGAPI_GetSCMRStatisticsList(port.device(), &list);
+        // The records are copied and the list freed here, under the read's output log: a step further on may fail
+        // the request, and the list must not outlive it. Freeing a list that the read handed out refuses only a null
+        // one, so its status tells nothing, and opening the log again for it could only fail statistics already shown.
         const support::ScopeExit release([&] {
             if (list != nullptr) MGAPI_FreeSCMRStatisticsList(list);
         });

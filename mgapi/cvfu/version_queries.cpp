@@ -101,6 +101,8 @@ CVFU_STATUS ReadImageVersions(Record& record, ByteView image) {
         if (cvfuGetImageFWVersions(image, versions) == CVFU_OK) PutComponentVersions(record, versions);
         return CVFU_OK;
     }
+    // The leading bytes of a multi-boot file can pass the table's structural check by chance. Its version record says
+    // what it is, so that record is looked for before a table signature that the file never claimed refuses it.
     if (cvfuValidateMBV(image)) {
         const Version version = MultiBootVersionOf(image.clamp(kFileVersionRecordOffset));
         PutImageVersion(record, version.major, version.minor, version.subminor);

@@ -4,6 +4,7 @@
 #include "mgapi/common/src/diag/ct_ping.hpp"
 #include "mgapi/common/src/diag/exclusions.hpp"
 #include "mgapi/common/src/diag/fc_ping.hpp"
+#include "mgapi/common/src/diag/target_results.hpp"
 #include "mgapi/common/src/diag/target_runs.hpp"
 #include "mgapi/common/src/diag/workers.hpp"
 #include "support/text.hpp"
@@ -35,6 +36,24 @@ protected:
     MGAPI_DiagnosticsParameter test{
         .iNumberOfTest = 3, .iPatternType = 4, .iReserved = 512, .acTestPattern = {1, 2, 3, 4, 5, 6, 7, 8}};
 };
+
+// The XML reports count the targets that failed; the console's table also those that lack the command.
+TEST(TargetResults, EachReportCountsByItsOwnRule) {
+    const struct {
+        int status;
+        bool failed;
+        bool failedOrLacks;
+    } cases[] = {{0, false, false}, {-1, false, true}, {-7, true, true},   {-8, true, true},
+                 {-9, true, true},  {-11, true, true}, {-12, true, true},  {-13, true, true},
+                 {-14, true, true}, {-16, true, true}, {-2, false, false}, {-17, false, false}};
+    for (const auto& [status, failed, failedOrLacks] : cases) {
+        SCOPED_TRACE(status);
+        sReadWriteBufferTestResult entry{};
+        entry.iReadWriteBufferTestStatus = static_cast<uint32_t>(status);
+        EXPECT_EQ(FailedTheTest(entry), failed);
+        EXPECT_EQ(FailedOrLacksTheTest(entry), failedOrLacks);
+    }
+}
 
 TEST_F(TargetTests, TheBufferTestCountsMiscomparesOfEachTarget) {
     harness::PatchAnswer(Callback::ScsiPassthru, offsetof(cvsdm::cv_scsi_passthru_cb, data.data_buffer) + 127,

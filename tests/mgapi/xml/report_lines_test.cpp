@@ -240,6 +240,25 @@ TEST(XmlReports, CongestionOfATargetAndOfAPort) {
     EXPECT_EQ(details[2].value, "Device Specific");
 }
 
+// The fields of a congested target are shared with the all-information report, but their log lines are the target
+// report's own.
+TEST(XmlReports, OnlyTheTargetCongestionReportLogsItsValues) {
+    const harness::Library library;
+    SDMDevice* port = library.port(0);
+    SDMTarget& target = port->TargetList[0];
+    target.DiscTargetProperty.ScmCurrentEvents = 0x8;
+    target.DiscTargetProperty.ScmCurrentState = 1;
+    harness::StartLibraryLog();
+    EXPECT_THAT(Printed([&] { XmlCongestedTargets(*port); }), HasSubstr("<CongestedTarget"));
+    EXPECT_THAT(harness::LibraryLog(), Not(HasSubstr("SANCongestionTargetInfo:")));
+
+    Printed([&] { XML_EmitSANCongestionTargetInfo(port, &target); });
+    ExpectInOrder(
+        harness::LibraryLog(),
+        {"SANCongestionTargetInfo: Current Event 0x8", "SANCongestionTargetInfo: Link Event Type 0x0",
+         "SANCongestionTargetInfo: Delivery Reason 0x0", "SANCongestionTargetInfo: Peer Congestion Event Type 0x0"});
+}
+
 TEST(XmlReports, APortOfTheFirstCongestionInterfaceShowsItsThreshold) {
     constexpr uint32_t kDriverManagesCongestion = 1U << 23;  // of the driver's attributes
     constexpr uint16_t kCongestionAwareChip = 0x2081;

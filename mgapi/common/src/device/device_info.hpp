@@ -136,6 +136,15 @@ struct SfpVerdict {
 };
 SfpVerdict JudgeSfpModule(const DEVICEPORTPROPERTY& port);
 
+/// The transceiver check of a port, as both reports show it.
+struct TransceiverState {
+    DEVICEPORTPROPERTY port;  ///< as read for the check
+    SfpVerdict verdict;
+    const char* link;  ///< "Online (FEC)", "Online" or "Link Down"
+};
+/// Reads the port's property and judges its transceiver and link; empty when the property cannot be read.
+std::optional<TransceiverState> CheckTransceiver(const SDMDevice& device);
+
 /// Reports on the port's transceiver. Returns 0, one of the kSfp codes, or kAdapterNotFound for null, an unreadable
 /// port or an unknown state.
 int CheckAdapterSFPModule(SDMDevice* device, bool withMainHeader, bool withHbaHeader);

@@ -164,21 +164,26 @@ SfpVerdict JudgeSfpModule(const DEVICEPORTPROPERTY& port) {
     return {nullptr, kAdapterNotFound};
 }
 
+std::optional<TransceiverState> CheckTransceiver(const SDMDevice& device) {
+    TransceiverState state{};
+    if (ReadPortProperty(device, state.port) != SD_OK) return std::nullopt;
+    state.verdict = JudgeSfpModule(state.port);
+    const bool online = device.DeviceStatus == 0 && state.port.PortState == SD_PORT_STATE_ONLINE;
+    const char* onlineText = RunsWithFec(device, state.port) ? "Online (FEC)" : "Online";
+    state.link = online ? onlineText : "Link Down";
+    return state;
+}
+
 int CheckAdapterSFPModule(SDMDevice* device, bool withMainHeader, bool withHbaHeader) {
     if (bXmlOutPut) return XML_EmitCheckAdapterSFPModule(device, withMainHeader, withHbaHeader);
     if (device == nullptr) return ReportAdapterNotFound();
 
     PrintPortIdentity(*device);
-    DEVICEPORTPROPERTY port{};
-    if (ReadPortProperty(*device, port) != SD_OK) return kAdapterNotFound;
-
-    const SfpVerdict verdict = JudgeSfpModule(port);
-    if (verdict.text != nullptr) PrintField("Optics SFP Transceiver Status", verdict.text);
-
-    const bool online = device->DeviceStatus == 0 && port.PortState == SD_PORT_STATE_ONLINE;
-    const char* onlineText = RunsWithFec(*device, port) ? "Online (FEC)" : "Online";
-    PrintField("HBA Status", online ? onlineText : "Link Down");
-    return verdict.result;
+    const std::optional<TransceiverState> state = CheckTransceiver(*device);
+    if (!state) return kAdapterNotFound;
+    if (state->verdict.text != nullptr) PrintField("Optics SFP Transceiver Status", state->verdict.text);
+    PrintField("HBA Status", state->link);
+    return state->verdict.result;
 }
 
 int CheckAllAdaptersSFPModule(bool withMainHeader, bool withHbaHeader) {

@@ -1,5 +1,6 @@
 #include "mgapi/common/src/diag/target_results.hpp"
 
+#include <algorithm>
 #include <utility>
 
 #include "mgapi/common/src/diag/settings_display.hpp"
@@ -20,9 +21,6 @@ using support::SameBytes;
 
 bool HasAddress(const Entry& entry) { return !support::AllBytesAre(entry.acPortID, 0); }
 
-// The two failures of a CT request count too, or a run whose every ping was rejected would end as a success.
-bool CountsAsError(const Entry& entry) { return TestStatusOf(entry) != kSuccess; }
-
 std::string CountersText(const Entry& entry) {
     return support::Format("%10d %8d %8d %8d %8d %s", entry.lDataMiscompare, entry.lLinkFailure, entry.lSyncLoss,
                            entry.lSignalLoss, entry.lInvalidCRC, entry.acReadWriteBufferTestMessage);
@@ -34,6 +32,18 @@ std::string ComparedBytes(const Entry& entry, support::ByteView buffer) {
 }
 
 }  // namespace
+
+bool FailedTheTest(const Entry& entry) {
+    // The two failures of a CT request count too, or a run whose every ping was rejected would end as a success.
+    static constexpr int kFailures[] = {kCoreTargetNotPresent, kCoreWriteBufferFailed,    kCoreReadBufferFailed,
+                                        kCoreLinkErrors,       kCoreStatisticsUnreadable, kCoreDataMiscompare,
+                                        kCoreAdapterNotOpened, kCoreCtRequestFailed};
+    return std::ranges::count(kFailures, TestStatusOf(entry)) != 0;
+}
+
+bool FailedOrLacksTheTest(const Entry& entry) {
+    return FailedTheTest(entry) || TestStatusOf(entry) == kTargetCommandUnsupported;
+}
 
 void FreeRWBufferTestResultList(Entry* list) {
     while (list) CoreFree(std::exchange(list, list->next));
@@ -107,7 +117,7 @@ void PrintDiagnosticsReadWriteBufferResult(const SDMDevice* device, const Entry*
             tcfxPrint("Expected: %s", ComparedBytes(*entry, entry->acSendBuffer).c_str());
             tcfxPrint("Received: %s", ComparedBytes(*entry, entry->acReserved).c_str());
         }
-        if (CountsAsError(*entry)) ++g_iDiagTotalErrors;
+        if (FailedOrLacksTheTest(*entry)) ++g_iDiagTotalErrors;
         TcliDebug("%s", entry->status.acStatus);
     }
     g_iDiagResult = g_iDiagTotalErrors > 0 ? kDiagFailed : kSuccess;

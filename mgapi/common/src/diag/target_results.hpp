@@ -17,6 +17,12 @@ inline int TestStatusOf(const sReadWriteBufferTestResult& entry) {
     return static_cast<int>(entry.iReadWriteBufferTestStatus);
 }
 
+/// Whether the target failed the test: its transfer, its counters or its presence, or the CT request made of it. A
+/// target that lacks the command has not failed it. The XML reports count these.
+bool FailedTheTest(const sReadWriteBufferTestResult& entry);
+/// FailedTheTest, or the target lacks the command. The console's table counts these.
+bool FailedOrLacksTheTest(const sReadWriteBufferTestResult& entry);
+
 /// The library's list, to which the buffer test and the CT tests append.
 inline sReadWriteBufferTestResult* gDiagRWBufferTestResultList = nullptr;
 

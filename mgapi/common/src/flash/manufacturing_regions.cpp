@@ -138,6 +138,8 @@ int UpdateFirmwareOfAll(const FirmwareKind& kind, const std::string& path, uint3
     if (GetMyDeviceList().empty()) return ReportNoCompatibleHba();
     const auto ports = PortsOfBoard(
         subsystemId, [&](const SDMDevice& port) { return kind.takes(port, updateType) && IsUpdatingPort(&port); });
+    // A port whose firmware was written and waits for a reboot (kRebootRequired) is done, as IsDone says: counted as
+    // failed, it would turn an update that reached every adapter into the routine's failure code.
     return RunOnPorts(ports, [&](SDMDevice* port) { return UpdateFirmware(kind, port, path, updateType); })
         .summary(kind.failure, kAdapterNotFound);
 }

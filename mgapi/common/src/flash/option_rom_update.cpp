@@ -64,7 +64,7 @@ UpdateOutcome Refusal(const UpdateSubject& the, int result) {
 
 /// A layout that there was no room for is out of memory, for which there is no message.
 UpdateOutcome NoLayout(const UpdateSubject& the, SD_UINT32 status) {
-    if (status == SD_ERR_NO_MEMORY) return {kOutOfMemory};
+    if (status == kNoRoomForLayout) return {kOutOfMemory};
     return {kRegionInvalid, Format("Unable to get flash update layout of this HBA (Instance %lu). Error=(x%x) (%s)!",
                                    the.instance, status, SDGetErrorString(status))};
 }
@@ -163,7 +163,7 @@ UpdateOutcome UpdateInOnePiece(const UpdateSubject& the) {
     if (const SD_UINT32 status = QueryRegionLayout(the.device, layout)) {
         TcliDebug("Unable to get the OptionROM layout of HBA port %d (0x%x) (%s)!", the.number, status,
                   SDGetErrorString(status));
-        const bool named = RequestedRegion() != kRequestBareOptionRom || status == SD_ERR_NO_MEMORY;
+        const bool named = RequestedRegion() != kRequestBareOptionRom || status == kNoRoomForLayout;
         return named ? NoLayout(the, status) : UpdateOutcome{kRegionInvalid};
     }
     const uint32_t size = WriteSizeOf(layout, RequestedRegion());

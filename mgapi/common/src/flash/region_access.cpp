@@ -21,17 +21,25 @@ using support::MutableByteView;
 constexpr std::chrono::seconds kPauseBetweenReads{1};
 constexpr std::chrono::seconds kPauseBetweenWrites{10};
 
+/// The readers' status for what QueryRegionLayout answered: the device library's own "Out of memory" is a layout that
+/// could not be read like any other refusal of the query; only our own want of room is out of memory.
+int ReaderStatusOf(SD_UINT32 query) {
+    if (query == SD_OK) return kSuccess;
+    return query == kNoRoomForLayout ? kOutOfMemory : kLayoutUnreadable;
+}
+
 /// The first steps of every reader. Returns 0, kAdapterNotFound, kOutOfMemory or kLayoutUnreadable.
 int LoadLayout(const char* routine, const SDMDevice* device, RegionLayout& layout) {
     if (!device) {
         TCLILogMessage(kLogError, "%s: HBA not found!", routine);
         return kAdapterNotFound;
     }
-    const SD_UINT32 status = QueryRegionLayout(*device, layout);
-    if (status == SD_OK) return kSuccess;
-    if (status == SD_ERR_NO_MEMORY) return kOutOfMemory;
-    TcliDebug("%s: Unable to get the flash layout %s", routine, SdFailureText(status).c_str());
-    return kLayoutUnreadable;
+    const SD_UINT32 query = QueryRegionLayout(*device, layout);
+    const int status = ReaderStatusOf(query);
+    if (status == kLayoutUnreadable) {
+        TcliDebug("%s: Unable to get the flash layout %s", routine, SdFailureText(query).c_str());
+    }
+    return status;
 }
 
 bool ReadWithRetries(const char* routine, const SDMDevice& device, MutableByteView buffer, uint32_t region) {
@@ -72,34 +80,54 @@ SD_UINT32 WriteRegion(const char* routine, const SDMDevice* device, ByteView dat
     });
 }
 
-/// What a whole-region read gives for it: 0 is only the size query's answer.
+/// What a region read answers where it does not read, and for a read that fails; the failures of the layout are the
+/// same for all.
 struct Answers {
-    int noRoom;
     int emptyLayout;
+    int missing;  ///< the layout lacks the region
+    int noRoom;   ///< `makeRoom` found none
+    int unreadable;
+    bool locked = true;  ///< holds the core mutex for the whole call
+    bool listsLayout = false;
 };
 
-/// The steps of every whole-region read: the layout, the region's size, room for it from `makeRoom(size)` (empty when
-/// there is none) and the read.
+/// The steps of every region read: the layout, the region's size, room for it from `makeRoom(size)` (empty when there
+/// is none) and the read. `routine` names the reader in the log.
 template <typename MakeRoom>
-int ReadRegionWith(const SDMDevice* device, uint32_t region, Answers answers, const MakeRoom& makeRoom) {
-    constexpr const char* kRoutine = "GetOptionROMRegionSize";
-    const CoreLock lock;
+int ReadRegionWith(const char* routine, const SDMDevice* device, uint32_t region, const Answers& answers,
+                   const MakeRoom& makeRoom) {
+    std::optional<CoreLock> lock;
+    if (answers.locked) lock.emplace();
     RegionLayout layout;
-    if (const int status = LoadLayout(kRoutine, device, layout)) return status;
+    if (const int status = LoadLayout(routine, device, layout)) return status;
     if (layout.entries.empty()) return answers.emptyLayout;
+    if (answers.listsLayout) {
+        for (size_t i = 0; i < layout.entries.size(); ++i) {
+            TcliDebug("%s: Entry %zu: Region=0x%x Size=0x%x", routine, i, layout.entries[i].code,
+                      layout.entries[i].size);
+        }
+    }
     const auto size = layout.sizeOf(region);
-    if (!size) return kRegionInvalid;
+    if (!size) return answers.missing;
     // The size comes from flash and may be anything.
     const std::optional<MutableByteView> buffer = makeRoom(*size);
     if (!buffer) return answers.noRoom;
-    return !buffer->empty() && ReadWithRetries(kRoutine, *device, *buffer, region) ? kSuccess : kRegionUnreadable;
+    return !buffer->empty() && ReadWithRetries(routine, *device, *buffer, region) ? kSuccess : answers.unreadable;
 }
+
+/// What a whole-region read answers: the size query gives 0 for an empty layout, and a read that follows it fails, as
+/// there is no region to read.
+constexpr Answers kWholeRegion{
+    .emptyLayout = kRegionInvalid, .missing = kRegionInvalid, .noRoom = kOutOfMemory, .unreadable = kRegionUnreadable};
+/// The same for a caller that reads a region only when it sizes as more than nothing.
+constexpr Answers kWholeRegionOrNothing{
+    .emptyLayout = kSuccess, .missing = kRegionInvalid, .noRoom = kOutOfMemory, .unreadable = kRegionUnreadable};
 
 /// Reads the region whole into `data`, which the caller keeps: it is zero-filled first, so that what a failed read
 /// leaves holds nothing that was not read.
-int ReadRegionInto(const SDMDevice* device, uint32_t region, Bytes& data, Answers answers) {
+int ReadRegionInto(const char* routine, const SDMDevice* device, uint32_t region, Bytes& data, const Answers& answers) {
     data.clear();
-    return ReadRegionWith(device, region, answers, [&](uint32_t size) -> std::optional<MutableByteView> {
+    return ReadRegionWith(routine, device, region, answers, [&](uint32_t size) -> std::optional<MutableByteView> {
         if (!support::TryResize(data, size)) return std::nullopt;
         return MutableByteView(data);
     });
@@ -108,9 +136,7 @@ int ReadRegionInto(const SDMDevice* device, uint32_t region, Bytes& data, Answer
 }  // namespace
 
 int LoadRegionLayout(const SDMDevice& device, RegionLayout& layout) {
-    const SD_UINT32 status = QueryRegionLayout(device, layout);
-    if (status == SD_ERR_NO_MEMORY) return kOutOfMemory;
-    return status == SD_OK ? kSuccess : kLayoutUnreadable;
+    return ReaderStatusOf(QueryRegionLayout(device, layout));
 }
 
 std::optional<uint32_t> RegionLayout::sizeOf(uint32_t code) const {
@@ -128,13 +154,13 @@ SD_UINT32 QueryRegionLayout(const SDMDevice& device, RegionLayout& layout) {
     // may not be had.
     static_assert(offsetof(SDM_OPT_ROM_LAYOUT, Region) == sizeof(SDM_OPT_ROM_REGION));
     std::vector<SDM_OPT_ROM_REGION> storage;
-    if (!support::TryResize(storage, size_t{head.NoOfRegions} + 2)) return SD_ERR_NO_MEMORY;
+    if (!support::TryResize(storage, size_t{head.NoOfRegions} + 2)) return kNoRoomForLayout;
     auto* record = reinterpret_cast<SDM_OPT_ROM_LAYOUT*>(storage.data());
     record->NoOfRegions = head.NoOfRegions;
     if (const SD_UINT32 status = SDGetOptionRomLayout(device.DeviceHandle, kOnlyPort, record)) return status;
 
     const auto entries = std::span(storage).subspan(1, std::min<size_t>(record->NoOfRegions, head.NoOfRegions));
-    if (!support::TryAllocate([&] { layout.entries.reserve(entries.size()); })) return SD_ERR_NO_MEMORY;
+    if (!support::TryAllocate([&] { layout.entries.reserve(entries.size()); })) return kNoRoomForLayout;
     layout.tableSize = record->Size;
     for (const SDM_OPT_ROM_REGION& entry : entries) {
         layout.entries.push_back({entry.Region & SD_REGION_CODE_MASK, entry.Size});
@@ -143,68 +169,67 @@ SD_UINT32 QueryRegionLayout(const SDMDevice& device, RegionLayout& layout) {
 }
 
 int getHBAOptionROMInfos(const SDMDevice* device, MutableByteView buffer, uint32_t region) {
-    RegionLayout layout;
-    if (const int status = LoadLayout(__func__, device, layout)) return status;
-    if (layout.entries.empty()) return kRegionInvalid;
-    for (size_t i = 0; i < layout.entries.size(); ++i) {
-        TcliDebug("%s: Entry %zu: Region=0x%x Size=0x%x", __func__, i, layout.entries[i].code, layout.entries[i].size);
-    }
-    const auto size = layout.sizeOf(region);
-    if (!size) return kSuccess;
-    return ReadWithRetries(__func__, *device, buffer.clamp(0, *size), region) ? kSuccess : kRegionInvalid;
+    constexpr Answers kAnswers{.emptyLayout = kRegionInvalid,
+                               .missing = kSuccess,
+                               .noRoom = kRegionInvalid,
+                               .unreadable = kRegionInvalid,
+                               .locked = false,
+                               .listsLayout = true};
+    return ReadRegionWith(__func__, device, region, kAnswers,
+                          [&](uint32_t size) -> std::optional<MutableByteView> { return buffer.clamp(0, size); });
 }
 
 int ReadWholeRegion(const SDMDevice* device, uint32_t region, Bytes& data) {
-    // The size query answers an empty layout with 0 and no size, and the read that follows it fails: there is no
-    // region to read.
-    return ReadRegionInto(device, region, data, {.noRoom = kOutOfMemory, .emptyLayout = kRegionInvalid});
+    return ReadRegionInto(__func__, device, region, data, kWholeRegion);
 }
 
 int ReadWholeRegionOrNothing(const SDMDevice* device, uint32_t region, Bytes& data) {
-    return ReadRegionInto(device, region, data, {.noRoom = kOutOfMemory, .emptyLayout = kSuccess});
+    return ReadRegionInto(__func__, device, region, data, kWholeRegionOrNothing);
 }
 
-int RegionScratch::read(const SDMDevice* device, uint32_t region, int noRoom) {
+int RegionScratch::read(const char* routine, const SDMDevice* device, uint32_t region, int noRoom) {
     *this = {};
-    const Answers answers{.noRoom = noRoom, .emptyLayout = kSuccess};
-    const int status = ReadRegionWith(device, region, answers, [&](uint32_t size) -> std::optional<MutableByteView> {
-        // Not cleared: a read that succeeds fills all of it, and the bytes are given only then.
-        if (!support::TryAllocate([&] { buffer_ = std::make_unique_for_overwrite<uint8_t[]>(size); })) {
-            return std::nullopt;
-        }
-        size_ = size;
-        return MutableByteView(buffer_.get(), size);
-    });
+    Answers answers = kWholeRegionOrNothing;
+    answers.noRoom = noRoom;
+    const int status =
+        ReadRegionWith(routine, device, region, answers, [&](uint32_t size) -> std::optional<MutableByteView> {
+            // Not cleared: a read that succeeds fills all of it, and the bytes are given only then.
+            if (!support::TryAllocate([&] { buffer_ = std::make_unique_for_overwrite<uint8_t[]>(size); })) {
+                return std::nullopt;
+            }
+            size_ = size;
+            return MutableByteView(buffer_.get(), size);
+        });
     read_ = status == kSuccess;
     return status;
 }
 
 int ReadRegionScratch(const SDMDevice* device, uint32_t region, RegionScratch& scratch) {
-    return scratch.read(device, region, kOutOfMemory);
+    return scratch.read(__func__, device, region, kOutOfMemory);
 }
 
 int GetOptionROMRegionSize(const SDMDevice* device, uint32_t region, uint32_t& size) {
     RegionScratch scratch;
     // The scratch only proves the region readable, so a region that cannot be read for want of room is unreadable.
-    const int status = scratch.read(device, region, kRegionUnreadable);
+    const int status = scratch.read(__func__, device, region, kRegionUnreadable);
     size = static_cast<uint32_t>(scratch.size());
     return status;
 }
 
 int GetOptionROMRegionData(const SDMDevice* device, MutableByteView buffer, uint32_t region, uint32_t& size) {
-    const CoreLock lock;
+    constexpr Answers kAnswers{.emptyLayout = kRegionInvalid,
+                               .missing = kRegionUnreadable,
+                               .noRoom = kOutOfMemory,
+                               .unreadable = kRegionUnreadable};
     size = 0;
-    RegionLayout layout;
-    if (const int status = LoadLayout(__func__, device, layout)) return status;
-    if (layout.entries.empty()) return kRegionInvalid;
-    const auto found = layout.sizeOf(region);
-    if (!found) return kRegionUnreadable;
-    size = *found;
-    if (buffer.empty()) {
-        TcliDebug("%s: Invalid buffer!", __func__);
-        return kOutOfMemory;
-    }
-    return ReadWithRetries(__func__, *device, buffer.clamp(0, size), region) ? kSuccess : kRegionUnreadable;
+    return ReadRegionWith(__func__, device, region, kAnswers, [&](uint32_t found) -> std::optional<MutableByteView> {
+        size = found;
+        if (buffer.empty()) {
+            TcliDebug("%s: Invalid buffer!", __func__);
+            return std::nullopt;
+        }
+        return buffer.clamp(0, found);
+    });
 }
 
 SD_UINT32 AppUpdateOptionRomEx2(const SDMDevice* device, ByteView data, uint32_t region, uint16_t disableReset) {

@@ -28,7 +28,11 @@ struct RegionLayout {
     std::optional<uint32_t> sizeOf(uint32_t code) const;
 };
 
-/// Asks the device library for the layout and returns its status, SD_ERR_NO_MEMORY when there is no room for it.
+/// QueryRegionLayout's answer when there is no room for the layout. It lies outside the device library's statuses, so
+/// that its own "Out of memory" stays a query that failed.
+inline constexpr SD_UINT32 kNoRoomForLayout = 0xFFFFFFFFu;
+
+/// Asks the device library for the layout and returns its status, kNoRoomForLayout when there is no room for it.
 SD_UINT32 QueryRegionLayout(const SDMDevice& device, RegionLayout& layout);
 
 /// The same as a status of the readers: 0, kLayoutUnreadable, or kOutOfMemory when there is no room for as many
@@ -67,8 +71,9 @@ private:
     friend int ReadRegionScratch(const SDMDevice*, uint32_t, RegionScratch&);
     friend int GetOptionROMRegionSize(const SDMDevice*, uint32_t, uint32_t&);
 
-    /// Reads the region into a buffer of its own; `noRoom` is the status when there is no room for it.
-    int read(const SDMDevice* device, uint32_t region, int noRoom);
+    /// Reads the region into a buffer of its own; `noRoom` is the status when there is no room for it. `routine` names
+    /// the reader in the log.
+    int read(const char* routine, const SDMDevice* device, uint32_t region, int noRoom);
 
     std::unique_ptr<uint8_t[]> buffer_;
     size_t size_ = 0;

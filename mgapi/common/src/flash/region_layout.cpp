@@ -55,7 +55,7 @@ int PrepareTable(MutableByteView component, size_t offset, uint32_t signature, c
 int GetOptionRomRegionLayout(const SDMDevice* device, RegionLayout& layout, uint32_t region, uint32_t& size) {
     if (!device) return kFailure;
     const SD_UINT32 status = QueryRegionLayout(*device, layout);
-    if (status == SD_ERR_NO_MEMORY) return kOutOfMemory;
+    if (status == kNoRoomForLayout) return kOutOfMemory;
     if (status != SD_OK) {
         TcliDebug("Unable to get option rom flash layout of HBA instance %d!", device->DeviceNumber);
         return kRegionUnreadable;

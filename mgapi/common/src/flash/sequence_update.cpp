@@ -69,7 +69,7 @@ private:
 
     UpdateOutcome loadLayout() {
         if (const SD_UINT32 status = QueryRegionLayout(*run_.device, run_.layout)) {
-            if (status == SD_ERR_NO_MEMORY) return {kOutOfMemory, kNoReadBufferText};
+            if (status == kNoRoomForLayout) return {kOutOfMemory, kNoReadBufferText};
             const SD_UINT32 shown = procedure_.firstGeneration ? status : SD_UINT32{kLayoutUnreadable};
             return {kLayoutUnreadable,
                     Format("Unable to get flash update layout of this HBA (Instance %lu). Error=(x%x) (%s)!",

@@ -104,7 +104,7 @@ UpdateOutcome SetUpdate::checkOnlineSupport() const {
 
 UpdateOutcome SetUpdate::readLayout() {
     const SD_UINT32 status = QueryRegionLayout(subject_.device, layout_);
-    if (status == SD_ERR_NO_MEMORY) return {kOutOfMemory, kNoReadBufferText};
+    if (status == kNoRoomForLayout) return {kOutOfMemory, kNoReadBufferText};
     return status == SD_OK ? UpdateOutcome{} : subject_.layoutUnreadable();
 }
 

@@ -33,7 +33,6 @@ Fields TargetFields(const DISCTARGETPROPERTY& target, bool secondVersion, const 
         if (!secondVersion && event == "Peer Congestion") event = "Link Integrity";
         fields.push_back({"LastEvent", std::string(event)});
     }
-    TcliDebug("SANCongestionTargetInfo: Peer Congestion Event Type 0x%x", target.ScmPeerCongestionEventType);
     Append(fields, {{"SecondsSinceLastEvent", std::to_string(target.ScmSecsSinceLastEvent)},
                     {"LinkIntegrityEventType", formats::ReportLinkEventText(target.ScmLinkEventType)},
                     {"LinkIntegrityThreshold", std::to_string(target.ScmLinkEventThreshold)},
@@ -124,6 +123,7 @@ int XML_EmitSANCongestionTargetInfo(SDMDevice* device, SDMTarget* target) {
     TcliDebug("SANCongestionTargetInfo: Current Event 0x%x", state.ScmCurrentEvents);
     TcliDebug("SANCongestionTargetInfo: Link Event Type 0x%x", state.ScmLinkEventType);
     TcliDebug("SANCongestionTargetInfo: Delivery Reason 0x%x", state.ScmDeliveryReason);
+    TcliDebug("SANCongestionTargetInfo: Peer Congestion Event Type 0x%x", state.ScmPeerCongestionEventType);
     PrintElements("\t\t\t", TargetFields(state, secondVersion,
                                          secondVersion ? "tCongestionCurrentState" : "CongestionCurrentState"));
     XmlLine("\t\t</Congestion>");
@@ -147,6 +147,8 @@ int XML_EmitSANCongestionHbaPortInfo(SDMDevice* device, bool withMainHeader, boo
     if (withHbaHeader) XML_EmitHBAFooter();
     XmlReportFrame{CurrentXmlSchema(), withMainHeader, false}.endWithOptionalStatus(
         withStatus, supported ? nullptr : "Command not supported with current HBA");
+    // A complete report answers 0: its caller returns this result, and an answer of "adapter not found" after the
+    // report was shown would fail every command that asked for it.
     return supported ? kSuccess : kAdapterNotFound;
 }
 

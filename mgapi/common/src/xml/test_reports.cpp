@@ -1,6 +1,6 @@
 #include "mgapi/common/src/xml/test_reports.hpp"
 
-#include <algorithm>
+#include <optional>
 
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
@@ -48,14 +48,6 @@ const char* TestGroupName(int diagType) {
     }
 }
 
-// The two failures of a CT request count too, or a run whose every ping was rejected would end as a success.
-bool CountsAsError(const sReadWriteBufferTestResult& entry) {
-    static constexpr int kErrors[] = {kCoreTargetNotPresent, kCoreWriteBufferFailed,    kCoreReadBufferFailed,
-                                      kCoreLinkErrors,       kCoreStatisticsUnreadable, kCoreDataMiscompare,
-                                      kCoreAdapterNotOpened, kCoreCtRequestFailed};
-    return std::ranges::count(kErrors, TestStatusOf(entry)) != 0;
-}
-
 void TestedTarget(const SDMDevice& port, const sReadWriteBufferTestResult& entry) {
     XmlLine("<Target>");
     XmlLine("\t\t<WWNN>%s</WWNN>", WwnText(entry.acNodeWWN).c_str());
@@ -80,7 +72,7 @@ int TargetTestReport(const XmlReportFrame& frame, const SDMDevice* device, const
     XmlLine("<%s>", TestGroupName(diagType));
     for (const auto* entry = list; entry != nullptr; entry = entry->next) {
         TestedTarget(*device, *entry);
-        if (CountsAsError(*entry)) ++g_iDiagTotalErrors;
+        if (FailedTheTest(*entry)) ++g_iDiagTotalErrors;
     }
     XmlLine("</%s>", TestGroupName(diagType));
     frame.end();
@@ -121,18 +113,16 @@ void DportSteps(const MGAPI_DiagnosticsDPortResult& test) {
 }
 
 int AddTransceiverState(XmlElement& info, const SDMDevice& device) {
-    DEVICEPORTPROPERTY port{};
-    if (ReadPortProperty(device, port) != SD_OK) return kAdapterNotFound;
+    const std::optional<TransceiverState> state = CheckTransceiver(device);
+    if (!state) return kAdapterNotFound;
+    const DEVICEPORTPROPERTY& port = state->port;
     TcliDebug("CheckAdapterSFPModule: HBA instance %d DeviceStatus=0x%x", device.DeviceNumber, device.DeviceStatus);
     TcliDebug("CheckAdapterSFPModule: HBA instance %d LinkState1 = 0x%x", device.DeviceNumber, port.LinkState1);
     TcliDebug("CheckAdapterSFPModule: HBA instance %d LinkState2 = 0x%x", device.DeviceNumber, port.LinkState2);
     TcliDebug("CheckAdapterSFPModule: HBA instance %d LinkState3 = 0x%x", device.DeviceNumber, port.LinkState3);
-    const SfpVerdict verdict = JudgeSfpModule(port);
-    if (verdict.text != nullptr) info.add("OpticsSFPTransceiverStatus", verdict.text);
-    const bool online = device.DeviceStatus == 0 && port.PortState == SD_PORT_STATE_ONLINE;
-    const char* onlineText = RunsWithFec(device, port) ? "Online (FEC)" : "Online";
-    info.add("Status", online ? onlineText : "Link Down");
-    return verdict.result;
+    if (state->verdict.text != nullptr) info.add("OpticsSFPTransceiverStatus", state->verdict.text);
+    info.add("Status", state->link);
+    return state->verdict.result;
 }
 
 }  // namespace
