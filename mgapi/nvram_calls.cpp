@@ -1,5 +1,6 @@
 // The calls for a port's NVRAM, HBA parameters and boot settings, and for the flash areas that travel as files.
 #include <functional>
+#include <optional>
 
 #include "mgapi/api_call.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
@@ -79,10 +80,18 @@ struct BackEnd {
     unsigned column = kAllColumns;
 };
 
+/// What a back end finds wrong before it calls its core routine: the core result that the refusal is mapped as, or
+/// none to go on.
+using Precheck = std::function<std::optional<int>(SDMDevice*)>;
+
+/// Runs `core` on the device's record unless `refuse` answers first. Only the core's own result is logged as its.
 template <typename Core>
-MGAPI_STATUS CallCore(const MGAPISDMDevice* device, const BackEnd& backEnd, Core core,
+MGAPI_STATUS CallCore(const MGAPISDMDevice* device, const BackEnd& backEnd, Core core, const Precheck& refuse = {},
                       const char* name = __builtin_FUNCTION()) {
     const auto body = [&](SDMDevice& port) {
+        if (const std::optional<int> refusal = refuse ? refuse(&port) : std::nullopt) {
+            return MapStatus(*refusal, backEnd.statuses, backEnd.otherFailure, backEnd.column);
+        }
         const int result = core(&port);
         if (result == kSuccess) {
             MGAPI_LOG_ERROR("%s(): Success doing %s", name, backEnd.work);
@@ -97,13 +106,21 @@ MGAPI_STATUS CallCore(const MGAPISDMDevice* device, const BackEnd& backEnd, Core
 using FileRoutine = std::function<int(SDMDevice*, const std::string&)>;
 
 MGAPI_STATUS CallWithFile(const MGAPISDMDevice* device, const MG_INT8* fileName, const FileRoutine& core,
-                          const BackEnd& backEnd, const char* name = __builtin_FUNCTION()) {
-    const auto withName = [&](SDMDevice* port) {
+                          const BackEnd& backEnd, const Precheck& refuse = {},
+                          const char* name = __builtin_FUNCTION()) {
+    const auto unnamedOrRefused = [&](SDMDevice* port) -> std::optional<int> {
         if (fileName == nullptr) return kFileOpenFailed;
         MGAPI_LOG_INFO("%s() File name = %s", name, fileName);
-        return core(port, fileName);
+        return refuse ? refuse(port) : std::nullopt;
     };
-    return CallCore(device, backEnd, withName, name);
+    return CallCore(
+        device, backEnd, [&](SDMDevice* port) { return core(port, fileName); }, unnamedOrRefused, name);
+}
+
+/// Refuses a missing record of the caller's as a general failure.
+template <typename Record>
+Precheck Requires(const Record* record) {
+    return [record](SDMDevice*) { return record == nullptr ? std::optional<int>(kFailure) : std::nullopt; };
 }
 
 // ---- Files
@@ -128,15 +145,16 @@ MGAPI_STATUS FC_SaveSingleAdapterNVRAMToFile(MGAPISDMDevice* device, const MG_IN
 }
 
 MGAPI_STATUS FC_UpdateAdapterFirmwareTableFromFile(MGAPISDMDevice* device, const MG_INT8* fileName) {
-    const auto update = [](SDMDevice* port, const std::string& path) {
-        if (CoreGetHCPType(port) != kChipVesper) return UpdateAdapterFirmwareTableFromFile(port, path);
+    const auto refuseVesper = [](SDMDevice* port) -> std::optional<int> {
+        if (CoreGetHCPType(port) != kChipVesper) return std::nullopt;
         MGAPI_LOG_ERROR("FC_UpdateAdapterFirmwareTableFromFile() : Operation not supported on VESPER adapter");
         return kAdapterUnsupported;
     };
     return CallWithFile(
-        device, fileName, update,
+        device, fileName, UpdateAdapterFirmwareTableFromFile,
         {"UpdateAdapterFirmwareTableFromFile", "firmware table update", MGAPI_FIRMWARE_TABLE_UPDATE_FAILED,
-         MGAPI_FIRMWARE_TABLE_UPDATE_FAILED, kFileStatuses, kPreloadUpdate});
+         MGAPI_FIRMWARE_TABLE_UPDATE_FAILED, kFileStatuses, kPreloadUpdate},
+        refuseVesper);
 }
 
 MGAPI_STATUS FC_UpdateSpecificFlashRegionFromFile(MGAPISDMDevice* device, const MG_INT8* fileName) {
@@ -188,8 +206,7 @@ NVRAMUPDATETYPE CoreMode(MGAPI_NVRAMUPDATETYPE mode) {
 
 MGAPI_STATUS FC_GetHBAParamsInfo(MGAPISDMDevice* device, HBAParameters* parameters, HBAParamsStructErrorFlags* flags,
                                  MGAPI_NVRAMUPDATETYPE mode) {
-    return CallCore(device, {"GetHBAParamsInfo", "HBA parameters read"}, [&](SDMDevice* found) {
-        if (parameters == nullptr) return kFailure;
+    const auto read = [&](SDMDevice* found) {
         // An FCoE twin has its port's names and a cache of its own.
         for (SDMDevice& port : GetMyDeviceList()) {
             if (!port.hasNamesOf(*found)) continue;
@@ -198,25 +215,26 @@ MGAPI_STATUS FC_GetHBAParamsInfo(MGAPISDMDevice* device, HBAParameters* paramete
         // DataRate stays the rate code that the NVRAM holds, also under a driver too old to report its speeds: a mask
         // of assumed speeds in its place would show as an unknown rate, and the next update would store it.
         return kSuccess;
-    });
+    };
+    return CallCore(device, {"GetHBAParamsInfo", "HBA parameters read"}, read, Requires(parameters));
 }
 
 MGAPI_STATUS FC_GetBootDeviceInfo(MGAPISDMDevice* device, HBAParameters* parameters, MGAPI_NVRAMUPDATETYPE mode) {
-    return CallCore(device, {"GetBootDeviceInfo", "boot settings read"}, [&](SDMDevice* port) {
-        return parameters == nullptr ? kFailure : GetBootDeviceInfo(port, *parameters, CoreMode(mode));
-    });
+    return CallCore(
+        device, {"GetBootDeviceInfo", "boot settings read"},
+        [&](SDMDevice* port) { return GetBootDeviceInfo(port, *parameters, CoreMode(mode)); }, Requires(parameters));
 }
 
 MGAPI_STATUS FC_UpdateHBAParameters(MGAPISDMDevice* device, HBAParameters* parameters) {
-    return CallCore(device, {"UpdateHBAParameters", "HBA parameters update"}, [&](SDMDevice* port) {
-        return parameters == nullptr ? kFailure : UpdateHBAParameters(port, *parameters);
-    });
+    return CallCore(
+        device, {"UpdateHBAParameters", "HBA parameters update"},
+        [&](SDMDevice* port) { return UpdateHBAParameters(port, *parameters); }, Requires(parameters));
 }
 
 MGAPI_STATUS FC_SetBootDeviceInfo(MGAPISDMDevice* device, HBAParameters* parameters) {
-    return CallCore(device, {"SetBootDeviceInfo", "boot settings update"}, [&](SDMDevice* port) {
-        return parameters == nullptr ? kFailure : SetBootDeviceInfo(port, *parameters);
-    });
+    return CallCore(
+        device, {"SetBootDeviceInfo", "boot settings update"},
+        [&](SDMDevice* port) { return SetBootDeviceInfo(port, *parameters); }, Requires(parameters));
 }
 
 MGAPI_STATUS FC_LoadHBAParametersFromTemplateFile(MGAPISDMDevice* device, MG_UINT32 oemType) {

@@ -90,13 +90,15 @@ MGAPI_STATUS CheckDumpSupport(MG_UINT32 handle, const char* name = __builtin_FUN
     return MGAPI_SUCCESS;
 }
 
-// Asks for the dump with a new buffer of `size` bytes, and returns the device library's status.
-SD_UINT32 RequestDump(MG_UINT32 handle, MG_UINT16 port, CallerBuffer& buffer, MG_UINT32& size) {
+// Gives `buffer` a new block of `size` bytes; false, logged, when there is none.
+bool NewDumpBuffer(CallerBuffer& buffer, MG_UINT32 size) {
     buffer = NewCallerBuffer(size);
-    if (!buffer) {
-        MGAPI_LOG_ERROR("FC_SDGetFwDump2(): Could not allocate enough memory");
-        return SD_ERR_NO_MEMORY;
-    }
+    if (!buffer) MGAPI_LOG_ERROR("FC_SDGetFwDump2(): Could not allocate enough memory");
+    return static_cast<bool>(buffer);
+}
+
+// Asks for the dump into `buffer`, which holds `size` bytes, and returns the device library's status.
+SD_UINT32 RequestDump(MG_UINT32 handle, MG_UINT16 port, const CallerBuffer& buffer, MG_UINT32& size) {
     const size_t room = size;
     const SD_UINT32 status = SDGetFwDump(HandleOf(handle), port, buffer.get(), &size);
     if (status == SD_ERR_FW_DUMP_FILE) size = static_cast<MG_UINT32>(std::min<size_t>(room, kDumpPathSize));
@@ -119,9 +121,12 @@ MGAPI_STATUS FC_SDGetFwDump2(MG_UINT32 Device, MG_UINT16 HbaDevPortNum, MG_UINT8
     CallerBuffer dump;
     MG_UINT32& size = *pBufferSize;
     size = kDumpPathSize;
+    // Without a buffer the device library is not asked, so there is no answer of its own to log.
+    if (!NewDumpBuffer(dump, size)) return MGAPI_OUT_OF_MEMORY;
     SD_UINT32 status = RequestDump(Device, HbaDevPortNum, dump, size);
     if (status == SD_OK || status == SD_ERR_BUFFER_TOO_SMALL) {
         MGAPI_LOG_DEBUG("FC_SDGetFwDump2(): pBufferSize = %u, ret = %X", size, status);
+        if (!NewDumpBuffer(dump, size)) return MGAPI_OUT_OF_MEMORY;
         status = RequestDump(Device, HbaDevPortNum, dump, size);
     }
     if (status == SD_ERR_FW_DUMP_FILE) {

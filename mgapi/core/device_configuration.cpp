@@ -117,13 +117,13 @@ std::vector<FOPORTSUMMARYENTRY> SummaryEntriesToSave(SDMDevice& device, const FO
     return entries;
 }
 
+/// Stores `entries` persistently through `list`, a zeroed list.
 template <typename List, typename Entry>
-SD_UINT32 Store(const SDMDevice& device, const std::vector<Entry>& entries) {
+SD_UINT32 Store(const SDMDevice& device, const std::vector<Entry>& entries, List& list) {
     if (entries.size() > kFoMaxTargets) return SD_ERR_BUFFER_TOO_SMALL;
-    const auto list = std::make_unique<List>();
-    list->EntryCount = entries.size();
-    std::ranges::copy(entries, UsedEntries(*list).begin());
-    return WriteFailoverList(device, kFoModePersistent, *list);
+    list.EntryCount = entries.size();
+    std::ranges::copy(entries, UsedEntries(list).begin());
+    return WriteFailoverList(device, kFoModePersistent, list);
 }
 
 /// Logs a step that failed, and says whether it did.
@@ -186,15 +186,17 @@ constexpr const char* kCannotSetTargets = "Unable to update target data -";
 int SaveDeviceConfiguration(SDMDevice& device) { return SaveLinuxDeviceConfiguration(device); }
 
 int SaveLinuxDeviceConfiguration(SDMDevice& device) {
+    // Both LUN lists are had before the driver is asked, so that a lack of memory is this routine's failure.
     const auto luns = NewLunList(__func__);
-    if (!luns) return kCoreFailure;
+    const auto saved = luns ? NewLunList(__func__) : nullptr;
+    if (!saved) return kCoreFailure;
     FOPORTSUMMARYLISTBUFFER targets{};
     const bool failed =
         Failed(ReadFailoverList(device, kFoModeLive, *luns), __func__, kCannotGetLuns) ||
-        Failed(Store<FOLUNDATALIST>(device, LunEntriesToSave(device, *luns)), __func__, kCannotSetLuns) ||
+        Failed(Store(device, LunEntriesToSave(device, *luns), *saved), __func__, kCannotSetLuns) ||
         Failed(ReadFailoverList(device, kFoModeLive, targets), __func__, kCannotGetTargets, kLogWarning) ||
-        Failed(Store<FOPORTSUMMARYLISTBUFFER>(device, SummaryEntriesToSave(device, targets)), __func__,
-               kCannotSetTargets);
+        Failed(Store(device, SummaryEntriesToSave(device, targets), *std::make_unique<FOPORTSUMMARYLISTBUFFER>()),
+               __func__, kCannotSetTargets);
     return failed ? kCoreFailure : kSuccess;
 }
 

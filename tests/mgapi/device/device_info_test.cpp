@@ -8,6 +8,7 @@
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/core/port_properties.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
@@ -142,6 +143,17 @@ TEST(DeviceInfo, TheTraceCountsAsSavedOnlyWhenItWasWritten) {
                 ElementsAre("Unable to open file '/absent/trace' for writing!",
                             "FCE trace of HBA instance 0 (CVE1) has been saved successfully as trace"));
     EXPECT_FALSE(harness::FileContent("trace").empty());
+}
+
+TEST(DeviceInfo, NoRoomForTheTraceIsANotFoundAndSaysNothing) {
+    Library library(0x2532);
+    harness::ConsoleCapture console;
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == 0x40000; });
+        EXPECT_EQ(GetAdapterFCTrace(library.port(), "trace"), 8);
+    }
+    EXPECT_THAT(console.lines(), IsEmpty());
+    EXPECT_FALSE(harness::Exists("trace"));
 }
 
 TEST(DeviceInfo, PrivateStatisticsLeaveUnmaintainedCountersAlone) {

@@ -282,5 +282,33 @@ TEST(AdapterEntryList, SortedInsertionRunsBackwardsForK4kAndTundraPorts) {
     EXPECT_EQ(GetCountOfEntryInAdapterList(), 2U);
 }
 
+// What one entry of the list takes: the entry and its two links.
+constexpr size_t kListedEntrySize = sizeof(AdapterEntry) + 2 * sizeof(void*);
+
+TEST(AdapterEntryList, AnInsertionWithoutRoomFailsAndLeavesTheListAsItWas) {
+    RemoveAllAdaptersFromAdapterList();
+    const AdapterEntry listed{.DeviceID = 0x2532, .WWPN = Wwn::fromNumber(2), .InterfaceType = 1};
+    ASSERT_EQ(AddAdapterToAdapterList(listed), 0);
+    const auto names = [] {
+        std::vector<uint64_t> listedNames;
+        for (const AdapterEntry& entry : GetAdapterList()) listedNames.push_back(entry.WWPN.number());
+        return listedNames;
+    };
+    for (const auto insert : {AddAdapterToAdapterList, AddNewAdapterToAdapterList}) {
+        for (const uint64_t name : {1, 3}) {  // before the listed entry and after it
+            AdapterEntry entry = listed;
+            entry.WWPN = Wwn::fromNumber(name);
+            const harness::AllocationFailures refused([](size_t size) { return size == kListedEntrySize; });
+            EXPECT_EQ(insert(entry), -1);
+            EXPECT_THAT(names(), ElementsAre(2));
+            EXPECT_EQ(GetCountOfEntryInAdapterList(), 1U);
+        }
+    }
+    AdapterEntry later = listed;
+    later.WWPN = Wwn::fromNumber(1);
+    EXPECT_EQ(AddAdapterToAdapterList(later), 0);
+    EXPECT_THAT(names(), ElementsAre(1, 2));
+}
+
 }  // namespace
 }  // namespace mgapi

@@ -140,6 +140,21 @@ TEST_F(Calls, MapDumpFailuresAndHandOverNothing) {
     EXPECT_EQ(MGAPI_SDGetFwDump2(77, 0, &dump.data, &dump.size), 12U);
 }
 
+// A size of no bytes is one that the allocator refuses: the second request is never made, and the log says so.
+TEST_F(Calls, ADumpWithoutABufferIsNotLoggedAsAFailedRequest) {
+    harness::StartLibraryLog();
+    EXPECT_CALL(below, getFwDump).WillOnce([](MutableByteView, SD_UINT32& size) {
+        size = 0;
+        return SD_ERR_BUFFER_TOO_SMALL;
+    });
+    Received dump;
+    EXPECT_EQ(MGAPI_SDGetFwDump2(1, 0, &dump.data, &dump.size), 40U);
+    EXPECT_EQ(dump.data, nullptr);
+    const std::string log = harness::LibraryLog();
+    EXPECT_THAT(log, testing::HasSubstr("FC_SDGetFwDump2(): Could not allocate enough memory"));
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("SDGetFwDump call failed")));
+}
+
 TEST_F(Calls, CreateAsManyVirtualPortsAsFitAndNeverReportSuccessForNone) {
     EXPECT_CALL(below, changeVport).Times(2);
     EXPECT_EQ(MGAPI_CreateVirtualPort(&device, 0), 0U);

@@ -323,6 +323,20 @@ TEST_F(Binding, ALunListThatCannotBeHadStopsBeforeTheDriver) {
     }
 }
 
+// The save takes a second list for what it stores; without it the save fails the same way, and stores nothing.
+TEST_F(Binding, ASaveWithoutRoomForItsSecondLunListFailsBeforeTheDriver) {
+    static int lists = 0;
+    driver.lastRequest = 0;
+    {
+        const harness::AllocationFailures refused(
+            [](size_t size) { return size == sizeof(FOLUNDATALIST) && ++lists == 2; });
+        EXPECT_EQ(SaveLinuxDeviceConfiguration(*port), -1);
+    }
+    EXPECT_EQ(driver.lastRequest, 0U);
+    EXPECT_THAT(console.coreMessages(),
+                testing::Contains("Error: SaveLinuxDeviceConfiguration: Unable to allocate memory for Lun data"));
+}
+
 TEST_F(Binding, AReportWhoseStoredListCannotBeHadGives115) {
     bind({item(1, 1)});
     AddLunItemToList({Name(0x11), Name(0x21), 0, true}, ADD_FROM_COMMAND_LINE);

@@ -144,6 +144,19 @@ TEST(NvramCalls, MapRefusalsToTheirOwnStatuses) {
     EXPECT_STREQ(text, "same");
 }
 
+// A back end that refuses before its core routine runs does not log that routine as failed.
+TEST(NvramCalls, ARefusalBeforeTheCoreIsNotLoggedAsItsFailure) {
+    const Library library("mixed");
+    PutFile("/tmp/f", "");
+    harness::StartLibraryLog();
+    EXPECT_EQ(MGAPI_UpdateAdapterFirmwareTableFromFile(library.apiPort(0), "/tmp/f"), 113U);
+    EXPECT_EQ(MGAPI_UpdateHBAParameters(library.apiPort(0), nullptr), 6U);
+    EXPECT_EQ(MGAPI_SaveSingleAdapterNVRAMToFile(library.apiPort(0), nullptr), 101U);
+    const std::string log = harness::LibraryLog();
+    EXPECT_THAT(log, testing::HasSubstr("Operation not supported on VESPER adapter"));
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("call failed")));
+}
+
 TEST(Preserve, TakesOnlyTheBytesAndBitsOfThePort) {
     NvramImage existing;
     existing.fill(0xFF);

@@ -10,6 +10,7 @@
 #include "mgapi/core/device_database.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -91,11 +92,12 @@ int RemoveAllAdaptersFromAdapterList() {
 
 int AddNewAdapterToAdapterList(AdapterEntry entry) {
     TcliDebug("AddNewAdapterToAdapterList: Enter...");
-    const int result = FindAdapterInAdapterList(entry) == nullptr ? kSuccess : kFailure;
+    int result = FindAdapterInAdapterList(entry) == nullptr ? kSuccess : kFailure;
     if (result == kSuccess) {
         TcliDebug("AddNewAdapterToAdapterList: instance=%d model=%s interface=%d", entry.Number, entry.Model.c_str(),
                   entry.InterfaceType);
-        g_AdapterList.push_back(std::move(entry));
+        // A list that runs out of room for the entry is left as it was.
+        if (!support::TryAllocate([&] { g_AdapterList.push_back(std::move(entry)); })) result = kFailure;
     }
     TcliDebug("AddNewAdapterToAdapterList: Exit %d", result);
     return result;
@@ -105,12 +107,12 @@ int AddAdapterToAdapterList(AdapterEntry entry) {
     TcliDebug("AddAdapterToAdapterList: Enter...");
     TcliDebug("AddAdapterToAdapterList: instance=%d model=%s interface=%d wwpn=%s", entry.Number, entry.Model.c_str(),
               entry.InterfaceType, entry.WWPN.text().c_str());
-    const int result = FindAdapterInAdapterList(entry) == nullptr ? kSuccess : kFailure;
+    int result = FindAdapterInAdapterList(entry) == nullptr ? kSuccess : kFailure;
     if (result == kSuccess) {
         const auto place = std::ranges::find_if(g_AdapterList, [&](const AdapterEntry& listed) {
             return FindLocationInAdapterEntryList(&listed, &entry) > 0;
         });
-        g_AdapterList.insert(place, std::move(entry));
+        if (!support::TryAllocate([&] { g_AdapterList.insert(place, std::move(entry)); })) result = kFailure;
     }
     TcliDebug("AddAdapterToAdapterList:  exit %d", result);
     return result;

@@ -17,6 +17,7 @@
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -127,7 +128,9 @@ int ConfigureSmartSANFCAllAdapters(uint32_t value) {
 int GetAdapterFCTrace(const SDMDevice* device, const char* fileName) {
     if (device == nullptr) return ReportAdapterNotFound();
 
-    support::Bytes trace(kTraceBufferSize);
+    // Without room for the trace the port is answered as not found, and the driver is not asked.
+    support::Bytes trace;
+    if (!support::TryResize(trace, kTraceBufferSize)) return kAdapterNotFound;
     SD_UINT32 size = kTraceBufferSize;
     if (SDGetTraceBuffer(device->DeviceHandle, trace.data(), &size) != SD_OK) {
         return ReportFailure(kEventTraceUnreadable, "Unable to get FCE trace of HBA instance %d (%s) ",

@@ -189,6 +189,9 @@ int AddNewvPortToAdapterList(const SDMDevice& device, const sHBAVirtualPortInfo&
         })) {
         return kVportCreateFailed;
     }
+    // The list refuses an entry that it has no room for as it refuses one that it holds; only the first is the
+    // entry's own lack of memory.
+    if (status == kFailure && FindAdapterInAdapterList(entry) == nullptr) return kVportCreateFailed;
     if (status != kSuccess) return status;
     AdapterEntry* physical = FindAdapterInAdapterListByWWN(device.portWwn());
     const auto slot = static_cast<size_t>(request.iVirtualPort);
