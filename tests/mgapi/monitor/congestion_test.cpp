@@ -130,7 +130,7 @@ TEST_F(Congestion, RenewedPropertiesKeepWhatIsNotTheirs) {
     EXPECT_STREQ(formats::CongestionStateText(copy->DevicePortProperty.ScmCurrentState), "Congested");
     EXPECT_EQ(copy->DevicePortProperty.AdjacentFabricWWN[7], 0x77);
 
-    const DISCTARGETPROPERTY& first = copy->TargetList.firstTarget->DiscTargetProperty;
+    const MGAPI_DISCTARGETPROPERTY& first = copy->TargetList.firstTarget->DiscTargetProperty;
     EXPECT_EQ(MGAPI_UpdateDiscTargetProperty(copy, 0), 0U);
     EXPECT_EQ(first.ScmCurrentState, 1);
     EXPECT_EQ(MGAPI_UpdateDiscTargetProperty(copy, 3), 139U);
