@@ -1,5 +1,7 @@
 #include "mgapi/adapter_model.hpp"
 
+#include <bit>
+#include <cstddef>
 #include <cstdlib>
 #include <utility>
 
@@ -14,7 +16,16 @@ using support::CopyBytes;
 
 static_assert(sizeof(MGAPI_HBAParameters) == 512);
 static_assert(sizeof(MG_SFlashMemoBlock) == 48);
-static_assert(sizeof(MGAPI_SFP_DATA) == 512);
+static_assert(sizeof(MGAPI_SFP_DATA) == sizeof(SD_SFP_DATA) && offsetof(MGAPI_SFP_DATA, SFPDataA2) == 256);
+static_assert(sizeof(MGAPI_DESTINATIONADDRESS) == sizeof(DESTINATIONADDRESS) &&
+              offsetof(MGAPI_DESTINATIONADDRESS, AddressUsing) == offsetof(DESTINATIONADDRESS, AddressUsing) &&
+              offsetof(MGAPI_DESTINATIONADDRESS, LunNumber) == offsetof(DESTINATIONADDRESS, LunNumber));
+static_assert(sizeof(MGAPI_DISCTARGETPROPERTY) == sizeof(DISCTARGETPROPERTY) &&
+              offsetof(MGAPI_DISCTARGETPROPERTY, ScmCurrentState) == offsetof(DISCTARGETPROPERTY, ScmCurrentState) &&
+              offsetof(MGAPI_DISCTARGETPROPERTY, Reserved) == offsetof(DISCTARGETPROPERTY, Reserved));
+static_assert(sizeof(MGAPI_EDIFPORTENTRY) == sizeof(SECUREPORTENTRY) &&
+              offsetof(MGAPI_EDIFPORTENTRY, RekeyCount) == offsetof(SECUREPORTENTRY, RekeyCount) &&
+              offsetof(MGAPI_EDIFPORTENTRY, Reserved) == offsetof(SECUREPORTENTRY, Reserved));
 static_assert(sizeof(MGAPI_ECHO_RESULTS) == 92);
 static_assert(sizeof(MGAPI_RDP_REQUEST) == 16);
 static_assert(sizeof(MGAPI_SCMRProfile) == 16);
@@ -70,7 +81,7 @@ void CopyLun(const SDMLun& from, MGAPI_SDMLun& to) {
 }
 
 void CopyTarget(const SDMTarget& from, MGAPI_SDMTarget& to) {
-    to.DiscTargetProperty = from.DiscTargetProperty;
+    to.DiscTargetProperty = std::bit_cast<MGAPI_DISCTARGETPROPERTY>(from.DiscTargetProperty);
     CopyBytes(to.TargetInquiryHeader, from.TargetInquiryHeader);
     CopyBytes(to.TargetVendorID, from.TargetVendorID);
     CopyBytes(to.TargetProductID, from.TargetProductID);
@@ -90,7 +101,7 @@ void CopyTarget(const SDMTarget& from, MGAPI_SDMTarget& to) {
     to.TargetSerialOffset = from.TargetSerialOffset;
     CopyBytes(to.SerialNumber, from.SerialNumber);
     to.SerialSize = from.SerialSize;
-    to.TargetSecurePortInfo = from.TargetSecurePortInfo;
+    to.TargetSecurePortInfo = std::bit_cast<MGAPI_EDIFPORTENTRY>(from.TargetSecurePortInfo);
 
     MGAPI_SDMLunList& luns = to.LunList;
     for (const SDMLun& lun : from.LunList) CopyLun(lun, AppendRecord(luns.count, luns.firstLun, luns.lastLun));

@@ -1,5 +1,8 @@
 // The calls for SAN congestion management, and those that renew the properties that hold its state.
 #include "mgapi/api_call.hpp"
+
+#include <bit>
+
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/monitor/congestion.hpp"
 #include "mgapi/core/adapter_operations.hpp"
@@ -86,7 +89,7 @@ MGAPI_STATUS FC_UpdateDiscTargetProperty(MGAPISDMDevice* device, MG_UINT16 posit
             if (status != SD_OK) return MapStatus(status, kPropertyStatuses);
             // The driver's index and the position differ once a target was dropped or came from the port database.
             if (support::SameBytes(property.PortWWN, target->DiscTargetProperty.PortWWN)) {
-                target->DiscTargetProperty = property;
+                target->DiscTargetProperty = std::bit_cast<MGAPI_DISCTARGETPROPERTY>(property);
                 return MGAPI_SUCCESS;
             }
         }

@@ -1,7 +1,9 @@
 // The calls that read a port's data: VPD, statistics, transceiver pages, the memo block and dumps.
 #include "mgapi/port_calls.hpp"
 
+#include <bit>
 #include <memory>
+#include <optional>
 
 #include "mgapi/adapter_model.hpp"
 #include "mgapi/api_call.hpp"
@@ -60,7 +62,10 @@ MGAPI_STATUS WithEachRecord(const MGAPISDMDevice* device, Action action, const c
 MGAPI_STATUS FC_GetPortStatisticsFC(MG_UINT32 Device, MG_UINT16 HbaDevPortNum, MGAPI_DESTINATIONADDRESS* pTgtAddr,
                                     MGAPI_STATISTICS* pTgtStats) {
     const ProfiledCall call;
-    return LogFailure(SDGetPortStatisticsFC(HandleOf(Device), HbaDevPortNum, pTgtAddr, pTgtStats),
+    // The API's address lies as the device library's does, under a tag of its own.
+    std::optional<DESTINATIONADDRESS> address;
+    if (pTgtAddr) address = std::bit_cast<DESTINATIONADDRESS>(*pTgtAddr);
+    return LogFailure(SDGetPortStatisticsFC(HandleOf(Device), HbaDevPortNum, address ? &*address : nullptr, pTgtStats),
                       "SDGetPortStatisticsFC");
 }
 
@@ -168,8 +173,11 @@ MGAPI_STATUS FC_GetAdapterFlashMemoBlock(MGAPISDMDevice* device, MG_SFlashMemoBl
 
 MGAPI_STATUS FC_GetSFPData(MGAPISDMDevice* device, MGAPI_SFP_DATA* sfpData) {
     return WithEachRecord(device, [&](const SDMDevice& port) {
-        const SD_UINT32 status = SDGetSFPData(port.DeviceHandle, kOnlyPort, sfpData, sizeof *sfpData);
+        // The API's record lies as the device library's does, under a tag of its own.
+        SD_SFP_DATA pages{};
+        const SD_UINT32 status = SDGetSFPData(port.DeviceHandle, kOnlyPort, sfpData ? &pages : nullptr, sizeof pages);
         MGAPI_LOG_DEBUG("SDGetSFPData return %u", status);
+        if (status == SD_OK && sfpData) *sfpData = std::bit_cast<MGAPI_SFP_DATA>(pages);
         return status;
     });
 }

@@ -290,7 +290,7 @@ typedef struct SDM_QOS_CONFIG {
     SDM_QOS_ENTRY Entry[1];
 } SDM_QOS_CONFIG, *PSDM_QOS_CONFIG;
 
-typedef struct SD_LUN_QOS {
+typedef struct _SD_LUN_QOS {
     SD_UINT8 WWPN[8];
     SD_UINT8 Reserved[8];
     SD_UINT8 LunQosData[256];
@@ -396,7 +396,7 @@ typedef struct COBALT_MANAGE_INFO {
     SD_PUINT8 pDataBytes;
 } COBALT_MANAGE_INFO, *PCOBALT_MANAGE_INFO;
 
-typedef struct SD_COBALT_MGT {
+typedef struct _SD_COBALT_MGT {
     union {
         COBALT_RESET CobaltReset;
         COBALT_GET_FW_VERSION CobaltGetFwVer;

@@ -13,9 +13,59 @@ typedef DRIVERPROPERTY MGAPI_DRIVERPROPERTY;
 typedef DEVICENODEPROPERTY MGAPI_DEVICENODEPROPERTY;
 typedef DEVICEPORTPROPERTY MGAPI_DEVICEPORTPROPERTY;
 typedef STATISTICS MGAPI_STATISTICS;
-typedef DISCTARGETPROPERTY MGAPI_DISCTARGETPROPERTY;
-typedef SECUREPORTENTRY MGAPI_EDIFPORTENTRY;
-typedef DESTINATIONADDRESS MGAPI_DESTINATIONADDRESS;
+
+/* A remote port for a pass-through request; laid out as the device library's DESTINATIONADDRESS. */
+typedef struct _MGAPIDESTINATIONADDRESS {
+    MG_UINT16 AddressType; /* SD_ADDRESS_* */
+    union {
+        MG_UINT8 NodeWWN[8];
+        MG_UINT8 PortWWN[8];
+        MG_UINT8 PortID[3];
+        struct {
+            MG_UINT16 BusNumber;
+            MG_UINT16 TargetID;
+        } ScsiTarget;
+    } AddressUsing;
+    MG_UINT16 LunNumber;
+} MGAPI_DESTINATIONADDRESS;
+
+/* A discovered target's names and congestion state; laid out as the device library's DISCTARGETPROPERTY. */
+typedef struct _MGAPI_DISCTARGETPROPERTY {
+    MG_UINT8 NodeWWN[8];
+    MG_UINT8 PortWWN[8];
+    MG_UINT8 PortID[3];
+    MG_UINT16 BusNumber;
+    MG_UINT16 TargetID;
+    MG_UINT8 PortType;
+    MG_UINT8 PortState;
+    MG_UINT8 Local;
+    MG_UINT8 ReservedByte;
+    MG_UINT16 LoopID;
+    MG_UINT16 ScmCurrentEvents;
+    MG_UINT16 ScmLinkEventType;
+    MG_UINT32 ScmLinkEventThreshold;
+    MG_UINT16 ScmDeliveryReason;
+    MG_UINT16 ScmPeerCongestionEventType;
+    MG_UINT32 ScmPeerCongestionEventPeriod;
+    MG_UINT8 ScmCurrentState;
+    MG_UINT8 Reserved0[3];
+    MG_UINT32 ScmSecsSinceLastEvent;
+    MG_UINT32 Reserved[25];
+} MGAPI_DISCTARGETPROPERTY;
+
+/* A target's encrypted link; laid out as the device library's SECUREPORTENTRY. */
+typedef struct _MGAPI_EDIFPORTENTRY {
+    MG_UINT8 RemotePID[4]; /* the address is in bytes 0 to 2 */
+    MG_UINT8 RemoteWWPN[8];
+    MG_UINT8 RemoteType;
+    MG_UINT8 RemoteState;
+    MG_UINT8 AuthState;
+    MG_UINT8 RekeyMode;
+    MG_INT64 RekeyCount;
+    MG_INT64 RekeyConfigValue;
+    MG_INT64 RekeyConsumedValue;
+    MG_UINT8 Reserved[32];
+} MGAPI_EDIFPORTENTRY;
 
 #define MGAPI_WWN_SIZE 8
 #define MGAPI_PORT_ID_SIZE 3

@@ -38,8 +38,11 @@ typedef struct _MG_SFlashMemoBlock {
     MG_SBigVersion tool_version;
 } MG_SFlashMemoBlock;
 
-/* The transceiver's two pages, SFPDataA0 and SFPDataA2. */
-typedef SD_SFP_DATA MGAPI_SFP_DATA;
+/* The transceiver's two pages; laid out as the device library's SD_SFP_DATA. */
+typedef struct _MGAPI_SFP_DATA {
+    MG_UINT8 SFPDataA0[256];
+    MG_UINT8 SFPDataA2[256];
+} MGAPI_SFP_DATA;
 
 /* Calls by the device library's handle (DeviceHandle); they return its status unchanged. */
 MGAPI_STATUS MGAPI_GetVpd(MG_UINT32 Device, MG_UINT32 HbaDevPortNum, MG_UINT8* pBuffer, MG_UINT32* pBufferSize);

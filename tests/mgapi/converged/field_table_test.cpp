@@ -125,6 +125,11 @@ TEST(FieldTable, ByteLookupFallsBackToTheEndRow) {
     EXPECT_EQ(Printed(false, [&] { handed = Cobalt_PrintByteTableDataCode(&row, Bytes{0x01}, kBits); }),
               "                Field: A\n");
     EXPECT_EQ(handed, "A");
+    // Without a code table there is no description to find, but there is a field: its text is empty.
+    EXPECT_EQ(Printed(true, [&] { handed = Cobalt_PrintByteTableDataCode(&row, Bytes{0x01}, nullptr); }),
+              "              <Field>             </Field>");
+    EXPECT_EQ(handed, "");
+    EXPECT_EQ(Cobalt_PrintByteTableDataCode(nullptr, Bytes{0x01}, kBits), std::nullopt);
 }
 
 TEST(FieldTable, TextEndsAtItsFirstZeroByte) {

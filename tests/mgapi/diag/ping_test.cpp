@@ -196,5 +196,25 @@ TEST_F(Ping, TheCableBeaconGoesOutAsItsOptionsSay) {
     EXPECT_EQ(ValidateSwPortBeaconParamVal(5, 1, &reason), 60);
 }
 
+TEST_F(Ping, TheBeaconDisplayNamesTheCommandByItsText) {
+    // Only the words and the two plain numbers name a command; any other text is shown by its number as unknown.
+    for (const auto& [value, line] : {std::pair{"on", "Active Command : 1 (Beacon on)"},
+                                      {"OFF", "Active Command : 2 (Beacon off)"},
+                                      {"2", "Active Command : 2 (Beacon off)"},
+                                      {"01", "Active Command : 1 (Unknown)"},
+                                      {"1 ", "Active Command : 1 (Unknown)"},
+                                      {"3", "Active Command : 3 (Unknown)"}}) {
+        InitializUserSwPortBeaconTable();
+        AddUserSwPortBeaconParam("-BC", value);
+        console.clear();
+        EXPECT_EQ(DisplaySwPortBeaconConfig(), 0);
+        EXPECT_THAT(console.lines(), testing::Contains(line)) << value;
+    }
+    EXPECT_THAT(console.lines(),
+                ElementsAre(std::string(55, '-'), "Active Command : 3 (Unknown)", "LED Flash Mode : 1 (Normal)",
+                            "Capability     : 3 (Frequency/Duration options enabled)",
+                            "Frequency      : 6 blinks/10 secs", "Duration       : 20 secs"));
+}
+
 }  // namespace
 }  // namespace mgapi

@@ -89,6 +89,30 @@ TEST_F(Congestion, ChangingOneProfileFieldKeepsTheOther) {
     EXPECT_EQ(MGAPI_GetSCMRProfile(nullptr, &profile), 114U);
 }
 
+TEST_F(Congestion, AProfileOptionKeepsTheNumberItWasGiven) {
+    MGAPI_SCMRProfile profile{.ControlFlag = 1, .Profile = 2};
+    ASSERT_EQ(MGAPI_SetSCMRProfile(copy, &profile), 0U);
+    // Leading zeros make a text longer than any stored rule, but not another number.
+    std::string message;
+    EXPECT_EQ(ParseScmrProfileParams("-R", "00000000000000003", &message), 0);
+    EXPECT_EQ(AddScmrProfileParamValue("-R", "00000000000000003"), 0);
+    EXPECT_EQ(GetScmrProfileParamValue("--Rule"), 3);
+    EXPECT_EQ(ConfigureHBAPortSCMRProfile(port), 0);
+    profile = {};
+    ASSERT_EQ(MGAPI_GetSCMRProfile(copy, &profile), 0U);
+    EXPECT_EQ(profile.Profile, 3);
+    EXPECT_EQ(profile.ControlFlag, 1);
+
+    // A number beyond 32 bits stays the largest one rather than wrapping into a valid control.
+    EXPECT_EQ(AddScmrProfileParamValue("--Ctrl", "4294967297"), 0);
+    EXPECT_EQ(GetScmrProfileParamValue("-C"), INT32_MAX);
+    EXPECT_EQ(AddScmrProfileParamValue("-C", "-000000000000000001"), 0);
+    EXPECT_EQ(GetScmrProfileParamValue("-C"), -1);
+    EXPECT_EQ(AddScmrProfileParamValue("-X", "1"), -1);
+    InitializeScmrProfile();
+    EXPECT_EQ(GetScmrProfileParamValue("-R"), -1);
+}
+
 TEST_F(Congestion, AnUnreadableNvramSendsNoProfile) {
     AddScmrProfileParamValue("--Rule", "3");
     harness::ResetCallCounts();
@@ -106,7 +130,7 @@ TEST_F(Congestion, RenewedPropertiesKeepWhatIsNotTheirs) {
     EXPECT_STREQ(formats::CongestionStateText(copy->DevicePortProperty.ScmCurrentState), "Congested");
     EXPECT_EQ(copy->DevicePortProperty.AdjacentFabricWWN[7], 0x77);
 
-    const DISCTARGETPROPERTY& first = copy->TargetList.firstTarget->DiscTargetProperty;
+    const MGAPI_DISCTARGETPROPERTY& first = copy->TargetList.firstTarget->DiscTargetProperty;
     EXPECT_EQ(MGAPI_UpdateDiscTargetProperty(copy, 0), 0U);
     EXPECT_EQ(first.ScmCurrentState, 1);
     EXPECT_EQ(MGAPI_UpdateDiscTargetProperty(copy, 3), 139U);

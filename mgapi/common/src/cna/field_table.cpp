@@ -142,7 +142,7 @@ std::optional<std::string> Cobalt_PrintByteTableDataCode(const CobaltFieldTable*
     if (!bytes) return std::nullopt;
     PrintLabel(*IndxTbl);
     const CobaltTable* code = LookUp(DataTable, (*bytes)[0]);
-    std::optional<std::string> description;
+    std::string description;
     if (code) {
         description = std::string(Text(code->Description)).substr(0, kFieldTextLength);
         tcfxDiagnosticsPrint("%s\n", Text(Xml() ? code->XmlSDescription : code->Description));

@@ -65,11 +65,16 @@ const char* FlashModeName(int mode) {
     return mode == kFlashCritical ? "Critical" : "Normal";
 }
 
-void PrintCommand(int command) {
-    tcfxPrint("Active Command : %d (%s)", command,
-              command == kBeaconOn    ? "Beacon on"
-              : command == kBeaconOff ? "Beacon off"
-                                      : "Unknown");
+/// The command is named by its text alone: "01" reads as 1, but it is not the word or the number of a command.
+void PrintCommand(std::string_view value) {
+    const std::string_view command = WithSwitchWordAsNumber(value);
+    if (command == "1") {
+        tcfxPrint("Active Command : %d (Beacon on)", kBeaconOn);
+    } else if (command == "2") {
+        tcfxPrint("Active Command : %d (Beacon off)", kBeaconOff);
+    } else {
+        tcfxPrint("Active Command : %d (Unknown)", LeadingInteger(value));
+    }
 }
 
 void PrintFlashMode(int mode) {
@@ -148,7 +153,7 @@ int DisplaySwPortBeaconConfig() {
     constexpr size_t kRuleWidth = 55;
     const OptionTable& table = UserSwPortBeaconParam;
     tcfxPrint("%s", std::string(kRuleWidth, '-').c_str());
-    PrintCommand(LeadingInteger(WithSwitchWordAsNumber(table[kCommand].ParamValue)));
+    PrintCommand(table[kCommand].ParamValue);
     PrintFlashMode(table[kFlashMode].number());
     PrintCapability(table[kCapability].number());
     tcfxPrint("Frequency      : %d blinks/10 secs", table[kFrequency].number());

@@ -23,9 +23,8 @@ namespace {
 constexpr int32_t kNotGiven = -1;
 constexpr size_t kControlRow = 0;
 constexpr size_t kRuleRow = 1;
-constexpr size_t kLongestValue = 15;
 
-constexpr OptionTable NoOptions() { return {kLongestValue, {{"-C", "--Ctrl", "-1"}, {"-R", "--Rule", "-1"}}}; }
+constexpr OptionTable NoOptions() { return {OptionTable::kNumbers, {{"-C", "--Ctrl", "-1"}, {"-R", "--Rule", "-1"}}}; }
 
 CVFC_CONSTINIT_TEXT OptionTable ScmrProfileParams = NoOptions();
 

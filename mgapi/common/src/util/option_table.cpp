@@ -22,7 +22,9 @@ int OptionTable::indexOf(const char* name) const {
 
 int OptionTable::store(const char* name, std::string_view value) {
     const int row = indexOf(name);
-    if (row != kNotFound) rows_[row].ParamValue = value.substr(0, maxValueLength_);
+    if (row == kNotFound) return row;
+    // Cutting the text of a number would store another number: "00000000000000003" would become 0.
+    rows_[row].ParamValue = holdsNumbers_ ? std::to_string(LeadingInteger(value)) : value.substr(0, maxValueLength_);
     return row;
 }
 

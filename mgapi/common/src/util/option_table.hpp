@@ -38,6 +38,16 @@ public:
         static_assert(N <= kMostRows, "an option table holds at most kMostRows rows");
     }
 
+    struct Numbers {};
+    static constexpr Numbers kNumbers{};
+
+    /// A table whose values are numbers: each is stored as the number that its text begins with, however long that
+    /// text is, held within 32 bits.
+    template <size_t N>
+    constexpr OptionTable(Numbers, const OptionRow (&rows)[N]) : OptionTable(0, rows) {
+        holdsNumbers_ = true;
+    }
+
     [[nodiscard]] constexpr auto begin() const { return rows_.begin(); }
     [[nodiscard]] constexpr auto end() const { return rows_.begin() + static_cast<std::ptrdiff_t>(size_); }
     [[nodiscard]] constexpr size_t size() const { return size_; }
@@ -65,6 +75,7 @@ private:
     [[nodiscard]] const OptionRow* rowAt(int row) const;
 
     size_t maxValueLength_;
+    bool holdsNumbers_ = false;
     size_t size_;
     std::array<OptionRow, kMostRows> rows_{};
 };
