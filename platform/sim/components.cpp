@@ -104,6 +104,62 @@ std::string BootVersionText(const Version& version) { return Format("%2d.%02d", 
 
 // Option ROMs
 
+// The functions for which the maker's tools personalise each kind of boot image, by PCI device id, and the adapter
+// type code that a BIOS image gets for each chip. A chain holds only the kinds that its function takes; a function
+// that no list names is given every kind.
+
+struct BiosTypeCode {
+    uint16_t deviceId;
+    uint8_t code;
+};
+
+constexpr auto kBiosTypeCodes = std::to_array<BiosTypeCode>({
+    {0x2300, 0x15}, {0x2312, 0x1A}, {0x2322, 0x1D}, {0x2422, 0x22}, {0x2432, 0x25}, {0x6312, 0x1F}, {0x6322, 0x20},
+    {0x5422, 0x29}, {0x5432, 0x28}, {0x2532, 0x2F}, {0x8432, 0x31}, {0x8001, 0x32}, {0x8021, 0x33}, {0x8031, 0x40},
+    {0x2031, 0x40}, {0x8041, 0x41}, {0x8044, 0x44}, {0x2071, 0x40}, {0x2171, 0x40}, {0x2271, 0x40}, {0x2371, 0x40},
+    {0x2871, 0x40}, {0x2971, 0x40}, {0x2261, 0x40}, {0x2A61, 0x40}, {0x2081, 0x40}, {0x2181, 0x40}, {0x2281, 0x40},
+    {0x2381, 0x40}, {0x2089, 0x40}, {0x2189, 0x40}, {0x2289, 0x40}, {0x2389, 0x40},
+});
+
+// The iSCSI functions' BIOS images have codes of their own.
+constexpr auto kIscsiBiosTypeCodes = std::to_array<BiosTypeCode>({
+    {0x8021, 0x33},
+    {0x8022, 0x35},
+    {0x8032, 0x40},
+    {0x8042, 0x42},
+});
+
+constexpr auto kFcodeFunctions = std::to_array<uint16_t>({
+    0x2422, 0x2432, 0x2322, 0x6322, 0x5422, 0x5432, 0x2532, 0x8432, 0x8001, 0x8021,
+    0x8022, 0x8031, 0x8032, 0x8041, 0x8042, 0x8044, 0x2071, 0x2171, 0x2271, 0x2371,
+    0x2031, 0x2261, 0x2081, 0x2181, 0x2281, 0x2381, 0x2089, 0x2189, 0x2289, 0x2389,
+});
+
+constexpr auto kEfiFunctions = std::to_array<uint16_t>({
+    0x2422, 0x2432, 0x2322, 0x6322, 0x5422, 0x5432, 0x2532, 0x8432, 0x8001, 0x8020, 0x8021, 0x8022,
+    0x8030, 0x8031, 0x8032, 0x2031, 0x8040, 0x8041, 0x8042, 0x8044, 0x2071, 0x2171, 0x2271, 0x2371,
+    0x2871, 0x2971, 0x2261, 0x2A61, 0x2081, 0x2181, 0x2281, 0x2381, 0x2089, 0x2189, 0x2289, 0x2389,
+});
+
+bool Lists(std::span<const uint16_t> functions, uint16_t deviceId) {
+    return std::ranges::count(functions, deviceId) != 0;
+}
+
+bool TakesBootImage(uint16_t deviceId, std::span<const uint16_t> functions) {
+    const bool named = Lists(kFcodeFunctions, deviceId) || Lists(kEfiFunctions, deviceId) ||
+                       std::ranges::count(kBiosTypeCodes, deviceId, &BiosTypeCode::deviceId) != 0;
+    return !named || Lists(functions, deviceId);
+}
+
+/// The chip's own code, or on its iSCSI function that function's; one that the tables leave out gets that of its
+/// family.
+uint8_t BiosTypeCodeOf(const Adapter& adapter, uint16_t deviceId) {
+    const auto* iscsi = std::ranges::find(kIscsiBiosTypeCodes, deviceId, &BiosTypeCode::deviceId);
+    if (deviceId != adapter.deviceId && iscsi != kIscsiBiosTypeCodes.end()) return iscsi->code;
+    const auto* row = std::ranges::find(kBiosTypeCodes, adapter.deviceId, &BiosTypeCode::deviceId);
+    return row != kBiosTypeCodes.end() ? row->code : FamilyOf(adapter.deviceId).biosTypeCode;
+}
+
 constexpr size_t kRomUnit = 512;
 constexpr size_t kRomImageSize = 4 * kRomUnit;
 
@@ -141,7 +197,7 @@ struct RomHeader {
 };
 static_assert(offsetof(RomHeader, dataSignature) == 0x24 && offsetof(RomHeader, modelMarker) == 0x40);
 
-Bytes BuildRomImage(const Adapter& adapter, uint16_t deviceId, CodeType type, const Version& version) {
+Bytes BuildRomImage(const Adapter& adapter, uint16_t deviceId, CodeType type, const Version& version, bool last) {
     constexpr uint8_t kLastImage = 0x80;
     constexpr size_t kDefaultsOffset = 0x1FE;
     RomHeader header{.vendorId = adapter.vendorId,
@@ -149,12 +205,12 @@ Bytes BuildRomImage(const Adapter& adapter, uint16_t deviceId, CodeType type, co
                      .minor = version[1],
                      .major = version[0],
                      .codeType = type,
-                     .indicator = type == CodeType::Efi ? kLastImage : uint8_t{0}};
+                     .indicator = last ? kLastImage : uint8_t{0}};
     Blob image(kRomImageSize);
     image.fill(sizeof header, version);
     if (type == CodeType::Bios) {
         Format("%04X", deviceId).copy(header.chipDigits.data(), header.chipDigits.size());
-        header.adapterTypeCode = FamilyOf(adapter.deviceId).biosTypeCode;
+        header.adapterTypeCode = BiosTypeCodeOf(adapter, deviceId);
         header.vendorMarker = {'S', 'V', 'I', 'D'};
         header.subsystemVendorId = adapter.subsystemVendorId;
         header.modelMarker = {'M', 'O', 'D', 'L'};
@@ -409,9 +465,11 @@ Bytes BuildVpd(const Adapter& adapter) {
 }
 
 Bytes BuildBootCode(const Adapter& adapter, uint16_t deviceId) {
-    Bytes chain = BuildRomImage(adapter, deviceId, CodeType::Bios, adapter.versions.bios);
-    Append(chain, BuildRomImage(adapter, deviceId, CodeType::Fcode, adapter.versions.fcode));
-    Append(chain, BuildRomImage(adapter, deviceId, CodeType::Efi, adapter.versions.efi));
+    const bool fcode = TakesBootImage(deviceId, kFcodeFunctions);
+    const bool efi = TakesBootImage(deviceId, kEfiFunctions);
+    Bytes chain = BuildRomImage(adapter, deviceId, CodeType::Bios, adapter.versions.bios, !fcode && !efi);
+    if (fcode) Append(chain, BuildRomImage(adapter, deviceId, CodeType::Fcode, adapter.versions.fcode, !efi));
+    if (efi) Append(chain, BuildRomImage(adapter, deviceId, CodeType::Efi, adapter.versions.efi, true));
     return chain;
 }
 

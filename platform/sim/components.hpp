@@ -52,7 +52,7 @@ Bytes BuildNvram(const Adapter& adapter, const Port* port);
 
 Bytes BuildVpd(const Adapter& adapter);
 
-/// A chain of BIOS, FCode and EFI images for the PCI function with this device id.
+/// A chain of BIOS, FCode and EFI images for the PCI function with this device id, of the kinds that it takes.
 Bytes BuildBootCode(const Adapter& adapter, uint16_t deviceId);
 
 /// Two checksummed segments. `kind` is the header's `supported` word.

@@ -158,6 +158,18 @@ constexpr auto kAnvilPlan = Join(kTwoSetPlan, std::to_array<Region>({
 }), PortAreas(0x14, kOwnBlock), PortAreas(0xD4, kAdjoining, 2),
     PortAreas(0x50, kOwnBlock, 0, true), PortAreas(0xD8, kAdjoining, 2, true), kFourQosTables);
 
+/// The regions of the first image set, and the first copy of each port area: a chip that keeps only one set.
+template <const auto& plan>
+constexpr auto FirstSetOf() {
+    constexpr auto kept = [](const Region& region) { return !region.secondary && region.content != ImageStatus; };
+    std::array<Region, std::ranges::count_if(plan, kept)> first{};
+    std::ranges::copy_if(plan, first.begin(), kept);
+    return first;
+}
+
+// A 32 Gb chip that the device library serves with a single image set, unlike the rest of its family.
+constexpr auto kFerrulePlan = FirstSetOf<kAnvilPlan>();
+
 // Each copy of the port areas has a block to itself, with every area at the same place in it.
 constexpr auto kVesperPlan = Join(kTwoSetPlan, std::to_array<Region>({
     {0x1C, LayoutTable, kTable, 0x11000},
@@ -185,7 +197,8 @@ constexpr auto kK4kIds = std::to_array<uint16_t>({0x8021, 0x0101});
 constexpr auto kTundraIds = std::to_array<uint16_t>({0x2031, 0x2831});
 constexpr auto kTundraCnaIds = std::to_array<uint16_t>({0x8031});
 constexpr auto kSteppeIds = std::to_array<uint16_t>({0x8044});
-constexpr auto kAnvilIds = std::to_array<uint16_t>({0x2261, 0x2071, 0x2271, 0x2871, 0x2971, 0x2A61, 0x2B61});
+constexpr auto kAnvilIds = std::to_array<uint16_t>({0x2261, 0x2071, 0x2271, 0x2871, 0x2971, 0x2A61});
+constexpr auto kFerruleIds = std::to_array<uint16_t>({0x2B61});
 constexpr auto kVesperIds =
     std::to_array<uint16_t>({0x2281, 0x2081, 0x2089, 0x2181, 0x2189, 0x2289, 0x2381, 0x2389, 0x2881, 0x2981, 0x2989});
 
@@ -257,6 +270,13 @@ constexpr auto kFamilies = std::to_array<Family>({
      .plan = kAnvilPlan,
      .firmwareKind = 0x40,
      .statusSignature = 0xFACEFADE,
+     .model = "CVE2692",
+     .subsystemId = 0x029B,
+     .maxSpeed = 16},
+    {.name = "ferrule",
+     .deviceIds = kFerruleIds,
+     .plan = kFerrulePlan,
+     .firmwareKind = 0x40,
      .model = "CVE2692",
      .subsystemId = 0x029B,
      .maxSpeed = 16},

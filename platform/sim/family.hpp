@@ -71,8 +71,8 @@ struct Family {
     std::span<const uint16_t> deviceIds;
     std::span<const Region> plan;
     uint32_t flashSize = 0x1000000;
-    uint32_t firmwareKind = 0;  ///< the `supported` word of its firmware header
-    uint8_t biosTypeCode = 0x40;
+    uint32_t firmwareKind = 0;     ///< the `supported` word of its firmware header
+    uint8_t biosTypeCode = 0x40;   ///< of BIOS images for its chips that have no code of their own
     uint32_t statusSignature = 0;  ///< of its image-status records; 0 with a single image set
     bool converged = false;
     bool nvramThroughDriver = false;

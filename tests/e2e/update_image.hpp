@@ -36,17 +36,22 @@ inline void PutNewerImage() { PutImage(cvsim::BuildUpdateImage(NewerAdapter()));
 
 inline Words UpdateWords(const std::string& adapter) { return {"-t", "adapter", "update", adapter, kImage, "MBI"}; }
 
+/// Regions of the first image set and their twins in the second, of which each family's layout holds some. The boot
+/// code and the firmware come first, then the rest of the Vesper family's set.
+inline constexpr std::pair<uint16_t, uint16_t> kSecondSetTwins[] = {
+    {0x07, 0x09},   {0x01, 0x02},  {0x11, 0x0A},  {0xD1, 0xF1},   {0xD2, 0x105},
+    {0xD3, 0xF0},   {0xCF, 0x106}, {0x13, 0x107}, {0x101, 0x108}, {0x102, 0x109},
+    {0x103, 0x10A}, {0xBA, 0x10B}, {0x9E, 0x9F},  {0xE1, 0xE5},   {0x66, 0x67}};
+
 /// The regions that the first adapter would start from, in the set in use, of those that it has. Of the boot code only
 /// the chain counts: behind it lies a time stamp. Only a Vesper adapter has more than the boot code and the firmware,
 /// and a K4K adapter keeps its firmware elsewhere.
 inline std::vector<support::Bytes> ActiveSet(uint16_t chip) {
-    static constexpr std::pair<uint16_t, uint16_t> kPairs[] = {
-        {0x07, 0x09},  {0x01, 0x02},  {0x11, 0x0A},   {0xD1, 0xF1},   {0xD2, 0x105}, {0xD3, 0xF0},
-        {0xCF, 0x106}, {0x13, 0x107}, {0x101, 0x108}, {0x102, 0x109}, {0x103, 0x10A}};
+    constexpr size_t kVesperSet = 11;
     const bool second = ActiveCopies(0).secondImageSet;
     const std::vector<cvsim::Region> layout = FlashLayout(0);
     std::vector<support::Bytes> set;
-    for (const auto& [first, other] : std::span(kPairs).first(chip == kVesper ? std::size(kPairs) : 2)) {
+    for (const auto& [first, other] : std::span(kSecondSetTwins).first(chip == kVesper ? kVesperSet : 2)) {
         if (std::ranges::count(layout, first, &cvsim::Region::code) == 0) continue;
         support::Bytes& region = set.emplace_back(ReadRegion(0, second ? other : first));
         if (first == 0x07 || first == 0x11) region.resize(formats::WalkRomChain(region).endOffset().value_or(0));

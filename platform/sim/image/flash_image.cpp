@@ -39,6 +39,7 @@ constexpr ImagePlan kPlans[] = {
     {0x8031, {0x07, 0x2E, 0xA2, 0x4F, 0x70, 0x72, 0x73, 0xA4, 0x01, 0x97}},
     {0x8044, {0x2E, 0xA2, 0x4F, 0x70, 0x72, 0x73, 0xB1, 0xA3, 0x97}},
     {0x2261, {0x9E, 0x07, 0xE1, 0xD3, 0xD1, 0x01}},
+    {0x2B61, {0x9E, 0x07, 0xE1, 0xD3, 0xD1, 0x01}},
     {0x2281, {0x9E, 0x07, 0x11, 0xD2, 0xD1, 0xCF, 0x13, 0x101, 0xD3, 0x102, 0x103, 0xBA, 0x01}},
 };
 
@@ -209,6 +210,16 @@ FlashImage PlanImage(const Adapter& adapter) {
     image.cardLists = {
         {.cards = {{adapter.vendorId, adapter.deviceId, adapter.subsystemVendorId, adapter.subsystemId}}}};
     return image;
+}
+
+Adapter WithNextRelease(Adapter adapter) {
+    Versions& v = adapter.versions;
+    for (Version* version :
+         {&v.image, &v.family, &v.firmware, &v.bios, &v.fcode, &v.efi, &v.mpi, &v.pep, &v.configuration, &v.nic}) {
+        ++(*version)[1];
+    }
+    v.buildDate = "20250115";
+    return adapter;
 }
 
 Bytes BuildUpdateImage(const Adapter& adapter) {

@@ -43,6 +43,9 @@ bool TakesLayoutImages(const Adapter& adapter);
 /// Every component that an update of the adapter writes, at `adapter.versions`, and one default list that names it.
 FlashImage PlanImage(const Adapter& adapter);
 
+/// The adapter with every part of its image one release further on: what `cvsim create` builds its update.bin for.
+Adapter WithNextRelease(Adapter adapter);
+
 /// A valid update file for an adapter of any family, at `adapter.versions`.
 Bytes BuildUpdateImage(const Adapter& adapter);
 

@@ -70,17 +70,6 @@ void OnHost(Words& words) {
     Action(host, words);
 }
 
-/// The adapter with every part of its image one release further on.
-Adapter WithNextRelease(Adapter adapter) {
-    Versions& v = adapter.versions;
-    for (Version* version :
-         {&v.image, &v.family, &v.firmware, &v.bios, &v.fcode, &v.efi, &v.mpi, &v.pep, &v.configuration, &v.nic}) {
-        ++(*version)[1];
-    }
-    v.buildDate = "20250115";
-    return adapter;
-}
-
 void SaveImage(const std::string& path, ByteView image) {
     if (!support::WriteFile(path, image)) throw std::runtime_error("cannot write " + path);
 }

@@ -68,7 +68,7 @@ TEST(EngineImages, ADamagedComponentGivesItsCodeAndTheOtherVersionsAreStillRead)
         int fault;
     } cases[] = {
         {0x8001, 0x01, 35, cvfuValidateImages, 247},      {0x8021, 0x07, 6144, cvfuValidateK4KImages, 248},
-        {0x8021, 0x2E, 6150, cvfuValidateK4KImages, 251}, {0x8031, 0x01, 35, cvfuValidateTundraImages, 243},
+        {0x8021, 0x2E, 4102, cvfuValidateK4KImages, 251}, {0x8031, 0x01, 35, cvfuValidateTundraImages, 243},
         {0x8031, 0x07, 0, cvfuValidateTundraImages, 248}, {0x8044, 0x72, 9, cvfuValidateSteppeImages, 246},
     };
     for (const auto& each : cases) {
