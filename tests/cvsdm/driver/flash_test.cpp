@@ -115,8 +115,9 @@ TEST_F(Flash, ARefusedChunkIsSentOnceMoreUnlessTheRefusalIsFinal) {
         const Bytes data(kSecond + kBlockSize, ++fill);
         EXPECT_EQ(cvfcapi_write_flash(port, data, 0x100000), each.status);
         EXPECT_EQ(offsets, each.offsets);
-        if (each.status == kDriverOk)
+        if (each.status == kDriverOk) {
             EXPECT_TRUE(support::SameBytes(InBytes(flash).clamp(0x100000, data.size()), data));
+        }
     }
 }
 
