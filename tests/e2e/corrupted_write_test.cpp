@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "cvsdm/driver/status.hpp"
 #include "formats/flash_layout.hpp"
 #include "formats/image_layout.hpp"
 #include "formats/pci_rom.hpp"
