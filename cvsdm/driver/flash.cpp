@@ -78,11 +78,13 @@ public:
 
     DriverStatus write(InBytes buffer, std::uint64_t start) {
         for (std::size_t offset = 0; offset < buffer.size(); offset += kFlashChunkSize) {
-            prepare({start, buffer.size()}, offset);
-            CopyBytes(chunk_->data.data, buffer.clamp(offset));
-            if (const DriverStatus status = InvokeForStatus(Callback::WriteFlash, chunk_)) {
-                return trace_.fail(status, "): write flash callback failed.");
-            }
+            // Only the refused chunk is sent again: those before it were taken.
+            const DriverStatus status = WriteOnceMoreIfRefused(trace_, [&] {
+                prepare({start, buffer.size()}, offset);
+                CopyBytes(chunk_->data.data, buffer.clamp(offset));
+                return InvokeForStatus(Callback::WriteFlash, chunk_);
+            });
+            if (status != kDriverOk) return trace_.fail(status, "): write flash callback failed.");
         }
         return kDriverOk;
     }

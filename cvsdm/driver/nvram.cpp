@@ -80,8 +80,11 @@ DriverStatus cvfcapi_set_vpd(const cv_priv_db& record, InBytes buffer) {
     return WriteProven(
         trace, buffer.size(),
         [&] {
-            return Call<Callback::WriteVpd>({__func__, "): write vpd failed. status="}, record, ImageFrom(buffer),
-                                            kNothing);
+            // The versions of an update are written here on the older chips, after its image.
+            return WriteOnceMoreIfRefused(trace, [&] {
+                return Call<Callback::WriteVpd>({__func__, "): write vpd failed. status="}, record, ImageFrom(buffer),
+                                                kNothing);
+            });
         },
         [&](OutBytes stored) { return cvfcapi_get_vpd(record, stored, length); },
         [&](InBytes stored) { return length >= stored.size() && std::ranges::equal(stored, buffer); });

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "cvsdm/driver/status.hpp"
 #include "formats/flash_layout.hpp"
 #include "formats/image_layout.hpp"
 #include "formats/pci_rom.hpp"
@@ -265,6 +266,70 @@ TEST(UnrecordedVersions, AVpdCopyThatCannotBeRebuiltFailsTheUpdate) {
         });
     }
 }
+
+/// The updates whose writers sent the whole image, or the boot code and VPD, in more than one write.
+constexpr uint16_t kUpdatesInParts[] = {kPewter, 0x2532, 0x2432, 0x2422, 0x5422, 0x5432};
+
+class RefusedWrite : public testing::TestWithParam<uint16_t> {
+protected:
+    Words prepare() {
+        Words words = Update(GetParam()).prepare();
+        ResetCallCounts();
+        return words;
+    }
+};
+
+// A write that the driver refuses is made once more, whichever write of the update it is; one that it refuses again
+// fails the update, and so does at once one that it refuses for good.
+TEST_P(RefusedWrite, IsMadeOnceMoreAtEachWriteOfTheUpdate) {
+    std::filesystem::remove(kImage);  // the image is made for the adapter
+    const Words words = prepare();
+    const std::vector<Region> before = EveryRegion();
+    ASSERT_EQ(PluginResult(words).message(), "Success");
+    const std::vector<Region> wanted = EveryRegion();
+    ASSERT_NE(wanted, before);
+
+    for (const Callback callback : {Callback::WriteFlash, Callback::WriteVpd}) {
+        prepare();
+        ASSERT_EQ(PluginResult(words).message(), "Success");
+        const uint64_t count = CallCount(callback);
+        for (uint32_t call = 1; call <= count; call += kStride) {
+            SCOPED_TRACE(testing::Message() << cvsdm::InfoOf(callback).name << " " << call << " of " << count);
+            prepare();
+            FailChannel(callback, {.call = call, .times = 1});
+            EXPECT_EQ(PluginResult(words).message(), "Success");
+            const std::vector<Region> found = EveryRegion();
+            EXPECT_TRUE(found == wanted) << "regions that differ:" << Differences(found, wanted);
+            EXPECT_EQ(CallCount(callback), count + 1);
+
+            // A second refusal fails the write, unless the step makes it again by a rule of its own; a refusal that
+            // stays fails the update.
+            prepare();
+            FailChannel(callback, {.call = call, .times = 2});
+            const std::string twice = PluginResult(words).message();
+            if (twice == "Success") {
+                EXPECT_TRUE(EveryRegion() == wanted);
+            } else {
+                EXPECT_EQ(twice, "Failed, Flash Update Error");
+            }
+            prepare();
+            FailChannel(callback, {.call = call});
+            EXPECT_EQ(PluginResult(words).message(), "Failed, Flash Update Error");
+        }
+    }
+
+    // A refusal that is final is not made again.
+    for (const uint32_t status : {cvsdm::kDriverLockdown, cvsdm::kDriverInvalidFirmware}) {
+        SCOPED_TRACE(testing::Message() << "status " << status);
+        prepare();
+        AnswerStatus(Callback::WriteFlash, status, {.times = 1});
+        EXPECT_EQ(PluginResult(words).message(), "Failed, Flash Update Error");
+        EXPECT_EQ(CallCount(Callback::WriteFlash), 1U);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Update, RefusedWrite, testing::ValuesIn(kUpdatesInParts),
+                         [](const auto& info) { return support::Format("%04x", info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Adapter, CorruptedWrite, testing::ValuesIn(Commands()), [](const auto& info) {
     return support::Format("%s_%04x", info.param.name.c_str(), info.param.chip);

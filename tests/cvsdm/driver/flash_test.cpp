@@ -3,6 +3,7 @@
 #include <sys/sem.h>
 
 #include <csignal>
+#include <map>
 
 #include "cvsdm/driver/library.hpp"
 #include "cvsdm/driver/semaphores.hpp"
@@ -76,6 +77,48 @@ TEST_F(Flash, AWriteThatReadsBackDifferentIsWrittenOnceMoreThenFails) {
     EXPECT_EQ(cvfcapi_write_flash(port, Bytes(kBlockSize, 3), 0x20000), kDriverDataCompareFailed)
         << "whole blocks are read back too";
     EXPECT_EQ(writes, 2);
+}
+
+// A chunk that the driver refuses for a reason that may pass is sent once more, and only that chunk. A final refusal
+// is not, nor is busy, which the callers wait out.
+TEST_F(Flash, ARefusedChunkIsSentOnceMoreUnlessTheRefusalIsFinal) {
+    const cv_priv_db& port = load();
+    std::map<size_t, DriverStatus> refusals;  ///< by the number of the call
+    std::vector<uint64_t> offsets;
+    on<Callback::WriteFlash>([&](auto& r) {
+        offsets.push_back(r.data.offset);
+        r.status = refusals.contains(offsets.size()) ? refusals[offsets.size()] : kDriverOk;
+        if (r.status == kDriverOk) {
+            support::CopyBytes(OutBytes(flash).clamp(r.data.start_addr + r.data.offset, r.data.len), r.data.data);
+        }
+    });
+    constexpr uint64_t kSecond = 0x200000;
+    const struct {
+        std::map<size_t, DriverStatus> refusals;
+        DriverStatus status;
+        std::vector<uint64_t> offsets;
+    } cases[] = {
+        {{}, kDriverOk, {0, kSecond}},
+        {{{1, kDriverFailed}}, kDriverOk, {0, 0, kSecond}},
+        {{{2, kDriverMailboxFailed}}, kDriverOk, {0, kSecond, kSecond}},
+        {{{2, kDriverFailed}, {3, kDriverFailed}}, kDriverFailed, {0, kSecond, kSecond}},
+        {{{1, kDriverLockdown}}, kDriverLockdown, {0}},
+        {{{1, kDriverInvalidFirmware}}, kDriverInvalidFirmware, {0}},
+        {{{2, kDriverRegionReadOnly}}, kDriverRegionReadOnly, {0, kSecond}},
+        {{{1, kDriverBusy}}, kDriverBusy, {0}},
+    };
+    uint8_t fill = 0;
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << "case " << int{fill});
+        refusals = each.refusals;
+        offsets.clear();
+        const Bytes data(kSecond + kBlockSize, ++fill);
+        EXPECT_EQ(cvfcapi_write_flash(port, data, 0x100000), each.status);
+        EXPECT_EQ(offsets, each.offsets);
+        if (each.status == kDriverOk) {
+            EXPECT_TRUE(support::SameBytes(InBytes(flash).clamp(0x100000, data.size()), data));
+        }
+    }
 }
 
 TEST_F(Flash, APartialWriteKeepsTheRestOfItsBlocks) {

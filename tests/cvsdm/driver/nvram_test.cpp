@@ -124,5 +124,31 @@ TEST_F(Nvram, AWriteThatReadsBackDifferentIsMadeOnceMoreThenFails) {
     EXPECT_EQ(cvfcapi_set_vpd(port, Bytes(512, 4)), 0U);
 }
 
+// An update writes its versions into the VPD: a refused write of it is made once more. An NVRAM write is not, and
+// its failure is reported as it comes.
+TEST_F(Nvram, ARefusedVpdWriteIsMadeOnceMoreAndAnNvramWriteIsNot) {
+    const cv_priv_db& port = loadChip(0x2532);
+    Bytes vpd;
+    int refusals = 0;
+    on<Callback::WriteVpd>([&](auto& r) {
+        r.status = refusals-- > 0 ? kDriverFailed : kDriverOk;
+        if (r.status == kDriverOk) vpd.assign(r.data.data.begin(), r.data.data.begin() + r.data.len);
+    });
+    on<Callback::ReadVpd>([&](auto& r) { r.data.len = support::CopyBytes(r.data.data, vpd); });
+    for (const auto& [refused, status] : {std::pair{1, kDriverOk}, {2, kDriverFailed}}) {
+        SCOPED_TRACE(testing::Message() << "refused " << refused << " times");
+        forgetCalls();
+        refusals = refused;
+        EXPECT_EQ(cvfcapi_set_vpd(port, Bytes(512, static_cast<uint8_t>(refused))), status);
+        EXPECT_EQ(callsOf(Callback::WriteVpd).size(), 2U);
+    }
+    EXPECT_EQ(vpd, Bytes(512, 1));
+
+    forgetCalls();
+    setStatus(Callback::WriteNvram, kDriverFailed);
+    EXPECT_EQ(cvfcapi_set_nvram(port, Bytes(512, 5)), kDriverFailed);
+    EXPECT_EQ(callsOf(Callback::WriteNvram).size(), 1U);
+}
+
 }  // namespace
 }  // namespace cvsdm

@@ -73,22 +73,15 @@ int SetImageVersion(Bytes& vpd, const std::string& digits) {
     return UpdateVpdField(vpd, "RM", digits) == kSuccess ? kSuccess : UpdateVpdField(vpd, "V9", digits);
 }
 
-/// Writes the whole region and reads it back. A write that the driver refused is made once more: after a flash
-/// update the versions are all that is left to write. Returns 0, or the device library's status of the last write,
-/// SD_ERR_DATA_COMPARE when it did not hold.
+/// Writes the whole region and reads it back. The device library has made once more a write that the driver refused
+/// or that read back different. Returns 0, or the device library's status, SD_ERR_DATA_COMPARE when it did not hold.
 int Store(const SDMDevice* device, const Bytes& vpd, uint32_t region, Bytes* written, uint16_t disableReset) {
-    constexpr int kWrites = 2;
-    SD_UINT32 status = SD_OK;
-    for (int write = 1; write <= kWrites; ++write) {
-        status = ReadBack(*device, AppUpdateOptionRomEx2(device, vpd, region, disableReset), region, vpd);
-        if (IsWritten(status)) {
-            if (written) *written = vpd;
-            return kSuccess;
-        }
-        TcliDebug("Unable to flash VPD region 0x%X (0x%x) (%s), write %d", region, status, SDGetErrorString(status),
-                  write);
-        if (!IsWorthAnotherWrite(status)) break;
+    const SD_UINT32 status = ReadBack(*device, AppUpdateOptionRomEx2(device, vpd, region, disableReset), region, vpd);
+    if (IsWritten(status)) {
+        if (written) *written = vpd;
+        return kSuccess;
     }
+    TcliDebug("Unable to flash VPD region 0x%X (0x%x) (%s)", region, status, SDGetErrorString(status));
     return static_cast<int>(status);
 }
 

@@ -1,6 +1,6 @@
 // Writes the versions of a new image into the VPD regions of an adapter's flash. `size` is the region's, and
-// `written`, unless null, receives what was written. Every write is read back, and made once more when the driver
-// refused it. Besides what they name, these return 0, kAdapterNotFound, kVpdBlank, kVpdCorrupted (the
+// `written`, unless null, receives what was written. Every write is read back; the device library makes once more one
+// that the driver refused. Besides what they name, these return 0, kAdapterNotFound, kVpdBlank, kVpdCorrupted (the
 // region held no VPD to update), the status of the keyword's update, or the device library's status of the last
 // write (SD_ERR_DATA_COMPARE when it did not hold). IsVpdUnrecorded tells the failures that leave the old versions.
 #pragma once

@@ -158,16 +158,9 @@ int RewriteMemoBlock(const SDMDevice& device, uint32_t region, const MultibootVe
         ShowVerdict(false);
         return status;
     }
-    // A write that the driver refused is made once more: the versions shown of the adapter come from this block.
-    constexpr int kWrites = 2;
-    for (int write = 1; write <= kWrites; ++write) {
-        if (write > 1) ShowStep("Updating Adapter Flash Memo Block... ");
-        const SD_UINT32 status = WriteBlock(device, region, data);
-        if (!ShowVerdict(status == SD_OK)) {
-            if (IsWorthAnotherWrite(status)) continue;
-            break;
-        }
-        if (!VerifyBlock(device, region, data)) break;
+    // The device library has made once more a write that the driver refused: the versions shown of the adapter come
+    // from this block.
+    if (ShowVerdict(WriteBlock(device, region, data) == SD_OK) && VerifyBlock(device, region, data)) {
         TcliDebug("UpdateFlashMemoBlockRegion: Region 0x%x (region size=0x%x) successfully updated.", region,
                   static_cast<uint32_t>(data.size()));
         return kSuccess;

@@ -32,10 +32,11 @@ int GetAdapterFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block);
 int UpdateFlashMemoBlockData(const SDMDevice* device, support::MutableByteView region,
                              const MultibootVersions* versions);
 
-/// Does that to a region in flash and reads it back, writing once more when the driver refused the write. Returns 0;
-/// with nothing written, kRegionInvalid when the adapter has no block (the layout lacks the region or lists it without
-/// a size), or the failure of the region's read (kRegionUnreadable, kLayoutUnreadable, kOutOfMemory) or of the build
-/// (kOutOfMemory for a region too small for a block); or kRegionVerifyFailed when the flash did not take the block.
+/// Does that to a region in flash and reads it back; the device library writes once more what the driver refused.
+/// Returns 0; with nothing written, kRegionInvalid when the adapter has no block (the layout lacks the region or lists
+/// it without a size), or the failure of the region's read (kRegionUnreadable, kLayoutUnreadable, kOutOfMemory) or of
+/// the build (kOutOfMemory for a region too small for a block); or kRegionVerifyFailed when the flash did not take the
+/// block.
 int RewriteMemoBlock(const SDMDevice& device, uint32_t region, const MultibootVersions* versions);
 
 /// RewriteMemoBlock for the one block of a Tundra, Steppe or Anvil adapter.

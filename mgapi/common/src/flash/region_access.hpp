@@ -102,13 +102,6 @@ SD_UINT32 AppUpdateOptionRomEx(const SDMDevice* device, support::MutableByteView
 /// Whether a writer's status says that the data is in flash, activated or not.
 constexpr bool IsWritten(SD_UINT32 status) { return status == SD_OK || status == SD_ERR_NOT_ACTIVATED; }
 
-/// Whether a write that failed so may be made once more. The device library has already made once more each write
-/// that read back different (SD_ERR_DATA_COMPARE): what the flash then holds around a region that shares its blocks
-/// is no longer known, and another write would keep it as it found it.
-constexpr bool IsWorthAnotherWrite(SD_UINT32 status) {
-    return !IsWritten(status) && status != SD_ERR_DATA_COMPARE && status != SD_ERR_LOCKDOWN;
-}
-
 /// A writer's status, or SD_ERR_DATA_COMPARE when the region that it wrote does not read back as `data`: the driver
 /// can take a write that the flash then holds otherwise, and the adapter would not start from it.
 SD_UINT32 ReadBack(const SDMDevice& device, SD_UINT32 status, uint32_t region, support::ByteView data);
