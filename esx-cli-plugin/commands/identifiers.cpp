@@ -96,6 +96,8 @@ Result GetPhyPortFromAdapterString(const NrxStringArray& words, const MGAPI_Adap
     if (const Result result = CheckIdentifier(words, LooksLikeAdapter, model)) return result;
     MGAPI_ADAPTER* adapter = FindAdapter(*model, words.front());
     if (adapter == nullptr) return kInvalidParameter;
+    // The lowest port that holds a Fibre Channel entry, with that entry: a first port without entries must not be
+    // paired with another port's entry.
     const auto ports = PortsOf(*adapter);
     if (ports.empty()) return kInvalidParameter;
     found = std::ranges::min(ports, {}, [](const PortRef& port) { return port.port->PortNumber; });

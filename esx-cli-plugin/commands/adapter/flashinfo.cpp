@@ -22,6 +22,8 @@ std::string FlashInfoText(const MG_SFlashMemoBlock& block) {
     const auto addLine = [&](const char* label, const std::string& value) {
         text += Format("      %s: %s\n", label, value.c_str());
     };
+    // The date is eight characters without an end; a NUL among them ends its part, so that no NUL reaches the text,
+    // which the output would cut there.
     addLine("MBI Build Date", Format("%.4s-%.2s-%.2s", date, date + 4, date + 6));
     addLine("Flash Tool ID", formats::FlashToolName(block.tool_id));
     addLine("Flash Tool Version", FourParts(block.tool_version));

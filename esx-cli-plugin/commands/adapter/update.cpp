@@ -8,8 +8,8 @@
 namespace fcplugin {
 namespace {
 
-bool Is32GAdapter(const MGAPI_CHIPPROPERTY& chip) { return IsFerruleAdapter(chip) || IsAnvilAdapter(chip); }
-bool HasBoardConfig(const MGAPI_CHIPPROPERTY& chip) { return IsTundraAdapter(chip) || Is32GAdapter(chip); }
+bool IsFerruleOrAnvil(const MGAPI_CHIPPROPERTY& chip) { return IsFerruleAdapter(chip) || IsAnvilAdapter(chip); }
+bool HasBoardConfig(const MGAPI_CHIPPROPERTY& chip) { return IsTundraAdapter(chip) || IsFerruleOrAnvil(chip); }
 bool HasPreloadTable(const MGAPI_CHIPPROPERTY& chip) { return Is8GAdapter(chip) || HasBoardConfig(chip); }
 
 MGAPI_STATUS UpdateWithoutReset(MGAPISDMDevice* device, const MG_INT8* file) {
@@ -26,7 +26,7 @@ constexpr ImageKind kImageKinds[] = {
     {"MBI", nullptr, UpdateWithoutReset},
     {"BrdCfg", HasBoardConfig, MGAPI_UpdateSpecificFlashRegionFromFile},
     {"FWPreload", HasPreloadTable, MGAPI_UpdateAdapterFirmwareTableFromFile},
-    {"PEPCfg", Is32GAdapter, MGAPI_UpdateAdapterPEPCfgFromFile},
+    {"PEPCfg", IsFerruleOrAnvil, MGAPI_UpdateAdapterPEPCfgFromFile},
 };
 
 Result ResultOf(MGAPI_STATUS status) {

@@ -45,6 +45,8 @@ Result Request::run() {
     } catch (const Failure& failure) {
         result = failure.code;
     } catch (const std::bad_alloc&) {
+        // Whatever the worker was building when the memory ran out (mostly the text of its display) is gone.
+        NrxDebug::Print(kLogDebug, "%s::%sCommon: Output memory alloc failed", table_.className, routine_.c_str());
         result = kNoMemory;
     }
     if (result != kSuccess) showFailure(result);
@@ -88,7 +90,7 @@ void Request::debug(const char* format, ...) const {
 void Request::fail(Result code, const char* why, ...) const {
     va_list arguments;
     va_start(arguments, why);
-    // A failure is of interest under either mask.
+    // A failure is of interest under either mask: some commands give their refusals among the progress lines.
     logLine(NrxDebug::isOn(kLogInformation) ? kLogInformation : kLogDebug, why, arguments);
     va_end(arguments);
     end(code);
@@ -194,7 +196,11 @@ void Request::block(std::string_view label, const std::string& lines) {
     out_.begin_field_output(label);
     out_.output_text(lines);
     out_.end_field_output();
-    logField(label, lines);
+    // One record a line, so that each line of the log carries its time and the worker's name.
+    if (!NrxDebug::isOn(kLogInformation)) return;
+    for (const std::string_view line : support::Split(lines, '\n')) {
+        if (!line.empty()) log("%.*s", static_cast<int>(line.size()), line.data());
+    }
 }
 
 void Request::texts(std::string_view label, const NrxStringArray& values) {
