@@ -201,8 +201,8 @@ TEST(DcbxRegions, TheFirstFailingRegionDecides) {
     const Library library(kK4k);
     const std::string file = DcbxFile(Bytes(8, 0));
     ConsoleCapture console;
-    // Only the first region's write fails.
-    AnswerStatus(Callback::WriteFlash, 11, {.times = 1});
+    // Only the first region's write fails, also when it is sent once more.
+    AnswerStatus(Callback::WriteFlash, 11, {.times = 2});
     EXPECT_EQ(XMFGUpdateDCBXParametersFromFileToK4KHBAPort(library.port(0), file.c_str(), 2), kEportConfigUpdateFailed);
     EXPECT_EQ(console.lines().back(), "Unable to update EPort config data of HBA instance 0");
 

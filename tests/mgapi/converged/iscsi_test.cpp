@@ -319,7 +319,8 @@ TEST(IscsiUpdates, FactoryDefaultsWriteTheControlBlockOnlyAfterThemselves) {
         EXPECT_NE(text.find("Unable to update iSCSI Facotry Defaults of HBA 0. Error 0x"), std::string::npos) << text;
         EXPECT_EQ(text.find("Successful, please reboot") != std::string::npos, c.successTold) << text;
         if (c.firstFails) {
-            EXPECT_EQ(CallCount(Callback::WriteFlash), 1U) << "no control block after failed defaults";
+            // The refused write of the defaults is sent once more, and nothing after it.
+            EXPECT_EQ(CallCount(Callback::WriteFlash), 2U) << "no control block after failed defaults";
             EXPECT_EQ(ReadRegion(0, kFactoryDefaults), before);
         }
         EXPECT_NE(ReadRegion(0, kControlBlock), Bytes(FlashRegion(0, kControlBlock).size, 0xFF));

@@ -188,7 +188,8 @@ TEST(NvramOptions, ReachAllPhysicalPortsAndReportAnyFailedStore) {
     ASSERT_EQ(ConfigureAdapterSANCongMgmtOption(library.port(0), 0, true), 201);
     EXPECT_EQ(ReadNvram(2)[0x196] & 0x80, 0x80);
 
-    harness::FailChannel(Callback::WriteFlash, {.times = 1});
+    // A refusal that stays: the device library sends a refused write once more.
+    harness::FailChannel(Callback::WriteFlash, {.times = 2});
     EXPECT_EQ(ConfigureAdapterDPortSettings(library.port(5), 1, true), 82);
     EXPECT_EQ(ReadNvram(6)[0x2C] & 0x80, 0x80);
 }
