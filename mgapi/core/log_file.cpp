@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/constinit.hpp"
