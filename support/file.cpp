@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -278,7 +279,137 @@ bool WriteBesideAndRename(const std::string& path, std::string_view content, mod
     return false;
 }
 
+/// A name, looked up in its folder as `OpenChecked` looks it up: the folder is reached through no link that others
+/// could have planted and held open, and the name itself is never followed.
+struct FolderEntry {
+    UniqueFd folder;
+    std::string name;
+
+    /// The status of what lies at the name; false, with errno, when nothing does or it cannot be looked at.
+    bool look(struct stat& status) const {
+        return fstatat(folder.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+};
+
+std::optional<FolderEntry> EntryOf(const std::string& path) {
+    auto [folderPath, name] = SplitPath(path);
+    UniqueFd folder = OpenFolderGuarded(folderPath);
+    if (!folder) return std::nullopt;
+    return FolderEntry{std::move(folder), std::move(name)};
+}
+
+bool SameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+/// Gives the file at `from` the name `to`, which must be free: whatever was planted there in the meantime is neither
+/// replaced nor followed.
+bool MoveToFreeName(const FolderEntry& from, const FolderEntry& to) {
+    if (renameat2(from.folder.get(), from.name.c_str(), to.folder.get(), to.name.c_str(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A system that cannot rename without replacing can still make a second name exclusively, then drop the first.
+    if (linkat(from.folder.get(), from.name.c_str(), to.folder.get(), to.name.c_str(), 0) != 0) return false;
+    if (unlinkat(from.folder.get(), from.name.c_str(), 0) == 0) return true;
+    const int reason = errno;
+    unlinkat(to.folder.get(), to.name.c_str(), 0);
+    errno = reason;
+    return false;
+}
+
+enum class Rotation {
+    Done,       // moved, or there was nothing to move
+    Elsewhere,  // the log that was measured has been moved aside by another run already
+    Refused,    // errno tells why
+};
+
+/// `RotateOwnLog`; with `measured`, only that file is moved, so that a log that another run has moved aside already is
+/// not moved again, nor is that run's new one.
+Rotation Rotate(const std::string& path, const std::string& previous, const struct stat* measured) {
+    const std::optional<FolderEntry> log = EntryOf(path);
+    const std::optional<FolderEntry> older = EntryOf(previous);
+    if (!log || !older) return Rotation::Refused;
+
+    struct stat current {};
+    const bool present = log->look(current);
+    if (!present && errno != ENOENT) return Rotation::Refused;
+    if (present && !IsOwnRegularFile(current)) {
+        errno = EPERM;
+        return Rotation::Refused;
+    }
+    if (measured != nullptr && (!present || !SameFile(current, *measured))) return Rotation::Elsewhere;
+    struct stat old {};
+    const bool hasOlder = older->look(old);
+    if (!hasOlder && errno != ENOENT) return Rotation::Refused;
+    if (hasOlder && !IsOwnRegularFile(old)) {
+        errno = EPERM;
+        return present ? Rotation::Refused : Rotation::Done;
+    }
+    bool done = false;
+    if (!present) {
+        done = !hasOlder || unlinkat(older->folder.get(), older->name.c_str(), 0) == 0 || errno == ENOENT;
+    } else if (hasOlder) {
+        // Only we may remove or rename our own files in a folder with the sticky bit, so the older copy that was
+        // judged is still the one that is replaced.
+        done = renameat(log->folder.get(), log->name.c_str(), older->folder.get(), older->name.c_str()) == 0;
+    } else {
+        done = MoveToFreeName(*log, *older);
+    }
+    return done ? Rotation::Done : Rotation::Refused;
+}
+
+/// `OpenChecked` of a log, which another run may move aside while it is opened: the name then changes between the look
+/// and the open, and the new log is opened in its place.
+UniqueFd OpenLogFile(const std::string& path, int flags, mode_t mode, struct stat* opened = nullptr) {
+    constexpr int kAttempts = 3;
+    UniqueFd log;
+    for (int attempt = 0; attempt < kAttempts && !log; ++attempt) {
+        log = OpenChecked(path, flags, mode, Trust::Predictable, opened);
+        if (!log && errno != EAGAIN) break;
+    }
+    return log;
+}
+
 }  // namespace
+
+std::string PreviousLogPath(const std::string& path) {
+    // A name that starts with its only dot has no extension.
+    const size_t slash = path.rfind('/');
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    const bool extension = dot != std::string::npos && dot > start;
+    std::string previous = path;
+    return previous.insert(extension ? dot : path.size(), "_prev");
+}
+
+bool RotateOwnLog(const std::string& path, const std::string& previous) {
+    return Rotate(path, previous, nullptr) == Rotation::Done;
+}
+
+UniqueFd OpenOwnLog(const std::string& path, int flags, mode_t mode, off_t limit) {
+    const int logFlags = flags | O_CREAT | O_APPEND;
+    struct stat opened {};
+    UniqueFd log = OpenLogFile(path, logFlags, mode, &opened);
+    if (!log || opened.st_size <= limit) return log;
+
+    // Runs that find the log past its limit at once take turns on it, and each of the later ones then finds that the
+    // name leads elsewhere: the log is moved once, and nobody replaces the copy of another with a new log.
+    const int reason = errno;
+    const bool turn = TEMP_FAILURE_RETRY(flock(log.get(), LOCK_EX)) == 0;
+    if (!turn || Rotate(path, PreviousLogPath(path), &opened) == Rotation::Refused) {
+        if (turn) flock(log.get(), LOCK_UN);  // the log stays in use, and others must not wait for it
+        errno = reason;
+        return log;
+    }
+    // Moved aside, by this run or by another one: the name now leads to the new log, or to none yet.
+    return OpenLogFile(path, logFlags, mode);
+}
+
+bool AppendToOwnLog(const std::string& path, std::string_view text, mode_t mode) {
+    UniqueFd fd = OpenOwnLog(path, O_WRONLY, mode);
+    return fd && WriteAll(fd.get(), TextBytes(text)) && fd.close();
+}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& other) noexcept {
     const UniqueFd previous(std::exchange(fd_, other.release()));

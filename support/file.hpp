@@ -79,6 +79,28 @@ bool WriteFile(const std::string& path, ByteView bytes, mode_t mode = kDefaultFi
 std::optional<std::string> ReadOwnTextFile(const std::string& path);
 bool AppendToOwnFile(const std::string& path, std::string_view text, mode_t mode = kDefaultFileMode);
 
+/// Logs that every run appends to, under fixed names in /tmp and /var/tmp (which may be small memory-backed storage),
+/// are each kept to about this size and one previous copy.
+inline constexpr off_t kLargestLog = off_t{1} << 20;
+
+/// The name of the previous copy of the log `path`: "_prev" before its extension, so /var/tmp/mgapi.log keeps its
+/// previous copy at /var/tmp/mgapi_prev.log.
+std::string PreviousLogPath(const std::string& path);
+
+/// Moves the log `path` to `previous`, in place of an older copy there. Only a regular file of the effective user with
+/// one name is moved or replaced, and no link is followed: when either name holds anything else, both are left as they
+/// are (EPERM), and so they are when something is planted at `previous` while the log is moved (EEXIST). With no log
+/// there is nothing to move, which is no failure; an older copy of our own is then removed all the same.
+bool RotateOwnLog(const std::string& path, const std::string& previous);
+
+/// `OpenOwnFile` of a log that every run appends to: `flags` are those of a write, to which this adds O_CREAT and
+/// O_APPEND. When the log is past `limit` bytes as it is opened, it is first moved to `PreviousLogPath(path)` by
+/// `RotateOwnLog` and a new one is started; when that move is refused, the log is appended to as it is.
+UniqueFd OpenOwnLog(const std::string& path, int flags, mode_t mode = kDefaultFileMode, off_t limit = kLargestLog);
+
+/// `AppendToOwnFile` through `OpenOwnLog`.
+bool AppendToOwnLog(const std::string& path, std::string_view text, mode_t mode = kDefaultFileMode);
+
 /// Gives `path` new content in one step: writes a copy beside it, under a name of its own, and renames it. An existing
 /// file keeps its mode and owner, a new one gets `mode`. On failure the file is unchanged.
 bool ReplaceFile(const std::string& path, std::string_view content, mode_t mode = kDefaultFileMode);

@@ -60,7 +60,7 @@ private:
 /// The log file, open until the turn ends; null when it is not wanted or cannot be opened.
 FILE* cvfcapi_dbg_get_fptr() {
     if (cvdbg_fp == nullptr && IsTraced(kDebugLogFile)) {
-        cvdbg_fp = support::ToStream(support::OpenOwnFile(cvlog_path, O_WRONLY | O_CREAT | O_APPEND), "a").release();
+        cvdbg_fp = support::ToStream(support::OpenOwnLog(cvlog_path, O_WRONLY), "a").release();
     }
     return cvdbg_fp;
 }

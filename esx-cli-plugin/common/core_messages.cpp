@@ -23,7 +23,7 @@ std::uint8_t g_bOperateInQuietMode = 1;
 
 // Appends to /tmp/<routine>.txt.
 int AppendTrace(const char* routine, const char* text) {
-    if (support::AppendToOwnFile(support::Format("/tmp/%s.txt", routine), support::Format("Debug:\"%s\" \n", text))) {
+    if (support::AppendToOwnLog(support::Format("/tmp/%s.txt", routine), support::Format("Debug:\"%s\" \n", text))) {
         return 0;
     }
     const int error = errno;

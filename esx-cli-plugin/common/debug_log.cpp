@@ -146,7 +146,7 @@ const std::string& GetInstallationPath() {
 void OutputDebugStringA(const char* line) {
     std::array<char, sizeof(TimeText) + sizeof(LineBuffer)> stamped{};
     FormatCut(stamped, "%s %s", LocalTimeText(TimeOfDay()).data(), line);
-    support::AppendToOwnFile(GetInstallationPath(), stamped.data());
+    support::AppendToOwnLog(GetInstallationPath(), stamped.data());
 }
 
 MemoryDump::MemoryDump(const char* prefix, const char* className, const void* address, std::size_t size)

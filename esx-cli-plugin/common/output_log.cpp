@@ -21,7 +21,7 @@ bool PointStandardOutputAt(const support::UniqueFd& destination) {
 
 OutputLogGuard::OutputLogGuard() {
     support::UniqueFd console(fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
-    support::UniqueFd log = support::OpenOwnFile(kOutputLogPath, O_RDWR | O_CREAT | O_APPEND);
+    support::UniqueFd log = support::OpenOwnLog(kOutputLogPath, O_RDWR);
     if (!log) {
         log = support::OpenNullDevice();
         dropsOutput_ = true;

@@ -2,10 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
@@ -24,9 +20,9 @@ void InitializeLogMessageFile() {
     oldmessagesfile = "/var/tmp/mgapi_prev.log";
 }
 
+// Both names are fixed ones in a folder that others may write to: only a log of our own is moved, and only onto one.
 int RenameLogFile(const std::string& existing, const std::string& target) {
-    unlink(target.c_str());
-    return std::rename(existing.c_str(), target.c_str()) == 0 || errno == ENOENT ? kSuccess : kFailure;
+    return support::RotateOwnLog(existing, target) ? kSuccess : kFailure;
 }
 
 void OpenCoreMessagesFile() { support::OpenOwnFile(messagesfile, O_WRONLY | O_CREAT | O_TRUNC); }

@@ -11,6 +11,7 @@
 #include "support/text.hpp"
 #include "tests/harness/host.hpp"
 #include "tests/harness/paths.hpp"
+#include "tests/harness/planted.hpp"
 #include "tests/harness/plugin.hpp"
 #include "tests/harness/system.hpp"
 
@@ -18,6 +19,7 @@ namespace {
 
 using namespace harness;
 using testing::HasSubstr;
+using testing::StartsWith;
 
 const std::string kUnknown = "Unknown command or invalid target identifier!\r\n";
 const std::string kVersion = "Corvan PortDeck FC ESXCLI Plugin v1.0.45\r\n";
@@ -87,6 +89,61 @@ TEST(OneShot, AnswersWithoutAnOutputLogThatIsNotARegularFileOfItsOwn) {
     }
     EXPECT_THAT(FileContent("/var/tmp/fcplugin.log"),
                 HasSubstr("Failed to open /var/tmp/mgapi-output.log file, output dropped"));
+}
+
+// The logs that every run appends to, and the previous copy that each keeps.
+constexpr std::size_t kLogLimit = std::size_t{1} << 20;
+const std::pair<std::string, std::string> kLogs[] = {
+    {"/var/tmp/mgapi-output.log", "/var/tmp/mgapi-output_prev.log"},
+    {"/var/tmp/fcplugin.log", "/var/tmp/fcplugin_prev.log"},
+};
+
+TEST(OneShot, MovesEachLogToItsPreviousCopyOncePastItsLimit) {
+    CreateHost();
+    setenv("CVFC_DEBUG_LEVEL", "4", 1);
+    const Words command = {"-t", "adapter", "list"};
+    const std::string answer = PluginText(command);
+    ASSERT_FALSE(ParseDocument(answer).items.empty());
+
+    for (const auto& [log, previous] : kLogs) {
+        PutFile(log, "this run\n");
+        PutFile(previous, "the run before\n");
+    }
+    EXPECT_EQ(PluginText(command), answer);
+    for (const auto& [log, previous] : kLogs) {
+        SCOPED_TRACE(log);
+        EXPECT_THAT(FileContent(log), StartsWith("this run\n"));
+        EXPECT_GT(FileContent(log).size(), std::size("this run\n"));
+        EXPECT_EQ(FileContent(previous), "the run before\n");
+    }
+
+    const std::string past(kLogLimit + 1, 'x');
+    for (const auto& [log, previous] : kLogs) PutFile(log, past);
+    EXPECT_EQ(PluginText(command), answer);
+    for (const auto& [log, previous] : kLogs) {
+        SCOPED_TRACE(log);
+        EXPECT_EQ(FileContent(previous), past);
+        const std::string fresh = FileContent(log);
+        EXPECT_THAT(fresh, testing::Not(StartsWith("x")));
+        EXPECT_LT(fresh.size(), kLogLimit);
+    }
+    EXPECT_THAT(FileContent("/var/tmp/mgapi-output.log"), HasSubstr("MGAPI Debug level = 0\n"));
+    EXPECT_THAT(FileContent("/var/tmp/fcplugin.log"), HasSubstr("STARTING "));
+
+    // Whatever lies at the previous copy's name that is not a regular file of our own keeps the log where it is.
+    for (const Plant plant : {Plant::Link, Plant::Folder, Plant::OtherUsersFile}) {
+        for (const auto& [log, previous] : kLogs) {
+            SCOPED_TRACE(log + ", " + NameOf(plant));
+            PutFile(log, past);
+            if (!PlantAt(previous, plant)) continue;  // the machine lends no file of another user
+            const std::string planted = Describe(previous);
+            EXPECT_EQ(PluginText(command), answer);
+            EXPECT_EQ(Describe(previous), planted);
+            EXPECT_THAT(FileContent(log), StartsWith(past));
+            EXPECT_GT(FileContent(log).size(), past.size());
+            Unplant(previous);
+        }
+    }
 }
 
 TEST(OneShot, OnlyTheFullMaskTracesTheLibrary) {

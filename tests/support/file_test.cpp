@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/process.hpp"
+#include "tests/harness/planted.hpp"
 #include "tests/harness/system.hpp"
 
 namespace support {
@@ -281,6 +282,91 @@ TEST(NamedFile, AnotherUsersFileInASharedFolderIsNotWrittenAndIsNeverOurOwn) {
         EXPECT_FALSE(OpenOwnFile(path, O_RDONLY)) << path;
         EXPECT_EQ(errno, EPERM) << path;
     }
+}
+
+TEST(OwnLog, ThePreviousCopyHasPrevBeforeTheExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/var/tmp/mgapi.log", "/var/tmp/mgapi_prev.log"},
+        {"/var/tmp/mgapi-output.log", "/var/tmp/mgapi-output_prev.log"},
+        {"/tmp/APILog.txt", "/tmp/APILog_prev.txt"},
+        {"/var/tmp/a.b/log", "/var/tmp/a.b/log_prev"},
+        {".hidden", ".hidden_prev"},
+    };
+    for (const auto& [path, previous] : cases) EXPECT_EQ(PreviousLogPath(path), previous);
+}
+
+std::string Logged(const char* path, const char* text, off_t limit) {
+    UniqueFd log = OpenOwnLog(path, O_WRONLY, kDefaultFileMode, limit);
+    return log && WriteAll(log.get(), TextBytes(text)) && log.close() ? FileContent(path) : "refused";
+}
+
+TEST(OwnLog, IsAppendedToUntilPastItsLimitThenMovedToOneCopyAndStartedAnew) {
+    PutFile("log_prev", "older");
+    EXPECT_EQ(Logged("log", "new", 3), "new");
+    EXPECT_EQ(Logged("log", "er", 3), "newer");  // 3 bytes are not past the limit
+    EXPECT_EQ(FileContent("log_prev"), "older");
+    EXPECT_EQ(Logged("log", "next", 3), "next");
+    EXPECT_EQ(FileContent("log_prev"), "newer");
+    EXPECT_EQ(ModeOf("log"), kDefaultFileMode);
+
+    // The default limit, as a run finds it.
+    ASSERT_EQ(truncate("log", kLargestLog), 0);
+    EXPECT_TRUE(AppendToOwnLog("log", "x"));
+    EXPECT_EQ(FileContent("log").size(), static_cast<size_t>(kLargestLog) + 1);
+    EXPECT_TRUE(AppendToOwnLog("log", "y"));
+    EXPECT_EQ(FileContent("log"), "y");
+    EXPECT_EQ(FileContent("log_prev").size(), static_cast<size_t>(kLargestLog) + 1);
+}
+
+TEST(OwnLog, WhatIsPlantedAtEitherNameIsLeftAsItIs) {
+    PlantEverything();
+    const bool lent = harness::PutOtherUsersFile("theirs");
+    std::vector<std::string> planted = {"symlink", "dangling", "hardlink", "fifo", "folder"};
+    if (lent) planted.emplace_back("theirs");
+    for (const std::string& name : planted) {
+        SCOPED_TRACE(name);
+        const auto type = std::filesystem::symlink_status(name).type();
+        PutFile("own", "mine");
+        PutFile(name + "_prev", "older");
+        EXPECT_FALSE(RotateOwnLog(name, "own"));
+        EXPECT_FALSE(OpenOwnLog(name, O_WRONLY, kDefaultFileMode, 0));
+        EXPECT_FALSE(RotateOwnLog("own", name));
+        EXPECT_EQ(FileContent("own"), "mine");
+        EXPECT_EQ(FileContent(name + "_prev"), "older");
+        EXPECT_EQ(std::filesystem::symlink_status(name).type(), type);
+    }
+    // A log past its limit keeps growing where it is rather than be moved onto what was planted.
+    for (const harness::Plant plant : {harness::Plant::Link, harness::Plant::Folder, harness::Plant::OtherUsersFile}) {
+        SCOPED_TRACE(harness::NameOf(plant));
+        PutFile("big", "log");
+        if (!harness::PlantAt("big_prev", plant)) continue;
+        const std::string before = harness::Describe("big_prev");
+        EXPECT_EQ(Logged("big", "+", 0), "log+");
+        EXPECT_EQ(harness::Describe("big_prev"), before);
+    }
+    harness::Unplant("big_prev");
+    ASSERT_EQ(link("victim", "big_prev"), 0);
+    EXPECT_EQ(Logged("big", "+", 0), "log++");
+    EXPECT_EQ(FileContent("victim"), "precious");
+    EXPECT_FALSE(harness::Exists("nowhere"));
+    EXPECT_TRUE(std::filesystem::is_empty("folder"));
+    // With no log at all there is nothing to move, and an older copy of our own goes as before.
+    EXPECT_TRUE(RotateOwnLog("absent", "own"));
+    EXPECT_FALSE(harness::Exists("own"));
+}
+
+TEST(OwnLog, RunsThatFindItPastItsLimitAtOnceMoveItOnceAndLoseNoLine) {
+    constexpr int kRuns = 8;
+    const std::string past(100, 'x');
+    PutFile("log", past);
+    ASSERT_TRUE(harness::InProcessesAtOnce(kRuns, [](int run) {
+        const UniqueFd log = OpenOwnLog("log", O_WRONLY, kDefaultFileMode, 99);
+        return log && WriteAll(log.get(), TextBytes(std::to_string(run) + "\n"));
+    }));
+    EXPECT_EQ(FileContent("log_prev"), past);
+    std::string lines = FileContent("log");
+    std::ranges::sort(lines);
+    EXPECT_EQ(lines, std::string(kRuns, '\n') + "01234567");
 }
 
 TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {

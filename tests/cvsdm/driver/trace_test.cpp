@@ -33,6 +33,14 @@ TEST(DebugTrace, TheMaskChoosesTheLines) {
                 testing::MatchesRegex("[A-Z][a-z]{2} [0-9]{2} [0-9:]{8}: work.3.: 9 2433h -1\n"));
 }
 
+TEST(DebugTrace, MovesItsLogToThePreviousCopyOncePastItsLimit) {
+    const std::string past((std::size_t{1} << 20) + 1, 'x');
+    harness::PutFile("/var/tmp/libcvsdm.log", past);
+    Traced("0x9", Work);
+    EXPECT_EQ(harness::FileContent("/var/tmp/libcvsdm_prev.log"), past);
+    EXPECT_THAT(harness::FileContent("/var/tmp/libcvsdm.log"), testing::MatchesRegex("[A-Z][a-z]{2} [^x]*\n"));
+}
+
 TEST(DebugTrace, ALongLineGoesOutInPieces) {
     EXPECT_EQ(Traced("2", [] { cvfcapi_dbg_print("", std::string(300, 'x'), 0, 0, false); }), std::string(251, 'x'));
 }

@@ -12,6 +12,7 @@
 #include "mgapi/core/profiler.hpp"
 #include "mgapi/core/time.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/planted.hpp"
 #include "tests/harness/system.hpp"
 
 namespace mgapi {
@@ -45,6 +46,32 @@ TEST(LogFile, StartsEmptyAndKeepsThePreviousRun) {
     EXPECT_EQ(FileContent(kLog), "Warning: 50%\nUnknown: other\n");
     EXPECT_EQ(FileContent("/var/tmp/mgapi_prev.log"), "last run\n");
     EXPECT_EQ(RenameLogFile("/var/tmp/absent", "/var/tmp/other"), 0);
+}
+
+// Whatever somebody planted at either name stays as it was, and so does the log beside it.
+TEST(LogFile, MovesOnlyARegularFileOfItsOwnOntoNothingButOneOfItsOwn) {
+    InitializeLogMessageFile();
+    for (const std::string& planted : {messagesfile, oldmessagesfile}) {
+        for (const harness::Plant plant :
+             {harness::Plant::Link, harness::Plant::Folder, harness::Plant::OtherUsersFile}) {
+            SCOPED_TRACE(planted + ": " + harness::NameOf(plant));
+            for (const std::string& name : {messagesfile, oldmessagesfile}) harness::Unplant(name);
+            harness::PutFile(kLog, "last run\n");
+            harness::PutFile(oldmessagesfile, "the run before\n");
+            if (!harness::PlantAt(planted, plant)) continue;  // the machine lends no file of another user
+            const std::string current = harness::Describe(kLog);
+            const std::string previous = harness::Describe(oldmessagesfile);
+
+            EXPECT_EQ(RenameLogFile(messagesfile, oldmessagesfile), -1);
+            EXPECT_EQ(harness::Describe(kLog), current);
+            EXPECT_EQ(harness::Describe(oldmessagesfile), previous);
+        }
+    }
+    // With no log to move, one planted at the previous name is still left alone.
+    for (const std::string& name : {messagesfile, oldmessagesfile}) harness::Unplant(name);
+    ASSERT_TRUE(harness::PlantAt(oldmessagesfile, harness::Plant::Link));
+    EXPECT_EQ(RenameLogFile(messagesfile, oldmessagesfile), 0);
+    EXPECT_EQ(harness::Describe(oldmessagesfile), "link to /etc/victim: precious\n");
 }
 
 TEST(LogFile, FollowsNoPlantedLink) {
