@@ -23,6 +23,7 @@ constexpr CodeText kPortTypes[] = {
 
 constexpr CodeText kPortStates[] = {{SD_PORT_STATE_ONLINE, "Online"}, {SD_PORT_STATE_LINK_DOWN, "Offline"}};
 
+// The driver's speed codes read like hexadecimal speeds (0x16 for 16 Gbps), not like numbers of gigabits.
 constexpr CodeText kPortSpeeds[] = {
     {SD_SPEED_1GBIT, "1 Gbps"},   {SD_SPEED_2GBIT, "2 Gbps"},   {SD_SPEED_4GBIT, "4 Gbps"},
     {SD_SPEED_8GBIT, "8 Gbps"},   {SD_SPEED_10GBIT, "10 Gbps"}, {SD_SPEED_16GBIT, "16 Gbps"},
@@ -57,6 +58,7 @@ const char* LinkWidthText(unsigned link) { return TextOf(kLinkWidths, (link >> k
 
 const char* LinkSpeedText(unsigned link) { return TextOf(kLinkSpeeds, link & kLinkSpeedMask); }
 
+// Tundra's converged chips have the sensor too, so this is not IsTundraFCOrLater.
 std::string TemperatureText(const MGAPI_CHIPPROPERTY& chip, const Temperature& temperature) {
     if (!IsTundraAdapter(chip) && !IsFerruleOrLater(chip)) return OUT_NA;
     return temperature ? std::to_string(temperature->IntTemp) : OUT_UNKNOWN;

@@ -5,19 +5,28 @@
 namespace fcplugin {
 namespace {
 
+struct Counter {
+    const char* label;
+    SD_UINT32 MGAPI_STATISTICS::*field;
+};
+
+constexpr Counter kCounters[] = {
+    {"Controller Error Count", &MGAPI_STATISTICS::ControllerErrorCount},
+    {"Device Error Count", &MGAPI_STATISTICS::DeviceErrorCount},
+    {"Io Count", &MGAPI_STATISTICS::IOCount},
+    {"Mega Bytes Count", &MGAPI_STATISTICS::MegabyteCount},
+    {"Lip Reset Count", &MGAPI_STATISTICS::LipResetCount},
+    {"Interrupt Count", &MGAPI_STATISTICS::InterruptCount},
+    {"Link Failure Count", &MGAPI_STATISTICS::LinkFailureCount},
+    {"Loss Of Sync Count", &MGAPI_STATISTICS::LossOfSyncCount},
+    {"Loss Of Signal Count", &MGAPI_STATISTICS::LossOfSignalCount},
+    {"Primitive Sequence Protocol Error Count", &MGAPI_STATISTICS::PrimitiveSeqProtocolErrorCount},
+    {"Invalid Transmission Word Count", &MGAPI_STATISTICS::InvalidTransmissionWordCount},
+    {"Invalid Crc Count", &MGAPI_STATISTICS::InvalidCRCCount},
+};
+
 void DisplayFCStats(Request& request, const MGAPI_STATISTICS& counters) {
-    request.number("Controller Error Count", counters.ControllerErrorCount);
-    request.number("Device Error Count", counters.DeviceErrorCount);
-    request.number("Io Count", counters.IOCount);
-    request.number("Mega Bytes Count", counters.MegabyteCount);
-    request.number("Lip Reset Count", counters.LipResetCount);
-    request.number("Interrupt Count", counters.InterruptCount);
-    request.number("Link Failure Count", counters.LinkFailureCount);
-    request.number("Loss Of Sync Count", counters.LossOfSyncCount);
-    request.number("Loss Of Signal Count", counters.LossOfSignalCount);
-    request.number("Primitive Sequence Protocol Error Count", counters.PrimitiveSeqProtocolErrorCount);
-    request.number("Invalid Transmission Word Count", counters.InvalidTransmissionWordCount);
-    request.number("Invalid Crc Count", counters.InvalidCRCCount);
+    for (const Counter& counter : kCounters) request.number(counter.label, counters.*counter.field);
 }
 
 void CmdGetCommon(Request& request) {
