@@ -187,7 +187,9 @@ bool IsSecondarySetActive(const Trace& trace, const cv_priv_db& record) {
 
 bool ReadVersion(const Trace& trace, const cv_priv_db& record, const VersionSource& source, bool secondary,
                  std::span<std::uint8_t, 4> version) {
-    const auto range = FindRegion(record, secondary ? source.secondaryRegion : source.primaryRegion);
+    // A chip whose sets share one copy of the firmware has no region for it in the second set.
+    auto range = secondary ? FindRegion(record, source.secondaryRegion) : std::nullopt;
+    if (!range) range = FindRegion(record, source.primaryRegion);
     if (!range) {
         trace.error(source.noRegion);
         return false;

@@ -138,12 +138,13 @@ constexpr auto kSteppePlan = Join(kNicPlan, kFcoePlan, std::to_array<Region>({
     {0xDF, MemoBlock},
 }));
 
+// The MPI and PEP firmware come first of their kinds: a chip's versions are read from the first of each.
 constexpr auto kTwoSetPlan = std::to_array<Region>({
     {0x9E, SigningKeys},         Second(0x9F, SigningKeys),
     {0x07, BootCode, kCode},     Second(0x09, BootCode, kCode),
     {0x01, Firmware, kCode},     Second(0x02, Firmware, kCode),
-    {0xD3, MpiFirmware},         Second(0xF0, MpiFirmware),
-    {0xD1, PepFirmware},         Second(0xF1, PepFirmware),
+    {0xD3, MpiFirmware},
+    {0xD1, PepFirmware},
     {0x95, ImageStatus},         Second(0x96, ImageStatus),
     {0x13, Preload},
     {0xBA, BoardConfiguration},
@@ -151,6 +152,8 @@ constexpr auto kTwoSetPlan = std::to_array<Region>({
     {0xDF, MemoBlock},
 });
 
+// Both image sets start from the one MPI and PEP firmware; only the extended MPI firmware and the trunking PEP
+// firmware have a copy in each.
 constexpr auto kAnvilPlan = Join(kTwoSetPlan, std::to_array<Region>({
     {0x1C, LayoutTable, kTable, 0x3F1000},
     {0xE1, MpiFirmware},         Second(0xE5, MpiFirmware),
@@ -172,6 +175,8 @@ constexpr auto kFerrulePlan = FirstSetOf<kAnvilPlan>();
 
 // Each copy of the port areas has a block to itself, with every area at the same place in it.
 constexpr auto kVesperPlan = Join(kTwoSetPlan, std::to_array<Region>({
+    Second(0xF0, MpiFirmware),
+    Second(0xF1, PepFirmware),
     {0x1C, LayoutTable, kTable, 0x11000},
     Second(0x107, Preload),
     Second(0x10B, BoardConfiguration),

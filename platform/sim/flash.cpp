@@ -181,7 +181,8 @@ const Region* Flash::activeRegion(Content content, uint8_t port, const ActiveCop
         case Content::Vpd: return active.secondPortAreas ? second : first;
         case Content::MpiFirmware:
         case Content::PepFirmware:
-            // Without auxiliary records these two are updated in place, whichever set is active.
+            // A chip without auxiliary records starts both sets from its one MPI and PEP firmware: the copies of
+            // these kinds that its second set has are the extended MPI and the trunking PEP firmware.
             return active.secondImageSet && find(Content::AuxiliaryStatus, false) != nullptr ? second : first;
         default: return active.secondImageSet ? second : first;
     }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 
+#include "support/checksum.hpp"
+#include "support/endian.hpp"
 #include "support/text.hpp"
 #include "tests/e2e/update_image.hpp"
 #include "tests/harness/host.hpp"
@@ -16,6 +19,7 @@ namespace {
 using namespace harness;
 using support::Bytes;
 using support::ByteView;
+using support::MutableByteView;
 
 constexpr const char* kSuccess = "Success";
 constexpr const char* kUpdateError = "Failed, Flash Update Error";
@@ -42,31 +46,56 @@ Bytes Part(ByteView bytes, size_t offset, size_t length) {
     return {part.begin(), part.end()};
 }
 
-/// The bytes without what an update stamps into each image of a boot-code chain for the adapter: the chip's digits
-/// and device ids, and the checksum byte that covers them.
-Bytes Comparable(Bytes bytes) {
-    constexpr size_t kRomUnit = 512, kLengthUnits = 2, kChipDigits = 0x09, kDigits = 4, kBiosDeviceId = 0x2A;
-    constexpr size_t kDataOffset = 0x18, kDataDeviceId = 6, kIndicator = 0x15;
-    constexpr uint8_t kLastImage = 0x80;
+// The fields of an option-ROM image that an update stamps for the PCI function whose boot code a region holds.
+constexpr size_t kRomUnit = 512, kLengthUnits = 2, kChipDigits = 0x09, kBiosDeviceId = 0x2A, kDataOffset = 0x18;
+constexpr size_t kDataDeviceId = 6, kCodeType = 0x14, kIndicator = 0x15;
+constexpr uint8_t kBiosCode = 0, kLastImage = 0x80;
+
+/// A boot-code chain as an update personalises it for the function `deviceId`: the BIOS images with its chip digits
+/// and device id, and every image's data structure with the device id; each BIOS image's checksum byte (its last,
+/// over all bytes but the last two) covers the new fields.
+Bytes PersonalisedFor(Bytes bytes, uint16_t deviceId) {
+    const MutableByteView chain(bytes);
     for (size_t start = 0; ByteView(bytes).matches(start, "\x55\xAA");) {
         const size_t length = bytes.at(start + kLengthUnits) * kRomUnit;
         const size_t data = start + (bytes.at(start + kDataOffset) | bytes.at(start + kDataOffset + 1) << 8);
         if (length == 0 || start + length > bytes.size() || data + kIndicator >= bytes.size()) break;
-        std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(start + kChipDigits), kDigits, 0);
-        std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(start + kBiosDeviceId), 2, 0);
-        std::fill_n(bytes.begin() + static_cast<ptrdiff_t>(data + kDataDeviceId), 2, 0);
-        bytes[start + length - 1] = 0;
+        chain.write(data + kDataDeviceId, support::le16(deviceId));
+        if (bytes[data + kCodeType] == kBiosCode) {
+            chain.writeBytes(start + kChipDigits, support::TextBytes(support::Format("%04X", deviceId)));
+            chain.write(start + kBiosDeviceId, support::le16(deviceId));
+            const ByteView image = ByteView(bytes).clamp(start, length - kLengthUnits);
+            bytes[start + length - 1] = static_cast<uint8_t>(-support::Sum8(image));
+        }
         if ((bytes[data + kIndicator] & kLastImage) != 0) break;
         start += length;
     }
     return bytes;
 }
 
+// Region 0x07 of every Tundra chip holds the boot code of its Fibre Channel function, which an update personalises
+// for 0x2031 whichever chip carries it: 0x2831 has no adapter type code of its own to stamp, and 0x8031 takes its own
+// id in the boot code of its FCoE function.
+constexpr uint16_t kTundraFcFunction = 0x2031;
+constexpr uint16_t kTundraChips[] = {0x2031, 0x2831, 0x8031};
+// The MPI and PEP firmware of an Anvil chip exist once, and both of its image sets start from them; its extended MPI
+// firmware has a copy in each set.
+constexpr uint16_t kAnvilChips[] = {0x2071, 0x2261, 0x2271, 0x2871, 0x2971, 0x2A61};
+constexpr uint16_t kSharedByAnvilSets[] = {0xD3, 0xD1};
+
+bool Lists(std::span<const uint16_t> chips, uint16_t deviceId) { return std::ranges::count(chips, deviceId) != 0; }
+
 /// Where an update that moves to the other image set puts a component of the first.
-uint16_t RegionFor(uint16_t code, bool secondSet) {
-    if (!secondSet) return code;
+uint16_t RegionFor(uint16_t deviceId, uint16_t code, bool secondSet) {
+    if (!secondSet || (Lists(kAnvilChips, deviceId) && Lists(kSharedByAnvilSets, code))) return code;
     const auto twin = std::ranges::find(kSecondSetTwins, code, &std::pair<uint16_t, uint16_t>::first);
     return twin == std::end(kSecondSetTwins) ? code : twin->second;
+}
+
+/// What the adapter holds of a component once updated: the boot code is personalised for its function.
+Bytes Written(uint16_t deviceId, uint16_t code, const Bytes& bytes) {
+    if (code != 0x07) return bytes;
+    return PersonalisedFor(bytes, Lists(kTundraChips, deviceId) ? kTundraFcFunction : deviceId);
 }
 
 /// What the image holds for each region of the adapter, as `cvsim create` built it.
@@ -114,16 +143,22 @@ TEST(UpdateOfEveryChip, AnswersAsItsChipAndLeavesTheWholeImageOrNothing) {
         }
         EXPECT_EQ(ActiveCopies(0).secondImageSet, twoSets && !wasSecondSet);
         for (const auto& [code, bytes] : ImageContent(next)) {
-            const bool found = std::ranges::any_of(std::array{RegionFor(code, twoSets), code}, [&](uint16_t into) {
-                return Comparable(Part(ReadRegion(0, into), 0, bytes.size())) == Comparable(bytes);
-            });
-            EXPECT_TRUE(found) << support::Format("component 0x%X", code);
+            const uint16_t into = RegionFor(deviceId, code, twoSets);
+            EXPECT_TRUE(Part(ReadRegion(0, into), 0, bytes.size()) == Written(deviceId, code, bytes))
+                << support::Format("component 0x%X in region 0x%X", code, into);
         }
         RebootHost();
         const Structure info =
             PluginResult({"-t", "adapter", "-s", "info", "get", FirstAdapter()}).item("General Parameters");
         EXPECT_TRUE(info["Flash Firmware Version"].ends_with(VersionText(next.versions.firmware)))
             << info["Flash Firmware Version"];
+        if (!twoSets) continue;
+        // The device library reads these from the set that the adapter starts from.
+        const Structure port =
+            PluginResult({"-t", "port", "-s", "info", "get", PluginList({"-t", "port", "list"}, "Ports").at(0)})
+                .item("PortInfo");
+        EXPECT_EQ(port["Flash Mpi Version"], VersionText(next.versions.mpi));
+        EXPECT_EQ(port["Flash Pep Version"], VersionText(next.versions.pep));
     }
 }
 

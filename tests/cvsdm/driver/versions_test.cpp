@@ -228,5 +228,19 @@ TEST_F(Versions, OfMpiAndPepComeFromTheActiveSet) {
     EXPECT_EQ(cvfcapi_get_active_regions(loadChip(0x2031), regions), 27U);
 }
 
+TEST_F(Versions, OfMpiAndPepComeFromTheFirstSetWhereTheSetsShareThem) {
+    setLayout({{149, 16, 0x3000}, {150, 16, 0x4000}, {211, 512, 0x5000}, {209, 512, 0x6000}});
+    put(0x5000 + 16, support::BytesOf(std::array<be32, 4>{9, 8, 7, 6}));
+    put(0x6000 + 76, Bytes{1, 2, 3, 4});
+    putImageStatus(0x3000, 4);
+    putImageStatus(0x4000, 5);
+    const cv_priv_db& port = loadChip(0x2261);
+    Octets<4> mpi{}, pep{};
+    cvfcapi_get_flash_mpi_pep_versions(port, mpi, pep);
+    ASSERT_EQ(port.adapter().active_image, 1) << "the second set starts";
+    EXPECT_THAT(mpi, ElementsAre(9, 8, 7, 6));
+    EXPECT_THAT(pep, ElementsAre(4, 3, 2, 1));
+}
+
 }  // namespace
 }  // namespace cvsdm
