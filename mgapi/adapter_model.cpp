@@ -26,6 +26,28 @@ static_assert(sizeof(MGAPI_DISCTARGETPROPERTY) == sizeof(DISCTARGETPROPERTY) &&
 static_assert(sizeof(MGAPI_EDIFPORTENTRY) == sizeof(SECUREPORTENTRY) &&
               offsetof(MGAPI_EDIFPORTENTRY, RekeyCount) == offsetof(SECUREPORTENTRY, RekeyCount) &&
               offsetof(MGAPI_EDIFPORTENTRY, Reserved) == offsetof(SECUREPORTENTRY, Reserved));
+static_assert(sizeof(MGAPI_SDM_QOS_ENTRY) == sizeof(SDM_QOS_ENTRY) &&
+              offsetof(MGAPI_SDM_QOS_ENTRY, Status) == offsetof(SDM_QOS_ENTRY, Status) &&
+              offsetof(MGAPI_SDM_QOS_ENTRY, WWPN) == offsetof(SDM_QOS_ENTRY, WWPN) &&
+              offsetof(MGAPI_SDM_QOS_ENTRY, Reserved1) == offsetof(SDM_QOS_ENTRY, Reserved1));
+static_assert(sizeof(MGAPI_SDM_QOS_CONFIG) == sizeof(SDM_QOS_CONFIG) &&
+              offsetof(MGAPI_SDM_QOS_CONFIG, QoSVendor) == offsetof(SDM_QOS_CONFIG, QoSVendor) &&
+              offsetof(MGAPI_SDM_QOS_CONFIG, Entry) == offsetof(SDM_QOS_CONFIG, Entry));
+// Each counter lies where the device library's record of the same name has it.
+#define CV_SAME_PLACE(field) (offsetof(MGAPI_SCMSTATISTICS, field) == offsetof(SCMSTATISTICS, field))
+static_assert(sizeof(MGAPI_SCMSTATISTICS) == sizeof(SCMSTATISTICS) && CV_SAME_PLACE(CongestionAlarm) &&
+              CV_SAME_PLACE(CongestionWarning) && CV_SAME_PLACE(ClearedCongestion) && CV_SAME_PLACE(ThrottledDown) &&
+              CV_SAME_PLACE(ThrottledUp) && CV_SAME_PLACE(ReturnedBusy) && CV_SAME_PLACE(BottomedOut) &&
+              CV_SAME_PLACE(LinkFailureCount) && CV_SAME_PLACE(LinkUnknownEvent) && CV_SAME_PLACE(LossOfSyncCount) &&
+              CV_SAME_PLACE(LossOfSignalCount) && CV_SAME_PLACE(PrimitiveSeqProtocolErrorCount) &&
+              CV_SAME_PLACE(InvalidTransmissionWordCount) && CV_SAME_PLACE(InvalidCRCCount) &&
+              CV_SAME_PLACE(LinkDeviceSpecificEvent) && CV_SAME_PLACE(DeliveryFailureUnknown) &&
+              CV_SAME_PLACE(DeliveryTimeout) && CV_SAME_PLACE(DeliveryUnableToRoute) &&
+              CV_SAME_PLACE(DeliveryFailureDeviceSpecific) && CV_SAME_PLACE(PeerCongestionClear) &&
+              CV_SAME_PLACE(PeerCongestionLostCredit) && CV_SAME_PLACE(PeerCongestionCreditStall) &&
+              CV_SAME_PLACE(PeerCongestionOversubscription) && CV_SAME_PLACE(PeerCongestionDeviceSpecific) &&
+              CV_SAME_PLACE(PUNClear) && CV_SAME_PLACE(PUNCount) && CV_SAME_PLACE(Reserved));
+#undef CV_SAME_PLACE
 static_assert(sizeof(MGAPI_ECHO_RESULTS) == 92);
 static_assert(sizeof(MGAPI_RDP_REQUEST) == 16);
 static_assert(sizeof(MGAPI_SCMRProfile) == 16);

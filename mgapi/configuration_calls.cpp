@@ -1,5 +1,8 @@
 // The calls for settings that an adapter keeps in its configuration areas, and the plain questions about a port.
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 #include "mgapi/api_call.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
@@ -13,6 +16,7 @@
 #include "mgapi/core/chip_type.hpp"
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/scope_exit.hpp"
 #include "support/text.hpp"
 
@@ -35,6 +39,30 @@ constexpr StatusRow kBbcrStatuses[] = {
     {kVportDeleteFailed, MGAPI_VPORT_DELETE_FAILED},
     {kVportNotFound, MGAPI_VPORT_NOT_FOUND},
     {kBbcrStateUnreadable, MGAPI_VPORT_NOT_LISTED},
+};
+
+// The device library's copy of a caller's quality-of-service table: its header and the NumEntries entries that follow,
+// which the API's record lays out as the device library's, so that each crossing copies them byte for byte.
+class DeviceQosTable {
+public:
+    /// Copies in the caller's table. False when memory ran out.
+    bool take(const MGAPI_SDM_QOS_CONFIG& config) {
+        size_ = offsetof(MGAPI_SDM_QOS_CONFIG, Entry) + size_t{config.NumEntries} * sizeof(MGAPI_SDM_QOS_ENTRY);
+        // Whole records, and at least the one entry that the record declares.
+        const size_t records = (size_ + sizeof(SDM_QOS_CONFIG) - 1) / sizeof(SDM_QOS_CONFIG);
+        if (!support::TryResize(records_, std::max<size_t>(records, 1))) return false;
+        std::memcpy(records_.data(), &config, size_);
+        return true;
+    }
+
+    SDM_QOS_CONFIG* get() { return records_.data(); }
+
+    /// Copies the header and the caller's entries back, as the device library left them.
+    void giveBack(MGAPI_SDM_QOS_CONFIG& config) const { std::memcpy(&config, records_.data(), size_); }
+
+private:
+    std::vector<SDM_QOS_CONFIG> records_;
+    size_t size_ = 0;
 };
 
 bool HasBbcr(const SDMDevice& port) {
@@ -104,7 +132,10 @@ MGAPI_STATUS FC_ChangePersonalityType(MGAPISDMDevice* device, MG_UINT8 personali
 
 MGAPI_STATUS FC_SDGetQoS(MGAPISDMDevice* device, MGAPI_SDM_QOS_CONFIG* config) {
     return WithPort(device, kOnlyKnownPhysicalPort, [&](SDMDevice& port) -> MGAPI_STATUS {
-        const SD_UINT32 status = SDGetQoS(port.DeviceHandle, config);
+        DeviceQosTable table;
+        if (config && !table.take(*config)) return MGAPI_OUT_OF_MEMORY;
+        const SD_UINT32 status = SDGetQoS(port.DeviceHandle, config ? table.get() : nullptr);
+        if (config) table.giveBack(*config);
         if (status != SD_ERR_BUFFER_TOO_SMALL) return status;
         MGAPI_LOG_ERROR("SDGetQoS(): Buffer is small");
         return MGAPI_BUFFER_TOO_SMALL;
@@ -112,8 +143,11 @@ MGAPI_STATUS FC_SDGetQoS(MGAPISDMDevice* device, MGAPI_SDM_QOS_CONFIG* config) {
 }
 
 MGAPI_STATUS FC_SDSetQoS(MGAPISDMDevice* device, MGAPI_SDM_QOS_CONFIG* config) {
-    return WithPort(device, kOnlyKnownPhysicalPort,
-                    [&](SDMDevice& port) { return SDSetQoS(port.DeviceHandle, config); });
+    return WithPort(device, kOnlyKnownPhysicalPort, [&](SDMDevice& port) -> MGAPI_STATUS {
+        DeviceQosTable table;
+        if (config && !table.take(*config)) return MGAPI_OUT_OF_MEMORY;
+        return SDSetQoS(port.DeviceHandle, config ? table.get() : nullptr);
+    });
 }
 
 MGAPI_STATUS FC_IsMezzAdapter(MGAPISDMDevice* device, MG_BOOLEAN* isMezz) {

@@ -20,8 +20,19 @@ typedef struct _MGAPI_FCoEGeneralInfo {
     MG_UINT16 edcVersion[3];
 } MGAPI_FCoEGeneralInfo;
 
-typedef SDM_QOS_ENTRY MGAPI_SDM_QOS_ENTRY;
-typedef SDM_QOS_CONFIG MGAPI_SDM_QOS_CONFIG;
+/* Quality of service of one virtual port; laid out as the device library's SDM_QOS_ENTRY. */
+typedef struct _MGAPI_SDM_QOS_ENTRY {
+    MG_UINT8 Type, Val, Status, Reserved;
+    MG_UINT8 WWPN[8];
+    MG_UINT8 Reserved1[20];
+} MGAPI_SDM_QOS_ENTRY;
+
+/* A header and NumEntries entries, of which the record declares the first; laid out as the device library's
+ * SDM_QOS_CONFIG. */
+typedef struct _MGAPI_SDM_QOS_CONFIG {
+    MG_UINT16 NumEntries, QoSVendor;
+    MGAPI_SDM_QOS_ENTRY Entry[1];
+} MGAPI_SDM_QOS_CONFIG;
 
 /* Applies an NVRAM definition file to every port. */
 MGAPI_STATUS MGAPI_DoGlobalNVRAMUpdateAll(const MG_INT8* fileName);

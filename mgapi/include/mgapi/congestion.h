@@ -7,7 +7,19 @@
 
 MGAPI_BEGIN_DECLS
 
-typedef SCMSTATISTICS MGAPI_SCMSTATISTICS;
+/* The congestion, link, delivery, peer-congestion and PUN counters of a port or a target; laid out as the device
+ * library's SCMSTATISTICS. */
+typedef struct _MGAPI_SCMSTATISTICS {
+    MG_UINT64 CongestionAlarm, CongestionWarning; /* the adapter's own port only */
+    MG_UINT64 ClearedCongestion, ThrottledDown, ThrottledUp, ReturnedBusy, BottomedOut;
+    MG_UINT64 LinkFailureCount, LinkUnknownEvent, LossOfSyncCount, LossOfSignalCount;
+    MG_UINT64 PrimitiveSeqProtocolErrorCount, InvalidTransmissionWordCount, InvalidCRCCount, LinkDeviceSpecificEvent;
+    MG_UINT64 DeliveryFailureUnknown, DeliveryTimeout, DeliveryUnableToRoute, DeliveryFailureDeviceSpecific;
+    MG_UINT64 PeerCongestionClear, PeerCongestionLostCredit, PeerCongestionCreditStall;
+    MG_UINT64 PeerCongestionOversubscription, PeerCongestionDeviceSpecific;
+    MG_UINT64 PUNClear, PUNCount;
+    MG_UINT64 Reserved[38];
+} MGAPI_SCMSTATISTICS;
 
 /* The congestion counters of the port itself (the first record of a list) or of one target. */
 typedef struct _MGAPI_SANCONGTMGMTV2 {

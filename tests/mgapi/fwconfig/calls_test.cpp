@@ -52,15 +52,30 @@ TEST(ConvergedCalls, ServeEachConvergedFamilyAndNoOtherPort) {
     EXPECT_EQ(MGAPI_SetFCFPrimVLANConfig(library.apiPort(kVirtual), 1, 1), 29U);
 }
 
-TEST(QosCalls, TellATableThatIsTooSmall) {
+// The entries follow the record, which declares only the first.
+TEST(QosCalls, ReadBackEveryEntryOrTellTheRoomNeeded) {
     const Library library("mixed");
     struct {
         MGAPI_SDM_QOS_CONFIG config{.NumEntries = 2, .Entry = {{.Type = 1, .Val = 1, .WWPN = {0x28, 1}}}};
         MGAPI_SDM_QOS_ENTRY second{.Type = 1, .Val = 3, .WWPN = {0x28, 2}};
     } table;
     ASSERT_EQ(MGAPI_SDSetQoS(library.apiPort(kFibreChannel), &table.config), 0U);
+    struct {
+        MGAPI_SDM_QOS_CONFIG config{.NumEntries = 3};
+        MGAPI_SDM_QOS_ENTRY more[2]{{}, {.Val = 0x77, .Reserved1 = {0x77}}};
+    } room;
+    ASSERT_EQ(MGAPI_SDGetQoS(library.apiPort(kFibreChannel), &room.config), 0U);
+    EXPECT_EQ(room.config.NumEntries, 2U);
+    EXPECT_EQ(room.config.Entry[0].Val, 1);
+    EXPECT_EQ(room.config.Entry[0].WWPN[1], 1);
+    EXPECT_EQ(room.more[0].Val, 3);
+    EXPECT_EQ(room.more[0].WWPN[1], 2);
+    EXPECT_EQ(room.more[1].Val, 0x77);  // room that the table does not fill is left alone
+    EXPECT_EQ(room.more[1].Reserved1[0], 0x77);
+
     MGAPI_SDM_QOS_CONFIG config{.NumEntries = 1};
     EXPECT_EQ(MGAPI_SDGetQoS(library.apiPort(kFibreChannel), &config), 4U);
+    EXPECT_EQ(config.NumEntries, 2U);
     EXPECT_EQ(MGAPI_SDGetQoS(library.apiPort(kVirtual), &config), 2U);
     EXPECT_EQ(MGAPI_SDSetQoS(library.apiPort(kVirtual), &config), 2U);
 }

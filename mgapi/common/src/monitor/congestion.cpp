@@ -1,6 +1,7 @@
 #include "mgapi/common/src/monitor/congestion.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cinttypes>
 
 #include "formats/congestion_text.hpp"
@@ -29,9 +30,11 @@ using support::SetFieldText;
 constexpr uint8_t kClearFirstGeneration = 0x1;
 constexpr uint8_t kClearSecondGeneration = 0x2;
 
-// A generation: its entry, its words in messages, its two reads and what an entry keeps of each.
+// A generation: its entry, the device library's record of counters, its words in messages, its two reads and what an
+// entry keeps of each.
 struct SecondGeneration {
     using Entry = SANCONGMGMTV2;
+    using Counters = SCMSTATISTICS;
     static constexpr const char* kReader = "GetSCMRStatistics";
     static constexpr const char* kFeature = "SCMR";
     static constexpr const char* kTargetRead = "SDGetPortSCMStatisticsFC";
@@ -40,15 +43,17 @@ struct SecondGeneration {
 
     static std::string timeStamp() { return CoreGetTimestamp(kTimestampDate); }
 
-    static SCMSTATISTICS ofPort(SCMSTATISTICS read) {
+    // The entry's record is the API's, laid out as the device library's.
+    static MGAPI_SCMSTATISTICS ofPort(SCMSTATISTICS read) {
         std::ranges::fill(read.Reserved, 0);
-        return read;
+        return std::bit_cast<MGAPI_SCMSTATISTICS>(read);
     }
 
-    static SCMSTATISTICS ofTarget(const SCMSTATISTICS& read) {
-        SCMSTATISTICS kept{};
+    static MGAPI_SCMSTATISTICS ofTarget(const SCMSTATISTICS& read) {
+        const auto counters = std::bit_cast<MGAPI_SCMSTATISTICS>(read);
+        MGAPI_SCMSTATISTICS kept{};
         for (const CongestionCounter& counter : congestion_counter::kOfTarget) {
-            kept.*counter.value = read.*counter.value;
+            kept.*counter.value = counters.*counter.value;
             TcliDebug("%s: %s=%" PRIu64, kReader, counter.label.get(), static_cast<uint64_t>(kept.*counter.value));
         }
         return kept;
@@ -57,6 +62,7 @@ struct SecondGeneration {
 
 struct FirstGeneration {
     using Entry = SANCONGMGMT;
+    using Counters = STATISTICS;
     static constexpr const char* kReader = "GetSCMStatistics";
     static constexpr const char* kFeature = "SCM";
     static constexpr const char* kTargetRead = "SDGetPortStatisticsFC";
@@ -123,7 +129,7 @@ public:
     }
 
 private:
-    using Counters = decltype(Entry::Statistics);
+    using Counters = typename Generation::Counters;
 
     static int giveUp(int result) {
         g_bStopGetSanCongMgmtStat.requestStop();

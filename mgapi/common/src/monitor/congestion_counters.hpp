@@ -1,7 +1,7 @@
 // The names of the congestion counters, and the order in which reports list them.
 #pragma once
 
-#include <cvsdm/sd_api.h>
+#include <mgapi/congestion.h>
 
 #include "support/row_text.hpp"
 
@@ -9,13 +9,13 @@ namespace mgapi {
 
 /// A counter and its texts, held in the row so that the tables need no relocation.
 struct CongestionCounter {
-    SD_UINT64 SCMSTATISTICS::*value;
+    MG_UINT64 MGAPI_SCMSTATISTICS::*value;
     support::RowText<39> label;
     support::RowText<33> column;  ///< in a CSV file
 };
 
 namespace congestion_counter {
-using S = SCMSTATISTICS;
+using S = MGAPI_SCMSTATISTICS;
 using C = CongestionCounter;
 inline constexpr C kAlarm{&S::CongestionAlarm, "Congestion Alarm Count", "CongestionAlarmCnt"};
 inline constexpr C kWarning{&S::CongestionWarning, "Congestion Warning Count", "CongestionWarningCnt"};

@@ -56,9 +56,9 @@ void PrintCongestionState(SDMDevice& device) {
     tcfxPrint("Seconds Since Last Event: %d (sec)", port.ScmSecsSinceLastEvent);
 }
 
-const SCMSTATISTICS& Widened(const SCMSTATISTICS& counts) { return counts; }
+const MGAPI_SCMSTATISTICS& Widened(const MGAPI_SCMSTATISTICS& counts) { return counts; }
 
-SCMSTATISTICS Widened(const STATISTICS& counts) {
+MGAPI_SCMSTATISTICS Widened(const STATISTICS& counts) {
     return {.CongestionAlarm = counts.CongestionAlarm,
             .CongestionWarning = counts.CongestionWarning,
             .LinkFailureCount = counts.LinkFailureCount,
@@ -93,7 +93,7 @@ void PrintEntries(SDMDevice* device, const Entry* list, Counters ofPort, Counter
         tcfxPrint("%s: %s", isPort ? "Initiator" : "Device", WwnText(entry->PortWWN).c_str());
         tcfxPrint("Time: %s", entry->TimeStamp);
         PrintRule(kRuleWidth);
-        const SCMSTATISTICS& counts = Widened(entry->Statistics);
+        const MGAPI_SCMSTATISTICS& counts = Widened(entry->Statistics);
         for (const CongestionCounter& shown : isPort ? ofPort : ofTarget) {
             tcfxPrint("%s: %d", shown.label.get(), static_cast<int32_t>(counts.*shown.value));
         }
