@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "cvsdm/driver/status.hpp"
+#include "formats/component_headers.hpp"
 #include "formats/flash_layout.hpp"
 #include "formats/image_layout.hpp"
 #include "formats/pci_rom.hpp"
@@ -38,7 +39,8 @@ constexpr uint32_t kStride = 1;
 // The memo block keeps the time of the update, and its check word covers it.
 constexpr uint16_t kMemoBlockRegions[] = {0x89, 0xDF, 0x124};
 constexpr size_t kMemoChecksum = 12, kMemoUpdateTime = 36, kStampSize = 4, kUpdateTimeSize = 8;
-// The table of components behind a boot code chain keeps the time at which the image was combined.
+// The table of components behind a boot code chain, or behind the locator of the flash layout that follows the chain,
+// keeps the time at which the image was combined.
 constexpr size_t kTableChecksum = offsetof(formats::ILT_Header_t, tableChecksum);
 constexpr size_t kCombinedTime = offsetof(formats::ILT_Timestamp_t, dateYear);
 constexpr size_t kCombinedTimeSize = offsetof(formats::ILT_Timestamp_t, funSource) - kCombinedTime;
@@ -56,7 +58,10 @@ Bytes WithoutTimeStamps(uint16_t code, Bytes bytes) {
     }
     const auto chainEnd = formats::WalkRomChain(bytes).endOffset();
     if (!chainEnd || *chainEnd >= bytes.size()) return bytes;
-    const MutableByteView behind = MutableByteView(bytes).clamp(*chainEnd);
+    MutableByteView behind = MutableByteView(bytes).clamp(*chainEnd);
+    // A boot code that points at the flash layout table keeps its locator between the chain and the table.
+    const auto locator = behind.read<formats::FLT_Locator>();
+    if (locator && locator->hasExactSignature()) behind = behind.clamp(sizeof(formats::FLT_Locator));
     const formats::ImageLayout table(behind);
     const auto* stamp = table.hasSignature() ? table.timeStamp() : nullptr;
     if (stamp == nullptr) return bytes;
