@@ -30,10 +30,31 @@ bool HasLocator(const char* routine, ByteView chain) {
     return false;
 }
 
-bool cvfuUpdateGeneric(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+/// A copy that needs nothing more, with the line that tells that `routine` finished.
+bool CopyAndFinish(const char* routine, MutableByteView combined, ByteView image, const ILT_Region_t& row) {
     const bool copied = UpdateGenericImageRegion(combined, image, row);
-    cvfuDebug("UpdateK4KFirmware: Finished!");
+    cvfuDebug("%s: Finished!", routine);
     return copied;
+}
+
+bool cvfuUpdateGeneric(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+    return CopyAndFinish("UpdateK4KFirmware", combined, image, row);
+}
+
+bool cvfuUpdateK4KCRBInitRegion(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+    return CopyAndFinish("UpdateK4KCRBInitRegion", combined, image, row);
+}
+
+bool cvfuUpdateK4KPegTuneRegion(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+    return CopyAndFinish("UpdateK4KPegTuneRegion", combined, image, row);
+}
+
+bool cvfuUpdateK4KBoardConfigRegion(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+    return CopyAndFinish("UpdateK4KBoardConfigRegion", combined, image, row);
+}
+
+bool cvfuUpdateK4KBootLoaderRegion(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+    return CopyAndFinish("UpdateK4KBootLoaderRegion", combined, image, row);
 }
 
 bool cvfuUpdateK4KNICBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
@@ -86,21 +107,20 @@ struct Component {
 
 constexpr RowUpdater kGeneric = ForAnyAdapter<cvfuUpdateGeneric>;
 constexpr RowUpdater cvfuUpdateK4KFirmware = kGeneric;
-constexpr RowUpdater cvfuUpdateK4KCRBInitRegion = kPlainCopy;
-constexpr RowUpdater cvfuUpdateK4KBoardConfigRegion = kPlainCopy;
-constexpr RowUpdater cvfuUpdateK4KBootLoaderRegion = kPlainCopy;
-constexpr RowUpdater cvfuUpdateK4KPegTuneRegion = kPlainCopy;
+constexpr RowUpdater kCrbInitCopy = ForAnyAdapter<cvfuUpdateK4KCRBInitRegion>;
+constexpr RowUpdater kBoardConfigCopy = ForAnyAdapter<cvfuUpdateK4KBoardConfigRegion>;
+constexpr RowUpdater kBootLoaderCopy = ForAnyAdapter<cvfuUpdateK4KBootLoaderRegion>;
+constexpr RowUpdater kPegtuneCopy = ForAnyAdapter<cvfuUpdateK4KPegTuneRegion>;
 constexpr RowUpdater cvfuUpdateK4KNICPartition = kPlainCopy;
 constexpr RowUpdater cvfuUpdateTundraNICBootCode = kPlainCopy;
 constexpr RowUpdater kK4KNic = ForAnyAdapter<cvfuUpdateK4KNICBootCode>;
 constexpr RowUpdater kK4KIscsi = ForDeviceId<cvfuUpdateK4KiSCSIBootCode, id::kK4KIscsi>;
 constexpr RowUpdater kK4KFcoe = ForDeviceId<cvfuUpdateK4KFCoEBootCode, id::kK4KFcoe>;
 
-constexpr Component kCrbInit{kRegionCrbInit, "CRBinit", cvfuUpdateK4KCRBInitRegion, kNicFault};
-constexpr Component kBoardConfig{kRegionK4KBoardConfig, "Board Configuration", cvfuUpdateK4KBoardConfigRegion,
-                                 kNicFault};
-constexpr Component kBootLoader{kRegionBootLoader, "Boot Loader", cvfuUpdateK4KBootLoaderRegion, kNicFault};
-constexpr Component kPegtune{kRegionPegtune, "Pegtune", cvfuUpdateK4KPegTuneRegion, kNicFault};
+constexpr Component kCrbInit{kRegionCrbInit, "CRBinit", kCrbInitCopy, kNicFault};
+constexpr Component kBoardConfig{kRegionK4KBoardConfig, "Board Configuration", kBoardConfigCopy, kNicFault};
+constexpr Component kBootLoader{kRegionBootLoader, "Boot Loader", kBootLoaderCopy, kNicFault};
+constexpr Component kPegtune{kRegionPegtune, "Pegtune", kPegtuneCopy, kNicFault};
 constexpr Component kFirmware{kRegionNicFirmware, "Firmware", cvfuUpdateK4KFirmware, kFirmwareFault};
 constexpr Component kNicBootCode{kRegionNicBootCode, "NIC Bootcode", cvfuUpdateTundraNICBootCode, kNicFault};
 

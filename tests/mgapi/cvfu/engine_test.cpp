@@ -264,6 +264,16 @@ TEST(EngineUpdate, SteppeLogsEachRegionStepInItsOrder) {
                     vpdStep));
 }
 
+TEST(EngineUpdate, EachPlainCopyLogsThatItFinished) {
+    MemoryAdapter card(0x8021, 0x58);
+    MemoryAdapter::log().clear();
+    ASSERT_EQ(card.update(), 0);
+    const std::vector<std::string>& log = MemoryAdapter::log();
+    for (const char* routine : {"UpdateK4KCRBInitRegion", "UpdateK4KBootLoaderRegion", "UpdateK4KPegTuneRegion"}) {
+        EXPECT_EQ(std::ranges::count(log, routine + ": Finished!"s), 1) << routine;
+    }
+}
+
 // A host may hand a table back with its failure; the engine frees it as it would any other.
 TEST(EngineUpdate, ALayoutThatComesWithAFailureIsFreed) {
     MemoryAdapter card(0x8044, 1);

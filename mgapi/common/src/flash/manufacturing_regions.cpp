@@ -10,6 +10,7 @@
 #include "mgapi/common/src/flash/component_headers.hpp"
 #include "mgapi/common/src/flash/manufacturing_ports.hpp"
 #include "mgapi/common/src/flash/port_walk.hpp"
+#include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/flash/region_layout.hpp"
 #include "mgapi/common/src/fwconfig/update_type.hpp"
 #include "mgapi/common/src/nvram/nvram_files.hpp"
@@ -151,15 +152,20 @@ int RequirePortAndPath(const SDMDevice* device, const char* path) {
 }
 
 int ReadRegionForFile(const SDMDevice& device, uint32_t region, Bytes& content) {
-    const int status = ReadWholeRegion(&device, region, content);
-    // No room for the region is out of memory: the size query's 0 would report as done a save or overwrite that did
-    // nothing.
-    if (status == kOutOfMemory) return ReportOutOfMemory();
-    if (status == kSuccess && !content.empty()) return kSuccess;
+    uint32_t size = 0;
+    const int sized = GetOptionROMRegionSize(&device, region, size);
     // A region without a size holds nothing to save or overwrite, and answering 0 would report that as done.
-    return ReportFailure(status != kSuccess ? status : kRegionUnreadable,
-                         "Unable to find valid region of adapter %lu - %s)!", InstanceOf(device),
-                         device.model().c_str());
+    if (sized != kSuccess || size == 0) {
+        return ReportFailure(sized != kSuccess ? sized : kRegionUnreadable,
+                             "Unable to find valid region of adapter %lu - %s)!", InstanceOf(device),
+                             device.model().c_str());
+    }
+    if (!support::TryResize(content, size)) return ReportOutOfMemory();
+    // The region was readable a moment ago; a read that fails now is the request's own failure.
+    if (const int status = GetOptionROMRegionData(&device, content, region, size)) {
+        return ReportFailure(status, "%s", kRequestFailedText);
+    }
+    return kSuccess;
 }
 
 int ReadBinaryFile(const char* path, Bytes& content) {
