@@ -287,10 +287,11 @@ TEST(Manufacturing, ARegionThatSizesButCannotBeReadIsAFailedRequest) {
     for (const uint32_t call : {1U, 2U}) {
         const ConsoleCapture console;
         ResetCallCounts();
-        FailChannel(Callback::ReadFlash, {.call = call, .times = 1});
+        FailChannel(Callback::ReadFlash, {.call = call});
         EXPECT_NE(XMFGSaveAdapterFlashRegionToFile(library.port(), 0x13, "/tmp/saved.bin"), 0);
+        ClearFaults();
         ResetCallCounts();
-        FailChannel(Callback::ReadFlash, {.call = call, .times = 1});
+        FailChannel(Callback::ReadFlash, {.call = call});
         EXPECT_NE(XMFGUpdateAdapterFlashRegionFromBinFile(library.port(), 0x13, "/tmp/part.bin"), 0);
         const std::string expected =
             call == 1 ? "Unable to find valid region of adapter" : "Unable to complete request!";
