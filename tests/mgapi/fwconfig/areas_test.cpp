@@ -298,6 +298,13 @@ TEST(Manufacturing, ARegionThatSizesButCannotBeReadIsAFailedRequest) {
         const auto lines = console.lines();
         EXPECT_EQ(std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(expected); }), 2)
             << "read " << call << ": " << console.text();
+        // The data is read after the announcement, which a region that cannot even be sized never gets.
+        const auto announced = std::ranges::count_if(
+            lines, [](const std::string& line) { return line.find("..., please wait") != std::string::npos; });
+        EXPECT_EQ(announced, call == 1 ? 0 : 2) << console.text();
+        if (call == 2) {
+            EXPECT_LT(console.text().find("please wait"), console.text().find(expected));
+        }
         ClearFaults();
     }
     EXPECT_FALSE(std::filesystem::exists("/tmp/saved.bin"));
