@@ -23,6 +23,52 @@ constexpr uint8_t kFirmwareFault = 237;
 constexpr uint8_t kBootCodeFault = 238;
 constexpr uint8_t kNicFault = 241;
 
+/// Puts one row into the combined image, adjusted to the adapter.
+using EngineUpdater = bool (*)(MutableByteView combined, ByteView image, const ILT_Region_t& row,
+                               const cvfuHbaIdentifiers& adapter);
+
+/// Fits a copy that needs no adapter into a table.
+template <auto update>
+bool AnyAdapter(MutableByteView combined, ByteView image, const ILT_Region_t& row,
+                const cvfuHbaIdentifiers& /*adapter*/) {
+    return update(combined, image, row);
+}
+
+/// Fits a copy that stamps the boot code for this PCI device id into a table.
+template <auto update, uint16_t deviceId>
+bool WithDeviceId(MutableByteView combined, ByteView image, const ILT_Region_t& row,
+                  const cvfuHbaIdentifiers& adapter) {
+    return update(combined, image, row, adapter, deviceId);
+}
+
+constexpr EngineUpdater kPlainCopy = AnyAdapter<UpdateGenericImageRegion>;
+
+sHbaIdentifiers SharedIdentifiers(const cvfuHbaIdentifiers& adapter) {
+    sHbaIdentifiers shared{};
+    shared.vendorId = adapter.vendorId;
+    shared.deviceId = adapter.deviceId;
+    shared.deviceNumber = adapter.deviceNumber;
+    shared.region = adapter.region;
+    shared.bufSize = adapter.bufSize;
+    shared.deviceHCP = adapter.deviceHCP;
+    shared.chipRev = adapter.chipRev;
+    std::ranges::copy(adapter.acHBAModel, shared.acHBAModel);
+    return shared;
+}
+
+cvfuHbaIdentifiers EngineIdentifiers(const sHbaIdentifiers& shared) {
+    cvfuHbaIdentifiers adapter{};
+    adapter.vendorId = shared.vendorId;
+    adapter.deviceId = shared.deviceId;
+    adapter.deviceNumber = shared.deviceNumber;
+    adapter.region = shared.region;
+    adapter.bufSize = shared.bufSize;
+    adapter.deviceHCP = shared.deviceHCP;
+    adapter.chipRev = shared.chipRev;
+    std::ranges::copy(shared.acHBAModel, adapter.acHBAModel);
+    return adapter;
+}
+
 bool HasLocator(const char* routine, ByteView chain) {
     const auto end = cvfuGetBootCodeEnd(chain);
     if (!end || cvfuValidateFLTLocator(chain.clamp(*end))) return true;
@@ -101,21 +147,21 @@ bool cvfuUpdateK4KiSCSIBootCode(MutableByteView combined, ByteView image, const 
 struct Component {
     uint32_t region;
     const char* name;
-    RowUpdater update;
+    EngineUpdater update;
     uint8_t fault;
 };
 
-constexpr RowUpdater kGeneric = ForAnyAdapter<cvfuUpdateGeneric>;
-constexpr RowUpdater cvfuUpdateK4KFirmware = kGeneric;
-constexpr RowUpdater kCrbInitCopy = ForAnyAdapter<cvfuUpdateK4KCRBInitRegion>;
-constexpr RowUpdater kBoardConfigCopy = ForAnyAdapter<cvfuUpdateK4KBoardConfigRegion>;
-constexpr RowUpdater kBootLoaderCopy = ForAnyAdapter<cvfuUpdateK4KBootLoaderRegion>;
-constexpr RowUpdater kPegtuneCopy = ForAnyAdapter<cvfuUpdateK4KPegTuneRegion>;
-constexpr RowUpdater cvfuUpdateK4KNICPartition = kPlainCopy;
-constexpr RowUpdater cvfuUpdateTundraNICBootCode = kPlainCopy;
-constexpr RowUpdater kK4KNic = ForAnyAdapter<cvfuUpdateK4KNICBootCode>;
-constexpr RowUpdater kK4KIscsi = ForDeviceId<cvfuUpdateK4KiSCSIBootCode, id::kK4KIscsi>;
-constexpr RowUpdater kK4KFcoe = ForDeviceId<cvfuUpdateK4KFCoEBootCode, id::kK4KFcoe>;
+constexpr EngineUpdater kGeneric = AnyAdapter<cvfuUpdateGeneric>;
+constexpr EngineUpdater cvfuUpdateK4KFirmware = kGeneric;
+constexpr EngineUpdater kCrbInitCopy = AnyAdapter<cvfuUpdateK4KCRBInitRegion>;
+constexpr EngineUpdater kBoardConfigCopy = AnyAdapter<cvfuUpdateK4KBoardConfigRegion>;
+constexpr EngineUpdater kBootLoaderCopy = AnyAdapter<cvfuUpdateK4KBootLoaderRegion>;
+constexpr EngineUpdater kPegtuneCopy = AnyAdapter<cvfuUpdateK4KPegTuneRegion>;
+constexpr EngineUpdater cvfuUpdateK4KNICPartition = kPlainCopy;
+constexpr EngineUpdater cvfuUpdateTundraNICBootCode = kPlainCopy;
+constexpr EngineUpdater kK4KNic = AnyAdapter<cvfuUpdateK4KNICBootCode>;
+constexpr EngineUpdater kK4KIscsi = WithDeviceId<cvfuUpdateK4KiSCSIBootCode, id::kK4KIscsi>;
+constexpr EngineUpdater kK4KFcoe = WithDeviceId<cvfuUpdateK4KFCoEBootCode, id::kK4KFcoe>;
 
 constexpr Component kCrbInit{kRegionCrbInit, "CRBinit", kCrbInitCopy, kNicFault};
 constexpr Component kBoardConfig{kRegionK4KBoardConfig, "Board Configuration", kBoardConfigCopy, kNicFault};
@@ -154,9 +200,10 @@ constexpr Component kTundraRows[] = {
     kNicBootCode,
     {kRegionFirmware, "FC Firmware", cvfuUpdateK4KFirmware, kFirmwareFault},
     {kRegionFcoeFirmware, "FCoE Firmware", cvfuUpdateK4KFirmware, kFirmwareFault},
-    {kRegionBootCode, "FC Bootcode", ForDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFc>, kIscsiFault},
-    {kRegionFcoeBootCode, "FCoE Bootcode", ForDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFcoe>, kBootCodeFault},
-    {kRegionIscsiBootCode, "iSCSI Bootcode", ForDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kTundraIscsi>, kIscsiFault},
+    {kRegionBootCode, "FC Bootcode", WithDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFc>, kIscsiFault},
+    {kRegionFcoeBootCode, "FCoE Bootcode", WithDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFcoe>, kBootCodeFault},
+    {kRegionIscsiBootCode, "iSCSI Bootcode", WithDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kTundraIscsi>,
+     kIscsiFault},
 };
 
 constexpr Component kSteppeRows[] = {
@@ -166,8 +213,9 @@ constexpr Component kSteppeRows[] = {
     kPegtune,
     kFirmware,
     kNicBootCode,
-    {kRegionFcoeBootCode, "FCoE Bootcode", ForDeviceId<cvfuUpdateTundraFCoEBootCode, id::kSteppeFcoe>, kBootCodeFault},
-    {kRegionIscsiBootCode, "iSCSI Bootcode", ForDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kSteppeIscsi>, kIscsiFault},
+    {kRegionFcoeBootCode, "FCoE Bootcode", WithDeviceId<cvfuUpdateTundraFCoEBootCode, id::kSteppeFcoe>, kBootCodeFault},
+    {kRegionIscsiBootCode, "iSCSI Bootcode", WithDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kSteppeIscsi>,
+     kIscsiFault},
     {kRegionMiniDumpTemplate, "Minidump Template", kGeneric, kBootCodeFault},
     {kRegionResetSequence, "Reset Sequence", kGeneric, kBootCodeFault},
 };
@@ -186,10 +234,18 @@ uint8_t CombineComponent(const char* routine, std::span<const Component> table, 
     return 0;
 }
 
+/// A family's dispatcher for the loop that the engine shares with the update procedures, which hands it their record.
+template <auto dispatch>
+uint8_t InSharedLoop(MutableByteView combined, const ILT_Region_t& row, ByteView image,
+                     const sHbaIdentifiers& adapter) {
+    return dispatch(combined, row, image, EngineIdentifiers(adapter));
+}
+
 CombineTally CombineComponents(FamilyCombiner combine, MutableByteView combined, ByteView image, int16_t cardType,
                                const cvfuHbaIdentifiers& adapter) {
     cvfuDebug("CombineK4KImageComponentsInBuffer: cardtype %d", cardType);
-    CombineTally tally = CombineTakenRows(combine, combined, image, {cardType, adapter.chipRev}, adapter);
+    CombineTally tally =
+        CombineTakenRows(combine, combined, image, {cardType, adapter.chipRev}, SharedIdentifiers(adapter));
     if (tally.fault != 0) {
         cvfuDebug("CombineK4KImageComponentsInBuffer: CombineK4KImage failed!");
         return tally;
@@ -219,17 +275,17 @@ uint8_t cvfuCombineSteppeImage(MutableByteView combined, const ILT_Region_t& row
 
 CombineTally cvfuCombineK4KImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType,
                                                    const cvfuHbaIdentifiers& adapter) {
-    return CombineComponents(cvfuCombineK4KImage, combined, image, cardType, adapter);
+    return CombineComponents(InSharedLoop<cvfuCombineK4KImage>, combined, image, cardType, adapter);
 }
 
 CombineTally cvfuCombineTundraImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType,
                                                       const cvfuHbaIdentifiers& adapter) {
-    return CombineComponents(cvfuCombineTundraImage, combined, image, cardType, adapter);
+    return CombineComponents(InSharedLoop<cvfuCombineTundraImage>, combined, image, cardType, adapter);
 }
 
 CombineTally cvfuCombineSteppeImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType,
                                                       const cvfuHbaIdentifiers& adapter) {
-    return CombineComponents(cvfuCombineSteppeImage, combined, image, cardType, adapter);
+    return CombineComponents(InSharedLoop<cvfuCombineSteppeImage>, combined, image, cardType, adapter);
 }
 
 }  // namespace mgapi
