@@ -43,30 +43,19 @@ bool WithDeviceId(MutableByteView combined, ByteView image, const ILT_Region_t& 
 
 constexpr EngineUpdater kPlainCopy = AnyAdapter<UpdateGenericImageRegion>;
 
-sHbaIdentifiers SharedIdentifiers(const cvfuHbaIdentifiers& adapter) {
-    sHbaIdentifiers shared{};
-    shared.vendorId = adapter.vendorId;
-    shared.deviceId = adapter.deviceId;
-    shared.deviceNumber = adapter.deviceNumber;
-    shared.region = adapter.region;
-    shared.bufSize = adapter.bufSize;
-    shared.deviceHCP = adapter.deviceHCP;
-    shared.chipRev = adapter.chipRev;
-    std::ranges::copy(adapter.acHBAModel, shared.acHBAModel);
-    return shared;
-}
-
-cvfuHbaIdentifiers EngineIdentifiers(const sHbaIdentifiers& shared) {
-    cvfuHbaIdentifiers adapter{};
-    adapter.vendorId = shared.vendorId;
-    adapter.deviceId = shared.deviceId;
-    adapter.deviceNumber = shared.deviceNumber;
-    adapter.region = shared.region;
-    adapter.bufSize = shared.bufSize;
-    adapter.deviceHCP = shared.deviceHCP;
-    adapter.chipRev = shared.chipRev;
-    std::ranges::copy(shared.acHBAModel, adapter.acHBAModel);
-    return adapter;
+/// The fields that the engine's record and that of the update procedures have in common; the rest stay clear.
+template <typename To, typename From>
+To CopyIdentifiers(const From& from) {
+    To to{};
+    to.vendorId = from.vendorId;
+    to.deviceId = from.deviceId;
+    to.deviceNumber = from.deviceNumber;
+    to.region = from.region;
+    to.bufSize = from.bufSize;
+    to.deviceHCP = from.deviceHCP;
+    to.chipRev = from.chipRev;
+    std::ranges::copy(from.acHBAModel, to.acHBAModel);
+    return to;
 }
 
 bool HasLocator(const char* routine, ByteView chain) {
@@ -238,14 +227,14 @@ uint8_t CombineComponent(const char* routine, std::span<const Component> table, 
 template <auto dispatch>
 uint8_t InSharedLoop(MutableByteView combined, const ILT_Region_t& row, ByteView image,
                      const sHbaIdentifiers& adapter) {
-    return dispatch(combined, row, image, EngineIdentifiers(adapter));
+    return dispatch(combined, row, image, CopyIdentifiers<cvfuHbaIdentifiers>(adapter));
 }
 
 CombineTally CombineComponents(FamilyCombiner combine, MutableByteView combined, ByteView image, int16_t cardType,
                                const cvfuHbaIdentifiers& adapter) {
     cvfuDebug("CombineK4KImageComponentsInBuffer: cardtype %d", cardType);
-    CombineTally tally =
-        CombineTakenRows(combine, combined, image, {cardType, adapter.chipRev}, SharedIdentifiers(adapter));
+    CombineTally tally = CombineTakenRows(combine, combined, image, {cardType, adapter.chipRev},
+                                          CopyIdentifiers<sHbaIdentifiers>(adapter));
     if (tally.fault != 0) {
         cvfuDebug("CombineK4KImageComponentsInBuffer: CombineK4KImage failed!");
         return tally;
