@@ -27,21 +27,13 @@ constexpr uint8_t kNicFault = 241;
 using EngineUpdater = bool (*)(MutableByteView combined, ByteView image, const ILT_Region_t& row,
                                const cvfuHbaIdentifiers& adapter);
 
-/// Fits a copy that needs no adapter into a table.
 template <auto update>
-bool AnyAdapter(MutableByteView combined, ByteView image, const ILT_Region_t& row,
-                const cvfuHbaIdentifiers& /*adapter*/) {
-    return update(combined, image, row);
-}
+constexpr EngineUpdater kAnyAdapter = ForAnyAdapter<update, cvfuHbaIdentifiers>;
 
-/// Fits a copy that stamps the boot code for this PCI device id into a table.
 template <auto update, uint16_t deviceId>
-bool WithDeviceId(MutableByteView combined, ByteView image, const ILT_Region_t& row,
-                  const cvfuHbaIdentifiers& adapter) {
-    return update(combined, image, row, adapter, deviceId);
-}
+constexpr EngineUpdater kWithDeviceId = ForDeviceId<update, deviceId, cvfuHbaIdentifiers>;
 
-constexpr EngineUpdater kPlainCopy = AnyAdapter<UpdateGenericImageRegion>;
+constexpr EngineUpdater kCopyOnly = kAnyAdapter<UpdateGenericImageRegion>;
 
 /// The fields that the engine's record and that of the update procedures have in common; the rest stay clear.
 template <typename To, typename From>
@@ -140,17 +132,17 @@ struct Component {
     uint8_t fault;
 };
 
-constexpr EngineUpdater kGeneric = AnyAdapter<cvfuUpdateGeneric>;
+constexpr EngineUpdater kGeneric = kAnyAdapter<cvfuUpdateGeneric>;
 constexpr EngineUpdater cvfuUpdateK4KFirmware = kGeneric;
-constexpr EngineUpdater kCrbInitCopy = AnyAdapter<cvfuUpdateK4KCRBInitRegion>;
-constexpr EngineUpdater kBoardConfigCopy = AnyAdapter<cvfuUpdateK4KBoardConfigRegion>;
-constexpr EngineUpdater kBootLoaderCopy = AnyAdapter<cvfuUpdateK4KBootLoaderRegion>;
-constexpr EngineUpdater kPegtuneCopy = AnyAdapter<cvfuUpdateK4KPegTuneRegion>;
-constexpr EngineUpdater cvfuUpdateK4KNICPartition = kPlainCopy;
-constexpr EngineUpdater cvfuUpdateTundraNICBootCode = kPlainCopy;
-constexpr EngineUpdater kK4KNic = AnyAdapter<cvfuUpdateK4KNICBootCode>;
-constexpr EngineUpdater kK4KIscsi = WithDeviceId<cvfuUpdateK4KiSCSIBootCode, id::kK4KIscsi>;
-constexpr EngineUpdater kK4KFcoe = WithDeviceId<cvfuUpdateK4KFCoEBootCode, id::kK4KFcoe>;
+constexpr EngineUpdater kCrbInitCopy = kAnyAdapter<cvfuUpdateK4KCRBInitRegion>;
+constexpr EngineUpdater kBoardConfigCopy = kAnyAdapter<cvfuUpdateK4KBoardConfigRegion>;
+constexpr EngineUpdater kBootLoaderCopy = kAnyAdapter<cvfuUpdateK4KBootLoaderRegion>;
+constexpr EngineUpdater kPegtuneCopy = kAnyAdapter<cvfuUpdateK4KPegTuneRegion>;
+constexpr EngineUpdater cvfuUpdateK4KNICPartition = kCopyOnly;
+constexpr EngineUpdater cvfuUpdateTundraNICBootCode = kCopyOnly;
+constexpr EngineUpdater kK4KNic = kAnyAdapter<cvfuUpdateK4KNICBootCode>;
+constexpr EngineUpdater kK4KIscsi = kWithDeviceId<cvfuUpdateK4KiSCSIBootCode, id::kK4KIscsi>;
+constexpr EngineUpdater kK4KFcoe = kWithDeviceId<cvfuUpdateK4KFCoEBootCode, id::kK4KFcoe>;
 
 constexpr Component kCrbInit{kRegionCrbInit, "CRBinit", kCrbInitCopy, kNicFault};
 constexpr Component kBoardConfig{kRegionK4KBoardConfig, "Board Configuration", kBoardConfigCopy, kNicFault};
@@ -189,9 +181,10 @@ constexpr Component kTundraRows[] = {
     kNicBootCode,
     {kRegionFirmware, "FC Firmware", cvfuUpdateK4KFirmware, kFirmwareFault},
     {kRegionFcoeFirmware, "FCoE Firmware", cvfuUpdateK4KFirmware, kFirmwareFault},
-    {kRegionBootCode, "FC Bootcode", WithDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFc>, kIscsiFault},
-    {kRegionFcoeBootCode, "FCoE Bootcode", WithDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFcoe>, kBootCodeFault},
-    {kRegionIscsiBootCode, "iSCSI Bootcode", WithDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kTundraIscsi>,
+    {kRegionBootCode, "FC Bootcode", kWithDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFc>, kIscsiFault},
+    {kRegionFcoeBootCode, "FCoE Bootcode", kWithDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFcoe>,
+     kBootCodeFault},
+    {kRegionIscsiBootCode, "iSCSI Bootcode", kWithDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kTundraIscsi>,
      kIscsiFault},
 };
 
@@ -202,8 +195,9 @@ constexpr Component kSteppeRows[] = {
     kPegtune,
     kFirmware,
     kNicBootCode,
-    {kRegionFcoeBootCode, "FCoE Bootcode", WithDeviceId<cvfuUpdateTundraFCoEBootCode, id::kSteppeFcoe>, kBootCodeFault},
-    {kRegionIscsiBootCode, "iSCSI Bootcode", WithDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kSteppeIscsi>,
+    {kRegionFcoeBootCode, "FCoE Bootcode", kWithDeviceId<cvfuUpdateTundraFCoEBootCode, id::kSteppeFcoe>,
+     kBootCodeFault},
+    {kRegionIscsiBootCode, "iSCSI Bootcode", kWithDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kSteppeIscsi>,
      kIscsiFault},
     {kRegionMiniDumpTemplate, "Minidump Template", kGeneric, kBootCodeFault},
     {kRegionResetSequence, "Reset Sequence", kGeneric, kBootCodeFault},
