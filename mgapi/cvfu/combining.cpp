@@ -57,31 +57,31 @@ bool HasLocator(const char* routine, ByteView chain) {
     return false;
 }
 
-/// A copy that needs nothing more, with the line that tells that `routine` finished.
-bool CopyAndFinish(const char* routine, MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+/// A copy that needs nothing more, and then the line that tells that it finished.
+bool CopyAndFinish(const char* finished, MutableByteView combined, ByteView image, const ILT_Region_t& row) {
     const bool copied = UpdateGenericImageRegion(combined, image, row);
-    cvfuDebug("%s: Finished!", routine);
+    cvfuDebug("%s", finished);
     return copied;
 }
 
 bool cvfuUpdateGeneric(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
-    return CopyAndFinish("UpdateK4KFirmware", combined, image, row);
+    return CopyAndFinish("UpdateK4KFirmware: Finished!", combined, image, row);
 }
 
 bool cvfuUpdateK4KCRBInitRegion(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
-    return CopyAndFinish("UpdateK4KCRBInitRegion", combined, image, row);
+    return CopyAndFinish("UpdateK4KCRBInitRegion: Finished!", combined, image, row);
 }
 
 bool cvfuUpdateK4KPegTuneRegion(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
-    return CopyAndFinish("UpdateK4KPegTuneRegion", combined, image, row);
+    return CopyAndFinish("UpdateK4KPegTuneRegion: Finished!", combined, image, row);
 }
 
 bool cvfuUpdateK4KBoardConfigRegion(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
-    return CopyAndFinish("UpdateK4KBoardConfigRegion", combined, image, row);
+    return CopyAndFinish("UpdateK4KBoardConfigRegion: Finished!", combined, image, row);
 }
 
 bool cvfuUpdateK4KBootLoaderRegion(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
-    return CopyAndFinish("UpdateK4KBootLoaderRegion", combined, image, row);
+    return CopyAndFinish("UpdateK4KBootLoaderRegion: Finished!", combined, image, row);
 }
 
 bool cvfuUpdateK4KNICBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
