@@ -353,7 +353,7 @@ TEST(DataBlock, ADecodeThatRunsOutOfMemoryLeavesOnlyTheFailureDocument) {
         };
         EXPECT_EQ(documents(refused), 1U) << name << ":\n" << refused;
         const harness::Structure failure = harness::ParseDocument(refused).items.at(0);
-        EXPECT_THAT(failure.message(), testing::StartsWith("Failed, ")) << name;
+        EXPECT_EQ(failure.message(), "Failed, Unknown") << name << ": neither command names a memory error";
         EXPECT_THAT(failure.items(listField), testing::IsEmpty()) << name;
 
         const std::string shown = Execute<PhysicalPortCmdsProcessor>(words);
