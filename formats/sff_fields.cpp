@@ -22,6 +22,9 @@ constexpr size_t kSerialNumber = 68;
 constexpr size_t kVendorSpecific = 96;
 
 constexpr size_t kLabelWidth = 22;
+constexpr std::string_view kIncorrectDataType = "Incorrect Data Type";
+constexpr FieldKind kKinds[] = {FIELD_BIT_CODE, FIELD_TITLE, FIELD_SKIP, FIELD_BIT_TABLE, FIELD_BYTE_TABLE,
+                                FIELD_HEX4,     FIELD_HEX2,  FIELD_RAW,  FIELD_ASCII};
 constexpr size_t kRawBytesPerLine = 8;
 
 const SfpTable* FindCode(const FieldTable& field, const Module& module, const CodeTable* table) {
@@ -188,11 +191,13 @@ std::string FieldValue(const FieldTable& field, const Module& module) {
         case FIELD_RAW: return RawBytes(field, module);
         case FIELD_ASCII: return GetAsciiData(field, module) + ' ';
     }
-    return "Incorrect Data Type";
+    return std::string(kIncorrectDataType);
 }
 
 std::string FieldEntry(const FieldTable& field, const Module& module) {
     if (field.FieldType == FIELD_TITLE) return field.FieldName.get();
+    // A kind that has no decoder says so on a line of its own, with no label to pass it off as that field's value.
+    if (std::ranges::count(kKinds, field.FieldType) == 0) return std::string(kIncorrectDataType);
     const std::string value = FieldValue(field, module);
     return Format(field.FieldType == FIELD_BIT_TABLE ? "%22s%s" : "%21s: %s", field.FieldName.get(), value.c_str());
 }

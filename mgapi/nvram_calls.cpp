@@ -251,8 +251,7 @@ MGAPI_STATUS FC_GetAdapterDecription(MGAPISDMDevice* device, MG_INT8* descriptio
     const SDMDevice* port = device == nullptr ? nullptr : GetSDMDeviceByHandle(device->DeviceHandle);
     // Reported, where success would hand back the caller's buffer as if it held the description.
     if (port == nullptr) return MGAPI_NO_SUCH_DEVICE;
-    if (description == nullptr) return MGAPI_INVALID_PARAMETER;
-    support::SetFieldText(std::span(description, size), GetAdapterDescription(port));
+    if (GetAdapterDescription(port, std::span(description, size)) != 0) return MGAPI_INVALID_PARAMETER;
     return MGAPI_SUCCESS;
 }
 

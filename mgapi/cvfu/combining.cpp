@@ -23,6 +23,33 @@ constexpr uint8_t kFirmwareFault = 237;
 constexpr uint8_t kBootCodeFault = 238;
 constexpr uint8_t kNicFault = 241;
 
+/// Puts one row into the combined image, adjusted to the adapter.
+using EngineUpdater = bool (*)(MutableByteView combined, ByteView image, const ILT_Region_t& row,
+                               const cvfuHbaIdentifiers& adapter);
+
+template <auto update>
+constexpr EngineUpdater kAnyAdapter = ForAnyAdapter<update, cvfuHbaIdentifiers>;
+
+template <auto update, uint16_t deviceId>
+constexpr EngineUpdater kWithDeviceId = ForDeviceId<update, deviceId, cvfuHbaIdentifiers>;
+
+constexpr EngineUpdater kCopyOnly = kAnyAdapter<UpdateGenericImageRegion>;
+
+/// The fields that the engine's record and that of the update procedures have in common; the rest stay clear.
+template <typename To, typename From>
+To CopyIdentifiers(const From& from) {
+    To to{};
+    to.vendorId = from.vendorId;
+    to.deviceId = from.deviceId;
+    to.deviceNumber = from.deviceNumber;
+    to.region = from.region;
+    to.bufSize = from.bufSize;
+    to.deviceHCP = from.deviceHCP;
+    to.chipRev = from.chipRev;
+    std::ranges::copy(from.acHBAModel, to.acHBAModel);
+    return to;
+}
+
 bool HasLocator(const char* routine, ByteView chain) {
     const auto end = cvfuGetBootCodeEnd(chain);
     if (!end || cvfuValidateFLTLocator(chain.clamp(*end))) return true;
@@ -30,10 +57,31 @@ bool HasLocator(const char* routine, ByteView chain) {
     return false;
 }
 
-bool cvfuUpdateGeneric(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+/// A copy that needs nothing more, and then the line that tells that it finished.
+bool CopyAndFinish(const char* finished, MutableByteView combined, ByteView image, const ILT_Region_t& row) {
     const bool copied = UpdateGenericImageRegion(combined, image, row);
-    cvfuDebug("UpdateK4KFirmware: Finished!");
+    cvfuDebug("%s", finished);
     return copied;
+}
+
+bool cvfuUpdateGeneric(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+    return CopyAndFinish("UpdateK4KFirmware: Finished!", combined, image, row);
+}
+
+bool cvfuUpdateK4KCRBInitRegion(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+    return CopyAndFinish("UpdateK4KCRBInitRegion: Finished!", combined, image, row);
+}
+
+bool cvfuUpdateK4KPegTuneRegion(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+    return CopyAndFinish("UpdateK4KPegTuneRegion: Finished!", combined, image, row);
+}
+
+bool cvfuUpdateK4KBoardConfigRegion(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+    return CopyAndFinish("UpdateK4KBoardConfigRegion: Finished!", combined, image, row);
+}
+
+bool cvfuUpdateK4KBootLoaderRegion(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
+    return CopyAndFinish("UpdateK4KBootLoaderRegion: Finished!", combined, image, row);
 }
 
 bool cvfuUpdateK4KNICBootCode(MutableByteView combined, ByteView image, const ILT_Region_t& row) {
@@ -80,27 +128,26 @@ bool cvfuUpdateK4KiSCSIBootCode(MutableByteView combined, ByteView image, const 
 struct Component {
     uint32_t region;
     const char* name;
-    RowUpdater update;
+    EngineUpdater update;
     uint8_t fault;
 };
 
-constexpr RowUpdater kGeneric = ForAnyAdapter<cvfuUpdateGeneric>;
-constexpr RowUpdater cvfuUpdateK4KFirmware = kGeneric;
-constexpr RowUpdater cvfuUpdateK4KCRBInitRegion = kPlainCopy;
-constexpr RowUpdater cvfuUpdateK4KBoardConfigRegion = kPlainCopy;
-constexpr RowUpdater cvfuUpdateK4KBootLoaderRegion = kPlainCopy;
-constexpr RowUpdater cvfuUpdateK4KPegTuneRegion = kPlainCopy;
-constexpr RowUpdater cvfuUpdateK4KNICPartition = kPlainCopy;
-constexpr RowUpdater cvfuUpdateTundraNICBootCode = kPlainCopy;
-constexpr RowUpdater kK4KNic = ForAnyAdapter<cvfuUpdateK4KNICBootCode>;
-constexpr RowUpdater kK4KIscsi = ForDeviceId<cvfuUpdateK4KiSCSIBootCode, id::kK4KIscsi>;
-constexpr RowUpdater kK4KFcoe = ForDeviceId<cvfuUpdateK4KFCoEBootCode, id::kK4KFcoe>;
+constexpr EngineUpdater kGeneric = kAnyAdapter<cvfuUpdateGeneric>;
+constexpr EngineUpdater cvfuUpdateK4KFirmware = kGeneric;
+constexpr EngineUpdater kCrbInitCopy = kAnyAdapter<cvfuUpdateK4KCRBInitRegion>;
+constexpr EngineUpdater kBoardConfigCopy = kAnyAdapter<cvfuUpdateK4KBoardConfigRegion>;
+constexpr EngineUpdater kBootLoaderCopy = kAnyAdapter<cvfuUpdateK4KBootLoaderRegion>;
+constexpr EngineUpdater kPegtuneCopy = kAnyAdapter<cvfuUpdateK4KPegTuneRegion>;
+constexpr EngineUpdater cvfuUpdateK4KNICPartition = kCopyOnly;
+constexpr EngineUpdater cvfuUpdateTundraNICBootCode = kCopyOnly;
+constexpr EngineUpdater kK4KNic = kAnyAdapter<cvfuUpdateK4KNICBootCode>;
+constexpr EngineUpdater kK4KIscsi = kWithDeviceId<cvfuUpdateK4KiSCSIBootCode, id::kK4KIscsi>;
+constexpr EngineUpdater kK4KFcoe = kWithDeviceId<cvfuUpdateK4KFCoEBootCode, id::kK4KFcoe>;
 
-constexpr Component kCrbInit{kRegionCrbInit, "CRBinit", cvfuUpdateK4KCRBInitRegion, kNicFault};
-constexpr Component kBoardConfig{kRegionK4KBoardConfig, "Board Configuration", cvfuUpdateK4KBoardConfigRegion,
-                                 kNicFault};
-constexpr Component kBootLoader{kRegionBootLoader, "Boot Loader", cvfuUpdateK4KBootLoaderRegion, kNicFault};
-constexpr Component kPegtune{kRegionPegtune, "Pegtune", cvfuUpdateK4KPegTuneRegion, kNicFault};
+constexpr Component kCrbInit{kRegionCrbInit, "CRBinit", kCrbInitCopy, kNicFault};
+constexpr Component kBoardConfig{kRegionK4KBoardConfig, "Board Configuration", kBoardConfigCopy, kNicFault};
+constexpr Component kBootLoader{kRegionBootLoader, "Boot Loader", kBootLoaderCopy, kNicFault};
+constexpr Component kPegtune{kRegionPegtune, "Pegtune", kPegtuneCopy, kNicFault};
 constexpr Component kFirmware{kRegionNicFirmware, "Firmware", cvfuUpdateK4KFirmware, kFirmwareFault};
 constexpr Component kNicBootCode{kRegionNicBootCode, "NIC Bootcode", cvfuUpdateTundraNICBootCode, kNicFault};
 
@@ -134,9 +181,11 @@ constexpr Component kTundraRows[] = {
     kNicBootCode,
     {kRegionFirmware, "FC Firmware", cvfuUpdateK4KFirmware, kFirmwareFault},
     {kRegionFcoeFirmware, "FCoE Firmware", cvfuUpdateK4KFirmware, kFirmwareFault},
-    {kRegionBootCode, "FC Bootcode", ForDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFc>, kIscsiFault},
-    {kRegionFcoeBootCode, "FCoE Bootcode", ForDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFcoe>, kBootCodeFault},
-    {kRegionIscsiBootCode, "iSCSI Bootcode", ForDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kTundraIscsi>, kIscsiFault},
+    {kRegionBootCode, "FC Bootcode", kWithDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFc>, kIscsiFault},
+    {kRegionFcoeBootCode, "FCoE Bootcode", kWithDeviceId<cvfuUpdateTundraFCoEBootCode, id::kTundraFcoe>,
+     kBootCodeFault},
+    {kRegionIscsiBootCode, "iSCSI Bootcode", kWithDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kTundraIscsi>,
+     kIscsiFault},
 };
 
 constexpr Component kSteppeRows[] = {
@@ -146,8 +195,10 @@ constexpr Component kSteppeRows[] = {
     kPegtune,
     kFirmware,
     kNicBootCode,
-    {kRegionFcoeBootCode, "FCoE Bootcode", ForDeviceId<cvfuUpdateTundraFCoEBootCode, id::kSteppeFcoe>, kBootCodeFault},
-    {kRegionIscsiBootCode, "iSCSI Bootcode", ForDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kSteppeIscsi>, kIscsiFault},
+    {kRegionFcoeBootCode, "FCoE Bootcode", kWithDeviceId<cvfuUpdateTundraFCoEBootCode, id::kSteppeFcoe>,
+     kBootCodeFault},
+    {kRegionIscsiBootCode, "iSCSI Bootcode", kWithDeviceId<cvfuUpdateTundraiSCSIBootCode, id::kSteppeIscsi>,
+     kIscsiFault},
     {kRegionMiniDumpTemplate, "Minidump Template", kGeneric, kBootCodeFault},
     {kRegionResetSequence, "Reset Sequence", kGeneric, kBootCodeFault},
 };
@@ -166,10 +217,18 @@ uint8_t CombineComponent(const char* routine, std::span<const Component> table, 
     return 0;
 }
 
+/// A family's dispatcher for the loop that the engine shares with the update procedures, which hands it their record.
+template <auto dispatch>
+uint8_t InSharedLoop(MutableByteView combined, const ILT_Region_t& row, ByteView image,
+                     const sHbaIdentifiers& adapter) {
+    return dispatch(combined, row, image, CopyIdentifiers<cvfuHbaIdentifiers>(adapter));
+}
+
 CombineTally CombineComponents(FamilyCombiner combine, MutableByteView combined, ByteView image, int16_t cardType,
                                const cvfuHbaIdentifiers& adapter) {
     cvfuDebug("CombineK4KImageComponentsInBuffer: cardtype %d", cardType);
-    CombineTally tally = CombineTakenRows(combine, combined, image, {cardType, adapter.chipRev}, adapter);
+    CombineTally tally = CombineTakenRows(combine, combined, image, {cardType, adapter.chipRev},
+                                          CopyIdentifiers<sHbaIdentifiers>(adapter));
     if (tally.fault != 0) {
         cvfuDebug("CombineK4KImageComponentsInBuffer: CombineK4KImage failed!");
         return tally;
@@ -199,17 +258,17 @@ uint8_t cvfuCombineSteppeImage(MutableByteView combined, const ILT_Region_t& row
 
 CombineTally cvfuCombineK4KImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType,
                                                    const cvfuHbaIdentifiers& adapter) {
-    return CombineComponents(cvfuCombineK4KImage, combined, image, cardType, adapter);
+    return CombineComponents(InSharedLoop<cvfuCombineK4KImage>, combined, image, cardType, adapter);
 }
 
 CombineTally cvfuCombineTundraImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType,
                                                       const cvfuHbaIdentifiers& adapter) {
-    return CombineComponents(cvfuCombineTundraImage, combined, image, cardType, adapter);
+    return CombineComponents(InSharedLoop<cvfuCombineTundraImage>, combined, image, cardType, adapter);
 }
 
 CombineTally cvfuCombineSteppeImageComponentsInBuffer(MutableByteView combined, ByteView image, int16_t cardType,
                                                       const cvfuHbaIdentifiers& adapter) {
-    return CombineComponents(cvfuCombineSteppeImage, combined, image, cardType, adapter);
+    return CombineComponents(InSharedLoop<cvfuCombineSteppeImage>, combined, image, cardType, adapter);
 }
 
 }  // namespace mgapi

@@ -2,11 +2,32 @@
 // in their faults, in a few regions and in the routines that stamp the boot code.
 #pragma once
 
+#include <cstddef>
+
 #include "mgapi/common/src/flash/image_combining.hpp"
 
 namespace mgapi {
 
-using cvfuHbaIdentifiers = sHbaIdentifiers;
+inline constexpr size_t kHbaModelSize = 256;
+inline constexpr size_t kHbaReservedWords = 256;
+
+/// The adapter that the engine flashes, as its family update fills it in. The update procedures keep theirs in
+/// sHbaIdentifiers, which the loop that both share takes.
+struct cvfuHbaIdentifiers {
+    uint32_t vendorId;  ///< like the next: the subsystem's
+    uint32_t deviceId;
+    uint32_t deviceNumber;
+    uint32_t region;
+    uint32_t bufSize;
+    uint16_t deviceHCP;  ///< the PCI device id of the Fibre Channel function
+    uint16_t chipRev;
+    uint32_t reserved1;
+    char acHBAModel[kHbaModelSize];
+    uint32_t reserved2[kHbaReservedWords];
+};
+static_assert(sizeof(cvfuHbaIdentifiers) == 1308 && offsetof(cvfuHbaIdentifiers, deviceHCP) == 20 &&
+              offsetof(cvfuHbaIdentifiers, reserved1) == 24 && offsetof(cvfuHbaIdentifiers, acHBAModel) == 28 &&
+              offsetof(cvfuHbaIdentifiers, reserved2) == 284);
 
 // One row. These return 0, also for a region that the family does not know, or the fault of the component.
 uint8_t cvfuCombineK4KImage(support::MutableByteView combined, const ILT_Region_t& row, support::ByteView image,

@@ -49,6 +49,8 @@ struct Model {
     MG_UINT32 targetSpeed = SD_SPEED_8GBIT;
     int speedsSet = 0;
     MGAPI_SANCONGMGMTV2 congestion[2]{};  ///< the port's record, then the target's
+    support::Bytes rdp;
+    MGAPI_SFP_DATA sfp{};
 
     Model() {
         support::SetFieldText(adapter.AdapterModel, "QX");
@@ -315,6 +317,51 @@ TEST(DataBlock, AnAnswerWithoutRoomForItsBlockIsAMemoryErrorThatChangesNothing) 
     EXPECT_EQ(model.speedsSet, 1);
 }
 
+// A decode that runs out of memory must leave one document, the failure's: not a half-written one and another behind.
+TEST(DataBlock, ADecodeThatRunsOutOfMemoryLeavesOnlyTheFailureDocument) {
+    model.device.DevicePortProperty.PortState = SD_PORT_STATE_ONLINE;
+    // Thirty-one FEC descriptors, which decode into some 4 KB of lines.
+    constexpr uint32_t kFecTag = 0x10005, kDescriptors = 31, kDescriptorWords = 4;
+    model.rdp.assign(4 * (1 + kDescriptors * kDescriptorWords), 0);
+    support::MutableByteView rdp(model.rdp);
+    rdp.write(0, support::be32(static_cast<uint32_t>(model.rdp.size())));
+    for (uint32_t i = 0; i < kDescriptors; ++i) {
+        const size_t at = 4 + 16 * i;
+        rdp.write(at, support::be32(kFecTag));
+        rdp.write(at + 4, support::be32(8));
+        rdp.write(at + 8, support::be32(i));
+        rdp.write(at + 12, support::be32(i + 1));
+    }
+    std::ranges::fill(support::MutableBytesOf(model.sfp), 0x41);
+    const std::pair<NrxStringArray, const char*> commands[] = {
+        {{"-s", "rdp", "get", kPort}, "Read Diagnostics Parameters Data"},
+        {{"-s", "dmi", "get", kPort}, "Dmi Info"},
+        {{"-s", "dmi", "getraw", kPort}, "Dmi Info"},
+    };
+    for (const auto& [words, listField] : commands) {
+        const std::string name = words[1] + " " + words[2];
+        const std::string refused = Printed([&] {
+            const harness::AllocationFailures failures([](std::size_t size) { return size >= 700 && size < 8192; });
+            NrxStringArray given = words;
+            PhysicalPortCmdsProcessor node({});
+            PhysicalPortCmdsProcessor::InvokeCmdProcessor(node.GetCmdProcessor(given), given);
+        });
+        const auto documents = [](const std::string& text) {
+            size_t count = 0;
+            for (size_t at = text.find("<?xml"); at != std::string::npos; at = text.find("<?xml", at + 1)) ++count;
+            return count;
+        };
+        EXPECT_EQ(documents(refused), 1U) << name << ":\n" << refused;
+        const harness::Structure failure = harness::ParseDocument(refused).items.at(0);
+        EXPECT_EQ(failure.message(), "Failed, Unknown") << name << ": neither command names a memory error";
+        EXPECT_THAT(failure.items(listField), testing::IsEmpty()) << name;
+
+        const std::string shown = Execute<PhysicalPortCmdsProcessor>(words);
+        EXPECT_EQ(documents(shown), 1U) << name;
+        EXPECT_EQ(harness::ParseDocument(shown).items.at(0).message(), "Success") << name;
+    }
+}
+
 }  // namespace
 }  // namespace fcplugin
 
@@ -376,3 +423,15 @@ MGAPI_STATUS MGAPI_GetSCMRStatisticsList(MGAPISDMDevice*, MGAPI_SANCONGMGMTV2** 
 }
 
 MGAPI_STATUS MGAPI_FreeSCMRStatisticsList(MGAPI_SANCONGMGMTV2*) { return 0; }
+
+MGAPI_STATUS MGAPI_DiagnosticsRDPTest(MGAPISDMDevice*, MG_UINT8* data, MG_UINT32* size) {
+    if (*size < model.rdp.size()) return MGAPI_FAILURE;
+    std::ranges::copy(model.rdp, data);
+    *size = static_cast<MG_UINT32>(model.rdp.size());
+    return 0;
+}
+
+MGAPI_STATUS MGAPI_GetSFPData(MGAPISDMDevice*, MGAPI_SFP_DATA* data) {
+    *data = model.sfp;
+    return 0;
+}

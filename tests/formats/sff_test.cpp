@@ -63,6 +63,16 @@ TEST_F(Sff, TheDialectsKeepTheirDifferences) {
     EXPECT_EQ(buildFloat(0xFFC00000, kPlugin), -FLT_MAX);
 }
 
+TEST_F(Sff, AKindWithoutADecoderIsSaidOnALineOfItsOwn) {
+    const FieldTable hex{.Offset = 0, .Size = 2, .FieldType = FIELD_HEX2, .FieldName = "Identifier"};
+    EXPECT_EQ(FieldEntry(hex, plugin), "           Identifier: 0x0300");
+    for (const uint16_t kind : {0, 91, 101, 0xFFFF}) {
+        FieldTable row = hex;
+        row.FieldType = static_cast<FieldKind>(kind);
+        EXPECT_EQ(FieldEntry(row, plugin), "Incorrect Data Type") << kind;
+    }
+}
+
 TEST_F(Sff, TheExtendedIdentifierOfAQsfpFollowsItsRule) {
     bytes[0] = 17;
     const std::pair<uint8_t, const char*> cases[] = {{0x00, "Power Class 1"},

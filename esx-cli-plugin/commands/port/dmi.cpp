@@ -17,9 +17,12 @@ void DisplayDMIInfo(Request& request, ByteView pages) {
 }
 
 void DisplayRawDMIInfo(Request& request, ByteView pages) {
+    // Both are made before the document begins, which running out of memory would leave half written.
+    const std::string lowPage = support::HexText(pages.clamp(0, kPageSize), " ") + ' ';
+    const std::string highPage = support::HexText(pages.clamp(kPageSize), " ") + ' ';
     request.showItem([&] {
-        request.text("Dmi A0Data In Hex", support::HexText(pages.clamp(0, kPageSize), " ") + ' ');
-        request.text("Dmi A2Data In Hex", support::HexText(pages.clamp(kPageSize), " ") + ' ');
+        request.text("Dmi A0Data In Hex", lowPage);
+        request.text("Dmi A2Data In Hex", highPage);
     });
 }
 

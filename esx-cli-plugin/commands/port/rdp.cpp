@@ -24,8 +24,9 @@ void CmdGetCommon(Request& request) {
     MG_UINT32 size = response.size();
     request.callOrFail(kDiagTestFailed, "RDP",
                        [&] { return MGAPI_DiagnosticsRDPTest(port.device(), response.data(), &size); });
-    request.showItem(
-        [&] { request.block("RDPInfo", ParseRDPDataBuffer(request, support::ByteView(response).clamp(0, size))); });
+    // Decoded before the document begins, so that running out of memory leaves only the failure document.
+    const std::string data = ParseRDPDataBuffer(request, support::ByteView(response).clamp(0, size));
+    request.showItem([&] { request.block("RDPInfo", data); });
 }
 
 constexpr Verb kVerbs[] = {

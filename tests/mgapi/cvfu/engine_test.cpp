@@ -4,8 +4,10 @@
 #include <map>
 #include <set>
 
+#include "mgapi/cvfu/combining.hpp"
 #include "mgapi/cvfu/fc_binding.hpp"
 #include "mgapi/cvfu/registry.hpp"
+#include "mgapi/cvfu/utilities.hpp"
 #include "support/checksum.hpp"
 #include "support/text.hpp"
 #include "tests/harness/images.hpp"
@@ -262,6 +264,36 @@ TEST(EngineUpdate, SteppeLogsEachRegionStepInItsOrder) {
                         StartsWith(routine + support::Format("Region No=0x81 ROM RegionSize=0x%zx ILT Offset=0x", vpd)),
                         testing::EndsWith(" ILT RegionSize=0x40")),
                     vpdStep));
+}
+
+TEST(EngineUpdate, EachPlainCopyLogsThatItFinished) {
+    MemoryAdapter card(0x8021, 0x58);
+    MemoryAdapter::log().clear();
+    ASSERT_EQ(card.update(), 0);
+    const std::vector<std::string>& log = MemoryAdapter::log();
+    for (const char* routine : {"UpdateK4KCRBInitRegion", "UpdateK4KBootLoaderRegion", "UpdateK4KPegTuneRegion"}) {
+        EXPECT_EQ(std::ranges::count(log, routine + ": Finished!"s), 1) << routine;
+    }
+}
+
+TEST(EngineUpdate, EachConfigurationCopyOfK4KLogsThatItFinished) {
+    static std::vector<std::string> lines;
+    g_cvfuLogMsg = [](int, char* line) { lines.emplace_back(line); };
+    const support::Bytes image(16, 0xA5);
+    support::Bytes combined(16, 0);
+    const cvfuHbaIdentifiers adapter{};
+    const std::pair<uint16_t, const char*> copies[] = {{0x70, "UpdateK4KCRBInitRegion"},
+                                                       {0x71, "UpdateK4KBoardConfigRegion"},
+                                                       {0x72, "UpdateK4KBootLoaderRegion"},
+                                                       {0x73, "UpdateK4KPegTuneRegion"}};
+    for (const auto& [region, routine] : copies) {
+        lines.clear();
+        const ILT_Region_t row{.regionType = region, .offsetLo = 4, .sizeLo = 8};
+        EXPECT_EQ(cvfuCombineK4KImage(combined, row, image, adapter), 0) << routine;
+        EXPECT_EQ(std::ranges::count(lines, routine + ": Finished!"s), 1) << routine;
+    }
+    EXPECT_EQ(combined, (support::Bytes{0, 0, 0, 0, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0, 0, 0, 0}));
+    g_cvfuLogMsg = nullptr;
 }
 
 // A host may hand a table back with its failure; the engine frees it as it would any other.

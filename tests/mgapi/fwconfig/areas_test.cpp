@@ -17,6 +17,7 @@
 #include "mgapi/common/src/fwconfig/converged_board.hpp"
 #include "mgapi/common/src/fwconfig/preload.hpp"
 #include "platform/sim/image/flash_image.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 
 namespace {
@@ -263,6 +264,51 @@ TEST(Manufacturing, AnAdapterThatFailsIsNotHiddenByTheNextOne) {
     });
     EXPECT_EQ(saved, 1) << "the second adapter is still saved";
     EXPECT_EQ(XMFGEraseAdapterFlashRegion(library.port(2), 0x13), 38);
+    EXPECT_EQ(Writes(), 0U);
+}
+
+size_t SavedFiles() {
+    return static_cast<size_t>(std::ranges::count_if(std::filesystem::directory_iterator("."), [](const auto& entry) {
+        return entry.path().filename().string().ends_with("_r.bin");
+    }));
+}
+
+TEST(Manufacturing, TakesSerialNumbersThatDifferOnlyInCaseForOneAdapter) {
+    const Library library("demo", {{"/adapters/0/serial", "cfd77"}, {"/adapters/1/serial", "CFD77"}});
+    EXPECT_EQ(XMFGSaveAllAdaptersFlashRegionToFile(0x13, "r.bin"), 0);
+    EXPECT_EQ(SavedFiles(), 1U) << "one adapter, saved once";
+}
+
+TEST(Manufacturing, ARegionThatSizesButCannotBeReadIsAFailedRequest) {
+    const Library library(kTundra);
+    support::WriteFile("/tmp/part.bin", Bytes(16, 0x5A));
+    const Bytes before = ReadRegion(0, 0x13);
+    // The first read proves the region readable; the second, of its data, fails.
+    for (const uint32_t call : {1U, 2U}) {
+        const ConsoleCapture console;
+        ResetCallCounts();
+        FailChannel(Callback::ReadFlash, {.call = call});
+        EXPECT_NE(XMFGSaveAdapterFlashRegionToFile(library.port(), 0x13, "/tmp/saved.bin"), 0);
+        ClearFaults();
+        ResetCallCounts();
+        FailChannel(Callback::ReadFlash, {.call = call});
+        EXPECT_NE(XMFGUpdateAdapterFlashRegionFromBinFile(library.port(), 0x13, "/tmp/part.bin"), 0);
+        const std::string expected =
+            call == 1 ? "Unable to find valid region of adapter" : "Unable to complete request!";
+        const auto lines = console.lines();
+        EXPECT_EQ(std::ranges::count_if(lines, [&](const std::string& line) { return line.starts_with(expected); }), 2)
+            << "read " << call << ": " << console.text();
+        // The data is read after the announcement, which a region that cannot even be sized never gets.
+        const auto announced = std::ranges::count_if(
+            lines, [](const std::string& line) { return line.find("..., please wait") != std::string::npos; });
+        EXPECT_EQ(announced, call == 1 ? 0 : 2) << console.text();
+        if (call == 2) {
+            EXPECT_LT(console.text().find("please wait"), console.text().find(expected));
+        }
+        ClearFaults();
+    }
+    EXPECT_FALSE(std::filesystem::exists("/tmp/saved.bin"));
+    EXPECT_TRUE(ReadRegion(0, 0x13) == before);
     EXPECT_EQ(Writes(), 0U);
 }
 

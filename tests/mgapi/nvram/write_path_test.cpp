@@ -1,4 +1,5 @@
 // Whole images and image-status records on their way into flash.
+#include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/nvram/defaults.hpp"
 #include "mgapi/common/src/nvram/hba_parameters.hpp"
 #include "mgapi/core/image_status.hpp"
@@ -155,6 +156,24 @@ TEST(NvramCalls, ARefusalBeforeTheCoreIsNotLoggedAsItsFailure) {
     const std::string log = harness::LibraryLog();
     EXPECT_THAT(log, testing::HasSubstr("Operation not supported on VESPER adapter"));
     EXPECT_THAT(log, testing::Not(testing::HasSubstr("call failed")));
+}
+
+TEST(NvramCalls, TheDescriptionIsTheEntrysCutTo128BytesAndAPortWithoutEntryLeavesTheBuffer) {
+    const Library library;
+    AdapterEntry* entry = FindAdapterInAdapterListBySDMDevice(library.port());
+    ASSERT_NE(entry, nullptr);
+    entry->Description = std::string(200, 'd');
+    char text[256] = "same";
+    EXPECT_EQ(MGAPI_GetFCAdapterDecription(library.apiPort(), text, sizeof text), 0U);
+    EXPECT_EQ(std::string(text), std::string(127, 'd'));
+    EXPECT_EQ(MGAPI_GetFCAdapterDecription(library.apiPort(), text, 4), 0U);
+    EXPECT_STREQ(text, "ddd");
+
+    GetAdapterList().clear();
+    std::strcpy(text, "same");
+    EXPECT_EQ(MGAPI_GetFCAdapterDecription(library.apiPort(), text, sizeof text), 0U);
+    EXPECT_STREQ(text, "same");
+    EXPECT_EQ(MGAPI_GetFCAdapterDecription(library.apiPort(), nullptr, sizeof text), MGAPI_INVALID_PARAMETER);
 }
 
 TEST(Preserve, TakesOnlyTheBytesAndBitsOfThePort) {

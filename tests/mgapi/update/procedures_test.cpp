@@ -257,8 +257,9 @@ TEST(RegionAccess, ARegionBufferWithoutRoomHasEachRoutinesAnswer) {
         // Without the status record the set that runs is unknown, and the idle set's boot code could be repaired.
         {kAnvil, 0x95, "FixAdapterOptionRomBootCode", [](SDMDevice* port) { return FixAdapterOptionRomBootCode(port); },
          115},
+        // The size query reads the region into a scratch buffer of its own first; the second buffer is the save's.
         {kVesper, 0x01, "XMFGSaveAdapterFlashRegionToFile",
-         [](SDMDevice* port) { return XMFGSaveAdapterFlashRegionToFile(port, 0x01, "/tmp/saved.bin"); }, 115, 1,
+         [](SDMDevice* port) { return XMFGSaveAdapterFlashRegionToFile(port, 0x01, "/tmp/saved.bin"); }, 115, 2,
          "Unable to allocate memory!"},
         {kVesper, 0x07, "checkAdapterBios", [](SDMDevice* port) { return checkAdapterBios(port); }, 115},
         // Sound records keep what they held; the reader does not answer 0 as though it had filled them.

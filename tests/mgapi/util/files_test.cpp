@@ -46,6 +46,20 @@ TEST(Files, FailuresAreReported) {
     EXPECT_EQ(CreateNewDir("/tmp/f/d"), -1);
 }
 
+TEST(Files, AFolderCanBeOpenedForReadingAndAFifoIsNotAsked) {
+    ASSERT_EQ(mkfifo("/tmp/fifo", 0600), 0);
+    PutFile("/tmp/plain", "x");
+    const struct {
+        const char* path;
+        bool readable, regular;
+    } kCases[] = {
+        {"/tmp/plain", true, true}, {"/tmp", true, false}, {"/tmp/fifo", false, false}, {"/tmp/missing", false, false}};
+    for (const auto& [path, readable, regular] : kCases) {
+        EXPECT_EQ(isFileExists(path), readable) << path;
+        EXPECT_EQ(IsFileExist(path), regular) << path;
+    }
+}
+
 TEST(Files, LineEnds) {
     const auto converted = [](decltype(&ConvertDosFileToUnixFile) convert, const char* text, bool force) {
         const support::UniqueStream out(std::fopen("/tmp/out", "w"));
@@ -175,11 +189,11 @@ TEST(MenuConfig, TheOptionTableSkipsItsFirstRowAndHoldsSixty) {
 TEST(MenuConfig, SwitchesMenus) {
     EXPECT_EQ(MC_ParseConfigFile(PutFile("/tmp/menu",
                                          "#Enable_Adapter_Updates=0\nEnable_FCOE=1\n ENABLE_HELP = 0\nEnable_Exit=\n"
-                                         "Enable_Refresh=0\nEnable_Refresh=7\n")),
+                                         "Enable_Refresh=0\nEnable_Refresh=7\nEnable_Adapter_Diagnostics\t=0\n")),
               0);
     std::string loaded;
     for (const MENU_CONTROL_ITEM& menu : MenuControlList) loaded += menu.MenuLoaded ? '1' : '0';
-    EXPECT_EQ(loaded, "1111110100");
+    EXPECT_EQ(loaded, "1111110100") << "a tab is part of a name";
 }
 
 }  // namespace

@@ -52,6 +52,12 @@ TEST(Terminal, WaitingEndsWithTheInput) {
     EXPECT_EQ(getkey(), -1);
 }
 
+TEST(Terminal, AClosedInputIsReadyAndYieldsNoKey) {
+    close(STDIN_FILENO);
+    EXPECT_EQ(kbhit(), 1);
+    EXPECT_EQ(kb_getc(), 0);
+}
+
 TEST(Terminal, CredentialsAreMaskedAndThePasswordIsNeverLogged) {
     AttachTerminal();
     harness::StartLibraryLog();

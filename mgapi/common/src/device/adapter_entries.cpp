@@ -1,5 +1,7 @@
 #include "mgapi/common/src/device/adapter_entries.hpp"
 
+#include <algorithm>
+
 #include "mgapi/common/src/device/adapter_ids.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/device/vpd.hpp"
@@ -197,6 +199,19 @@ std::string GetAdapterDescription(const SDMDevice* device) {
     if (device == nullptr) return "N/A";
     const AdapterEntry* entry = FindAdapterInAdapterListBySDMDevice(device);
     return entry != nullptr ? entry->Description : std::string();
+}
+
+int GetAdapterDescription(const SDMDevice* device, std::span<char> description) {
+    if (description.data() == nullptr) return -1;
+    description = description.first(std::min(description.size(), kLongestDescriptionField));
+    if (device == nullptr) {
+        support::SetFieldText(description, "N/A");
+        return 0;
+    }
+    // A port that has no entry has no description to give, and the caller's text stays.
+    if (const AdapterEntry* entry = FindAdapterInAdapterListBySDMDevice(device))
+        support::SetFieldText(description, entry->Description);
+    return 0;
 }
 
 uint16_t GetAdapterOSInstance(const SDMDevice* device) {

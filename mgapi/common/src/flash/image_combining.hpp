@@ -16,17 +16,18 @@ bool UpdateGenericImageRegion(support::MutableByteView combined, support::ByteVi
 using RowUpdater = bool (*)(support::MutableByteView combined, support::ByteView image, const ILT_Region_t& row,
                             const sHbaIdentifiers& adapter);
 
-/// Fits an updater that needs no adapter into a table.
-template <auto update>
+/// Fits an updater that needs no adapter into a table. The flash-update engine keeps its adapter in a record of its
+/// own, hence `Adapter`.
+template <auto update, typename Adapter = sHbaIdentifiers>
 bool ForAnyAdapter(support::MutableByteView combined, support::ByteView image, const ILT_Region_t& row,
-                   const sHbaIdentifiers& /*adapter*/) {
+                   const Adapter& /*adapter*/) {
     return update(combined, image, row);
 }
 
 /// Fits an updater that takes a PCI device id into a table; by default the id is the adapter's own.
-template <auto update, uint16_t deviceId = 0>
+template <auto update, uint16_t deviceId = 0, typename Adapter = sHbaIdentifiers>
 bool ForDeviceId(support::MutableByteView combined, support::ByteView image, const ILT_Region_t& row,
-                 const sHbaIdentifiers& adapter) {
+                 const Adapter& adapter) {
     return update(combined, image, row, adapter, deviceId != 0 ? deviceId : adapter.deviceHCP);
 }
 

@@ -10,6 +10,7 @@
 #include "mgapi/common/src/flash/component_headers.hpp"
 #include "mgapi/common/src/flash/manufacturing_ports.hpp"
 #include "mgapi/common/src/flash/port_walk.hpp"
+#include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/flash/region_layout.hpp"
 #include "mgapi/common/src/fwconfig/update_type.hpp"
 #include "mgapi/common/src/nvram/nvram_files.hpp"
@@ -152,16 +153,24 @@ int RequirePortAndPath(const SDMDevice* device, const char* path) {
     return device->isVirtual() ? ReportUnavailableOnVirtualPort(*device) : kSuccess;
 }
 
-int ReadRegionForFile(const SDMDevice& device, uint32_t region, Bytes& content) {
-    const int status = ReadWholeRegion(&device, region, content);
-    // No room for the region is out of memory: the size query's 0 would report as done a save or overwrite that did
-    // nothing.
-    if (status == kOutOfMemory) return ReportOutOfMemory();
-    if (status == kSuccess && !content.empty()) return kSuccess;
+/// The size query, which also reads the region once to prove it readable.
+int SizeRegionForFile(const SDMDevice& device, uint32_t region, uint32_t& size) {
+    const int sized = GetOptionROMRegionSize(&device, region, size);
     // A region without a size holds nothing to save or overwrite, and answering 0 would report that as done.
-    return ReportFailure(status != kSuccess ? status : kRegionUnreadable,
+    if (sized == kSuccess && size != 0) return kSuccess;
+    return ReportFailure(sized != kSuccess ? sized : kRegionUnreadable,
                          "Unable to find valid region of adapter %lu - %s)!", InstanceOf(device),
                          device.model().c_str());
+}
+
+/// The read of the data, after the size query. It is a read of its own: the size query keeps nothing of what it read.
+int ReadSizedRegion(const SDMDevice& device, uint32_t region, uint32_t size, Bytes& content) {
+    if (!support::TryResize(content, size)) return ReportOutOfMemory();
+    // The region was readable a moment ago; a read that fails now is the request's own failure.
+    if (const int status = GetOptionROMRegionData(&device, content, region, size)) {
+        return ReportFailure(status, "%s", kRequestFailedText);
+    }
+    return kSuccess;
 }
 
 int ReadBinaryFile(const char* path, Bytes& content) {
@@ -263,9 +272,11 @@ int XMFGUpdateSoftROMFirmwareFromFileToAllHBAs(const std::string& path, uint32_t
 
 int XMFGSaveAdapterFlashRegionToFile(SDMDevice* device, uint32_t region, const char* path) {
     if (const int status = RequirePortAndPath(device, path)) return status;
-    Bytes content;
-    if (const int status = ReadRegionForFile(*device, region, content)) return status;
+    uint32_t size = 0;
+    if (const int status = SizeRegionForFile(*device, region, size)) return status;
     tcfxPrint("Saving current adapter (%s) flash to '%s'..., please wait", device->model().c_str(), path);
+    Bytes content;
+    if (const int status = ReadSizedRegion(*device, region, size, content)) return status;
     const int result = DumpToFile(content, path);
     tcfxPrint("%s", result == kSuccess ? "Command completed successfully." : kRequestFailedText);
     return result;
@@ -285,11 +296,13 @@ int XMFGUpdateAdapterFlashRegionFromBinFile(SDMDevice* device, uint32_t region, 
     if (const int status = RequirePortAndPath(device, path)) return status;
     Bytes file;
     if (const int status = ReadBinaryFile(path, file)) return status;
-    Bytes content;
-    if (const int status = ReadRegionForFile(*device, region, content)) return status;
-    if (!support::MutableByteView(content).writeBytes(0, file)) return ReportOversizedFile(*device, path);
-
+    uint32_t size = 0;
+    if (const int status = SizeRegionForFile(*device, region, size)) return status;
+    if (file.size() > size) return ReportOversizedFile(*device, path);
     tcfxPrint("Updating adapter (%s) flash from file '%s'..., please wait", device->model().c_str(), path);
+    Bytes content;
+    if (const int status = ReadSizedRegion(*device, region, size, content)) return status;
+    support::CopyBytes(content, file);
     uint16_t disableReset = 0;
     const SD_UINT32 status = AppUpdateOptionRomEx3(device, content, region, disableReset);
     if (!IsWritten(status)) return ReportFailure(static_cast<int>(status), "Unable to update region 0x%x!", region);

@@ -1,18 +1,21 @@
 #include "mgapi/common/src/flash/port_walk.hpp"
 
-#include <set>
-
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
+#include "mgapi/common/src/util/strings.hpp"
 
 namespace mgapi {
 
 std::vector<SDMDevice*> SelectPorts(PortWalk walk, const std::function<bool(const SDMDevice&)>& takes) {
     std::vector<SDMDevice*> ports;
-    std::set<std::string> adapters;
+    std::string previous;
     for (SDMDevice& port : GetMyDeviceList()) {
         if (port.isVirtual() || (takes && !takes(port))) continue;
-        if (walk == PortWalk::EveryPort || adapters.insert(GetAdapterSerialNo(&port)).second) ports.push_back(&port);
+        const std::string serialNumber = GetAdapterSerialNo(&port);
+        // The list is ordered by serial number, so the ports of one adapter follow each other. An empty serial number
+        // matches none, so ports that give none are never taken for one adapter.
+        if (walk == PortWalk::EveryPort || striscmp(serialNumber, previous) != 0) ports.push_back(&port);
+        previous = serialNumber;
     }
     return ports;
 }

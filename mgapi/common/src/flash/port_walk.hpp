@@ -10,7 +10,9 @@ namespace mgapi {
 
 enum class PortWalk {
     EveryPort,
-    OncePerAdapter,  ///< of the ports with one serial number, only the first that is taken
+    /// of the ports that are taken, only those whose serial number differs, ignoring case, from that of the port
+    /// taken before them; an empty serial number differs from every other
+    OncePerAdapter,
 };
 
 /// The ports of the local list that are not virtual and that `takes` accepts, in the list's order.

@@ -1,6 +1,8 @@
 #include "mgapi/common/src/util/files.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -40,7 +42,12 @@ int ConversionStatus(FILE* in, FILE* out, const char* failure) {
 
 }  // namespace
 
-bool isFileExists(const std::string& path) { return support::OpenStream(path, "r") != nullptr; }
+bool isFileExists(const std::string& path) {
+    // Only files are opened here, and a FIFO or a device is refused. A folder is only asked about, never read, so it
+    // counts when it could be opened for reading.
+    if (support::OpenStream(path, "r") != nullptr) return true;
+    return isDirExists(path) && faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+}
 
 bool IsFileExist(const std::string& path) { return HasFileType(path, S_IFREG); }
 

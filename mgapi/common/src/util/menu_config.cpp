@@ -33,6 +33,27 @@ std::optional<std::vector<std::string>> ReadMenuFile(const std::string& path) {
     return lines;
 }
 
+// A name ends at '=' or a blank only: a tab stays in it. The value may end at a tab as well.
+constexpr std::string_view kNameSeparators = "= ";
+constexpr std::string_view kValueSeparators = "= \t";
+
+struct MenuLine {
+    std::string_view name;
+    std::string_view rest;  ///< what follows the character that ended the name
+};
+
+MenuLine SplitMenuLine(std::string_view line) {
+    const size_t start = line.find_first_not_of(support::kWhiteSpace);
+    if (start == std::string_view::npos) return {};
+    line.remove_prefix(start);
+    const size_t nameStart = line.find_first_not_of(kNameSeparators);
+    if (nameStart == std::string_view::npos) return {};
+    line.remove_prefix(nameStart);
+    const size_t end = line.find_first_of(kNameSeparators);
+    if (end == std::string_view::npos) return {.name = line};
+    return {.name = line.substr(0, end), .rest = line.substr(end + 1)};
+}
+
 void ApplyMenuValue(MENU_CONTROL_ITEM& menu, int value) {
     const char* name = menu.MenuNameString;
     if (value == 0) {
@@ -92,10 +113,11 @@ int MC_ParseConfigFile(const std::string& path) {
     }
     int value = 0;  // a line without a value takes that of the line before
     for (const std::string& line : *lines) {
-        const auto tokens = support::Tokens(support::Trimmed(line), "= \t");
-        if (tokens.empty()) continue;
-        if (tokens.size() > 1) value = LeadingInteger(tokens[1]);
-        if (MENU_CONTROL_ITEM* menu = FindMenu(tokens[0])) ApplyMenuValue(*menu, value);
+        const auto [name, rest] = SplitMenuLine(line);
+        if (name.empty()) continue;
+        const auto values = support::Tokens(rest, kValueSeparators);
+        if (!values.empty()) value = LeadingInteger(values.front());
+        if (MENU_CONTROL_ITEM* menu = FindMenu(name)) ApplyMenuValue(*menu, value);
     }
     return kSuccess;
 }

@@ -98,7 +98,8 @@ int kbhit() {
     set_tty_cbreak();
     pollfd input{.fd = STDIN_FILENO, .events = POLLIN};
     const int ready = static_cast<int>(TEMP_FAILURE_RETRY(poll(&input, 1, 0)));
-    if (ready < 0 || (input.revents & POLLNVAL) != 0) std::exit(EXIT_FAILURE);
+    // A closed descriptor is reported as ready: the read that follows finds no key, which a monitor takes as one.
+    if (ready < 0) std::exit(EXIT_FAILURE);
     return ready;
 }
 
