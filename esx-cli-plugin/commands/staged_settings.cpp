@@ -20,27 +20,44 @@ bool IsPlanted(const std::string& path) {
 
 }  // namespace
 
-StagedFile::StagedFile(Request& request, const char* kind)
-    : request_(request), path_(support::Format("/tmp/%s_%s", kind, request.word(0).c_str())), lock_(path_) {
+StagedFile::StagedFile(Request& request, const StagedKind& kind)
+    : request_(request),
+      kind_(kind),
+      path_(support::Format("/tmp/%s_%s", kind.name, request.word(0).c_str())),
+      lock_(path_) {
     if (!lock_) request.fail(kFileError, "%s is not a regular file of ours", support::FileLock::PathFor(path_).c_str());
     if (IsPlanted(path_)) request.fail(kFileError, "%s is not a regular file of ours", path_.c_str());
 }
 
 void StagedFile::stage(const StagedValues& current, const std::function<StagedValues()>& choose) const {
-    StagedValues values;
-    if (FileOps::IsFilePresent(path_)) {
-        request_.debug("%s file present", path_.c_str());
+    const bool creates = !FileOps::IsFilePresent(path_);
+    if (!creates) request_.debug("%s file present", path_.c_str());
+    StagedValues values = creates ? current : StagedValues{};
+    StagedValues chosen;
+    request_.whenFails([&] { chosen = choose(); },
+                       [&](Result code) {
+                           // A refused option keeps this run's choices out, but not the port's values that a first
+                           // run stages.
+                           if (creates) create(values);
+                           logUpdateFailure(code);
+                       });
+    for (auto& [key, value] : chosen) values[key] = std::move(value);
+    if (creates) {
+        create(values);
     } else {
-        values = current;
+        request_.whenFails([&] { write(values); }, [&](Result code) { logUpdateFailure(code); });
     }
-    try {
-        for (auto& [key, value] : choose()) values[key] = std::move(value);
-    } catch (...) {
-        // A refused option keeps this run's choices out, but not the port's values that a first run stages.
-        write(values);
-        throw;
-    }
-    write(values);
+}
+
+void StagedFile::create(const StagedValues& values) const {
+    request_.whenFails([&] { write(values); },
+                       [&](Result) {
+                           if (kind_.createStep != nullptr) request_.debug("%s failed", kind_.createStep);
+                       });
+}
+
+void StagedFile::logUpdateFailure(Result code) const {
+    if (kind_.updateStep != nullptr) request_.debug("%s failed with uRet=%u", kind_.updateStep, code);
 }
 
 void StagedFile::write(const StagedValues& values) const {
@@ -71,11 +88,15 @@ void StagedFile::consume(const std::function<void()>& apply) const {
     FileOps::DeleteFile(path_);
 }
 
+std::string SettingRule::choice(const std::string& word) const {
+    return std::string(logName != nullptr ? logName : longOption + std::strlen("--")).append("=").append(word);
+}
+
 std::optional<std::uint32_t> ChosenValue(const Request& request, const PortRef& port, const SettingRule& rule) {
     const auto word = request.option(rule.longOption, rule.shortOption);
     if (!word) return std::nullopt;
     if (rule.beforeChecks != nullptr) rule.beforeChecks(request, port);
-    const std::string choice = (rule.longOption + std::strlen("--")) + ('=' + *word);
+    const std::string choice = rule.choice(*word);
     if (rule.isRefusedOn(port)) {
         const char* verdict = rule.refusal == kReadOnlyMode ? "read-only" : "not supported";
         request.fail(rule.refusal, "%s is %s for this adapters", choice.c_str(), verdict);

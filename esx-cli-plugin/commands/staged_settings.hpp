@@ -31,8 +31,12 @@ struct SettingRule {
     bool (*portTakes)(const Request&, const PortRef&, std::uint32_t value) = nullptr;
     /// Logs what `portTakes` goes by, before any check of a given option.
     void (*beforeChecks)(const Request&, const PortRef&) = nullptr;
+    /// What the log calls the option when it refuses a value; null for the long option without its dashes.
+    const char* logName = nullptr;
 
     bool isRefusedOn(const PortRef& port) const { return refusedOn != nullptr && refusedOn(port.chip()); }
+    /// "name=value", as the log gives a choice of this option.
+    std::string choice(const std::string& word) const;
 };
 
 /// A row for a table that needs no more columns.
@@ -45,15 +49,24 @@ struct Setting {
 /// Value texts by key. They are written in the map's order.
 using StagedValues = std::map<std::string, std::string>;
 
+/// What a command stages, and how the debug log names the two steps of setFile that write the file.
+struct StagedKind {
+    const char* name;  ///< the file is "/tmp/<name>_<port identifier>"
+    /// Logged as "<createStep> failed" when a new file cannot be written; null for a command that logs no such line.
+    const char* createStep = nullptr;
+    /// Logged as "<updateStep> failed with uRet=<code>" when the options are refused or cannot be written.
+    const char* updateStep = nullptr;
+};
+
 /// The file in which one port's settings are staged. Two commands on one port may run at once, so each holds the
 /// file's lock from its construction on: a setFile reads, changes and writes the file as one step, and a set applies
 /// and deletes what it read, not what another command staged in between.
 class StagedFile {
 public:
-    /// Names "/tmp/<kind>_<port identifier>" and waits for its lock; the request's first word must have been resolved
-    /// as a port. Fails with kFileError when anything but a regular file of our own has that name, or that of the
-    /// lock.
-    StagedFile(Request& request, const char* kind);
+    /// Names the file of the kind for the port and waits for its lock; the request's first word must have been
+    /// resolved as a port. Fails with kFileError when anything but a regular file of our own has that name, or that
+    /// of the lock.
+    StagedFile(Request& request, const StagedKind& kind);
 
     /// Lays the values that `choose` returns over what the file holds, or over `current` when there is no file yet,
     /// and writes the file once. When `choose` fails the request, a new file still gets `current`. Fails with
@@ -71,8 +84,11 @@ public:
 
 private:
     void write(const StagedValues& values) const;
+    void create(const StagedValues& values) const;
+    void logUpdateFailure(Result code) const;
 
     Request& request_;
+    StagedKind kind_;
     std::string path_;
     support::FileLock lock_;
 };

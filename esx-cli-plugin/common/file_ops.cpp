@@ -15,21 +15,23 @@ namespace fcplugin {
 namespace {
 
 constexpr std::size_t kLongestLine = 1022;
+constexpr char kSeparator = '=';
 
+/// Lines are cut and matched as read_key_value cuts and matches them: a line that it could take for the key's is
+/// replaced, and no other. The key is matched whole, so that a key inside another (Rate in Data_Rate) does not
+/// overwrite that setting.
 std::string WithLineSet(std::string_view content, const std::string& key, const std::string& newLine) {
-    auto lines = support::Split(content, '\n');
-    if (lines.back().empty()) lines.pop_back();
     std::string updated;
     bool replaced = false;
-    for (const std::string_view line : lines) {
+    for (const std::string_view line : support::KeyValueLines(content, kLongestLine)) {
         NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: sKey=%s", key.c_str());
-        NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: FileValue=%s", std::string(line).c_str());
-        const std::size_t separator = line.find('=');
-        // The key is matched whole: a key inside another (Rate in Data_Rate) must not overwrite that setting.
-        const bool matches = separator != std::string_view::npos && support::Trimmed(line.substr(0, separator)) == key;
-        updated += matches ? newLine : std::string(line) + '\n';
+        NrxDebug::Print(kLogInformation, "FileOps::UpdateKeyValueInFile: FileValue=%s",
+                        std::string(line.substr(0, line.find('\n'))).c_str());
+        const bool matches = support::IsLineOfKey(line, key, kSeparator);
+        updated += matches ? std::string_view(newLine) : line;
         replaced = replaced || matches;
     }
+    if (!updated.empty() && !updated.ends_with('\n')) updated += '\n';
     return replaced ? updated : updated + newLine;
 }
 

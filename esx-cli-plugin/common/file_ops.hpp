@@ -27,8 +27,9 @@ public:
     /// A value ends at white space or '#'.
     static int read_key_value(const char* path, const char* key, char* value, std::size_t valueSize, char separator);
 
-    /// Replaces each line whose key is exactly `key` with "key=value", or appends that line; creates a missing file.
-    /// kSuccess, or kFileError with the file unchanged.
+    /// Replaces each line whose key is `key`, ignoring case, with "key=value", or appends that line; creates a missing
+    /// file. The lines are those that read_key_value, with '=' as the separator, could find for the key. kSuccess, or
+    /// kFileError with the file unchanged.
     static Result UpdateKeyValueInFile(const std::string& path, const std::string& key, const std::string& value);
     /// The same for each entry, in the map's order, with the file written once, or not at all for no entry.
     static Result UpdateKeyValuesInFile(const std::string& path, const std::map<std::string, std::string>& values);

@@ -52,6 +52,10 @@ std::optional<std::string> NumberText(unsigned long long value, IntType type, bo
 
 }  // namespace
 
+std::optional<std::string> Serializer::numberText(unsigned long long value, eIntType type) const {
+    return NumberText(value, type, isXml());
+}
+
 Result Serializer::emit(std::string_view xml, std::string_view text) const {
     if (!isXml() && format_ != eOutputFormat::kText) return kInvalidFormat;
     const std::string_view chosen = isXml() ? xml : text;
@@ -120,7 +124,7 @@ Result Serializer::output_field(std::string_view name, std::string_view value) {
 }
 
 Result Serializer::output_field(std::string_view name, unsigned long long value, eIntType type) {
-    if (const auto text = NumberText(value, type, isXml())) return outputScalarField(name, eListType::kInt, *text);
+    if (const auto text = numberText(value, type)) return outputScalarField(name, eListType::kInt, *text);
     begin_field_output(name);
     return end_field_output();
 }

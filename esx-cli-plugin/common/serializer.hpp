@@ -3,6 +3,8 @@
 
 #include <concepts>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -43,6 +45,8 @@ public:
     Result end_field_output();
     Result output_field(std::string_view name, std::string_view value);
     Result output_field(std::string_view name, unsigned long long value, eIntType type);
+    /// The number as a field of that type shows it in the current format; nothing for a type without a form.
+    std::optional<std::string> numberText(unsigned long long value, eIntType type) const;
     /// A template, so that neither a string literal nor a number becomes a bool field by accident.
     Result output_field(std::string_view name, std::same_as<bool> auto value) { return outputBoolField(name, value); }
 

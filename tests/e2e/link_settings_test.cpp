@@ -43,6 +43,20 @@ TEST(Bbcr, WhatSetAppliesTheNextGetShows) {
     EXPECT_EQ(kBbcr("get").message(), "Failed, feature not supported");
 }
 
+// Whoever edited the file may have written a key in other letters: setFile rewrites that line, so that what it shows
+// and what set applies are the value just chosen.
+TEST(Bbcr, SetFileReplacesAKeyWrittenInOtherLetters) {
+    const std::string file = "/tmp/BBCR_" + kFirstPort;
+    CreateHostWithChip(0x2261);
+    PutFile(file, "bbcr_status=0\nBBCR_Count=3\n#BBCR_Status=0\n BBCR_STATUS = 0\n");
+    const Structure staged = kBbcr("setFile", "-b true");
+    EXPECT_EQ(staged.message(), "Success");
+    EXPECT_THAT(staged.item("BBCR")["Data"], StartsWith("BBCR Status: true\n      BBCR Configured: 3\n"));
+    EXPECT_EQ(FileContent(file), "BBCR_Status=1\nBBCR_Count=3\n#BBCR_Status=0\nBBCR_Status=1\n");
+    EXPECT_EQ(kBbcr("set").message(), "Success");
+    EXPECT_THAT(kBbcr("get").item("BBCR")["Data"], StartsWith("BBCR Status: true\n      BBCR Configured: 3\n"));
+}
+
 Structure Personality(const Words& verbAndChoice) {
     Words words{"-t", "adapter", "-s", "personality", verbAndChoice[0], FirstAdapter()};
     words.insert(words.end(), verbAndChoice.begin() + 1, verbAndChoice.end());

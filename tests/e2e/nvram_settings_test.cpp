@@ -332,6 +332,39 @@ TEST(StagedSettings, TheFileIsLoggedAtTheDebugLevelAndTheSpeedsBeforeTheRate) {
     EXPECT_NE(information.find("data-rate=3_Gbps not supported\r\n", speeds), std::string::npos);
 }
 
+// Each command logs a refused option in its own words, and the end of its staging step where it names one.
+TEST(StagedSettings, ARefusedOptionIsLoggedInTheWordsOfItsCommand) {
+    const std::string bbcr = "PhysicalPortBBCRCmdsProcessor::CmdSetFileCommon: ";
+    const std::string boot = "PhysicalPortBootConfigCmdsProcessor::CmdSetFileCommon: ";
+    const std::string params = "PhysicalPortHBAParamsCmdsProcessor::CmdSetFileCommon: ";
+    const struct {
+        const char* node;
+        const char* options;
+        std::vector<std::string> lines;  ///< the lines about the refusal, in this order
+    } cases[] = {
+        {"bbcr", "-c 99", {bbcr + "bbcr-count=99 not supported", bbcr + "UpdateBBCRInFile failed with uRet=6"}},
+        {"bbcr", "-b yes", {bbcr + "bbcr-status=yes not supported", bbcr + "UpdateBBCRInFile failed with uRet=6"}},
+        {"bootconfig",
+         "-d maybe",
+         {boot + "boot-from-selected-device=maybe not supported", boot + "UpdateBootConfigInFile failed with uRet=6"}},
+        {"hbaparams", "-z 3", {params + "frame-size=3 not supported"}},
+    };
+    CreateHostWithChip(0x2261);
+    setenv("CVFC_DEBUG_LEVEL", "5", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + " " + c.options);
+        std::remove("/var/tmp/fcplugin.log");
+        EXPECT_EQ(PortNode{c.node}("setFile", c.options).message(), kInvalid);
+        const std::string log = FileContent("/var/tmp/fcplugin.log");
+        std::vector<std::string> refusals;  // without the time and process in front
+        for (const std::string_view line : support::Split(log, '\n')) {
+            if (!support::Contains(line, "not supported") && !support::Contains(line, "InFile failed")) continue;
+            refusals.emplace_back(support::Trimmed(line.substr(line.find("PhysicalPort"))));
+        }
+        EXPECT_EQ(refusals, c.lines);
+    }
+}
+
 TEST(StagedSettings, TextTwinsAndVirtualPorts) {
     CreateHost("mixed");
     EXPECT_EQ(

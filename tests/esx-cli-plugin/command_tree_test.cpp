@@ -5,6 +5,7 @@
 
 #include "esx-cli-plugin/common/CommandProcessors/src/command_class.hpp"
 #include "esx-cli-plugin/common/CommandProcessors/src/request.hpp"
+#include "esx-cli-plugin/common/debug_log.hpp"
 #include "esx-cli-plugin/common/program_mode.hpp"
 #include "tests/esx-cli-plugin/printed.hpp"
 #include "tests/harness/plugin.hpp"
@@ -156,6 +157,32 @@ TEST(CommandClass, DropsTheLibrarysOutputWhenTheOutputLogIsALink) {
     EXPECT_EQ(result, 0U);
     EXPECT_EQ(output, TextDocument("S:\nMessage: Success\nReboot Required: true\nL: I:\nData: a\nb\n"));
     EXPECT_EQ(harness::FileContent("/etc/victim"), "");
+}
+
+// The log gives each number as the document shows it.
+TEST(CommandClass, LogsANumberAsTheDocumentShowsIt) {
+    constexpr Verb kCount{.name = "get",
+                          .worker =
+                              [](Request& request) {
+                                  request.showItem([&] {
+                                      request.number("Low", 0x1'0000'00FFULL, Serializer::eIntType::kSigned32);
+                                      request.number("All", 0x1'0000'00FFULL, Serializer::eIntType::kUnsigned64);
+                                      request.number("Hex", 0xFFULL, Serializer::eIntType::kHex32);
+                                  });
+                              },
+                          .document = kVerbs[0].document};
+    dwDbgLevel = kLogInformation;
+    for (const auto format : {Serializer::eOutputFormat::kXml, Serializer::eOutputFormat::kText}) {
+        std::remove("/var/tmp/plugin_tests.log");
+        Serializer out;
+        const std::string printed = Printed([&] { Request(out, format, kTable, kCount, {}).run(); });
+        const bool xml = format == Serializer::eOutputFormat::kXml;
+        EXPECT_THAT(printed, testing::HasSubstr(xml ? "<int>255</int>" : "Hex: ff\n"));
+        const std::string log = harness::FileContent("/var/tmp/plugin_tests.log");
+        for (const char* line : {"Low=255\r\n", "All=4294967551\r\n", xml ? "Hex=255\r\n" : "Hex=ff\r\n"}) {
+            EXPECT_THAT(log, testing::HasSubstr(std::string("Lamp::CmdGetCommon: ") + line)) << xml;
+        }
+    }
 }
 
 }  // namespace

@@ -17,16 +17,22 @@ using testing::HasSubstr;
 
 constexpr const char* kPath = "/tmp/staged";
 
-TEST(FileOps, UpdateTouchesOnlyLinesWithExactlyThatKey) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Data_Rate=2\nrate=3\nx=Rate\n", "Data_Rate=2\nrate=3\nx=Rate\nRate=9\n"},
-        {"a=1\n Rate = 2\nb=1\nRate=3\n", "a=1\nRate=9\nb=1\nRate=9\n"},
+// An update replaces every line in which a read could find the key, and only those.
+TEST(FileOps, UpdateTouchesTheLinesThatAReadFindsForTheKey) {
+    const std::string longLine = std::string(1022, 'x');
+    const std::pair<std::string, std::string> cases[] = {
+        {"Data_Rate=2\n#Rate=1\nRate\nx=Rate\n", "Data_Rate=2\n#Rate=1\nRate\nx=Rate\nRate=9\n"},
+        {"a=1\n Rate = 2\nb=1\nrate=3\nRATE =4 # old\n", "a=1\nRate=9\nb=1\nRate=9\nRate=9\n"},
         {"unfinished=1", "unfinished=1\nRate=9\n"},
         {"", "Rate=9\n"},
+        {longLine + "rate=2\n", longLine + "Rate=9\n"},  // where a read cuts a long line, it finds the key
     };
     for (const auto& [before, after] : cases) {
         EXPECT_EQ(FileOps::UpdateKeyValueInFile(PutFile(kPath, before), "Rate", "9"), 0U);
         EXPECT_EQ(FileContent(kPath), after);
+        char value[4] = "?";
+        EXPECT_EQ(FileOps::read_key_value(kPath, "rate", value, sizeof value, '='), 1);
+        EXPECT_STREQ(value, "9");
     }
 }
 

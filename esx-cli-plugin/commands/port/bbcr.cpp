@@ -8,7 +8,7 @@
 namespace fcplugin {
 namespace {
 
-constexpr const char* kStagedKind = "BBCR";
+constexpr StagedKind kStagedKind{.name = "BBCR", .createStep = "CreateBBCRFile", .updateStep = "UpdateBBCRInFile"};
 
 struct CreditRecovery {
     MG_UINT8 option = 0;
@@ -20,7 +20,12 @@ struct CreditRecovery {
 
 constexpr Setting<CreditRecovery, MG_UINT8> kSettings[] = {
     {{"BBCR_Status", "--bbcr-status", "-b", kEnableBit}, &CreditRecovery::option},
-    {{"BBCR_Count", "--bbcr-configured", "-c", UpTo(15)}, &CreditRecovery::configured},
+    {{.key = "BBCR_Count",
+      .longOption = "--bbcr-configured",
+      .shortOption = "-c",
+      .values = UpTo(15),
+      .logName = "bbcr-count"},
+     &CreditRecovery::configured},
 };
 
 void DisplayBBCRInfo(Request& request, const CreditRecovery& recovery) {

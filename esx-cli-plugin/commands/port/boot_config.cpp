@@ -15,7 +15,8 @@ namespace {
 using P = MGAPI_HBAParameters;
 using support::Wwn;
 
-constexpr const char* kStagedKind = "BootConfig";
+constexpr StagedKind kStagedKind{
+    .name = "BootConfig", .createStep = "CreateBootConfigFile", .updateStep = "UpdateBootConfigInFile"};
 
 /// The adapter keeps one byte of a boot LUN.
 constexpr SettingValues kBootLuns = UpTo(255);

@@ -10,7 +10,7 @@
 namespace fcplugin {
 namespace {
 
-constexpr const char* kStagedKind = "HBAParams";
+constexpr StagedKind kStagedKind{.name = "HBAParams"};
 
 constexpr CodeText kConnectionOptions[] = {
     {0, "Loop_Only"}, {1, "Point_To_Point_Only"}, {2, "Loop_Preferred_Otherwise_Point_To_Point"}};

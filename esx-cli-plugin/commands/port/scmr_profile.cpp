@@ -8,7 +8,7 @@
 namespace fcplugin {
 namespace {
 
-constexpr const char* kStagedKind = "SCMRProfile";
+constexpr StagedKind kStagedKind{.name = "SCMRProfile"};
 
 constexpr CodeText kControlWords[] = {{0, "Driver"}, {1, "NVRAM"}};
 constexpr SettingValues kControls{.words = kControlWords, .isFlag = true};

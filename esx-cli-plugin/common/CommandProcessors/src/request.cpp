@@ -104,6 +104,18 @@ void Request::failForDebug(Result code, const char* why, ...) const {
     end(code);
 }
 
+void Request::whenFails(const std::function<void()>& step, const std::function<void(Result)>& then) const {
+    try {
+        step();
+    } catch (const Failure& failure) {
+        then(failure.code);
+        throw;
+    } catch (const std::bad_alloc&) {
+        then(kNoMemory);
+        throw;
+    }
+}
+
 const char* Request::failureText(Result code) const {
     const auto row = std::ranges::find(table_.failures, code, &FailureText::code);
     if (row == table_.failures.end()) return OUT_FAILED_UNKNOWN;
@@ -184,7 +196,7 @@ void Request::text(std::string_view label, std::string_view value) {
 
 void Request::number(std::string_view label, unsigned long long value, Serializer::eIntType type) {
     out_.output_field(label, value, type);
-    logField(label, std::to_string(static_cast<long long>(value)));
+    logField(label, out_.numberText(value, type).value_or(""));
 }
 
 void Request::flag(std::string_view label, bool value) {

@@ -49,6 +49,9 @@ public:
     [[noreturn, gnu::format(printf, 3, 4)]] void fail(Result code, const char* why, ...) const;
     /// The same, with why logged at the debug level alone.
     [[noreturn, gnu::format(printf, 3, 4)]] void failForDebug(Result code, const char* why, ...) const;
+    /// Runs `step`. When it fails the worker, `then` gets the code before the failure goes on, and may fail the worker
+    /// in its place.
+    void whenFails(const std::function<void()>& step, const std::function<void(Result)>& then) const;
 
     // ---- Management library
 
