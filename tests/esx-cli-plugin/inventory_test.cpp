@@ -317,6 +317,28 @@ TEST(DataBlock, AnAnswerWithoutRoomForItsBlockIsAMemoryErrorThatChangesNothing) 
     EXPECT_EQ(model.speedsSet, 1);
 }
 
+// Sixty-three empty optical element descriptors fill the 508 bytes of an answer and decode into some 21 KB of lines,
+// more than the answer's text buffer of 16384 bytes holds: the text ends with the last section that fits whole.
+TEST(DataBlock, TheRdpTextStopsAtTheFirstSectionBeyondItsBuffer) {
+    model.device.DevicePortProperty.PortState = SD_PORT_STATE_ONLINE;
+    const auto rdpText = [](uint32_t descriptors) {
+        constexpr uint32_t kOpticalElementTag = 0x10007;
+        model.rdp.assign(4 * (1 + 2 * descriptors), 0);
+        support::MutableByteView rdp(model.rdp);
+        rdp.write(0, support::be32(static_cast<uint32_t>(model.rdp.size())));
+        for (uint32_t i = 0; i < descriptors; ++i) rdp.write(4 + 8 * i, support::be32(kOpticalElementTag));
+        const harness::Structure shown = PortCommand({"-s", "rdp", "get", kPort});
+        EXPECT_EQ(shown.message(), "Success");
+        return shown.item("Read Diagnostics Parameters Data")["RDPInfo"];
+    };
+    const std::string section = rdpText(1);
+    ASSERT_FALSE(section.empty());
+    std::string expected;
+    while (expected.size() + section.size() <= 16383) expected += section;
+    ASSERT_LT(expected.size(), 63 * section.size());
+    EXPECT_EQ(rdpText(63), expected);
+}
+
 // A decode that runs out of memory must leave one document, the failure's: not a half-written one and another behind.
 TEST(DataBlock, ADecodeThatRunsOutOfMemoryLeavesOnlyTheFailureDocument) {
     model.device.DevicePortProperty.PortState = SD_PORT_STATE_ONLINE;

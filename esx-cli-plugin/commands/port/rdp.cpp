@@ -6,14 +6,21 @@
 namespace fcplugin {
 namespace {
 
+// The decoded text is held to what the answer's text buffer of 16384 bytes takes with its end; the walk stops at the
+// first section that would not fit whole, so that a long list of small descriptors cannot grow it without bound.
+constexpr std::size_t kRdpTextRoom = 16384 - 1;
+
 std::string ParseRDPDataBuffer(const Request& request, support::ByteView response) {
     std::string text;
     for (const formats::RdpDescriptor& descriptor : formats::RdpDescriptors(response)) {
         if (!descriptor.isWhole()) break;
         const auto lines = formats::RdpSection(descriptor, formats::RdpStyle::Brief);
         if (lines.empty()) request.log("Unknown Descriptor Tag/Value 0x%08X", descriptor.tag);
+        std::string section;
         // A zero byte ends a line's text, and takes its line end with it.
-        for (const std::string& line : lines) text.append((line + '\n').c_str());
+        for (const std::string& line : lines) section.append((line + '\n').c_str());
+        if (text.size() + section.size() > kRdpTextRoom) break;
+        text += section;
     }
     return text;
 }
