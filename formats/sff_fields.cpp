@@ -56,7 +56,7 @@ std::string BitStates(const FieldTable& field, const Module& module) {
 
 std::string CodeText(const FieldTable& field, const Module& module) {
     if (const SfpTable* code = FindCode(field, module, field.table())) return code->Description.get();
-    return module.dialect == kLibrary && field.table() ? field.table()->otherwise->Description.get() : "";
+    return module.dialect == kLibrary && field.table() ? module.otherwise(*field.table()).Description.get() : "";
 }
 
 std::string RawBytes(const FieldTable& field, const Module& module) {
@@ -108,6 +108,10 @@ std::vector<const SfpTable*> Module::codes(const CodeTable* table) const {
     return rows;
 }
 
+const SfpTable& Module::otherwise(const CodeTable& table) const {
+    return dialect == kLibrary ? *table.libraryOtherwise : *table.otherwise;
+}
+
 const FieldTable* GetFieldEntry(const Module& module, std::string_view label) {
     for (const FieldTable* field : module.fields()) {
         if (field->FieldType != FIELD_TITLE && support::EqualsIgnoringCase(field->FieldName.get(), label)) return field;
@@ -116,7 +120,9 @@ const FieldTable* GetFieldEntry(const Module& module, std::string_view label) {
 }
 
 uint32_t GetRawData(const FieldTable* field, const Module& module) {
-    return field ? module.numberAt(field->Offset, field->Size) : 0;
+    if (!field) return 0;
+    const uint32_t number = module.numberAt(field->Offset, field->Size);
+    return module.dialect == kLibrary ? number : number & UINT8_MAX;
 }
 
 uint32_t getDataValue(const Module& module, std::string_view label) {
@@ -176,7 +182,7 @@ std::string GetByteDataCodeTable(const FieldTable* field, const Module& module, 
 
 const SfpTable& GetByteTableDataCode(const FieldTable& field, const Module& module, const CodeTable& table) {
     const SfpTable* code = FindCode(field, module, &table);
-    return code ? *code : *table.otherwise;
+    return code ? *code : module.otherwise(table);
 }
 
 std::string FieldValue(const FieldTable& field, const Module& module) {

@@ -29,11 +29,15 @@ struct Module {
     std::vector<const FieldTable*> fields() const;
     /// The rows of a code table in its dialect; none for null.
     std::vector<const SfpTable*> codes(const CodeTable* table) const;
+    /// The row that a byte lookup over the table yields in its dialect when none of the rows matches.
+    const SfpTable& otherwise(const CodeTable& table) const;
 };
 
 /// The first field with this label, in any case, or null. The routines below take null as an empty field.
 const FieldTable* GetFieldEntry(const Module& module, std::string_view label);
 
+/// For the library the field's bytes as one number, most significant first; for the plug-in only the last byte, which
+/// is the whole of the one-byte fields that it reads. 0 for null.
 uint32_t GetRawData(const FieldTable* field, const Module& module);
 uint32_t getDataValue(const Module& module, std::string_view label);
 /// Whether the field has a code table and one of these bits.
@@ -52,7 +56,7 @@ enum class Matches { Last, All };
 std::string GetBitDataCodeTable(const FieldTable* field, const Module& module, const CodeTable* table, Matches matches);
 std::string GetByteDataCodeTable(const FieldTable* field, const Module& module, const CodeTable& table);
 
-/// The row of the byte's code, or the table's `otherwise`.
+/// The row of the byte's code, or the table's `otherwise` in the module's dialect.
 const SfpTable& GetByteTableDataCode(const FieldTable& field, const Module& module, const CodeTable& table);
 
 /// What the field dump shows behind a field's label, and the whole entry. Neither ends in a line break.

@@ -6,9 +6,6 @@
 namespace formats::sff {
 namespace {
 
-/// A lookup that finds no code yields no text.
-constexpr SfpTable kNoCode{0, ""};
-
 constexpr SfpTable PluginOnly(uint8_t value, const char* text) { return {value, text, "", kPlugin}; }
 
 constexpr SfpTable kIdentifierRows[] = {
@@ -97,7 +94,7 @@ constexpr SfpTable kEncodingQsfpRows[] = {
     {0x00, "Unspecified"}, {0x01, "8B10B"},      {0x02, "4B5B"},     {0x03, "NRZ"},  {0x04, "SONET Scrambled"},
     {0x05, "64B66B"},      {0x06, "Manchester"}, {0x07, "256B257B"}, {0x08, "PAM4"},
 };
-constexpr CodeTable EncodingQsfpTbl{kEncodingQsfpRows};
+constexpr CodeTable EncodingQsfpTbl{kEncodingQsfpRows, &kEncodingOtherwise};
 
 constexpr SfpTable kSFF8472Rows[] = {
     {0x00, "Digital diag not included or undefined", "DigitalDiagNotIncludedOrUndefined"},
@@ -253,7 +250,7 @@ constexpr SfpTable kOptionsRows[] = {
     {0x10, "TX_DISABLE implemented & disables serial o/p", "TX_DisableImplementedAndDisablesSerialOP", kLibrary},
     {0x20, "RATE_SELECT implemented", "RATE_SelectImplemented"},
 };
-constexpr CodeTable OptionsTbl{kOptionsRows, &kNoCode};
+constexpr CodeTable OptionsTbl{kOptionsRows, &kOneBlank, &kNoText};
 
 constexpr SfpTable kOptions1Rows[] = {
     {0x01, "Rx Output Amplitude Fixed Programmable Settings"},
@@ -288,7 +285,7 @@ constexpr SfpTable kDiagMonitorRows[] = {
     {0x10, "Externally Calibrated", "ExternallyCalibrated"},    {0x20, "Internally Calibrated", "InternallyCalibrated"},
     {0x40, "Digital diag monitoring", "DigitalDiagMonitoring"}, {0x80, "Legacy diagnostic", "LegacyDiagnostic"},
 };
-constexpr CodeTable DiagMonitorTbl{kDiagMonitorRows, &kNoCode};
+constexpr CodeTable DiagMonitorTbl{kDiagMonitorRows, &kOneBlank, &kNoText};
 
 constexpr SfpTable kDiagMonitorQsfpRows[] = {
     {0x04, "Transmitter Power Measurement"},
@@ -305,7 +302,7 @@ constexpr SfpTable kEnhancedOptRows[] = {
     {0x40, "Soft TX_DISABLE ctrl & monitoring", "SoftTXDisableCtrlAndMonitoring", kLibrary},
     {0x80, "Alarm/warning flags", "Alarm-WarningFlags"},
 };
-constexpr CodeTable EnhancedOptTbl{kEnhancedOptRows, &kNoCode};
+constexpr CodeTable EnhancedOptTbl{kEnhancedOptRows, &kOneBlank, &kNoText};
 
 constexpr SfpTable kEnhancedOptQsfpRows[] = {
     {0x04, "Application Select Table Declaration"},
@@ -323,7 +320,7 @@ constexpr SfpTable kStatusCtrl110Rows[] = {
     {0x40, "Soft TX Disable", "SoftTXDisable"},
     {0x80, "TX Disable State", "TXDisableState"},
 };
-constexpr CodeTable StatusCtrl110Tbl{kStatusCtrl110Rows, &kNoCode};
+constexpr CodeTable StatusCtrl110Tbl{kStatusCtrl110Rows, &kOneBlank, &kNoText};
 
 constexpr SfpTable kStatusCtrl112Rows[] = {
     {0x01, "TX Signal Power Low Alarm", "TXSignalPowerLowAlarm"},
@@ -335,13 +332,13 @@ constexpr SfpTable kStatusCtrl112Rows[] = {
     {0x40, "Temp Low Alarm", "TempLowAlarm"},
     {0x80, "Temp High Alarm", "TempHighAlarm"},
 };
-constexpr CodeTable StatusCtrl112Tbl{kStatusCtrl112Rows, &kNoCode};
+constexpr CodeTable StatusCtrl112Tbl{kStatusCtrl112Rows, &kOneBlank, &kNoText};
 
 constexpr SfpTable kStatusCtrl113Rows[] = {
     {0x40, "RX Signal Power Low Alarm", "RXSignalPowerLowAlarm"},
     {0x80, "RX Signal Power High Alarm", "RXSignalPowerHighAlarm"},
 };
-constexpr CodeTable StatusCtrl113Tbl{kStatusCtrl113Rows, &kNoCode};
+constexpr CodeTable StatusCtrl113Tbl{kStatusCtrl113Rows, &kOneBlank, &kNoText};
 
 constexpr SfpTable kStatusCtrl116Rows[] = {
     {0x01, "TX Signal Power Low Warning", "TXSignalPowerLowWarning"},
@@ -353,7 +350,7 @@ constexpr SfpTable kStatusCtrl116Rows[] = {
     {0x40, "Temp Low Warning", "TempLowWarning"},
     {0x80, "Temp High Warning", "TempHighWarning"},
 };
-constexpr CodeTable StatusCtrl116Tbl{kStatusCtrl116Rows, &kNoCode};
+constexpr CodeTable StatusCtrl116Tbl{kStatusCtrl116Rows, &kOneBlank, &kNoText};
 
 constexpr SfpTable kStatusCtrl117Rows[] = {
     {0x01, "Reserved Warning", "ReservedWarning"},
@@ -367,7 +364,7 @@ constexpr SfpTable kStatusCtrl117Rows[] = {
     PluginOnly(0x80, "RX Signal Power High Warning"),
     {0x80, "RX Power High Warning", "RXSignalPowerHighWarning", kLibrary},
 };
-constexpr CodeTable StatusCtrl117Tbl{kStatusCtrl117Rows, &kNoCode};
+constexpr CodeTable StatusCtrl117Tbl{kStatusCtrl117Rows, &kOneBlank, &kNoText};
 
 constexpr SfpTable kStatusCtrl111Rows[] = {
     {0x01, "EWRAP Control Bit", "EWRAPControlBit"},
@@ -375,7 +372,7 @@ constexpr SfpTable kStatusCtrl111Rows[] = {
     {0x04, "OWRAP Control Bit", "OWRAPControlBit"},
     {0x08, "OWRAP FORWARD Control Bit", "OWRAPFORWARDControlBit"},
 };
-constexpr CodeTable StatusCtrl111Tbl{kStatusCtrl111Rows, &kNoCode};
+constexpr CodeTable StatusCtrl111Tbl{kStatusCtrl111Rows, &kOneBlank, &kNoText};
 
 // The extended identifier of a QSFP is a power class and three flags, so its rows are made by rule.
 constexpr size_t kExtIdentifierCodes = 80;
@@ -406,16 +403,16 @@ constexpr CodeTable ExtIdentifierQsfpTbl{kExtIdentifierQsfpRows};
 
 }  // namespace
 
-constexpr CodeTable EthernetSpeedTbl{kEthernetSpeedRows, &kNoCode};
+constexpr CodeTable EthernetSpeedTbl{kEthernetSpeedRows, &kOneBlank, &kNoText};
 constexpr CodeTable EthernetTypeTbl{kEthernetTypeRows};
 constexpr CodeTable EthernetSpeedQsfpTbl{kEthernetSpeedQsfpRows};
 constexpr CodeTable EthernetExtSpeedTbl{kEthernetExtSpeedRows};
 constexpr CodeTable EthernetExtTypeTbl{kEthernetExtTypeRows};
-constexpr CodeTable FCSpeedTbl{kFCSpeedRows, &kNoCode};
+constexpr CodeTable FCSpeedTbl{kFCSpeedRows, &kOneBlank, &kNoText};
 constexpr CodeTable FCLinkLengthCodeTbl{kFCLinkLengthCodeRows};
 constexpr CodeTable FCTransTechCodeTbl{kFCTransTechCodeRows};
 constexpr CodeTable FCTransMediaCodeTbl{kFCTransMediaCodeRows};
-constexpr CodeTable FCSpeedCodeTbl{kFCSpeedCodeRows, &kNoCode};
+constexpr CodeTable FCSpeedCodeTbl{kFCSpeedCodeRows, &kOneBlank, &kNoText};
 
 namespace {
 

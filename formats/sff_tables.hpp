@@ -26,12 +26,16 @@ struct SfpTable {
 };
 
 /// What a byte lookup yields when no code matches, unless its table names another row.
-inline constexpr SfpTable kBlankCode{0, " "};
+inline constexpr SfpTable kOneBlank{0, " "};
+/// What some of the library's tables yield instead: no text at all.
+inline constexpr SfpTable kNoText{0, ""};
 
-/// The rows of a code table, and the row that a byte lookup yields when none of them matches.
+/// The rows of a code table, and the row that a byte lookup yields when none of them matches, in each dialect.
 struct CodeTable {
     std::span<const SfpTable> rows;
-    const SfpTable* otherwise = &kBlankCode;
+    const SfpTable* otherwise = &kOneBlank;  ///< the plug-in's
+    /// The library's, which is the same but in the few tables that it ends in an empty text.
+    const SfpTable* libraryOtherwise = otherwise;
 };
 
 /// The code tables that the field rows name (by number, so that a row holds no pointer).

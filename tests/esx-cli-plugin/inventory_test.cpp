@@ -1,6 +1,7 @@
 // The inventory commands, and answers of the library that no simulated adapter yields, over a hand-made model.
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <optional>
 
 #include "esx-cli-plugin/commands/chip_family.hpp"
@@ -8,6 +9,8 @@
 #include "esx-cli-plugin/commands/lun/lun.hpp"
 #include "esx-cli-plugin/commands/port/port.hpp"
 #include "esx-cli-plugin/commands/target/target.hpp"
+#include "esx-cli-plugin/common/debug_log.hpp"
+#include "formats/sff_diagnostics.hpp"
 #include "support/file.hpp"
 #include "support/text.hpp"
 #include "support/wwn.hpp"
@@ -16,11 +19,18 @@
 #include "tests/harness/plugin.hpp"
 #include "tests/harness/system.hpp"
 
+// The plug-in's, which the dmi report fills.
+extern "C" float valueArray[formats::sff::kQuantities][formats::sff::kLevels];
+
 namespace fcplugin {
 namespace {
 
 using harness::NamedValues;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
 using testing::IsSupersetOf;
+using namespace std::string_literals;
 
 const std::string kPort = "FC_21-00-02-C0-FE-4A-6B-01";
 const std::string kTarget = kPort + "_Target_50-00-00-AA-BB-CC-DD-10";
@@ -44,6 +54,10 @@ struct Model {
     MGAPI_STATUS status = 0;
     MGAPI_LOCKDOWNINFO lockdown{};
     std::string vpd;
+    MG_UINT32 vpdHandle = 0, vpdPort = 99, vpdSize = 0;  ///< what the last VPD read asked for
+    MGAPI_SFP_DATA sfp{};
+    int sfpReads = 0;
+    bool sfpZeroedOnEntry = false;
     std::string nvramFile;
     MG_INT32 dportMode = 0;
     MG_UINT32 targetSpeed = SD_SPEED_8GBIT;
@@ -58,14 +72,26 @@ struct Model {
         support::Wwn::fromNumber(0x210002C0FE4A6B01).copyTo(entries[0].FCInfo.WWPN);
         support::Wwn::fromNumber(0x500000AABBCCDD10).copyTo(target.DiscTargetProperty.PortWWN);
         device.DeviceChipProperty = {.VendorID = 0x1077, .DeviceID = 0x2281};
+        device.DeviceHandle = 77;
         device.TargetList = {1, &target, &target};
     }
 } model;
 
 template <class Node>
-std::string Execute(NrxStringArray words) {
+std::string Execute(NrxStringArray words, Result* result = nullptr) {
     Node node({});
-    return Printed([&] { Node::InvokeCmdProcessor(node.GetCmdProcessor(words), words); });
+    return Printed([&] {
+        const Result returned = Node::InvokeCmdProcessor(node.GetCmdProcessor(words), words);
+        if (result) *result = returned;
+    });
+}
+
+/// The debug log of one port command at level 1.
+std::string PortDebugLog(const NrxStringArray& words) {
+    dwDbgLevel = 1;
+    Execute<PhysicalPortCmdsProcessor>(words);
+    dwDbgLevel = 0;
+    return harness::FileContent(GetInstallationPath());
 }
 
 template <class Node>
@@ -173,27 +199,288 @@ TEST(PortInfo, AFailedReadingIsUnknownWhereTheFamilyHasIt) {
     }
 }
 
+NamedValues VpdShown(const std::string& image) {
+    model.vpd = image;
+    NamedValues shown;
+    const harness::Structure document = PortCommand({"-s", "vpd", "get", kPort});
+    EXPECT_EQ(document.message(), "Success");
+    for (const harness::Structure& row : document.items("VPD Data")) {
+        EXPECT_EQ(row.typeName, "TagList");
+        EXPECT_EQ(row.names(), (harness::Words{"Tag", "Value"}));
+        shown.emplace_back(row["Tag"], row["Value"]);
+    }
+    return shown;
+}
+
 TEST(PortVpd, ShowsKnownKeywordsInKeyOrder) {
-    using namespace std::string_literals;
     const std::pair<std::string, NamedValues> cases[] = {
         {"\x82\x02\0Hi\x90\0\0V9\1aEC\1bpn\1cSN\3d\0eEC\1fRV\1g\x78PN\1h"s,
          {{"Engineering Date Code", "f"},
           {"Product Identifier", "Hi"},
           {"Serial Number", "d"},
           {"Multi Boot Version", "a"}}},
+        {"\x82\x05\0Alpha\x90\x0B\0PN\x04P123RV\x01\x7F\x78"s,
+         {{"Product Identifier", "Alpha"}, {"Part Number", "P123"}}},
+        {"V9\x01"
+         "aEC\x01"
+         "bSN\x01"
+         "c"s,
+         {{"Engineering Date Code", "b"}, {"Serial Number", "c"}, {"Multi Boot Version", "a"}}},
+        {"MN\x01"
+         "aRM\x01"
+         "bV0\x01"
+         "cV1\x01"
+         "dV3\x01"
+         "eV4\x01"
+         "fV5\x01"
+         "g\x91\0\0V2\x01h\x78"s,
+         {{"Manufacturing Id", "a"},
+          {"Multi Boot Version", "b"},
+          {"Miscellaneous Info", "c"},
+          {"Efi Driver Version", "d"},
+          {"Firmware Version", "e"},
+          {"Bios Version", "f"},
+          {"FCode Version", "g"}}},
         {"\x78", {}},
+        {"\x78PN\x01x"s, {}},
+        {"SN\x02zz"s, {{"Serial Number", "zz"}}},  // no end tag: the zero bytes behind are empty fields
         {"PN\1x"s + std::string(1014, '\0') + "SN\x20xyz", {{"Part Number", "x"}}},
     };
-    for (const auto& [image, expected] : cases) {
-        model.vpd = image;
-        NamedValues shown;
-        for (const auto& row : PortCommand({"-s", "vpd", "get", kPort}).items("VPD Data")) {
-            shown.emplace_back(row["Tag"], row["Value"]);
+    for (const auto& [image, expected] : cases) EXPECT_EQ(VpdShown(image), expected) << testing::PrintToString(image);
+    // It asks for port 0 of the device, with room for 1024 bytes.
+    EXPECT_EQ(model.vpdHandle, 77U);
+    EXPECT_EQ(model.vpdPort, 0U);
+    EXPECT_EQ(model.vpdSize, 1024U);
+    // A read shows its own fields only.
+    EXPECT_EQ(VpdShown("V9\x01z"s), (NamedValues{{"Multi Boot Version", "z"}}));
+    EXPECT_EQ(VpdShown("SN\x01z"s), (NamedValues{{"Serial Number", "z"}}));
+}
+
+TEST(PortVpd, FailuresShowAnEmptyListAndTheTwinsUsage) {
+    struct Case {
+        NrxStringArray words;
+        bool present;
+        MGAPI_STATUS status;
+        Result result;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"help"}, true, 0, 5, "Failed, Unknown"},
+        {{}, true, 0, 6, "Failed, Invalid parameter"},
+        {{"FC_21-00-02-C0-FE-4A-6B-09"}, true, 0, 6, "Failed, Invalid parameter"},
+        {{kPort}, false, 0, 14, "Failed, Host not found"},
+        {{kPort}, true, 7, 41, "Failed, VPD failed"},
+    };
+    for (const Case& each : cases) {
+        for (const bool twin : {false, true}) {
+            model.present = each.present;
+            model.status = each.status;
+            NrxStringArray words{"-s", "vpd", twin ? "getcli" : "get"};
+            words.insert(words.end(), each.words.begin(), each.words.end());
+            Result result = 0;
+            const std::string printed = Execute<PhysicalPortCmdsProcessor>(words, &result);
+            const std::string name = testing::PrintToString(words);
+            EXPECT_EQ(result, each.result) << name;
+            if (twin) {
+                EXPECT_THAT(printed, HasSubstr(each.message)) << name;
+                EXPECT_EQ(printed.ends_with("Usage: get\r\n"), each.result == 5 || each.result == 6) << name;
+                continue;
+            }
+            const harness::Structure document = harness::ParseDocument(printed).items.at(0);
+            EXPECT_EQ(document.typeName, "VPDInformation") << name;
+            EXPECT_EQ(document.names(), (harness::Words{"Message", "VPD Data"})) << name;
+            EXPECT_EQ(document.message(), each.message) << name;
+            EXPECT_EQ(document.field("VPD Data").type, "list of structure") << name;
+            EXPECT_THAT(document.items("VPD Data"), IsEmpty()) << name;
         }
-        EXPECT_EQ(shown, expected);
     }
-    model.status = 1;
-    EXPECT_EQ(PortCommand({"-s", "vpd", "get", kPort}).message(), "Failed, VPD failed");
+}
+
+TEST(PortVpd, HelpAndUsage) {
+    const std::string help = Execute<PhysicalPortCmdsProcessor>({"-s", "vpd", "help"});
+    EXPECT_EQ(help,
+              "\r\nFollowing is the list of available commands in the VPD command mode.\r\n"
+              "For detailed information of each command, please type 'command ?'\r\n"
+              "All commands are case insensitive.\r\n\r\n"
+              "get         : get Corvan VPD information\r\n"
+              "help        : list of available commands\r\n"
+              "getcli      : get Corvan VPD information\r\n");
+    EXPECT_EQ(Execute<PhysicalPortCmdsProcessor>({"-s", "vpd", "getcli", "?"}), "Usage: get\r\n");
+    EXPECT_EQ(Execute<PhysicalPortCmdsProcessor>({"-s", "vpd", "get", "?"}), "");
+    EXPECT_EQ(Execute<PhysicalPortCmdsProcessor>({"-s", "vpd", "help", "?"}), help);
+    EXPECT_THAT(Execute<PhysicalPortCmdsProcessor>({"help"}),
+                HasSubstr("vpd         : use this command to get Corvan Fibre Channel Port's VPD info\r\n"));
+}
+
+TEST(PortVpd, DebugLinesOfTheWalkAndTheDisplay) {
+    model.vpd = "\x82\x02\0Hi\x90\0\0RV\x01\xAB\x78"s;
+    std::string log = PortDebugLog({"-s", "vpd", "get", kPort});
+    for (const char* line : {"PhysicalPortVPDCmdsProcessor::CmdGet: Entered\r\n",
+                             "PhysicalPortVPDCmdsProcessor::CmdGetCommon: Entered\r\n",
+                             "PhysicalPortVPDCmdsProcessor::CmdGetCommon: MapVpdData: Entered\r\n",
+                             ": tmpText= 0x82  \"Hi\"\n", ": tmpText= 0x90\n", ": tmpText= \"RV\"  AB\n",
+                             ": tmpText= 0x78\n", "PhysicalPortVPDCmdsProcessor::CmdGetCommon: MapVpdData: Exiting\r\n",
+                             ": Message=Success\r\n", ": Tag=Product Identifier\r\n", ": Value=Hi\r\n"}) {
+        EXPECT_THAT(log, HasSubstr(line));
+    }
+    EXPECT_LT(log.find("MapVpdData: Entered"), log.find("tmpText= 0x82"));
+    EXPECT_GT(log.find("MapVpdData: Exiting"), log.find("tmpText= 0x78"));
+
+    model.status = 7;
+    log = PortDebugLog({"-s", "vpd", "getcli", kPort});
+    EXPECT_THAT(log, HasSubstr("PhysicalPortVPDCmdsProcessor::CmdGetCli: Entered\r\n"));
+    EXPECT_THAT(log, HasSubstr("PhysicalPortVPDCmdsProcessor::CmdGetCommon: Get VPD Data failed err=7\r\n"));
+    EXPECT_THAT(log, HasSubstr(": Message=Failed, VPD failed\r\n"));
+    log = PortDebugLog({"-s", "vpd", "get", "FC_00"});
+    EXPECT_THAT(log, HasSubstr("PhysicalPortVPDCmdsProcessor::CmdGetCommon: Get phy port failed err=6\r\n"));
+}
+
+// The usage of "help" is its listing, and like every other usage it says that it was entered.
+TEST(CommandClass, EveryUsageSaysThatItWasEntered) {
+    for (const char* node : {"vpd", "dmi", "stats"}) {
+        for (const char* leaf : {"help", "getcli"}) {
+            EXPECT_THAT(PortDebugLog({"-s", node, leaf, "?"}), HasSubstr("CmdsProcessor::Usage: Entered\r\n"))
+                << node << " " << leaf;
+        }
+    }
+    EXPECT_THAT(PortDebugLog({"-s", "vpd", "help", "?"}),
+                HasSubstr("PhysicalPortVPDCmdsProcessor::Usage: Entered\r\n"));
+}
+
+// An SFP with digital monitoring, a vendor name with a percent sign, and 25.5 C.
+void PlantTransceiver() {
+    model.sfp.SFPDataA0[0] = 3;
+    model.sfp.SFPDataA0[92] = 0x68;
+    std::memcpy(&model.sfp.SFPDataA0[20], "ACME 100%s      ", 16);
+    model.sfp.SFPDataA2[96] = 0x19;
+    model.sfp.SFPDataA2[97] = 0x80;
+}
+
+harness::Structure DmiCommand(const NrxStringArray& words, Result* result = nullptr) {
+    NrxStringArray all{"-s", "dmi"};
+    all.insert(all.end(), words.begin(), words.end());
+    return harness::ParseDocument(Execute<PhysicalPortCmdsProcessor>(all, result)).items.at(0);
+}
+
+TEST(PortDmi, GetrawShowsEachPageIn768Characters) {
+    for (size_t i = 0; i < 256; ++i) {
+        model.sfp.SFPDataA0[i] = static_cast<uint8_t>(i);
+        model.sfp.SFPDataA2[i] = static_cast<uint8_t>(255 - i);
+    }
+    Result result = 1;
+    const harness::Structure document = DmiCommand({"getraw", kPort}, &result);
+    EXPECT_EQ(result, kSuccess);
+    EXPECT_EQ(document.typeName, "DMIInformation");
+    EXPECT_THAT(document.names(), ElementsAre("Message", "Dmi Info"));
+    EXPECT_EQ(document.message(), "Success");
+    const harness::Structure item = document.item("Dmi Info");
+    EXPECT_EQ(item.typeName, "DMIInfoList");
+    EXPECT_THAT(item.names(), ElementsAre("Dmi A0Data In Hex", "Dmi A2Data In Hex"));
+    std::string a0, a2;
+    for (int i = 0; i < 256; ++i) {
+        a0 += support::Format("%02X ", i);
+        a2 += support::Format("%02X ", 255 - i);
+    }
+    EXPECT_EQ(item["Dmi A0Data In Hex"], a0);
+    EXPECT_EQ(item["Dmi A2Data In Hex"], a2);
+    EXPECT_EQ(model.sfpReads, 1);
+    EXPECT_TRUE(model.sfpZeroedOnEntry);
+}
+
+TEST(PortDmi, GetShowsTheReportAndFillsTheExportedArrays) {
+    PlantTransceiver();
+    Result result = 1;
+    const harness::Structure document = DmiCommand({"get", kPort}, &result);
+    EXPECT_EQ(result, kSuccess);
+    EXPECT_THAT(document.names(), ElementsAre("Message", "Dmi Info"));
+    const harness::Structure item = document.item("Dmi Info");
+    EXPECT_EQ(item.typeName, "DMIInfoList");
+    EXPECT_THAT(item.names(), ElementsAre("Dmi Data"));
+    EXPECT_THAT(item["Dmi Data"], HasSubstr("  Vendor: ACME 100%s      \n"));
+    EXPECT_THAT(item["Dmi Data"], HasSubstr("\n        Value      25.50 "));
+    EXPECT_EQ(valueArray[0][0], 25.5F);
+}
+
+TEST(PortDmi, FailuresTheirMessagesAndResults) {
+    struct Case {
+        const char* name;
+        NrxStringArray words;
+        bool present;
+        MGAPI_STATUS status;
+        Result result;
+        const char* message;
+        int reads;
+    };
+    const Case cases[] = {
+        {"all zero get", {"get", kPort}, true, 0, kSuccess, "Failed, Data not available", 1},
+        {"all zero getraw", {"getraw", kPort}, true, 0, kSuccess, "Failed, Data not available", 1},
+        {"read fails", {"get", kPort}, true, 5, 13, "Failed, SFP DMI data read failed", 1},
+        {"read fails raw", {"getraw", kPort}, true, MGAPI_FAILURE, 13, "Failed, SFP DMI data read failed", 1},
+        {"help word", {"get", "help"}, true, 0, 5, "Failed, Unknown", 0},
+        {"no such port", {"get", "FC_21-00-02-C0-FE-4A-6B-02"}, true, 0, 6, "Failed, Invalid parameter", 0},
+        {"no FC prefix", {"getraw", "XX_21-00-02-C0-FE-4A-6B-01"}, true, 0, 6, "Failed, Invalid parameter", 0},
+        {"no word", {"get"}, true, 0, 6, "Failed, Invalid parameter", 0},
+        {"no model", {"get", kPort}, false, 0, 14, "Failed, Host not found", 0},
+    };
+    for (const Case& each : cases) {
+        model.present = each.present;
+        model.status = each.status;
+        model.sfpReads = 0;
+        Result result = 1;
+        const harness::Structure document = DmiCommand(each.words, &result);
+        EXPECT_EQ(result, each.result) << each.name;
+        EXPECT_EQ(document.typeName, "DMIInformation") << each.name;
+        EXPECT_THAT(document.names(), ElementsAre("Message", "Dmi Info")) << each.name;
+        EXPECT_EQ(document.message(), each.message) << each.name;
+        EXPECT_THAT(document.items("Dmi Info"), IsEmpty()) << each.name;
+        EXPECT_EQ(model.sfpReads, each.reads) << each.name;
+    }
+}
+
+TEST(PortDmi, UsageComesFromTheTwinsAndHelpListsTheLeaves) {
+    const std::pair<NrxStringArray, std::string> cases[] = {
+        {{"-s", "dmi", "getcli", "?"}, "Usage: get [port identifier]\r\n"},
+        {{"-s", "dmi", "getrawcli", "?"}, "Usage: getraw [port identifier]\r\n"},
+        {{"-s", "dmi", "get", "?"}, ""},
+        {{"-s", "dmi", "getraw", "?"}, ""},
+    };
+    for (const auto& [words, printed] : cases)
+        EXPECT_EQ(Execute<PhysicalPortCmdsProcessor>(words), printed) << words[2];
+    const std::string help = Execute<PhysicalPortCmdsProcessor>({"-s", "dmi", "help"});
+    EXPECT_THAT(help, HasSubstr("available commands in the port dmi command mode."));
+    EXPECT_THAT(help, HasSubstr("get         : Get Corvan Physical Port SFP DMI information\r\n"
+                                "getraw      : Get Corvan Physical Port SFP DMI information as raw hex data\r\n"
+                                "help        : List of available commands\r\n"
+                                "getcli      : Get Corvan Physical Port SFP DMI information\r\n"
+                                "getrawcli   : Get Corvan Physical Port SFP DMI information as raw hex data\r\n"));
+}
+
+// Without memory for the report the command fails, rather than answer "Success" with an empty "Dmi Data"; every
+// class tells that failure in the same words, whether or not it lists the code.
+TEST(PortDmi, AReportWithoutMemoryIsAMemoryError) {
+    PlantTransceiver();
+    std::optional<harness::Structure> refused;
+    Result result = 0;
+    {
+        const harness::AllocationFailures failures([](std::size_t size) { return size >= 2048 && size < 65536; });
+        refused = DmiCommand({"get", kPort}, &result);
+    }
+    EXPECT_EQ(result, kNoMemory);
+    EXPECT_EQ(refused->message(), "Failed, Memory Error");
+    EXPECT_THAT(refused->items("Dmi Info"), IsEmpty());
+    EXPECT_EQ(DmiCommand({"get", kPort}).message(), "Success") << "the next run has its memory";
+}
+
+TEST(PortDmi, DebugLinesNameTheLeaves) {
+    PlantTransceiver();
+    const std::pair<const char*, const char*> cases[] = {
+        {"get", "PhysicalPortDMICmdsProcessor::CmdGet: Entered\r\n"},
+        {"getcli", "PhysicalPortDMICmdsProcessor::CmdGetCli: Entered\r\n"},
+        {"getraw", "PhysicalPortDMICmdsProcessor::CmdGetRaw: Entered\r\n"},
+        {"getrawcli", "PhysicalPortDMICmdsProcessor::CmdGetRawCli: Entered\r\n"},
+    };
+    for (const auto& [leaf, line] : cases)
+        EXPECT_THAT(PortDebugLog({"-s", "dmi", leaf, kPort}), HasSubstr(line)) << leaf;
 }
 
 TEST(PortUpdateNvram, AsksForARebootOnlyAfterSuccess) {
@@ -403,8 +690,17 @@ MGAPI_STATUS MGAPI_GetLockdownStatus(MGAPISDMDevice*, MGAPI_LOCKDOWNINFO* info) 
     return model.status;
 }
 
-MGAPI_STATUS MGAPI_GetVpd(MG_UINT32, MG_UINT32, MG_UINT8* buffer, MG_UINT32* size) {
+MGAPI_STATUS MGAPI_GetVpd(MG_UINT32 device, MG_UINT32 port, MG_UINT8* buffer, MG_UINT32* size) {
+    std::tie(model.vpdHandle, model.vpdPort, model.vpdSize) = std::tie(device, port, *size);
     support::CopyBytes({buffer, *size}, support::TextBytes(model.vpd));
+    return model.status;
+}
+
+MGAPI_STATUS MGAPI_GetSFPData(MGAPISDMDevice* device, MGAPI_SFP_DATA* data) {
+    ++model.sfpReads;
+    if (device != &model.device) return MGAPI_FAILURE;
+    model.sfpZeroedOnEntry = support::AllBytesAre(support::BytesOf(*data), 0);
+    if (model.status == 0) *data = model.sfp;
     return model.status;
 }
 

@@ -11,6 +11,8 @@ namespace {
 using formats::sff::kPageSize;
 using support::ByteView;
 
+// The report is built before anything of the document is written: when there is no memory for it, the command fails
+// with kNoMemory and the failure document, rather than answer "Success" with an empty "Dmi Data".
 void DisplayDMIInfo(Request& request, ByteView pages) {
     const std::string report = DmiReport(pages);
     request.showItem([&] { request.block("Dmi Data", report); });

@@ -31,6 +31,7 @@ constexpr BitRate kQsfpRate{140, 100};
 constexpr BitRate kQsfpHighRate{222, 250};
 constexpr uint8_t kSeeHighRate = 0xFF;
 constexpr unsigned kQsfpLanes = 4;
+constexpr size_t kCodeTextLength = 31;
 
 std::string Gigabits(unsigned rate) { return support::Format("%u Gbits/Sec", rate); }
 
@@ -93,6 +94,10 @@ std::string PrintSFP(const Module& module) {
 }
 
 }  // namespace
+
+std::string PrintByteTableDataCode(const FieldTable& field, const Module& module, const CodeTable& table) {
+    return std::string(GetByteTableDataCode(field, module, table).Description.view().substr(0, kCodeTextLength));
+}
 
 std::string DmiReport(support::ByteView pages) {
     const Module module{pages, kPlugin};

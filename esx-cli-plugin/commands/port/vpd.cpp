@@ -35,8 +35,10 @@ void MapFieldData(const Request& request, const formats::VpdElement& element, Vp
 
 // A keyword that occurs twice keeps its last value; a field that runs past the image is left out.
 VpdMap MapVpdData(const Request& request, support::ByteView image) {
+    request.log("MapVpdData: Entered");
     VpdMap fields;
     for (const formats::VpdElement& element : formats::WalkVpd(image).elements) MapFieldData(request, element, fields);
+    request.log("MapVpdData: Exiting");
     return fields;
 }
 

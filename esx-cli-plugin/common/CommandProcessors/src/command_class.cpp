@@ -55,13 +55,16 @@ void CommandClass::addHelp() {
             {.doCmd = [this](MultipleCmdsProcessor*, NrxStringArray& words) { return CmdHelp(words); },
              .usage =
                  [this](auto&&...) {
+                     logUsage();
                      NrxStringArray noWords;
                      return CmdHelp(noWords);
                  }});
 }
 
+void CommandClass::logUsage() const { NrxDebug::Print(kLogInformation, "%s::Usage: Entered", table_.className); }
+
 Result CommandClass::printUsage(const char* text) {
-    NrxDebug::Print(kLogInformation, "%s::Usage: Entered", table_.className);
+    logUsage();
     Output(OutputLevel::kHelp, "%s", text);
     return kSuccess;
 }

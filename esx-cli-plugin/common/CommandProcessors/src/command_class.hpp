@@ -24,6 +24,8 @@ private:
     std::uint32_t nextLeafId() const;
     void addVerb(const Verb& verb, eOutputFormat format);
     void addHelp();
+    /// Every usage callback, that of "help" too, says that it was entered.
+    void logUsage() const;
     Result printUsage(const char* text);
 
     const CommandTable& table_;

@@ -118,7 +118,10 @@ void Request::whenFails(const std::function<void()>& step, const std::function<v
 
 const char* Request::failureText(Result code) const {
     const auto row = std::ranges::find(table_.failures, code, &FailureText::code);
-    if (row == table_.failures.end()) return OUT_FAILED_UNKNOWN;
+    // Memory that ran out is told as such by every class. A class that does not list the code has no step of its own
+    // that fails with it: it comes from run(), where a display could not be built, and "Failed, Unknown" would hide
+    // what a retry may mend.
+    if (row == table_.failures.end()) return code == kNoMemory ? DefaultFailureText(kNoMemory) : OUT_FAILED_UNKNOWN;
     return row->text != nullptr ? row->text.get() : DefaultFailureText(code);
 }
 
