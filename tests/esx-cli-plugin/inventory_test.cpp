@@ -64,7 +64,6 @@ struct Model {
     int speedsSet = 0;
     MGAPI_SANCONGMGMTV2 congestion[2]{};  ///< the port's record, then the target's
     support::Bytes rdp;
-    MGAPI_SFP_DATA sfp{};
 
     Model() {
         support::SetFieldText(adapter.AdapterModel, "QX");
@@ -662,7 +661,7 @@ TEST(DataBlock, ADecodeThatRunsOutOfMemoryLeavesOnlyTheFailureDocument) {
         };
         EXPECT_EQ(documents(refused), 1U) << name << ":\n" << refused;
         const harness::Structure failure = harness::ParseDocument(refused).items.at(0);
-        EXPECT_EQ(failure.message(), "Failed, Unknown") << name << ": neither command names a memory error";
+        EXPECT_EQ(failure.message(), "Failed, Memory Error") << name;
         EXPECT_THAT(failure.items(listField), testing::IsEmpty()) << name;
 
         const std::string shown = Execute<PhysicalPortCmdsProcessor>(words);
@@ -746,10 +745,5 @@ MGAPI_STATUS MGAPI_DiagnosticsRDPTest(MGAPISDMDevice*, MG_UINT8* data, MG_UINT32
     if (*size < model.rdp.size()) return MGAPI_FAILURE;
     std::ranges::copy(model.rdp, data);
     *size = static_cast<MG_UINT32>(model.rdp.size());
-    return 0;
-}
-
-MGAPI_STATUS MGAPI_GetSFPData(MGAPISDMDevice*, MGAPI_SFP_DATA* data) {
-    *data = model.sfp;
     return 0;
 }
