@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <tuple>
 
 namespace support {
@@ -371,6 +373,21 @@ UniqueFd OpenLogFile(const std::string& path, int flags, mode_t mode, struct sta
     return log;
 }
 
+/// Waits for this run's turn on the log, as the runs that find it past its limit at once take turns. Anyone who may
+/// read the log may hold its lock too, for as long as they like, so the wait is short: a run that is not given its turn
+/// leaves the log where it is.
+bool TakeTurnOn(const UniqueFd& log) {
+    constexpr int kAttempts = 100;
+    constexpr std::chrono::milliseconds kPause{10};
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if (flock(log.get(), LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        std::this_thread::sleep_for(kPause);
+    }
+    errno = EWOULDBLOCK;
+    return false;
+}
+
 }  // namespace
 
 std::string PreviousLogPath(const std::string& path) {
@@ -396,7 +413,7 @@ UniqueFd OpenOwnLog(const std::string& path, int flags, mode_t mode, off_t limit
     // Runs that find the log past its limit at once take turns on it, and each of the later ones then finds that the
     // name leads elsewhere: the log is moved once, and nobody replaces the copy of another with a new log.
     const int reason = errno;
-    const bool turn = TEMP_FAILURE_RETRY(flock(log.get(), LOCK_EX)) == 0;
+    const bool turn = TakeTurnOn(log);
     if (!turn || Rotate(path, PreviousLogPath(path), &opened) == Rotation::Refused) {
         if (turn) flock(log.get(), LOCK_UN);  // the log stays in use, and others must not wait for it
         errno = reason;

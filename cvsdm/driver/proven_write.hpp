@@ -22,9 +22,11 @@ inline constexpr int kWriteAttempts = 2;
 /// it are their own.
 constexpr bool MayPassAtAnotherWrite(DriverStatus status) {
     constexpr DriverStatus kFinalRefusals[] = {
-        kDriverBusy,         kDriverInvalidParameter, kDriverInvalidSubCode, kDriverUnsupportedVersion,
-        kDriverNotSupported, kDriverInvalidFirmware,  kDriverRegionReadOnly, kDriverLockdown};
-    return status != kDriverOk && std::ranges::find(kFinalRefusals, status) == std::end(kFinalRefusals);
+        kDriverInvalidParameter, kDriverInvalidSubCode,  kDriverUnsupportedVersion,
+        kDriverNotSupported,     kDriverInvalidFirmware, kDriverRegionReadOnly,
+        kDriverLockdown};
+    if (status == kDriverOk || status == kDriverBusy) return false;
+    return std::ranges::find(kFinalRefusals, status) == std::end(kFinalRefusals);
 }
 
 /// Runs `write()`, and once more when the driver refused it so that it may pass. Returns the last status.

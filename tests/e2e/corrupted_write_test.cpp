@@ -323,13 +323,15 @@ TEST_P(RefusedWrite, IsMadeOnceMoreAtEachWriteOfTheUpdate) {
         }
     }
 
-    // A refusal that is final is not made again.
+    // A refusal that is final is not made again, and the update stops at it with nothing written.
     for (const uint32_t status : {cvsdm::kDriverLockdown, cvsdm::kDriverInvalidFirmware}) {
         SCOPED_TRACE(testing::Message() << "status " << status);
         prepare();
         AnswerStatus(Callback::WriteFlash, status, {.times = 1});
         EXPECT_EQ(PluginResult(words).message(), "Failed, Flash Update Error");
         EXPECT_EQ(CallCount(Callback::WriteFlash), 1U);
+        const std::vector<Region> found = EveryRegion();
+        EXPECT_TRUE(found == before) << "regions that differ:" << Differences(found, before);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <future>
 #include <vector>
 
 #include "support/process.hpp"
@@ -367,6 +369,20 @@ TEST(OwnLog, RunsThatFindItPastItsLimitAtOnceMoveItOnceAndLoseNoLine) {
     std::string lines = FileContent("log");
     std::ranges::sort(lines);
     EXPECT_EQ(lines, std::string(kRuns, '\n') + "01234567");
+}
+
+// Anyone who may read the log may also hold its lock: a run waits a moment for its turn, then logs where it is.
+TEST(OwnLog, ALockThatAnotherHoldsOnItDelaysNoRunForLong) {
+    PutFile("log", "old");
+    const UniqueFd reader(open("log", O_RDONLY | O_CLOEXEC));
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(flock(reader.get(), LOCK_EX), 0);
+    std::future<std::string> logged = std::async(std::launch::async, [] { return Logged("log", "+", 0); });
+    const bool ended = logged.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    flock(reader.get(), LOCK_UN);  // so that a run that waits for ever can still end
+    ASSERT_TRUE(ended) << "the run waits for the lock of another";
+    EXPECT_EQ(logged.get(), "old+");
+    EXPECT_FALSE(harness::Exists("log_prev"));
 }
 
 TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {
