@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "support/text.hpp"
 
@@ -23,8 +24,6 @@ constexpr size_t kVendorSpecific = 96;
 
 constexpr size_t kLabelWidth = 22;
 constexpr std::string_view kIncorrectDataType = "Incorrect Data Type";
-constexpr FieldKind kKinds[] = {FIELD_BIT_CODE, FIELD_TITLE, FIELD_SKIP, FIELD_BIT_TABLE, FIELD_BYTE_TABLE,
-                                FIELD_HEX4,     FIELD_HEX2,  FIELD_RAW,  FIELD_ASCII};
 constexpr size_t kRawBytesPerLine = 8;
 
 const SfpTable* FindCode(const FieldTable& field, const Module& module, const CodeTable* table) {
@@ -185,7 +184,10 @@ const SfpTable& GetByteTableDataCode(const FieldTable& field, const Module& modu
     return code ? *code : module.otherwise(table);
 }
 
-std::string FieldValue(const FieldTable& field, const Module& module) {
+namespace {
+
+/// The decoded value; none for a kind that has no decoder.
+std::optional<std::string> DecodedValue(const FieldTable& field, const Module& module) {
     switch (field.FieldType) {
         case FIELD_TITLE:
         case FIELD_SKIP: return {};
@@ -197,15 +199,21 @@ std::string FieldValue(const FieldTable& field, const Module& module) {
         case FIELD_RAW: return RawBytes(field, module);
         case FIELD_ASCII: return GetAsciiData(field, module) + ' ';
     }
-    return std::string(kIncorrectDataType);
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string FieldValue(const FieldTable& field, const Module& module) {
+    return DecodedValue(field, module).value_or(std::string(kIncorrectDataType));
 }
 
 std::string FieldEntry(const FieldTable& field, const Module& module) {
     if (field.FieldType == FIELD_TITLE) return field.FieldName.get();
+    const std::optional<std::string> value = DecodedValue(field, module);
     // A kind that has no decoder says so on a line of its own, with no label to pass it off as that field's value.
-    if (std::ranges::count(kKinds, field.FieldType) == 0) return std::string(kIncorrectDataType);
-    const std::string value = FieldValue(field, module);
-    return Format(field.FieldType == FIELD_BIT_TABLE ? "%22s%s" : "%21s: %s", field.FieldName.get(), value.c_str());
+    if (!value) return std::string(kIncorrectDataType);
+    return Format(field.FieldType == FIELD_BIT_TABLE ? "%22s%s" : "%21s: %s", field.FieldName.get(), value->c_str());
 }
 
 Media MediaOf(const Module& module) {

@@ -14,7 +14,7 @@ inline constexpr size_t kHbaReservedWords = 256;
 /// The adapter that the engine flashes, as its family update fills it in. The update procedures keep theirs in
 /// sHbaIdentifiers, which the loop that both share takes.
 struct cvfuHbaIdentifiers {
-    uint32_t vendorId;  ///< like the next: the subsystem's
+    uint32_t vendorId;  ///< the subsystem's, as is deviceId
     uint32_t deviceId;
     uint32_t deviceNumber;
     uint32_t region;

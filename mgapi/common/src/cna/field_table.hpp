@@ -86,7 +86,8 @@ void Cobalt_PrintBitTableData(const CobaltFieldTable* IndxTbl, support::ByteView
 /// `RetStr`, and prints it.
 void Cobalt_PrintBitTableDataCode(const CobaltFieldTable* IndxTbl, support::ByteView Buf, std::string& RetStr);
 /// Prints the field as Cobalt_PrintByteTableData does, looked up in `DataTable`, and hands out the description, of
-/// at most kFieldTextLength characters; empty without a code table. Null for a null row.
+/// at most kFieldTextLength characters; empty without a code table. Null for a null row or one whose byte lies
+/// outside `Buf`.
 std::optional<std::string> Cobalt_PrintByteTableDataCode(const CobaltFieldTable* IndxTbl, support::ByteView Buf,
                                                          const CobaltTable* DataTable);
 

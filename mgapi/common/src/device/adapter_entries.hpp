@@ -24,10 +24,12 @@ int BuildAdapterEntryList(SDMDeviceList& ports);
 /// The description from the adapter-properties file: "N/A" for null, empty for a port without entry.
 std::string GetAdapterDescription(const SDMDevice* device);
 
+/// The most bytes that a description field receives, its terminator included.
+inline constexpr size_t kLongestDescriptionField = 128;
+
 /// Writes the description into `description`, cut to its size and to kLongestDescriptionField bytes: "N/A" for
 /// null, the entry's own when the port has one; for a port without entry the buffer is left as it is. Returns 0, or
 /// -1 for a null buffer.
-inline constexpr size_t kLongestDescriptionField = 128;
 int GetAdapterDescription(const SDMDevice* device, std::span<char> description);
 
 /// The entry's OSNumber; 255 for null or a port without entry.
