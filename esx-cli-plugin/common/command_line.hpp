@@ -27,6 +27,8 @@ bool IsCommandInArgs(const NrxStringArray& args, const NrxStringT& option, const
 
 class CmdLineParser {
 public:
+    virtual ~CmdLineParser() = default;
+
     /// Sets `value` to the word behind the first word that is `longName` or `shortName`, ignoring case.
     /// False when there is no such option, or nothing follows it. An empty name matches nothing.
     static bool GetCommandValueFromArgs(const NrxStringArray& args, std::string_view longName,

@@ -33,6 +33,7 @@ void LogToFile(std::string_view text) {
 }
 
 bool OpenUserLog(const std::string& path) {
+    // A second "log" command closes the first log, whose descriptor would otherwise stay open unused.
     CloseUserLog();
     g_hLogFile = support::OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC, S_IWUSR);
     return static_cast<bool>(g_hLogFile);

@@ -31,6 +31,7 @@ std::string WithLineSet(std::string_view content, const std::string& key, const 
         updated += matches ? std::string_view(newLine) : line;
         replaced = replaced || matches;
     }
+    // An unfinished last line is ended, so that a line appended behind it stays a line of its own.
     if (!updated.empty() && !updated.ends_with('\n')) updated += '\n';
     return replaced ? updated : updated + newLine;
 }

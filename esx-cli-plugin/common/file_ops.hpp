@@ -17,6 +17,8 @@ bool FileExists(const std::string& path);
 /// changes and writes a file that another process may change holds its `support::FileLock` throughout.
 class FileOps {
 public:
+    virtual ~FileOps() = default;
+
     // Results of read_key_value.
     static constexpr int kKeyFound = 1;
     static constexpr int kKeyMissing = 0;

@@ -22,6 +22,7 @@ int NrxStringT::CompareNoCase(std::string_view other) const {
 }
 
 NrxStringT NrxStringT::Tokenize(const char* delimiters, int& position) const {
+    // A negative position names no place in the text, and must not be read as a place before it.
     if (position < 0) return {};
     const std::size_t start = find_first_not_of(delimiters, static_cast<std::size_t>(position));
     if (start == npos) return {};
