@@ -646,7 +646,10 @@ TEST(DataBlock, ADecodeThatRunsOutOfMemoryLeavesOnlyTheFailureDocument) {
         {{"-s", "dmi", "get", kPort}, "Dmi Info"},
         {{"-s", "dmi", "getraw", kPort}, "Dmi Info"},
     };
-    for (const auto& [words, listField] : commands) {
+    for (const auto& command : commands) {
+        // Named, not bound: clang's C++20 lets no lambda capture a structured binding.
+        const NrxStringArray& words = command.first;
+        const char* const listField = command.second;
         const std::string name = words[1] + " " + words[2];
         const std::string refused = Printed([&] {
             const harness::AllocationFailures failures([](std::size_t size) { return size >= 700 && size < 8192; });
