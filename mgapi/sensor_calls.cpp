@@ -67,7 +67,11 @@ uint32_t FC_GetOSBeaconDefine(MGAPI_BEACON_TYPE beaconType) {
 
 MGAPI_BEACON_TYPE BeaconTypeOf(uint32_t word) {
     if (word == SD_BEACON_ON) return ONBeaconType;
-    return word == kBeaconQuery ? QueryBeaconType : OFFBeaconType;
+    // The core stores SD_ERR_UNKNOWN for a driver answer that is neither on nor off. Reading that as off would tell
+    // the caller that the LED is dark when nobody knows; it reads as the query state, which no LED is ever in. A port
+    // without a beacon (SD_ERR_NOT_SUPPORTED) does read as off.
+    if (word == kBeaconQuery || word == SD_ERR_UNKNOWN) return QueryBeaconType;
+    return OFFBeaconType;
 }
 
 MGAPI_STATUS FC_UpdateAdapterBeaconStatus(MGAPISDMDevice* device, MGAPI_BEACON_TYPE beaconType) {

@@ -9,8 +9,6 @@ namespace {
 
 using formats::CongestionSubject;
 
-constexpr std::uint32_t kFirstGenerationAttribute = 1U << 23;
-
 void AddAddresses(DataBlock& block, const support::Wwn& nodeName, const support::Wwn& portName,
                   const std::uint8_t (&portId)[3]) {
     block.add("Node Name", WwnText(nodeName));
@@ -24,8 +22,8 @@ void RequireCongestionManagement(const Request& request, const PortRef& port, Ge
                                  CongestionSubject subject) {
     const MGAPISDMDevice& device = *port.device();
     RequireFamily(request, port, IsFerruleOrLater);
-    if (oldest == Generation::kSecond || (device.DeviceDriverProperty.Attributes & kFirstGenerationAttribute) == 0) {
-        RequireCongestionDriver(request, port);
+    if (oldest == Generation::kSecond || (device.DeviceDriverProperty.Attributes & kFirstGenerationCongestion) == 0) {
+        RequireSecondGenerationCongestion(request, port);
     }
     RequirePhysicalPort(request, port);
     if (subject == CongestionSubject::Port) RequireLinkUp(request, port);
@@ -45,10 +43,15 @@ std::vector<MGAPI_SANCONGMGMTV2> ReadCongestionRecords(const Request& request, c
         const support::ScopeExit release([&] {
             if (list != nullptr) MGAPI_FreeSCMRStatisticsList(list);
         });
-        for (const MGAPI_SANCONGMGMTV2* record = list; record != nullptr; record = record->next)
+        for (const MGAPI_SANCONGMGMTV2* record = list; record != nullptr; record = record->next) {
             records.push_back(*record);
+            // The link leads into the list freed below; a copy keeps none, so nothing can walk into freed records.
+            records.back().next = nullptr;
+        }
         return status;
     });
+    // Every list starts with the port's own record: the port's command shows it and the target's walks on from it.
+    // A read that hands out none leaves neither a record to show nor one to walk from, so it fails as a read.
     if (records.empty()) request.fail(kCfgReadFailed, "No SCM statistics");
     return records;
 }

@@ -48,13 +48,12 @@ void RequireFamily(const Request& request, const PortRef& port, bool (*isSupport
     if (!isSupported(port.chip())) request.fail(kFeatureNotSupported, "Command not supported for this adapter");
 }
 
-bool HasCongestionDriver(const PortRef& port) {
-    constexpr std::uint32_t kCongestionManagementV2 = 1U << 26;
-    return (port.device()->DeviceDriverProperty.Attributes & kCongestionManagementV2) != 0;
+bool HasSecondGenerationCongestion(const PortRef& port) {
+    return (port.device()->DeviceDriverProperty.Attributes & kSecondGenerationCongestion) != 0;
 }
 
-void RequireCongestionDriver(const Request& request, const PortRef& port) {
-    if (!HasCongestionDriver(port)) {
+void RequireSecondGenerationCongestion(const Request& request, const PortRef& port) {
+    if (!HasSecondGenerationCongestion(port)) {
         request.fail(kUnsupportedFirmware, "Driver/Firmware does not support this feature");
     }
 }

@@ -1,6 +1,8 @@
 // The steps with which most workers begin. Each fails the request when it cannot be taken.
 #pragma once
 
+#include <cstdint>
+
 #include "esx-cli-plugin/commands/chip_family.hpp"
 #include "esx-cli-plugin/commands/model.hpp"
 #include "esx-cli-plugin/common/CommandProcessors/src/request.hpp"
@@ -23,11 +25,17 @@ void RequirePhysicalPort(const Request& request, const PortRef& port);
 PortRef ResolvePhysicalPort(const Request& request);
 /// kFeatureNotSupported unless the test (chip_family.hpp) holds.
 void RequireFamily(const Request& request, const PortRef& port, bool (*isSupported)(const MGAPI_CHIPPROPERTY&));
-/// Whether the driver has the second generation of congestion management.
-bool HasCongestionDriver(const PortRef& port);
+/// The bits of the driver's attributes that tell which generation of congestion management it has. A driver of
+/// only the first generation manages congestion too; the commands that use the statistics list or the profile need
+/// the second.
+inline constexpr std::uint32_t kFirstGenerationCongestion = 1U << 23;
+inline constexpr std::uint32_t kSecondGenerationCongestion = 1U << 26;
+
+/// Whether the driver has the second generation of congestion management; says nothing of the first.
+bool HasSecondGenerationCongestion(const PortRef& port);
 
 /// kUnsupportedFirmware unless the driver has the second generation of congestion management.
-void RequireCongestionDriver(const Request& request, const PortRef& port);
+void RequireSecondGenerationCongestion(const Request& request, const PortRef& port);
 /// kLinkUpRequired unless the port is online.
 void RequireLinkUp(const Request& request, const PortRef& port);
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "esx-cli-plugin/commands/chip_family.hpp"
+#include "esx-cli-plugin/commands/congestion.hpp"
 #include "esx-cli-plugin/commands/identifiers.hpp"
 #include "esx-cli-plugin/commands/lun/lun.hpp"
 #include "esx-cli-plugin/commands/port/port.hpp"
@@ -60,9 +61,12 @@ struct Model {
     bool sfpZeroedOnEntry = false;
     std::string nvramFile;
     MG_INT32 dportMode = 0;
+    MG_BOOLEAN mezzanine = 0;
+    int modeReads = 0;  ///< beacon and D-Port mode reads
     MG_UINT32 targetSpeed = SD_SPEED_8GBIT;
     int speedsSet = 0;
     MGAPI_SANCONGMGMTV2 congestion[2]{};  ///< the port's record, then the target's
+    bool congestionListEmpty = false;
     support::Bytes rdp;
 
     Model() {
@@ -561,6 +565,19 @@ TEST(PortDPortDiag, OnlyModeOneIsOnAndAFailedReadIsNoMode) {
     EXPECT_EQ(dport("get")["Diagnostics Port Status"], "false");
 }
 
+TEST(PortStandUpGates, OnlyAMezzanineFlagOfOneRefusesTheCommand) {
+    const auto get = [](const char* node) { return PortCommand({"-s", node, "get", kPort}).message(); };
+    model.mezzanine = 2;
+    EXPECT_EQ(get("beacon"), "Success");
+    EXPECT_EQ(get("dportdiag"), "Success");
+    EXPECT_EQ(model.modeReads, 2);
+
+    model.mezzanine = 1;
+    EXPECT_EQ(get("beacon"), "Failed, feature not supported");
+    EXPECT_EQ(get("dportdiag"), "Failed, Feature not supported for this port");
+    EXPECT_EQ(model.modeReads, 2);
+}
+
 std::size_t g_refusedSize = 0;
 
 TEST(DataBlock, AnAnswerWithoutRoomForItsBlockIsAMemoryErrorThatChangesNothing) {
@@ -601,6 +618,34 @@ TEST(DataBlock, AnAnswerWithoutRoomForItsBlockIsAMemoryErrorThatChangesNothing) 
         EXPECT_THAT(shown.item(each.listField)["Data"], testing::StartsWith("Node Name: ")) << name;
     }
     EXPECT_EQ(model.speedsSet, 1);
+}
+
+std::vector<MGAPI_SANCONGMGMTV2> g_records;
+
+// The list is freed as it is read, so a copy that kept its link would lead into freed records.
+TEST(CongestionRecords, CopiesLeadNowhereAndAnEmptyListIsAFailedRead) {
+    static constexpr Verb kRead[] = {{.name = "get", .worker = [](Request& request) {
+                                          g_records = ReadCongestionRecords(request, {.entry = &model.entries[0]});
+                                      }}};
+    constexpr CommandTable kTable{.className = "Records", .mode = "records", .verbs = kRead};
+    const auto read = [&] {
+        Serializer out;
+        Result result = kSuccess;
+        Printed([&] { result = Request(out, Serializer::eOutputFormat::kText, kTable, kRead[0], {}).run(); });
+        return result;
+    };
+    model.congestion[0].next = &model.congestion[1];
+    model.congestion[1].Result = 7;
+    EXPECT_EQ(read(), kSuccess);
+    ASSERT_EQ(g_records.size(), 2U);
+    EXPECT_EQ(g_records[1].Result, 7);
+    for (const MGAPI_SANCONGMGMTV2& record : g_records) EXPECT_EQ(record.next, nullptr);
+
+    model.congestionListEmpty = true;
+    model.device.DeviceDriverProperty.Attributes = 1U << 26;
+    model.device.DevicePortProperty.ScmFabricConnectionFlags = 1;
+    EXPECT_EQ(read(), kCfgReadFailed);
+    EXPECT_EQ(TargetCommand({"-v", "scmstats", "get", kTarget}).message(), "Failed, Unknown");
 }
 
 // Sixty-three empty optical element descriptors fill the 508 bytes of an answer and decode into some 21 KB of lines,
@@ -712,11 +757,20 @@ MGAPI_STATUS MGAPI_UpdateAdapterNVRAMFromFile(MGAPISDMDevice*, const MG_INT8* fi
 }
 
 MGAPI_STATUS MGAPI_IsMezzAdapter(MGAPISDMDevice*, MG_BOOLEAN* isMezzanine) {
-    *isMezzanine = 0;
+    *isMezzanine = model.mezzanine;
     return 0;
 }
 
-MG_INT32 MGAPI_CheckAdapterDPortOption(MGAPISDMDevice*) { return model.dportMode; }
+MGAPI_STATUS MGAPI_GetAdapterBeaconStatus(MGAPISDMDevice*, MGAPI_BEACON_TYPE* state) {
+    ++model.modeReads;
+    *state = OFFBeaconType;
+    return 0;
+}
+
+MG_INT32 MGAPI_CheckAdapterDPortOption(MGAPISDMDevice*) {
+    ++model.modeReads;
+    return model.dportMode;
+}
 
 MG_INT32 MGAPI_ConfigureAdapterDPortSettings(MGAPISDMDevice*, MG_UINT8, MG_BOOLEAN) { return 0; }
 
@@ -738,7 +792,7 @@ MGAPI_STATUS MGAPI_SetTargetLinkSpeed(MGAPISDMDevice*, MG_UINT16, MG_UINT32) {
 }
 
 MGAPI_STATUS MGAPI_GetSCMRStatisticsList(MGAPISDMDevice*, MGAPI_SANCONGMGMTV2** list) {
-    *list = &model.congestion[0];
+    *list = model.congestionListEmpty ? nullptr : &model.congestion[0];
     return 0;
 }
 

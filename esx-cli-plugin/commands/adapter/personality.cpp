@@ -32,6 +32,9 @@ void WritePersonality(const Request& request, const PortRef& port, MG_UINT8 pers
         request.fail(kCfgUpdateFailed, "Change personality failed err=%d", static_cast<int>(status));
 }
 
+/// Only "FC" and "CNA" are taken. Reading any other word as FC would change a converged adapter's personality, and
+/// so what it is after the reboot, on a mistyped word: such a word fails with kInvalidParameter before anything is
+/// written.
 MG_UINT8 WantedPersonality(const Request& request) {
     const NrxStringT& word = request.word(1);
     const auto personality = kPersonalities.parse(word);

@@ -11,6 +11,9 @@ namespace {
 
 constexpr std::uint32_t kLargestPingCount = 65535;
 
+/// The flag that marks a mezzanine card; the library stores 0 for any other.
+constexpr MG_BOOLEAN kMezzanineCard = 1;
+
 /// The leading digits of a word, from 1 to `largest`.
 std::uint32_t ReadCount(const Request& request, std::size_t index, std::uint32_t largest) {
     const std::string_view digits = support::Trimmed(request.word(index).c_str());
@@ -53,7 +56,7 @@ PortRef ResolveStandUpPort(const Request& request, bool (*isSupported)(const MGA
     const PortRef port = ResolvePhysicalPort(request);
     MG_BOOLEAN isMezzanine = 0;
     request.callOrFail(kCfgReadFailed, "Mezz check", [&] { return MGAPI_IsMezzAdapter(port.device(), &isMezzanine); });
-    if (isMezzanine != 0) request.fail(kFeatureNotSupported, "Command not supported for a mezzanine card");
+    if (isMezzanine == kMezzanineCard) request.fail(kFeatureNotSupported, "Command not supported for a mezzanine card");
     RequireFamily(request, port, isSupported);
     return port;
 }

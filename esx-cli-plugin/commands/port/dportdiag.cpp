@@ -22,6 +22,9 @@ constexpr CodeText kTestStatuses[] = {
 
 const char* GetDportTestResult(std::uint8_t status) { return TextOf(kTestStatuses, status); }
 
+/// The library answers 1 for a port in diagnostics mode, 0 for one out of it, and MGAPI_FAILURE (negative as a signed
+/// word) for a port it does not know. Taking any non-zero word for the mode would show a failed read as "mode on"
+/// and let run go on, so a negative word fails the read and only 1 is the mode.
 bool IsModeOn(const Request& request, const PortRef& port) {
     const MG_INT32 mode = request.call([&] { return MGAPI_CheckAdapterDPortOption(port.device()); });
     if (mode < 0) request.fail(kCfgReadFailed, "Check DPort option failed err=%d", mode);

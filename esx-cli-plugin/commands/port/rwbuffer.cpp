@@ -1,6 +1,7 @@
 #include "esx-cli-plugin/commands/port/rwbuffer.hpp"
 
 #include "esx-cli-plugin/commands/port/diagnostic_steps.hpp"
+#include "formats/target_test_messages.hpp"
 #include "support/scope_exit.hpp"
 #include "support/text.hpp"
 
@@ -19,8 +20,8 @@ std::string MessageOf(const TargetResult& result) { return support::FieldText(re
 bool Passed(const TargetResult& first) {
     for (const TargetResult* later = first.next; later != nullptr; later = later->next) {
         const std::string message = MessageOf(*later);
-        if (message != OUT_SUCCESS && message != "R/W Buffer not supported" &&
-            message != "Unknown/Device not present") {
+        if (message != OUT_SUCCESS && message != formats::kBufferCommandsUnsupported &&
+            message != formats::kTargetNotPresent) {
             return false;
         }
     }

@@ -42,7 +42,7 @@ PortRef ResolveSupportedPort(const Request& request) {
     const PortRef port = ResolvePort(request);
     RequireFamily(request, port, IsFerruleOrLater);
     RequirePhysicalPort(request, port);
-    RequireCongestionDriver(request, port);
+    RequireSecondGenerationCongestion(request, port);
     return port;
 }
 
@@ -66,7 +66,11 @@ void CmdSetFileCommon(Request& request) {
     DisplaySCMRProfile(request, port, profile);
 }
 
-/// The adapter is asked only for what the file lacks.
+/// What set sends. setFile writes every key, but a file can still lack one (written by hand, or cut short), and
+/// the update takes the whole record: starting from a zeroed profile would send 0 for that key and overwrite the
+/// adapter's setting with a value that nobody staged. So the keys that the file lacks keep the adapter's current
+/// values. The adapter is asked only then, and when that read fails the command fails with kCfgReadFailed (13)
+/// before anything is sent, and the file stays staged.
 MGAPI_SCMRProfile StagedProfile(const Request& request, const PortRef& port, const StagedFile& file) {
     MGAPI_SCMRProfile profile = StagesEverySetting(file, kSettings) ? MGAPI_SCMRProfile{} : ReadProfile(request, port);
     ReadStagedValues(request, file, kSettings, profile);

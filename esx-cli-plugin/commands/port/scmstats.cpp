@@ -33,7 +33,7 @@ void AddFirstGeneration(DataBlock& block, const MGAPI_DEVICEPORTPROPERTY& port, 
 void CmdGetCommon(Request& request) {
     const PortRef port = ResolvePort(request);
     RequireCongestionManagement(request, port, Generation::kFirst, kSubject);
-    if (HasCongestionDriver(port)) {
+    if (HasSecondGenerationCongestion(port)) {
         const MGAPI_SCMSTATISTICS counters = CountersOf(request, ReadCongestionRecords(request, port).front());
         DataBlock block = CongestionBlock(request, kStatisticsBlockBytes, port);
         AddSignals(block, counters);

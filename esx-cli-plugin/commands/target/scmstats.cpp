@@ -92,7 +92,7 @@ void AddFirstGeneration(DataBlock& block, const MGAPI_DISCTARGETPROPERTY& target
 void CmdGetCommon(Request& request) {
     const TargetRef ref = ResolveTarget(request);
     RequireCongestionManagement(request, ref.local, Generation::kFirst, kSubject);
-    if (HasCongestionDriver(ref.local)) {
+    if (HasSecondGenerationCongestion(ref.local)) {
         const std::optional<MGAPI_SCMSTATISTICS> counters = ReadSecondGeneration(request, ref);
         DataBlock block = CongestionBlock(request, kStatisticsBlockBytes, *ref.target);
         if (counters) AddSecondGeneration(block, *counters);

@@ -197,6 +197,18 @@ TEST_F(Calls, TranslateBeaconStatesBothWays) {
     }
 }
 
+TEST_F(Calls, ABeaconWordThatIsNeitherOnNorOffIsNoState) {
+    // The core's word for a driver answer that it could not read, and for a port without a beacon.
+    const std::pair<uint32_t, MGAPI_BEACON_TYPE> cases[] = {{SD_ERR_UNKNOWN, QueryBeaconType},
+                                                            {SD_ERR_NOT_SUPPORTED, OFFBeaconType}};
+    for (const auto& [word, type] : cases) {
+        EXPECT_CALL(below, getBeacon).WillOnce(DoAll(SetArgReferee<0>(word), Return(0)));
+        MGAPI_BEACON_TYPE read = ONBeaconType;
+        EXPECT_EQ(MGAPI_GetAdapterBeaconStatus(&device, &read), 0U);
+        EXPECT_EQ(read, type) << std::hex << word;
+    }
+}
+
 TEST_F(Calls, ChooseTheLinkStatusReaderByChipAndFirmware) {
     const std::tuple<uint16_t, const char*, bool> cases[] = {
         {0x2532, "8.0.0", false}, {0x8001, "5.01.00", false}, {0x8432, "5.02.00", true}, {0x2261, "1.0.0", true}};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "formats/target_test_messages.hpp"
 #include "mgapi/common/src/diag/patterns.hpp"
 #include "mgapi/common/src/diag/target_pass.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
@@ -102,7 +103,7 @@ private:
     }
 
     static void failAsUnsupported(Entry& entry, const char* detail) {
-        fail(entry, kTargetCommandUnsupported, "R/W Buffer not supported", detail);
+        fail(entry, kTargetCommandUnsupported, formats::kBufferCommandsUnsupported, detail);
     }
 
     [[nodiscard]] CommandBlock command(uint8_t opcode) const {

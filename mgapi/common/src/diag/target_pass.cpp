@@ -1,5 +1,6 @@
 #include "mgapi/common/src/diag/target_pass.hpp"
 
+#include "formats/target_test_messages.hpp"
 #include "mgapi/common/src/diag/exclusions.hpp"
 #include "mgapi/common/src/diag/state.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
@@ -87,7 +88,7 @@ Entry* TargetPass::run(Entry*& list) {
 
 void TargetPass::test(SDMTarget& target, Entry& entry) {
     if (!target.isOnline()) {
-        fail(entry, kCoreTargetNotPresent, "Unknown/Device not present",
+        fail(entry, kCoreTargetNotPresent, formats::kTargetNotPresent,
              Format("Target (%s) not present. Skipping...", TargetText(target).c_str()));
         entry.status.iStatus = kDiagTargetNotPresent;
         return;

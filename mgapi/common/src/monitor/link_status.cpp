@@ -4,6 +4,7 @@
 #include <deque>
 #include <span>
 
+#include "formats/target_test_messages.hpp"
 #include "mgapi/common/src/monitor/record_chain.hpp"
 #include "mgapi/common/src/monitor/statistics.hpp"
 #include "mgapi/common/src/util/report.hpp"
@@ -237,7 +238,7 @@ private:
         record.status.iStatus = kFailure;
         STATISTICS read{};
         if (!target.isOnline()) {
-            SetOutcome(record, kLinkTargetAbsent, "Unknown/Device not present",
+            SetOutcome(record, kLinkTargetAbsent, formats::kTargetNotPresent,
                        Format("Target (%s) not present. Skipping...", WwnTextLower(record.acPortWWN).c_str()));
             record.status.iStatus = kLinkTargetSkipped;
             SetFieldText(record.acDevType, "Device");
