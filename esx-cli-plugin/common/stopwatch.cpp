@@ -46,6 +46,7 @@ void GetTimeStamp(NrxStringT& text) { FormatTime(TimeOfDay(), text); }
 
 std::string DurationText(std::uint64_t milliseconds) {
     const chrono::milliseconds duration(milliseconds);
+    // Whole days of 24 hours: a count from calendar years would lose a day for every leap year the duration spans.
     const auto days = chrono::floor<chrono::days>(duration);
     const chrono::hh_mm_ss rest(duration - days);
     const std::string clock = support::Format("%02ld:%02ld:%02ld.%03ld", rest.hours().count(), rest.minutes().count(),

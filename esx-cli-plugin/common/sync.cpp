@@ -112,6 +112,7 @@ bool CEvent::Lock(unsigned timeout) {
     if (m_bSignalled) {
         m_bSignalled = m_bManualReset;
     } else {
+        // Each waiter waits for its own release, so that a wake-up that no signal made lets nobody through.
         bool released = false;
         waiters_.push_back(&released);
         const auto isReleased = [&] { return released; };
@@ -200,6 +201,7 @@ void CSingleLock::PrintMemory(const char* prefix) const {
 }
 
 unsigned WaitForSingleObject(void* handle, unsigned timeout) {
+    // A null handle is a failed wait, not a call through nothing.
     if (handle == nullptr) return kWaitFailed;
     try {
         return static_cast<CSyncObject*>(handle)->Lock(timeout) ? kWaitAcquired : kWaitTimeout;
