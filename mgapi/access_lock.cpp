@@ -1,6 +1,7 @@
 #include "mgapi/access_lock.hpp"
 
 #include <sys/sem.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,7 +19,9 @@ namespace mgapi {
 namespace {
 
 constexpr std::string_view kKeyText = "MGAPIMutexKey";
-constexpr int kPermissions = 0666;
+// Every caller runs as root: a set that anybody may alter would let any local user hold the lock, and with it every
+// management call of the host, for as long as they like.
+constexpr int kPermissions = 0644;
 constexpr int kSemaphoreCount = 2;
 constexpr unsigned short kLockSemaphore = 0;
 constexpr unsigned short kNestingSemaphore = 1;
@@ -101,12 +104,26 @@ MG_UINT32 mgapi_CreateAccessMutex(support::ByteView mutexKey) {
     return static_cast<MG_UINT32>(std::max(0, mgapi_CreateAccessMutex2(static_cast<key_t>(mgapi_crc(mutexKey)))));
 }
 
+// A set that another user made, or that others may alter, is not taken: whoever made it could hold the lock.
+bool IsOwnSet(int id) {
+    semid_ds status{};
+    union {
+        int val;
+        semid_ds* buffer;
+    } argument{.buffer = &status};
+    if (semctl(id, 0, IPC_STAT, argument) != 0) return false;
+    constexpr unsigned kAlteredByOthers = 0022;
+    return status.sem_perm.uid == geteuid() && status.sem_perm.cuid == geteuid() &&
+           (status.sem_perm.mode & kAlteredByOthers) == 0;
+}
+
 int mgapi_CreateAccessMutex2(key_t key) {
     int id = semget(key, kSemaphoreCount, IPC_CREAT | IPC_EXCL | kPermissions);
     if (id >= 0) {
         id = mgapi_InitccessMutex(static_cast<MG_UINT32>(id));
     } else if (errno == EEXIST) {
         id = semget(key, 1, IPC_CREAT | kPermissions);
+        if (id >= 0 && !IsOwnSet(id)) id = -1;
     }
     if (id >= 0) RememberSet(static_cast<MG_UINT32>(id));
     return id;

@@ -35,6 +35,29 @@ TEST(AccessLock, NestsForItsHolderAndShutsOutOtherThreads) {
     EXPECT_EQ(Semaphores(), std::pair(1, 1000));
 }
 
+// Only root may take the lock: nobody else may alter the set, and a set that others may alter is not used. (The
+// sandbox maps no other user, so a set that another user owns cannot be planted here.)
+TEST(AccessLock, IsASetOfItsOwnThatNobodyElseMayAlter) {
+    getMGAPIMutexID();
+    semid_ds status{};
+    ASSERT_EQ(semctl(semget(static_cast<key_t>(kKey), 2, 0), 0, IPC_STAT, &status), 0);
+    EXPECT_EQ(status.sem_perm.mode & 0777, 0644U);
+
+    const auto planted = [](key_t key, uid_t owner, unsigned short mode) {
+        const int set = semget(key, 2, IPC_CREAT | IPC_EXCL | 0600);
+        semid_ds changed{};
+        semctl(set, 0, IPC_STAT, &changed);
+        changed.sem_perm.uid = owner;
+        changed.sem_perm.mode = mode;
+        EXPECT_EQ(semctl(set, 0, IPC_SET, &changed), 0);
+        return set;
+    };
+    planted(0x5EED0002, geteuid(), 0666);
+    EXPECT_EQ(mgapi_CreateAccessMutex2(0x5EED0002), -1) << "a set that anybody may alter";
+    const int own = planted(0x5EED0003, geteuid(), 0644);
+    EXPECT_EQ(mgapi_CreateAccessMutex2(0x5EED0003), own);
+}
+
 TEST(AccessLock, IsFreedByTheEndOfItsHolder) {
     int taken[2];
     ASSERT_EQ(pipe(taken), 0);
