@@ -142,6 +142,7 @@ MG_UINT32 mgapi_LockAccessMutex(MG_UINT32 mutexID, MG_UINT32 timeoutVal) {
 
     if (!PollForLock(mutexID, timeoutVal / kTimeoutPerTry)) return kLockFailed;
     if (!Set(mutexID, kNestingSemaphore, kNoHolds) || !Add(mutexID, kNestingSemaphore, -1)) {
+        // A lock that is won but cannot be recorded is given back, or nobody could ever take it again.
         Add(mutexID, kLockSemaphore, 1);
         return kLockFailed;
     }
@@ -167,6 +168,7 @@ MG_UINT32 mgapi_DestroyAccessMutex(MG_UINT32 mutexID) {
 void mgapi_freeAccessMutexMemory() {
     const std::lock_guard guard(gLockInfoMutex);
     gLockInfo = {};
+    // The set is forgotten with its entry, so that a later take opens it again rather than finding no entry.
     gMGAPIMutexID = 0;
 }
 

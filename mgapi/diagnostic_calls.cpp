@@ -184,6 +184,7 @@ MGAPI_STATUS CheckFitForDPortTest(MGAPISDMDevice& device, const SDMDevice& port)
         return refuse(MGAPI_PORT_SPEED_UNSUPPORTED, "Port speed not supported");
     }
     MGAPI_HBAParameters boot{};
+    // The test takes the link down: a port whose boot settings cannot be read may boot from the SAN, so it is not run.
     if (const MGAPI_STATUS failure = MGAPI_GetBootDeviceInfo(&device, &boot, MGAPI_INITIAL_MODE)) return failure;
     if (NamesBootTarget(boot)) return refuse(MGAPI_BOOT_FROM_SAN, "DPort Diagnostic test is not allowed in BFS mode");
     return MGAPI_SUCCESS;
@@ -280,6 +281,7 @@ void SendEchoFrame(const SDMDevice& port, const DESTINATIONADDRESS& destination,
                   support::BytesOf(random).first(kTestPatternSize));
 
     SD_UINT32 size = kEchoFrameSize;
+    // Time on the wall clock: the processor's clock hardly moves while the request waits for its answer.
     const support::Stopwatch watch;
     const SD_UINT32 status = SDSendElsPassThru(port.DeviceHandle, kOnlyPort, &destination, request.data(),
                                                kEchoFrameSize, response.data(), &size, kElsEchoCode);

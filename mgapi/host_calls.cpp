@@ -123,6 +123,7 @@ int ReadKeyValue(const char* file, const char* key, std::span<char> buffer, char
     if (!content) return kKeyFileUnreadable;
     const auto value = support::FindKeyValue(*content, key, delimiter, kLongestKeyLine);
     if (!value) return kKeyNotFound;
+    // The value is cut to leave room for its end, so that the caller always gets a text.
     support::SetFieldText(buffer, *value);
     return kKeyFound;
 }

@@ -175,6 +175,7 @@ void UpdateBackupAdapterList() {
 }
 
 void SwapBackupToMainAdapterList() {
+    // Without a backup the model stays: freeing it would leave the library with none.
     if (!gpBackupAdapterList) return;
     FreeModel(gpAdapterList);
     gpAdapterList = std::exchange(gpBackupAdapterList, nullptr);

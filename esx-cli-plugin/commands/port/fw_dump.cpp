@@ -23,6 +23,7 @@ void CmdGetCommon(Request& request) {
 
     MG_UINT8* dump = nullptr;
     MG_UINT32 size = 0;
+    // The dump is the library's memory, and only the library may free it.
     const support::ScopeExit release([&] { MGAPI_FreeMem(dump); });
     request.callOrFail(kCfgReadFailed, "Get Firmware Dump",
                        [&] { return MGAPI_SDGetFwDump2(port.device()->DeviceHandle, 0, &dump, &size); });
