@@ -246,6 +246,8 @@ std::uint64_t cvfcapi_load_lib() {
 
     api_priv_data[0].features = CVAPI_FEATURE_NO_FAILOVER | CVAPI_FEATURE_LARGE_LUNS;
     load_library_done = true;
+    // A completed enumeration is a loaded library, whatever its last channel call answered: giving that answer here
+    // would fail the first open of a library that counts as loaded.
     return kDriverOk;
 }
 
