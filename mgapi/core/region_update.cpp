@@ -186,6 +186,7 @@ int CoreUpdateAuxImageStatus(const SDMDevice* device, SD_ACTIVE_REGIONS& regions
 }
 
 bool CoreIsValidNvram(const SDMDevice* device, ByteView image) {
+    // An image too short for its header is no image: its fields are not read past its end.
     const auto header = image.read<_SNVRAM>();
     if (device == nullptr || !header) return false;
     CoreDebug("CoreIsValidNvram: Id=0x%08x Version=%u WWNN=%s WWPN=%s", header->Id.value(), header->Version.value(),

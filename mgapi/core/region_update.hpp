@@ -12,7 +12,8 @@ namespace mgapi {
 struct SDMDevice;
 
 /// Writes a region, waiting out a reset for up to five minutes. Sets `disableReset` when the device library says
-/// that the data is stored but not activated. Returns 0 or -1.
+/// that the data is stored but not activated. Returns 0, kCoreReadBackMismatch when the device library found the
+/// region different from what was sent, or -1.
 int CoreUpdateOptionRomEx(const SDMDevice* device, support::ByteView data, uint32_t region, bool& disableReset);
 
 /// 0 when the region reads back as `expected`; -1 for null, kCoreOutOfMemory without room for the region,

@@ -323,6 +323,8 @@ int UpdateUserNVRAMConfig(SDMDevice* device, HBAParameters& parameters, int rows
             return ReportRefusal(verdict, *device, row, parameters);
         }
     }
+    // A table of which nothing was applied and something refused is a refused change, whichever its last row: answering
+    // 0 would let the caller go on and write settings that the adapter does not take.
     if (applied || !refused) return kSuccess;
     return ReportFailure(kChangeNotPermitted,
                          "Unable to apply new settings to HBA instance %d (%s). Change is not permitted!",
