@@ -36,6 +36,8 @@ void FC_CorePollForAEN() {
 MGAPI_STATUS FC_RegisterAlarmNotificationCallback(PALARMCALLBACK callback) {
     const ProfiledCall call;
     if (!callback) return MGAPI_INVALID_PARAMETER;
+    // The whole table is searched before an empty slot is taken: a callback stored again behind a slot that was
+    // emptied would otherwise be held twice, and be called twice for every alarm.
     if (SlotHolding(callback)) return MGAPI_SUCCESS;
     PALARMCALLBACK* slot = SlotHolding(nullptr);
     if (!slot) return MGAPI_FAILURE;

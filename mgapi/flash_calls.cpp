@@ -85,9 +85,10 @@ MGAPI_STATUS UpdateFromExistingFile(MGAPISDMDevice* device, const char* path, bo
 }
 
 MGAPI_STATUS FC_GetFwPreloadTablesVersion(MGAPISDMDevice* device, MG_UINT8** ppBuffer, MG_UINT32* pBufferSize) {
-    return WithPort(device, {.noDevice = MGAPI_FAILURE}, [&](const SDMDevice& port) {
+    // A missing output is refused with its own number, apart from a version that could not be read.
+    return WithPort(device, {.noDevice = MGAPI_FAILURE}, Given(ppBuffer, pBufferSize), [&](const SDMDevice& port) {
         const support::ScopeExit release(FreeFwPreloadVersion);
-        if (!ppBuffer || !pBufferSize || GetFwPreloadVersionFromAdapter(&port) != kSuccess) return MGAPI_FAILURE;
+        if (GetFwPreloadVersionFromAdapter(&port) != kSuccess) return MGAPI_FAILURE;
         const FwPreloadVersion* version = GetFwPreloadVersion();
         if (!version) return MGAPI_FAILURE;
         const support::MutableByteView text = AllocateForCaller(kPreloadVersionTextSize, *ppBuffer, *pBufferSize);
@@ -109,7 +110,9 @@ MGAPI_STATUS FC_GetMBIVersionString(MGAPISDMDevice* device, MG_UINT8** ppBuffer,
 }
 
 MGAPI_STATUS FC_GetFlashComponentVersion(MGAPISDMDevice* device, MGAPI_FlashComponentVersion* version) {
-    return WithPort(device, {.noDevice = MGAPI_SUCCESS}, Given(version), [&](const SDMDevice& port) {
+    // A port that the list does not hold is refused: success would hand the caller its own record back as the
+    // versions read. A failed read of a port that the list holds still answers success; its status is only logged.
+    return WithPort(device, {}, Given(version), [&](const SDMDevice& port) {
         const int status = GetAdapterFlashComponentsVersion(&port, *version);
         MGAPI_LOG_DEBUG("FC_GetFlashComponentVersion return %u", static_cast<unsigned>(status));
         return MGAPI_SUCCESS;
@@ -119,18 +122,20 @@ MGAPI_STATUS FC_GetFlashComponentVersion(MGAPISDMDevice* device, MGAPI_FlashComp
 constexpr StatusRow kLockdownStatuses[] = {
     {kAdapterNotFound, MGAPI_INVALID_PARAMETER},
     {kAdapterUnsupported, MGAPI_UNSUPPORTED_ADAPTER},
+    {kLockdownStateUnknown, MGAPI_FAILURE},
     {kLockdownFirmwareUnsupported, MGAPI_LOCKDOWN_UNSUPPORTED},
     {kLockdownDriverUnsupported, MGAPI_UNSUPPORTED_DRIVER},
 };
 
 MGAPI_STATUS FC_GetLockdownStatus(MGAPISDMDevice* device, MGAPI_LOCKDOWNINFO* info) {
-    return WithPort(device, {}, [&](const SDMDevice& port) {
-        if (!info) return MGAPI_INVALID_PARAMETER;
+    return WithPort(device, {}, Given(info), [&](const SDMDevice& port) {
         const auto query = [&](LockType type, MG_BOOLEAN& isLocked) {
             uint8_t locked = 0;
             const int result = GetAdapterLockdownMode(&port, type, locked);
             isLocked = result == kSuccess && locked != 0;
-            return MapStatus(result, kLockdownStatuses);
+            // A result outside the table is a failure as well. Leaving the caller's status as it was would most
+            // often leave a 0 beside the cleared flag: a state that was never read would be told as read and open.
+            return MapStatus(result, kLockdownStatuses, MGAPI_FAILURE);
         };
         info->bConfigRetVal = query(kLockdownConfiguration, info->bConfig);
         info->bFWRetVal = query(kLockdownFirmware, info->bFW);

@@ -132,12 +132,13 @@ int ReadKeyValue(const char* file, const char* key, std::span<char> buffer, char
 
 using namespace mgapi;
 
+// A missing record is refused with its own number, apart from a host or system that could not be read.
 MGAPI_STATUS MGAPI_GetHostInfo(MGAPI_HostInfo* hostInfo) {
-    return Export([&] { return hostInfo ? GetHostInfo(*hostInfo) : MGAPI_FAILURE; });
+    return Export([&] { return hostInfo ? GetHostInfo(*hostInfo) : MGAPI_INVALID_PARAMETER; });
 }
 
 MGAPI_STATUS MGAPI_GetSystemInfo(MGAPI_SystemInfo* systemInfo) {
-    return Export([&] { return systemInfo ? GetSystemInfo(*systemInfo) : MGAPI_FAILURE; });
+    return Export([&] { return systemInfo ? GetSystemInfo(*systemInfo) : MGAPI_INVALID_PARAMETER; });
 }
 
 MGAPI_STATUS MGAPI_GetOSName(MG_INT8* buffer, MG_SIZE* bufSize) {

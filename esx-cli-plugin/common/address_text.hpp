@@ -17,7 +17,7 @@ using IPv6Address = std::uint8_t[16];
 
 /// The value of a hexadecimal digit; 0 for any other character.
 unsigned ConvertHexToChar(char c);
-/// Removes every colon.
+/// Removes every colon. The name, which says otherwise, is the one that the callers know.
 void removeSemiColon(std::string& text);
 /// One byte for each whole pair of digits.
 support::Bytes ConvertHexStringToCharArray(std::string_view hex);

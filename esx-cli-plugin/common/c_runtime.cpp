@@ -17,6 +17,8 @@ void CoreFree(void* block) { std::free(block); }
 
 std::uint32_t W5ComputeCrc32(support::ByteView data, std::uint32_t crc) { return support::Crc32Register(data, crc); }
 
+// Both routines compare sizes and counts as sizes. Taken as 32-bit signed values, a size of 2^31 or more would turn
+// negative and refuse a text that fits, and a count beyond that range would be cut or turn negative.
 int strncpy_s(char* dest, std::size_t destSize, const char* src, std::size_t count) {
     if (dest == nullptr || src == nullptr || destSize == 0) return EINVAL;
     const std::size_t wanted = strnlen(src, std::min(count, destSize));
@@ -29,7 +31,7 @@ int strncpy_s(char* dest, std::size_t destSize, const char* src, std::size_t cou
 }
 
 int strcat_s(char* dest, std::size_t destSize, const char* src) {
-    if (dest == nullptr || src == nullptr || static_cast<std::int32_t>(destSize) < 1) return EINVAL;
+    if (dest == nullptr || src == nullptr || destSize == 0) return EINVAL;
     const std::size_t used = strnlen(dest, destSize);
     if (used == destSize) return EINVAL;
     const std::size_t added = std::strlen(src) + 1;

@@ -8,7 +8,9 @@
 namespace fcplugin {
 namespace {
 
-// The one-second start pause and the first 2000 ms wait are one wait, so that a loop stopped early ends at once.
+// Before its first run the loop pauses one second and then waits up to 2000 ms for a stop request. The two are merged
+// into this one wait, which a stop request ends: a loop stopped in its first three seconds never runs its routine, and
+// a stop during the first second is answered at once rather than when the pause is over.
 constexpr unsigned kFirstRunDelayMillisec = 3000;
 
 template <class Wait>
@@ -52,9 +54,12 @@ NrxLoopThread::NrxLoopThread(Routine function, void* param, unsigned intervalMil
 NrxLoopThread::~NrxLoopThread() {
     TraceDestructor("NrxLoopThread::~NrxLoopThread()", [this] {
         m_ThreadDone.SetEvent();
+        // Without a thread (it could not be started) nothing would ever answer, and an unlimited wait would hang.
         if (hasThread()) m_ThreadDoneResp.Lock(kInfinite);
     });
-    join();  // here, because the thread may still be inside the event it has just set
+    // Joined here rather than in the base destructor, which runs after the events are gone: the thread may still be
+    // inside the answer that it has just set.
+    join();
 }
 
 void* NrxLoopThread::ThreadStart(void* self) {

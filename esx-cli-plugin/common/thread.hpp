@@ -33,7 +33,8 @@ private:
     pthread_t m_hThread = 0;
 };
 
-/// Runs a routine again and again, first three seconds after its construction, until it is destroyed.
+/// Runs a routine again and again until it is destroyed: first three seconds after its construction, then after each
+/// pause of the interval.
 class NrxLoopThread : public NrxThread {
 public:
     NrxLoopThread(Routine function, void* param, unsigned intervalMillisec);

@@ -6,6 +6,7 @@
 
 #include "esx-cli-plugin/common/core_messages.hpp"
 #include "esx-cli-plugin/common/stopwatch.hpp"
+#include "esx-cli-plugin/common/thread.hpp"
 #include "support/clock.hpp"
 #include "tests/esx-cli-plugin/printed.hpp"
 #include "tests/harness/system.hpp"
@@ -57,6 +58,26 @@ TEST(CoreMessages, ArePrintedOnlyWhenNotQuiet) {
     EXPECT_EQ(Printed(log), "Debug: x 5%d\r\n");
     CVDM_DebugPrint("a", "b");
     EXPECT_EQ(harness::FileContent("/tmp/APILog.txt"), "Debug:\"CVDM_DebugPrint: a : b\n\" \n");
+}
+
+TEST(CoreMessages, NameTheirTypeAndAreCutTo255Characters) {
+    CV_setDebugMode(0);
+    const std::pair<unsigned, std::string> types[] = {{100, "Debug"}, {1, "Info"},    {2, "Warning"},  {3, "Error"},
+                                                      {0, "Unknown"}, {4, "Unknown"}, {200, "Unknown"}};
+    for (const auto& [type, name] : types) {
+        const unsigned messageType = type;
+        EXPECT_EQ(Printed([messageType] { CoreLogMessage(messageType, "x %d", 5); }), name + ": x 5\r\n") << type;
+    }
+    // "Debug: " and 248 characters of the message: the line, CR and LF included, is cut to 255 characters.
+    EXPECT_EQ(Printed([] { CoreLogMessage(100, "%s", std::string(300, 'a').c_str()); }),
+              "Debug: " + std::string(248, 'a'));
+}
+
+TEST(DebugLog, DumpsAnObjectAndEachOfItsFields) {
+    dwDbgLevel = 1;
+    NrxCounter(7).PrintMemory("pre");
+    EXPECT_THAT(Log(), ContainsRegex("pre::NrxCounter at address\\[0x[0-9a-f]+ - 0x10\\]\r\n"));
+    EXPECT_THAT(Log(), ContainsRegex("pre::NrxCounter\\.m_uValue\\(7\\) at address\\[0x[0-9a-f]+ - 0x4\\]\\.\r\n"));
 }
 
 TEST(CoreMessages, TellWhereATraceFileCouldNotBeOpened) {

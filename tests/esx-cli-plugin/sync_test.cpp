@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 
 #include "esx-cli-plugin/common/file_semaphore.hpp"
@@ -69,6 +70,44 @@ TEST(LoopThread, RepeatsUntilDestroyed) {
         while (runs.GetCount() < 3) std::this_thread::yield();
     }
     EXPECT_EQ(NrxCounter(0).Decrement(), 4294967295U);
+}
+
+void* CountRun(void* counter) {
+    static_cast<NrxCounter*>(counter)->Increment();
+    return nullptr;
+}
+
+TEST(LoopThread, StoppedBeforeItsFirstRunNeverRunsItAndEndsAtOnce) {
+    NrxCounter runs(0);
+    const auto started = std::chrono::steady_clock::now();
+    { const NrxLoopThread loop(CountRun, &runs, 100); }
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
+    EXPECT_EQ(runs.GetCount(), 0U);
+}
+
+struct Gate {
+    std::promise<void*> seen;
+    std::promise<void> release;
+};
+Gate* gate = nullptr;
+
+void* WaitAtGate(void* self) {
+    std::future<void> released = gate->release.get_future();
+    gate->seen.set_value(self);
+    released.wait();
+    return nullptr;
+}
+
+TEST(Thread, RunsWithItselfForANullParameterAndIsDetachedOnlyOnce) {
+    Gate local;
+    gate = &local;
+    std::future<void*> seen = local.seen.get_future();
+    auto* thread = new NrxThread(WaitAtGate, nullptr);
+    EXPECT_EQ(seen.get(), static_cast<void*>(thread));
+    EXPECT_TRUE(thread->Detach());
+    EXPECT_FALSE(thread->Detach());
+    delete thread;  // returns while the thread still waits: a detached thread is not joined
+    local.release.set_value();
 }
 
 TEST(FileSemaphore, IsSharedThroughItsFile) {

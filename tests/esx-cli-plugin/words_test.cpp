@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "esx-cli-plugin/common/address_text.hpp"
 #include "esx-cli-plugin/common/c_runtime.hpp"
 #include "esx-cli-plugin/common/command_line.hpp"
@@ -60,6 +62,41 @@ TEST(CRuntime, BoundedCopyAndAppend) {
     EXPECT_EQ(strcat_s(buffer, 2, "c"), 22);
     EXPECT_EQ(strcat_s(buffer, 5, "cd"), 0);
     EXPECT_STREQ(buffer, "abcd");
+}
+
+// Sizes and counts beyond the 32-bit signed range are taken as they are, neither negative nor cut.
+TEST(CRuntime, BoundedCopyAndAppendTakeLargeSizesAsSizes) {
+    struct Case {
+        const char* what;
+        std::function<int(char*)> call;
+        int result;
+        const char* dest;
+    };
+    const Case cases[] = {
+        {"copy into 2^31 + 8 bytes", [](char* d) { return strncpy_s(d, 0x80000008U, "cd", 10); }, 0, "cd"},
+        {"copy of at most 2^31", [](char* d) { return strncpy_s(d, 8, "cd", 0x80000000U); }, 0, "cd"},
+        {"copy of at most 2^32 + 1", [](char* d) { return strncpy_s(d, 8, "cde", 0x100000001U); }, 0, "cde"},
+        {"copy too long", [](char* d) { return strncpy_s(d, 5, "0123456789", 0x80000000U); }, 22, ""},
+        {"append into 2^31 bytes", [](char* d) { return strcat_s(d, 0x80000000U, "c"); }, 0, "abc"},
+        {"append into 2^32 bytes", [](char* d) { return strcat_s(d, 0x100000000U, "c"); }, 0, "abc"},
+        {"append into no bytes", [](char* d) { return strcat_s(d, 0, "c"); }, 22, "ab"},
+        {"append to an unterminated text", [](char* d) { return strcat_s(d, 2, ""); }, 22, "ab"},
+        {"copy of a part that fits", [](char* d) { return strncpy_s(d, 5, "01234", 4); }, 0, "0123"},
+    };
+    for (const Case& c : cases) {
+        char dest[8] = "ab";
+        EXPECT_EQ(c.call(dest), c.result) << c.what;
+        EXPECT_STREQ(dest, c.dest) << c.what;
+    }
+}
+
+TEST(AddressText, TakesHexDigitsAndDropsColons) {
+    const std::pair<char, unsigned> digits[] = {{'0', 0},  {'9', 9}, {'a', 10}, {'f', 15}, {'A', 10},
+                                                {'F', 15}, {'g', 0}, {'G', 0},  {'x', 0},  {':', 0}};
+    for (const auto& [c, value] : digits) EXPECT_EQ(ConvertHexToChar(c), value) << c;
+    std::string text = "00:1b::2;";
+    removeSemiColon(text);
+    EXPECT_EQ(text, "001b2;");
 }
 
 TEST(AddressText, ConvertsBothWays) {

@@ -49,6 +49,11 @@ TEST(Host, ReportsItsRelease) {
     EXPECT_EQ(std::tie(info.Linux.MajorVersion, info.Linux.MinorVersion), std::tie(major, minor));
 }
 
+TEST(Host, RefusesAMissingRecordApartFromAFailedRead) {
+    EXPECT_EQ(MGAPI_GetHostInfo(nullptr), MGAPI_INVALID_PARAMETER);
+    EXPECT_EQ(MGAPI_GetSystemInfo(nullptr), MGAPI_INVALID_PARAMETER);
+}
+
 TEST(Host, ParsesAddressesOfTheKindAsked) {
     MGAPI_ISCSIIPADDR address{};
     ASSERT_EQ(MGAPI_ConvertIPAddressFromString("fe80::1", &address, kAutoConv), 0U);

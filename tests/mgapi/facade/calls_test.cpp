@@ -77,6 +77,9 @@ TEST_F(Calls, RefuseAnUnknownOrMissingPortEachWithItsOwnNumber) {
         EXPECT_EQ(MGAPI_GetAdapterEDCChipsetStatus(unknown, 0, &edc.data, &edc.size), 8U);
         EXPECT_EQ(edc.size, 68U);
         EXPECT_EQ(MGAPI_GetLinkStatus(unknown), nullptr);
+        MGAPI_FlashComponentVersion versions{.ImageMajorVersion = 0x5A};
+        EXPECT_EQ(MGAPI_GetFlashComponentVersion(unknown, &versions), 2U);
+        EXPECT_EQ(versions.ImageMajorVersion, 0x5A);
     }
 }
 
@@ -298,6 +301,7 @@ TEST_F(Calls, LeaveTheProfilerAlsoWhenTheyRefuseAMissingOutput) {
          [&] { return MGAPI_GetAdapterEDCChipsetStatus(&device, 0x60, nullptr, &word); }},
         {"FC_GetFWPrivateStats", [&] { return MGAPI_GetFWPrivateStats(&device, nullptr, &word); }},
         {"FC_GetMBIVersionString", [&] { return MGAPI_GetMBIVersionString(&device, nullptr, &word); }},
+        {"FC_GetFwPreloadTablesVersion", [&] { return MGAPI_GetFwPreloadTablesVersion(&device, &buffer, nullptr); }},
         {"FC_GetFlashComponentVersion", [&] { return MGAPI_GetFlashComponentVersion(&device, nullptr); }},
         {"FC_GetNumberofVirtualPortsSupported",
          [&] { return MGAPI_GetNumberofVirtualPortsSupported(&device, nullptr); }},
