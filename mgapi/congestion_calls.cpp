@@ -53,7 +53,8 @@ Refusals ProfileRefusals(const MGAPISDMDevice* device) {
 }
 
 MGAPI_STATUS FC_GetSCMRProfile(MGAPISDMDevice* device, MGAPI_SCMRProfile* profile) {
-    return WithPort(device, ProfileRefusals(device),
+    // A missing output is refused as every other call refuses one, not as a failed read.
+    return WithPort(device, ProfileRefusals(device), Given(profile),
                     [&](SDMDevice& port) { return MapStatus(CoreGetSCMRProfile(&port, profile), kProfileStatuses); });
 }
 

@@ -303,6 +303,7 @@ TEST_F(Calls, LeaveTheProfilerAlsoWhenTheyRefuseAMissingOutput) {
         {"FC_GetMBIVersionString", [&] { return MGAPI_GetMBIVersionString(&device, nullptr, &word); }},
         {"FC_GetFwPreloadTablesVersion", [&] { return MGAPI_GetFwPreloadTablesVersion(&device, &buffer, nullptr); }},
         {"FC_GetFlashComponentVersion", [&] { return MGAPI_GetFlashComponentVersion(&device, nullptr); }},
+        {"FC_GetSCMRProfile", [&] { return MGAPI_GetSCMRProfile(&device, nullptr); }},
         {"FC_GetNumberofVirtualPortsSupported",
          [&] { return MGAPI_GetNumberofVirtualPortsSupported(&device, nullptr); }},
     };
