@@ -56,6 +56,8 @@ SD_UINT32 ExchangeEls(const SdCall& call, ElsKind kind, ByteView request, void* 
     if (!support::TryResize(reply, std::max(response.size() + kElsCommandWordSize, kElsRejectSize))) {
         return call.fail(SD_ERR_NO_MEMORY, kind == ElsKind::kPassThru ? "): Resp buf malloc failed." : kNoMemoryText);
     }
+    // An echo clears the caller's buffer only once it is sure to be sent: a call that fails for memory leaves it.
+    if (kind == ElsKind::kEcho) Clear(response);
     if (const SD_UINT32 failure = call.translate(cvfcapi_send_els_passthru(call.port, request, reply))) return failure;
 
     if (reply[0] == kElsAccept) {
@@ -91,9 +93,13 @@ SD_API SD_UINT32 SDSendElsEcho(int Device, SD_UINT16, const DESTINATIONADDRESS* 
         .before = {AddressedBy(pTargetAddr, {SD_ADDRESS_NODE_WWN, SD_ADDRESS_PORT_WWN, SD_ADDRESS_PORT_ID}),
                    {sizesAgree && (ReqDataSize == 0 || (pReqData && pRespData)), "): Invalid parameter"}}};
     return Serve(__func__, Device, rules, [&](const SdCall& call) {
-        const Bytes request =
-            ElsRequest(ElsDestination(*pTargetAddr, PortIdOrder::kDomainFirst), kElsEcho, In(pReqData, ReqDataSize));
-        Clear(Out(pRespData, *pRespDataSize));
+        Bytes request;
+        if (!support::TryAllocate([&] {
+                request = ElsRequest(ElsDestination(*pTargetAddr, PortIdOrder::kDomainFirst), kElsEcho,
+                                     In(pReqData, ReqDataSize));
+            })) {
+            return call.fail(SD_ERR_NO_MEMORY, kNoMemoryText);
+        }
         return ExchangeEls(call, ElsKind::kEcho, request, pRespData, *pRespDataSize);
     });
 }

@@ -157,6 +157,27 @@ TEST(SdFabric, AnElsPassThruSaysWhichBufferItLacked) {
     }
 }
 
+// An echo that cannot get the room for its request or its reply fails with the caller's buffer as it was.
+TEST(SdFabric, AnEchoWithoutMemoryLeavesTheCallersBuffer) {
+    const int device = OpenDemo();
+    const DESTINATIONADDRESS target = Address(kDiskTarget);
+    const Bytes request(100, 0x5A);
+    static size_t refused = 0;
+    for (const size_t size : {size_t{136}, size_t{104}}) {  // the request block, then the reply
+        SCOPED_TRACE(size);
+        refused = size;
+        Bytes answer(100, kUntouched);
+        SD_UINT32 room = 100;
+        SD_UINT32 status = 0;
+        {
+            const harness::AllocationFailures failures([](size_t asked) { return asked == refused; });
+            status = SDSendElsEcho(device, 0, &target, request.data(), 100, answer.data(), &room);
+        }
+        EXPECT_EQ(status, 0x20000074U);
+        EXPECT_EQ(answer, Bytes(100, kUntouched));
+    }
+}
+
 TEST(SdFabric, ElsRepliesStayWithinTheCallersBuffer) {
     const int device = OpenDemo();
     const DESTINATIONADDRESS target = Address(kDiskTarget);
