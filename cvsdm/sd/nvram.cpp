@@ -141,11 +141,13 @@ SD_API SD_UINT32 SDUpdateVpd(int Device, SD_UINT16, const void* pBuffer, SD_PUIN
     });
 }
 
+// A missing image reads as an empty one: there is nothing to read through.
 SD_API SD_UINT32 SDGetVariableValue(int Device, const void* pNVRam, EnumNVRAMVar parmNumber) {
     return Serve(__func__, Device, {},
                  [&](const SdCall&) { return cvfcapi_get_nvram_param(In(pNVRam, SD_NVRAM_SIZE), parmNumber); });
 }
 
+// A missing image is refused rather than written through.
 SD_API SD_UINT32 SDSetVariableValue(int Device, SD_PVOID pNVRam, EnumNVRAMVar parmNumber, SD_UINT32 dwSetValue) {
     return Serve(__func__, Device, {.after = {{pNVRam != nullptr}}}, [&](const SdCall&) {
         return SDXlateSDMErr(cvfcapi_set_nvram_param(Out(pNVRam, SD_NVRAM_SIZE), parmNumber, dwSetValue), 0);

@@ -24,6 +24,7 @@ SD_API SD_UINT32 SDGetFlashUpdateCapabilities(int Device, SD_UINT16, SD_PUINT64 
 }
 
 SD_API SD_UINT32 SDStartFlashUpdate(int Device, SD_UINT16, SD_PINT32 pToken) {
+    // A missing token is refused: the token taken would have nowhere to go, and could never be given back.
     const SdRules rules{.physicalOnly = true, .chips = kCurrentChips, .after = {{pToken != nullptr}}};
     return Serve(__func__, Device, rules, [&](const SdCall& call) {
         const DriverStatus status = TakeFlashToken(call.port, *pToken);

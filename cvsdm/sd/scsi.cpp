@@ -99,6 +99,7 @@ template <typename Address>
 SD_UINT32 SendCommand(const char* function, int device, const Address* target, const ScsiCommand& command) {
     const SdRules rules{.badHandle = SD_ERR_INVALID_HANDLE,
                         .after = {{command.cdb.size() <= kMaxCdbLength, "): invalid cdb length=", command.cdb.size()},
+                                  // A missing address or command is refused, not sent through nothing.
                                   {target && command.cdb.data()}}};
     return Serve(function, device, rules, [&](const SdCall& call) { return Send(call, *target, command); });
 }
@@ -151,6 +152,7 @@ void ListLunsByProbing(const SdCall& call, Address& target, MutableByteView list
 template <typename Address>
 SD_UINT32 ReportLuns(const char* function, int device, Address* target, MutableByteView list, MutableByteView sense) {
     return Serve(function, device, kScsiRules, [&](const SdCall& call) {
+        // A missing address is refused, not read through nothing.
         if (!target) return call.fail(SD_ERR_INVALID_PARAMETER, "): Invalid parameter.");
         Sense ownSense{};
         const SD_UINT32 status =
