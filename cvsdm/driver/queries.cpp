@@ -19,7 +19,7 @@ void CompleteLoopAddress(auto& remote) {
 }
 
 template <Callback Which>
-DriverStatus QueryRemotePort(const Operation& operation, const cv_priv_db& record, std::uint16_t index, auto& remote) {
+DriverStatus QueryRemotePort(const Operation& operation, const cv_priv_db& record, std::uint32_t index, auto& remote) {
     const DriverStatus status = Query<Which>(operation, record, remote, [&](auto& request) { request.inst = index; });
     if (IsAnswered(status)) CompleteLoopAddress(remote);
     return status;
@@ -57,7 +57,7 @@ DriverStatus cvfcapi_query_discport(const cv_priv_db& record, std::uint16_t inde
                                                index, port);
 }
 
-DriverStatus cvfcapi_query_disctgt(const cv_priv_db& record, std::uint16_t index, cv_disc_target_op_data& target) {
+DriverStatus cvfcapi_query_disctgt(const cv_priv_db& record, std::uint32_t index, cv_disc_target_op_data& target) {
     const DriverStatus status = QueryRemotePort<Callback::DiscTarget>(
         {__func__, "): query disc target failed. status=", ReadOn::Answer}, record, index, target);
     if (IsAnswered(status)) Trace(__func__).info(": LUN count=", target.lun_count.value());

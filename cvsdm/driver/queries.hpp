@@ -18,7 +18,7 @@ DriverStatus cvfcapi_query_hbanode_ex(const cv_priv_db& record, cv_hba_node_ex& 
 
 // A loop device without an address is given the AL_PA of its loop id. (7, 8)
 DriverStatus cvfcapi_query_discport(const cv_priv_db& record, std::uint16_t index, cv_disc_port_op_data& port);
-DriverStatus cvfcapi_query_disctgt(const cv_priv_db& record, std::uint16_t index, cv_disc_target_op_data& target);
+DriverStatus cvfcapi_query_disctgt(const cv_priv_db& record, std::uint32_t index, cv_disc_target_op_data& target);
 
 /// Of `response_buffer` only the entries answered are copied: hand in a zeroed summary.
 DriverStatus cvfcapi_get_port_summary(const cv_priv_db& record, cv_get_port_summary_data& summary);

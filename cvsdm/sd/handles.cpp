@@ -37,6 +37,7 @@ SD_API SD_UINT32 SDOpenDevice(SD_UINT32 Instance, int* Device) {
     const char* const function = __func__;
     const Trace trace(function, Instance);
     return Guarded(trace, kSdExceptionResults, kPortExitText, [&] {
+        // A null output is refused first, before the library is loaded or the port looked up.
         if (!Device) return trace.fail(SD_ERR_INVALID_PARAMETER, "): Invalid parameter.");
         if (!EnsureLoaded(function)) return SD_ERR_UNKNOWN;
         cv_priv_db* port = cvfcapi_get_pdb_from_user_instance(Instance);

@@ -51,6 +51,8 @@ void CopyChip(const cv_hw_info& adapter, CHIPPROPERTY& chip) {
 
 void CopyNode(const cv_priv_db& port, const cv_hba_node& node, DEVICENODEPROPERTY& property) {
     CopyBytes(property.WWN, port.wwnn);
+    // Each text keeps as much as its field holds less one byte, and always ends in a NUL: a caller that reads the
+    // field as a C string never runs past it, whatever the driver sent.
     SetFieldText(property.Manufacturer, FieldText(node.manufacturer));
     SetFieldText(std::span(property.Model).first(kModelFieldSize), FieldText(node.model));
     SetFieldText(property.SerialNumber, port.adapter().serial_num);
@@ -118,6 +120,7 @@ void AddCongestion(const SdCall& call, DEVICEPORTPROPERTY& property) {
 }
 
 void CopyDriver(const cv_query_driver_data& driver, DRIVERPROPERTY& property) {
+    // At most 31 characters and a NUL, so that the version always reads as a C string.
     SetFieldText(property.Version, FieldText(driver.Version));
     property.NumberOfBus = driver.NumOfBus;
     property.TargetsPerBus = driver.TargetsPerBus;

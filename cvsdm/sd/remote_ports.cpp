@@ -96,7 +96,7 @@ SD_API SD_UINT32 SDGetDiscTargetProperty(int Device, SD_UINT16, SD_UINT32 DiscTa
                                          PDISCTARGETPROPERTY pDiscTargetProperty) {
     return Serve(__func__, Device, {.after = {{pDiscTargetProperty != nullptr}}}, [&](const SdCall& call) {
         cv_disc_target_op_data data{};
-        const DriverStatus status = cvfcapi_query_disctgt(call.port, static_cast<uint16_t>(DiscTargetNum), data);
+        const DriverStatus status = cvfcapi_query_disctgt(call.port, DiscTargetNum, data);
         if (!IsAnswered(status)) return call.translate(status);
         if ((data.status & kTargetPresenceMask) == kTargetAbsent) return SD_ERR_DEVICE_NOT_FOUND;
         CopyIdentity(data, *pDiscTargetProperty);

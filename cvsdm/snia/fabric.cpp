@@ -73,6 +73,8 @@ HBA_STATUS cvfcapi_send_rls(const HbaCall& call, const HBA_WWN& object, void* bu
     }
     call.info("): got local hba data. Copying.");
     const MutableByteView response = Out(buffer, size);
+    // Each part of the reply is written only where the caller's buffer has room for it; a buffer too small for the
+    // reply code is left as it was.
     response.write(offsetof(cv_els_send_rls_resp, reply_code), kElsAccept);
     const bool fits = response.write(offsetof(cv_els_send_rls_resp, link_error), LinkErrors(counters, own));
     return fits ? HBA_STATUS_OK : HBA_STATUS_ERROR_MORE_DATA;

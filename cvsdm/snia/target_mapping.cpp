@@ -59,6 +59,8 @@ void FillEntry(const TGT_LUN_DATA_ENTRY& target, const FcpLun& lun, HBA_FCPSCSIE
     entry.ScsiId.ScsiBusNumber = target.BusNumber;
     entry.ScsiId.ScsiTargetNumber = target.TargetId;
     entry.ScsiId.ScsiOSLun = LunNumber(lun);
+    // A loop-attached target's address is written whole, {0, 0, 0, AL_PA}: nothing of what the caller's table held
+    // before is left in it.
     const auto loopAddress = LoopAddress(target.DevType, target.LoopId);
     entry.FcpId.FcId = std::bit_cast<HBA_UINT32>(loopAddress ? Octets<4>{0, 0, 0, *loopAddress} : target.PortId);
     CopyBytes(entry.FcpId.NodeWWN.wwn, target.NodeName);

@@ -203,5 +203,35 @@ TEST(Cpqfc, NpivQosTakesEachRequestOnItsKindOfPort) {
     EXPECT_EQ(CPQFC_NpivEnableQos(OpenChip(0x2281)), 2U);
 }
 
+TEST(Cpqfc, QosReadsCountAnOverrunOrUnderrunAsAnswered) {
+    OpenChip(0x2532, 1, {kWithVirtualPort});
+    int physical = 0;
+    ASSERT_EQ(SDOpenDevice(0, &physical), 0U);
+    HP_NPIV_QOS_LIST list{{'H', 'Q', 'V', 'P'}, 1, 1};
+    ASSERT_EQ(CPQFC_NpivQosGetList(physical, &list), 0U);
+    HP_NPIV_QOS_PARAM level{.Signature = {'H', 'Q', 'V', 'P'}, .Version = 1};
+    support::CopyBytes(level.WWPN, list.Vp[0].WWPN);
+    support::CopyBytes(level.WWNN, list.Vp[0].WWNN);
+    HP_NPIV_QOS_PERF performance{};
+    support::CopyBytes(MutableBytesOf(performance), BytesOf(level).first(24));
+    HP_QOS_CONFIG config{};
+    const std::tuple<const char*, Callback, std::function<HBA_STATUS()>> reads[] = {
+        {"NpivGetQos", Callback::HostSideQos, [&] { return CPQFC_NpivGetQos(physical, &level); }},
+        {"NpivQosGetPerf", Callback::HostSideQos, [&] { return CPQFC_NpivQosGetPerf(physical, &performance); }},
+        {"NpivQosGetList", Callback::VportList, [&] { return CPQFC_NpivQosGetList(physical, &list); }},
+        {"QosGetConfig", Callback::FcpPrio,
+         [&] {
+             config = {{'H', 'Q', 'O', 'S'}, 1, 0, 0, 0, 0, 0, 0, {}};
+             return CPQFC_QosGetConfig(physical, sizeof(config), &config);
+         }},
+    };
+    for (const uint32_t driverStatus : {7U, 8U}) {
+        for (const auto& [name, callback, run] : reads) {
+            AnswerOnly(callback, driverStatus);
+            EXPECT_EQ(run(), 0U) << name << " driver status " << driverStatus;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace api_testing

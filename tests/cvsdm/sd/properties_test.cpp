@@ -105,6 +105,18 @@ TEST(SdRemotePorts, DescribeATargetUnlessItHasGone) {
     EXPECT_TRUE(support::AllBytesAre(BytesOf(target), kUntouched));
 }
 
+TEST(SdRemotePorts, TargetIndexReachesTheDriverWhole) {
+    // The demo host has three targets: an index past 16 bits names none of them.
+    const int device = OpenDemo();
+    for (const SD_UINT32 index : {1U, 0x10000U, 0x10001U}) {
+        auto target = Marked<DISCTARGETPROPERTY>();
+        const SD_UINT32 status = SDGetDiscTargetProperty(device, 0, index, 0, &target);
+        const support::le64 sent{index};
+        EXPECT_EQ(LastRequest(Callback::DiscTarget, 8, 8), Bytes(BytesOf(sent).begin(), BytesOf(sent).end())) << index;
+        EXPECT_EQ(status == 0, index < 3) << std::hex << index << " status " << status;
+    }
+}
+
 TEST(SdRemotePorts, PortDatabaseFillsWhatFits) {
     const int device = OpenDemo();
     struct Database {

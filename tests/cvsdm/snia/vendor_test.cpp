@@ -310,6 +310,36 @@ TEST(Snia, ScsiHandlersBuildTheirCommandsAndDifferInWhatTheyReport) {
     EXPECT_EQ(cvhba_SendReportLUNs(handle, {}, data.data(), 64, nullptr, 0), 6U);
 }
 
+// The address lookup comes before the pass-through, so its failure is translated (driver status 2: 10, 6: 4).
+TEST(Snia, ScsiHandlersTranslateAFailedAddressLookup) {
+    const HBA_HANDLE handle = OpenDemo();
+    const HBA_WWN target = HbaName(kDiskTarget);
+    Bytes data(256), sense(64);
+    HBA_UINT32 size = 0, senseSize = 0;
+    HBA_UINT8 status = 0;
+    const std::pair<const char*, std::function<HBA_STATUS()>> handlers[] = {
+        {"SendReadCapacity",
+         [&] { return cvhba_SendReadCapacity(handle, target, 0, data.data(), 8, sense.data(), 64); }},
+        {"SendReportLUNs", [&] { return cvhba_SendReportLUNs(handle, target, data.data(), 64, sense.data(), 64); }},
+        {"ScsiReportLUNsV2",
+         [&] {
+             return cvhba_ScsiReportLUNsV2(handle, {}, target, data.data(), &size, &status, sense.data(), &senseSize);
+         }},
+        {"ScsiReadCapacityV2",
+         [&] {
+             return cvhba_ScsiReadCapacityV2(handle, {}, target, 0, data.data(), &size, &status, sense.data(),
+                                             &senseSize);
+         }},
+    };
+    for (const auto& [driverStatus, expected] : {std::pair{2U, 10U}, {6U, 4U}}) {
+        for (const auto& [name, run] : handlers) {
+            AnswerOnly(Callback::WwpnToScsiAddr, driverStatus);
+            size = senseSize = 64;
+            EXPECT_EQ(run(), expected) << name << " driver status " << driverStatus;
+        }
+    }
+}
+
 TEST(Snia, ScsiHandlersDumpTheirCommandsAtTheirOwnTraceBits) {
     OpenDemo();
     const HBA_WWN target = HbaName(kDiskTarget);
