@@ -23,6 +23,9 @@ namespace mgapi {
 /// A Fibre Channel address: domain, area, port.
 using PortId = std::array<uint8_t, 3>;
 
+/// The address that a driver's record keeps in the first three bytes of a 4-byte field.
+inline PortId PortIdOf(const uint8_t (&field)[4]) { return {field[0], field[1], field[2]}; }
+
 using EDIFPORTENTRY = SECUREPORTENTRY;
 
 /// The value of a LUN's capacity and OS fields when they are not known.
@@ -67,7 +70,9 @@ inline constexpr uint8_t kHidden = 0x80;
 
 /// Bits of SDMTarget::TargetAgentFlags.
 namespace agent_flags {
-inline constexpr uint16_t kUnconfigured = 0x01;  ///< known only from the fabric or loop port database
+/// Known only from the fabric or loop port database. The control bytes mark "unconfigured" with
+/// multipath::kUnconfigured.
+inline constexpr uint16_t kPortDatabaseOnly = 0x01;
 inline constexpr uint16_t kConfigured = 0x02;
 inline constexpr uint16_t kLunDataAssigned = 0x10;
 inline constexpr uint16_t kLunDataPending = 0x40;  ///< LunNewData is to be stored

@@ -20,19 +20,22 @@ constexpr uint8_t kNoPendingControl = 0xFF;
 constexpr uint16_t kNoLoopId = 0xFFFF;
 
 bool IsUnbound(const SDMTarget& target) { return target.TargetBindFlags == kTargetUnbound; }
+/// Whether the control byte in force marks the target unconfigured.
 bool WasUnconfigured(const SDMTarget& target) {
     return (target.TargetMultipathControl & multipath::kUnconfigured) != 0;
 }
-bool StaysUnconfigured(const SDMTarget& target) {
+/// Whether the pending control byte does: for a target that stays unconfigured and for one that becomes so.
+bool WillBeUnconfigured(const SDMTarget& target) {
     return (target.TargetNewMultipathControl & multipath::kUnconfigured) != 0;
 }
 
 bool SavesLunEntry(const SDMTarget& target) {
     if (IsUnbound(target)) return false;
-    return WasUnconfigured(target) ? target.TargetNewMultipathControl != kNoPendingControl : !StaysUnconfigured(target);
+    return WasUnconfigured(target) ? target.TargetNewMultipathControl != kNoPendingControl
+                                   : !WillBeUnconfigured(target);
 }
 
-bool SavesSummaryEntry(const SDMTarget& target) { return !IsUnbound(target) && !StaysUnconfigured(target); }
+bool SavesSummaryEntry(const SDMTarget& target) { return !IsUnbound(target) && !WillBeUnconfigured(target); }
 
 uint8_t ShortTargetId(const SDMTarget& target) { return static_cast<uint8_t>(target.DiscTargetProperty.TargetID); }
 
@@ -45,6 +48,7 @@ SDMTarget* BoundTargetOf(SDMDevice& device, const FOPORTSUMMARYENTRY& entry) {
 void ApplyPendingLunData(const SDMTarget& target, LunEntry& entry, bool disableAll = false) {
     if ((target.TargetAgentFlags & agent_flags::kLunDataPending) == 0) return;
     for (const SDMLun& lun : target.LunList) {
+        // An entry holds a byte for the first LUN IDs only; a larger 16-bit ID would land in the next entry.
         if (lun.LunID < kFoMaxLuns) entry.Data[lun.LunID] = disableAll ? 0 : lun.LunNewData;
     }
 }
@@ -120,6 +124,8 @@ std::vector<FOPORTSUMMARYENTRY> SummaryEntriesToSave(SDMDevice& device, const FO
 /// Stores `entries` persistently through `list`, a zeroed list.
 template <typename List, typename Entry>
 SD_UINT32 Store(const SDMDevice& device, const std::vector<Entry>& entries, List& list) {
+    // The list has room for so many targets; more would be written past its end, and a cut list would drop the
+    // bindings of the rest without a word, so the save fails instead.
     if (entries.size() > kFoMaxTargets) return SD_ERR_BUFFER_TOO_SMALL;
     list.EntryCount = entries.size();
     std::ranges::copy(entries, UsedEntries(list).begin());
@@ -143,8 +149,8 @@ std::unique_ptr<FOLUNDATALIST> NewLunList(const char* routine) {
 
 /// With another failover product on the host, a newly configured array of this vendor starts with no LUN enabled.
 bool StartsDisabled(const SDMDevice& device, const SDMTarget& target, FOLUNDATALIST& persistent) {
-    const bool newlyConfigured = WasUnconfigured(target) && !StaysUnconfigured(target);
-    if ((target.TargetAgentFlags & agent_flags::kUnconfigured) == 0 || !newlyConfigured) return false;
+    const bool newlyConfigured = WasUnconfigured(target) && !WillBeUnconfigured(target);
+    if ((target.TargetAgentFlags & agent_flags::kPortDatabaseOnly) == 0 || !newlyConfigured) return false;
     SCSI_INQUIRY_DATA_INFO inquiry{};
     if (SendStandardInquiry(device, target, 0, inquiry) != SD_OK) return false;
 
@@ -162,7 +168,7 @@ void UpdateLunEntries(SDMDevice& device, FOLUNDATALIST& live, FOLUNDATALIST& per
         if (target == nullptr) continue;
         if (IsUnbound(*target)) target->TargetNewMultipathControl = multipath::kUnconfigured;
         entry.TargetId = ShortTargetId(*target);
-        ApplyPendingLunData(*target, entry, !WasUnconfigured(*target) && StaysUnconfigured(*target));
+        ApplyPendingLunData(*target, entry, !WasUnconfigured(*target) && WillBeUnconfigured(*target));
         if (StartsDisabled(device, *target, persistent)) std::ranges::fill(entry.Data, 0);
     }
 }

@@ -14,6 +14,7 @@
 #include "mgapi/core/status.hpp"
 #include "mgapi/foapi/failover.hpp"
 #include "mgapi/foapi/port_lists.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 #include "support/zero_pages.hpp"
 
@@ -51,8 +52,6 @@ std::string WwpnForLog(const SDMTarget& target) { return WwnTextLower(target.Dis
 
 /// Every name format has a nonzero byte in one of these two places.
 bool IsNullNodeName(const Wwn& name) { return name.bytes[0] == 0 && name.bytes[4] == 0; }
-
-PortId FirstThree(const uint8_t (&field)[4]) { return {field[0], field[1], field[2]}; }
 
 SD_UINT32 ReadFailoverTargets(const SDMDevice& device, uint16_t mode, std::vector<FOPORTSUMMARYENTRY>& entries) {
     FOPORTSUMMARYLISTBUFFER list{};
@@ -138,7 +137,8 @@ int ReadPortDatabase(const SDMDevice& device, const DatabaseQuery& query, std::v
     if (count.TotalDevices == 0) return kSuccess;
     if (count.TotalDevices > kMostDatabaseEntries) return kCoreFailure;
 
-    PortDatabase database(count.TotalDevices);
+    PortDatabase database;
+    if (!database.allocate(count.TotalDevices)) return kCoreFailure;
     status = SDGetPortDatabase(device.DeviceHandle, query.mode, database.get(), database.size());
     if (status == SD_ERR_BUFFER_TOO_SMALL) {
         CoreDebug("RetrievePortSummaryForDevice: %s devices went from %u to %u", query.name, count.TotalDevices,
@@ -150,9 +150,9 @@ int ReadPortDatabase(const SDMDevice& device, const DatabaseQuery& query, std::v
                  SdFailureText(status).c_str());
         return kCoreFailure;
     }
+    // entries() takes no more of the driver's count than the room that was allocated.
     const auto returned = database.entries(database->ReturnListEntryCount);
-    entries.assign(returned.begin(), returned.end());
-    return kSuccess;
+    return support::TryAllocate([&] { entries.assign(returned.begin(), returned.end()); }) ? kSuccess : kCoreFailure;
 }
 
 SDMTarget TargetFromDatabase(const DEVICEINFOENTRY& entry, const DatabaseQuery& query) {
@@ -167,7 +167,7 @@ SDMTarget TargetFromDatabase(const DEVICEINFOENTRY& entry, const DatabaseQuery& 
         target.DiscTargetProperty.TargetID = entry.TargetAddress.TargetID;
     } else {
         target.TargetMultipathControl = target.TargetNewMultipathControl = multipath::kUnconfigured;
-        target.TargetAgentFlags = agent_flags::kUnconfigured;
+        target.TargetAgentFlags = agent_flags::kPortDatabaseOnly;
         target.TargetFlags = target_flags::kReady | (entry.DeviceFlags & target_flags::kNvme);
         target.DiscTargetProperty.BusNumber = target.DiscTargetProperty.TargetID = kNoId;
     }
@@ -202,8 +202,7 @@ int MergeDatabaseEntry(SDMDevice& device, const DEVICEINFOENTRY& entry, const Da
 }
 
 SDMTarget* FindFailoverTarget(SDMDevice& device, const FOPORTSUMMARYENTRY& entry) {
-    return FindTargetByWWNNAndWWPNOrPortIdInTargetList(device, entry.NodeName, entry.PortName,
-                                                       FirstThree(entry.PortId));
+    return FindTargetByWWNNAndWWPNOrPortIdInTargetList(device, entry.NodeName, entry.PortName, PortIdOf(entry));
 }
 
 void ApplyFailoverTargetData(const SDMDevice& device, SDMTarget& target, const FOPORTSUMMARYENTRY& entry) {
@@ -307,7 +306,7 @@ int RetrieveTargetPersistForDevice(SDMDevice* device) {
         if (Wwn(entry.NodeName).isZero() || Wwn(entry.PortName).isZero()) continue;
         if (FindFailoverTarget(*device, entry) != nullptr) continue;
 
-        SDMTarget target = UnprobedTarget(entry.NodeName, entry.PortName, FirstThree(entry.PortId));
+        SDMTarget target = UnprobedTarget(entry.NodeName, entry.PortName, PortIdOf(entry));
         target.DiscTargetProperty.TargetID = entry.TargetId;
         target.TargetMultipathControl = entry.MultipathControl;
         ReadBeaconState(*device, target);
@@ -325,7 +324,9 @@ SD_UINT32 isBindByPortName(const SDMDevice* device, bool& bindByWwpn) {
         return SD_ERR_INVALID_PARAMETER;
     }
     std::vector<FEATURE_GET_ENTRY> features;
-    if (const SD_UINT32 status = ReadDriverFeatures(device->DeviceHandle, features); status != SD_OK) return status;
+    const std::optional<SD_UINT32> status = ReadDriverFeatures(device->DeviceHandle, features);
+    if (!status) return SD_ERR_NO_MEMORY;
+    if (*status != SD_OK) return *status;
     for (const FEATURE_GET_ENTRY& feature : features) {
         if (feature.Feature == kFeatureBindByWwpn) bindByWwpn = feature.Current != 0;
     }
@@ -409,7 +410,7 @@ int RetrieveSecureInfoForTargets(SDMDevice& device) {
 
     for (SDMTarget& target : device.TargetList) {
         for (const EDIFPORTENTRY& entry : entries) {
-            if (target.portWwn() == entry.RemoteWWPN && target.portId() == FirstThree(entry.RemotePID)) {
+            if (target.portWwn() == entry.RemoteWWPN && target.portId() == PortIdOf(entry.RemotePID)) {
                 target.TargetSecurePortInfo = entry;
             }
         }
@@ -419,13 +420,15 @@ int RetrieveSecureInfoForTargets(SDMDevice& device) {
 
 int CoreGetSecurePortInfo(const SDMDevice& device, std::vector<EDIFPORTENTRY>& entries) {
     for (uint8_t room = 0;;) {
-        SecurePorts list(room);
+        SecurePorts list;
+        if (!list.allocate(room)) return kCoreFailure;
         list->PortCount = room;
         const SD_UINT32 status = SDGetSecurePortInfo(device.DeviceHandle, list.get(), list.size());
         if (status == SD_OK) {
+            // entries() takes no more of the driver's count than the room that was allocated.
             const auto returned = list.entries(list->PortCount);
-            entries.assign(returned.begin(), returned.end());
-            return kSuccess;
+            return support::TryAllocate([&] { entries.assign(returned.begin(), returned.end()); }) ? kSuccess
+                                                                                                   : kCoreFailure;
         }
         // Asking again makes sense only with more room, which also ends the loop.
         if (status != SD_ERR_BUFFER_TOO_SMALL || list->PortCount <= room) return kCoreFailure;
@@ -437,7 +440,7 @@ void CorePrintSecurePortInfo(std::span<const EDIFPORTENTRY> entries) {
     for (const EDIFPORTENTRY& entry : entries) {
         CoreDebug("Secure port %s (%s): type %u, state %u, authentication %u, rekey mode %u, count %" PRId64
                   ", limit %" PRId64 ", consumed %" PRId64,
-                  WwnTextLower(entry.RemoteWWPN).c_str(), WwnTextLower(FirstThree(entry.RemotePID)).c_str(),
+                  WwnTextLower(entry.RemoteWWPN).c_str(), WwnTextLower(PortIdOf(entry.RemotePID)).c_str(),
                   entry.RemoteType, entry.RemoteState, entry.AuthState, entry.RekeyMode, entry.RekeyCount,
                   entry.RekeyConfigValue, entry.RekeyConsumedValue);
     }

@@ -30,7 +30,7 @@ inline std::span<FOEXTERNALLUNDATAENTRY> UsedEntries(FOLUNDATALIST& list) {
     return {list.DataEntry, std::min<size_t>(list.EntryCount, kFoMaxTargets)};
 }
 
-inline PortId PortIdOf(const FOPORTSUMMARYENTRY& entry) { return {entry.PortId[0], entry.PortId[1], entry.PortId[2]}; }
+inline PortId PortIdOf(const FOPORTSUMMARYENTRY& entry) { return PortIdOf(entry.PortId); }
 
 /// Whether an entry of either list has these names.
 template <typename Entry>

@@ -49,6 +49,8 @@ std::vector<SECUREPORTENTRY> g_securePorts;
 std::vector<DEVICEINFOENTRY> g_swapped;
 bool g_securePortsNeverFit = false;
 bool g_bindByPortId = false;
+uint32_t g_featureCount = 2;    // the count that the feature list asks room for
+uint32_t g_claimedDevices = 0;  // a port database count that the entries do not bear out, when not 0
 
 void Always(uint8_t command, const Answer& answer) {
     g_answers[command] = [answer](uint16_t) { return answer; };
@@ -95,7 +97,7 @@ SD_UINT32 SDSendScsiReportLunsCmdFC(int, DESTINATIONADDRESS* to, void* data, SD_
 
 SD_UINT32 SDGetPortDatabase(int, SD_UINT16 mode, DEVICEINFO* info, SD_UINT32 size) {
     const auto& entries = g_portDatabase[mode];
-    info->TotalDevices = entries.size();
+    info->TotalDevices = g_claimedDevices != 0 ? g_claimedDevices : entries.size();
     if (size < 8 + 292 * entries.size()) return 0x20000072;
     info->ReturnListEntryCount = entries.size();
     std::ranges::copy(entries, &info->EntryList[0]);
@@ -133,7 +135,7 @@ SD_UINT32 SDSendCTPassThru(int, const void* request, SD_UINT32 size, void* reply
 namespace mgapi {
 
 SD_UINT32 SDGetHbaSupportedFeatureList(int, FEATURE_GET_LIST* list) {
-    if (std::exchange(list->NoOfEntries, 2) < 2) return 0x20000072;
+    if (std::exchange(list->NoOfEntries, g_featureCount) < g_featureCount) return 0x20000072;
     FEATURE_GET_ENTRY* entries = list->Entry;
     entries[0] = {.Feature = 8, .Current = g_bindByPortId};
     entries[1] = {.Feature = 4, .Current = !g_bindByPortId};
@@ -326,6 +328,28 @@ TEST_F(Discovery, ASecurePortEntryNeedsTheTargetsNameAndPortId) {
 
     g_securePortsNeverFit = true;
     EXPECT_EQ(RetrieveSecureInfoForTargets(device), -1);
+}
+
+// Each list's room is sized by a count that the driver gives; no more than this can be had in the case below.
+constexpr size_t kMostRoom = 16 * 1024;
+
+TEST_F(Discovery, AListWithoutRoomFailsWithTheStatusOfItsRoutine) {
+    g_portDatabase = {{7, {entry(1)}}};
+    g_securePorts.assign(255, SECUREPORTENTRY{});
+    const harness::AllocationFailures refused([](size_t size) { return size > kMostRoom; });
+    for (const uint32_t count : {0x1000U, 0xFFFFFFFFU}) {
+        g_featureCount = count;
+        bool byName = false;
+        EXPECT_EQ(isBindByPortName(&device, byName), 0x20000074U) << count;
+        EXPECT_FALSE(byName);
+    }
+    g_featureCount = 2;
+    g_claimedDevices = 0x1000;
+    EXPECT_EQ(RetrievePortSummaryForDevice(device), -1);
+    EXPECT_TRUE(device.TargetList.empty());
+    std::vector<EDIFPORTENTRY> entries;
+    EXPECT_EQ(CoreGetSecurePortInfo(device, entries), -1);
+    EXPECT_TRUE(entries.empty());
 }
 
 TEST_F(Discovery, AReplacementNeedsBothTargetsAndReportsTheDriversRefusal) {

@@ -35,7 +35,8 @@ bool PresentationsConflict(FeatureRow a, FeatureRow b, FeatureRow third) {
 }
 
 FeatureStatus Commit(const SDMDevice& port, const std::vector<FeatureSetEntry>& entries) {
-    SizedRecord<FEATURE_SET_LIST, FEATURE_SET_ENTRY, offsetof(FEATURE_SET_LIST, Entry)> list(entries.size());
+    SizedRecord<FEATURE_SET_LIST, FEATURE_SET_ENTRY, offsetof(FEATURE_SET_LIST, Entry)> list;
+    if (!list.allocate(entries.size())) return {kOutOfMemory};
     list->NoOfEntries = static_cast<uint32_t>(entries.size());
     std::ranges::transform(entries, list.entries(entries.size()).begin(), [](const FeatureSetEntry& entry) {
         return FEATURE_SET_ENTRY{.Feature = entry.iFeature, .Current = entry.iCurrent, .Operation = entry.iOperation};
@@ -129,12 +130,10 @@ FeatureGetResult GetFeatures(uint32_t instance) {
     const SDMDevice* device = FindDeviceInDeviceListByDeviceNumber(instance);
     if (device == nullptr) return {{kAdapterNotFound, "GetFeatures: Adapter not found."}};
     std::vector<FEATURE_GET_ENTRY> entries;
-    SD_UINT32 status = SD_OK;
-    if (!support::TryAllocate([&] { status = ReadDriverFeatures(device->DeviceHandle, entries); })) {
-        return {{kOutOfMemory, "Unable to allocate memory for reading driver parameters!"}};
-    }
-    if (status != SD_OK) {
-        return {{kDriverSettingsFailed, support::Format("Unable to read driver paramters (Error 0x%x)", status)}};
+    const std::optional<SD_UINT32> status = ReadDriverFeatures(device->DeviceHandle, entries);
+    if (!status) return {{kOutOfMemory, "Unable to allocate memory for reading driver parameters!"}};
+    if (*status != SD_OK) {
+        return {{kDriverSettingsFailed, support::Format("Unable to read driver paramters (Error 0x%x)", *status)}};
     }
     return {{kSuccess, "GetFeatures: OK"}, std::move(entries)};
 }
