@@ -213,39 +213,50 @@ TEST(SdStatistics, PutEachCongestionCounterInItsPlace) {
     EXPECT_EQ(SDGetSCMStatistics(OpenDemo({{"/driver/attributes", "0"}}), 0, &counters), 0x20000066U);
 }
 
-// Every congestion read that cannot have its driver record fails as out of memory instead of answering zeros.
-TEST(SdStatistics, CongestionRecordsThatCannotBeHadGiveNoMemory) {
+// A read that cannot have its driver record fails as out of memory instead of answering zeros or a driver failure.
+TEST(SdRecords, ReadsWhoseDriverRecordCannotBeHadGiveNoMemory) {
 #if defined(CVFC_TESTS_UNDER_ASAN)
     GTEST_SKIP() << "calloc cannot be replaced under AddressSanitizer";
 #else
     const DESTINATIONADDRESS target = Address(kDiskTarget);
-    const std::pair<size_t, std::function<SD_UINT32(int)>> cases[] = {
-        {sizeof(cvsdm::cv_scm_port_cb),
+    struct Case {
+        uint16_t chip;
+        size_t record;
+        std::function<SD_UINT32(int)> read;
+    };
+    const Case cases[] = {
+        {0, sizeof(cvsdm::cv_scm_port_cb),
          [](int device) {
              STATISTICS counters{};
              return SDGetStatistics(device, 0, &counters);
          }},
-        {sizeof(cvsdm::cv_scm_target_cb),
+        {0, sizeof(cvsdm::cv_scm_target_cb),
          [&](int device) {
              STATISTICS counters{};
              return SDGetStatisticsFC(device, 0, &target, &counters);
          }},
-        {sizeof(cvsdm::cv_scm_port_v2_cb),
+        {0, sizeof(cvsdm::cv_scm_port_v2_cb),
          [](int device) {
              SCMSTATISTICS counters{};
              return SDGetSCMStatistics(device, 0, &counters);
          }},
-        {sizeof(cvsdm::cv_scm_target_v2_cb),
+        {0, sizeof(cvsdm::cv_scm_target_v2_cb),
          [&](int device) {
              SCMSTATISTICS counters{};
              return SDGetPortSCMStatisticsFC(device, 0, &target, &counters);
          }},
+        {0x8001, sizeof(cvsdm::cv_cna_port_cb),
+         [](int device) {
+             CNAPORTPROPERTY fcoe{};
+             SD_UINT32 size = sizeof(fcoe);
+             return SDGetCnaPortData(device, 0, SD_CNA_PORT_PROPERTY, &fcoe, &size);
+         }},
     };
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
-        const int device = OpenDemo();
-        refusedCallocSize = cases[i].first;
-        const SD_UINT32 status = cases[i].second(device);
+        const int device = cases[i].chip == 0 ? OpenDemo() : OpenChip(cases[i].chip);
+        refusedCallocSize = cases[i].record;
+        const SD_UINT32 status = cases[i].read(device);
         refusedCallocSize = 0;
         EXPECT_EQ(status, 0x20000074U);
     }
