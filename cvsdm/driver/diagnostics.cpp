@@ -21,12 +21,13 @@ DriverStatus ReadStatistics(const char* function, const cv_priv_db& record, std:
                                     record, fill, take);
 }
 
-/// Sends `data` as the request of a read or a write; a successful read replaces it.
+/// Sends `data` as the request of a read or a write (a read tells the driver the state the caller holds); a
+/// successful read replaces it.
 DriverStatus ExchangeBeacon(const char* function, const cv_priv_db& record, bool read, cv_beacon_data& data,
                             std::uint32_t& detail) {
     const auto fill = [&](cv_beacon_cb& request) {
         request.is_get_beacon = read ? 1 : 0;
-        if (!read) request.data = data;
+        request.data = data;
     };
     const auto take = [&](const cv_beacon_cb& reply) {
         if (reply.status == kDriverOk) {

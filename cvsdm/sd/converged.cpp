@@ -1,4 +1,5 @@
 // What only converged adapters have: FCoE port data, DCBX parameters, component versions and MAC statistics.
+#include "cvsdm/driver/call_records.hpp"
 #include "cvsdm/driver/flash.hpp"
 #include "cvsdm/driver/queries.hpp"
 #include "cvsdm/sd/frame.hpp"
@@ -49,6 +50,7 @@ void cvfcapi_copy_fcoe_versions(const cv_hw_info& adapter, MutableByteView list)
 
 SD_UINT32 GetFcoePort(const SdCall& call, void* data, SD_UINT32 size) {
     if (size != sizeof(CNAPORTPROPERTY)) return call.fail(SD_ERR_INVALID_PARAMETER, "): invalid size=", size);
+    if (!HoldRecord(Callback::CnaPort)) return call.fail(SD_ERR_NO_MEMORY, "): cna port malloc failed.");
     cv_cna_port fcoe{};
     if (const SD_UINT32 failure = call.translateAnswer(cvfcapi_query_cnaport(call.port, fcoe), kBadStatus))
         return failure;
@@ -96,6 +98,7 @@ bool AsksForMacStatistics(const COBALT_MANAGE_INFO& request) {
 
 SD_API SD_UINT32 SDGetCnaPortData(int Device, SD_UINT16, SD_UINT32 Operation, SD_PVOID pCnaPortData,
                                   SD_PUINT32 pCnaPortDataSize) {
+    // A null buffer or size is refused before anything is written through it.
     const SdRules rules{.before = {{pCnaPortData && pCnaPortDataSize, kNoBuffer}, ConvergedInterfaceIsOpen()},
                         .chips = kConvergedChips,
                         .chipRefusal = kNotConverged};

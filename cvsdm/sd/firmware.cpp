@@ -74,10 +74,11 @@ void CopySecurePort(const cv_app_pinfo& data, SECUREPORTENTRY& entry) {
     entry.RekeyConsumedValue = static_cast<SD_INT64>(data.rekey_consumed_value.value());
 }
 
-Check MailboxCommandIsAllowed(std::span<const SD_UINT16> words) {
-    if (words.empty()) return {true};
-    const bool refused = std::ranges::find(kRefusedMailboxCommands, words[0]) != std::end(kRefusedMailboxCommands);
-    return {!refused, "): Mailbox command not allowed. MbxCmd=", words[0], SD_ERR_INVALID_REQUEST};
+/// The first word names the command whenever it is given, whatever number of input words the caller counts.
+Check MailboxCommandIsAllowed(const SD_UINT16* command) {
+    if (command == nullptr) return {true};
+    const bool refused = std::ranges::find(kRefusedMailboxCommands, *command) != std::end(kRefusedMailboxCommands);
+    return {!refused, "): Mailbox command not allowed. MbxCmd=", *command, SD_ERR_INVALID_REQUEST};
 }
 
 }  // namespace
@@ -156,7 +157,7 @@ SD_API SD_UINT32 SDMailboxPassthru(int Device, SD_UINT16, const SD_UINT16* pMbxI
                                    SD_PUINT16 pMbxOut, SD_UINT16 NumOfOutputs) {
     const bool valid = pMbxIn && pMbxOut && NumOfInputs <= kMailboxWords && NumOfOutputs <= kMailboxWords;
     const std::span<const SD_UINT16> inputs(pMbxIn, valid ? NumOfInputs : 0);
-    const SdRules rules{.before = {{valid, "): invalid parameter."}, MailboxCommandIsAllowed(inputs)},
+    const SdRules rules{.before = {{valid, "): invalid parameter."}, MailboxCommandIsAllowed(pMbxIn)},
                         .badHandle = SD_ERR_INVALID_HANDLE};
     return Serve(__func__, Device, rules, [&](const SdCall& call) {
         cv_mbx_passthru mailbox{.mbx_in_count = NumOfInputs, .mbx_out_count = NumOfOutputs};

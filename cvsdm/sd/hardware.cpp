@@ -24,7 +24,7 @@ SD_UINT32 AccessSerdes(const char* function, int device, uint16_t command, uint1
 }
 
 SD_UINT32 AccessWideSerdes(const char* function, int device, uint16_t command, uint32_t address, uint32_t* value) {
-    const SdRules rules{.chips = kChipsWithWideSerdes, .after = {ConvergedInterfaceIsOpen(), {value != nullptr}}};
+    const SdRules rules{.chips = kChipsWithWideSerdes, .after = {{value != nullptr}}};
     return Serve(function, device, rules, [&](const SdCall& call) {
         cv_serdes_reg_ex access{.cmd = command, .addr = address};
         if (command == kSerdesWrite) access.val = *value;

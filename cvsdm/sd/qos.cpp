@@ -91,6 +91,7 @@ Bytes BuildQosBlock(std::span<const SDM_QOS_ENTRY> entries, size_t length) {
 
 SD_API SD_UINT32 SDGetTargetTSDMALinkSpeed(int Device, SD_UINT16, const DESTINATIONADDRESS* pTargetAddr,
                                            SD_PUINT32 pTSDMALinkSpeed) {
+    // A null place for the answer is refused, not written through.
     const SdRules rules{.chips = kLinkSpeedChips,
                         .after = {AddressedBy(pTargetAddr, {SD_ADDRESS_PORT_WWN}), {pTSDMALinkSpeed != nullptr}}};
     return Serve(__func__, Device, rules, [&](const SdCall& call) {
@@ -125,6 +126,8 @@ SD_API SD_UINT32 SDGetQoS(int Device, PSDM_QOS_CONFIG pQoS) {
 
         DriverStatus status = cvfcapi_get_qos(call.port, table);
         const uint16_t count = table.read<le16>(offsetof(cv_qos_config, num_entries)).value();
+        // A driver that answers more entries than the caller's table holds is told "too small" with its count,
+        // so that nothing is copied past the table.
         if (status == kDriverOk && count > room) status = kDriverBufferTooSmall;
         if (status == kDriverOk || status == kDriverBufferTooSmall) pQoS->NumEntries = count;
         if (status != kDriverOk) return call.translate(status);

@@ -122,6 +122,7 @@ SD_API SD_UINT32 SDGetStatisticsFC(int Device, SD_UINT16, const DESTINATIONADDRE
         if (status != kDriverOk) return call.translate(status, kCallbackFailed, detail);
         CopyCounters(counters, *pStatistics);
         if (HasCongestionData(call.port, kFeatureCongestion)) {
+            if (!HoldRecord(Callback::ScmTarget)) return call.fail(SD_ERR_NO_MEMORY, "): pscm mem alloc failed.");
             // After a failure, zeros must not replace the link errors just read.
             cv_scm_target scm{.wwpn = target.DestAddr};
             const DriverStatus more = cvfcapi_get_target_scm(call.port, scm);
@@ -152,6 +153,7 @@ SD_API SD_UINT32 SDGetPrivStatsEx(int Device, SD_UINT16, SD_PVOID pBuffer, SD_UI
 SD_API SD_UINT32 SDGetSCMStatistics(int Device, SD_UINT16, PSCMSTATISTICS pSCMStatistics) {
     return Serve(__func__, Device, {.before = {{pSCMStatistics != nullptr}}}, [&](const SdCall& call) {
         if (const SD_UINT32 refusal = RequireCongestionV2(call)) return refusal;
+        if (!HoldRecord(Callback::ScmPortV2)) return call.fail(SD_ERR_NO_MEMORY, "): pscmv2 mem alloc failed.");
         cv_scm_port_v2 scm{};
         if (const SD_UINT32 failure = call.translate(cvfcapi_get_port_scm_v2(call.port, scm))) return failure;
         pSCMStatistics->CongestionAlarm = scm.sev.cn_alarm;
@@ -167,6 +169,7 @@ SD_API SD_UINT32 SDGetPortSCMStatisticsFC(int Device, SD_UINT16, const DESTINATI
         if (const SD_UINT32 refusal = RequireCongestionV2(call)) return refusal;
         const Check addressed = AddressedBy(pTargetAddr, {SD_ADDRESS_PORT_WWN});
         if (const SD_UINT32 refusal = FirstRefusal(call, {addressed}, SD_ERR_INVALID_PARAMETER)) return refusal;
+        if (!HoldRecord(Callback::ScmTargetV2)) return call.fail(SD_ERR_NO_MEMORY, "): pscmv2 mem alloc failed.");
         cv_scm_target_v2 scm{.wwpn = std::to_array(pTargetAddr->AddressUsing.PortWWN)};
         if (const SD_UINT32 failure = call.translate(cvfcapi_get_target_scm_v2(call.port, scm))) return failure;
         CopyCounters(scm.stats, scm.rstats, *pSCMStatistics);

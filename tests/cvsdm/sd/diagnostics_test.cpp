@@ -69,10 +69,13 @@ TEST(SdHardware, SensorBeaconAndTransceiver) {
     ASSERT_EQ(SDGetBoardTemp(device, 0, &temperature, 64), 0U);
     EXPECT_EQ(temperature.IntTemp, 47);
 
-    SD_UINT32 beacon = 0;
+    SD_UINT32 beacon = 0x1ED0000;
     ASSERT_EQ(SDUpdateBeaconControl(device, 0x1ED0017), 0U);
     ASSERT_EQ(SDGetBeaconControl(device, &beacon), 0U);
     EXPECT_EQ(beacon, 0x1ED0017U);
+    // A read sends the state the caller holds: State at 8, the read flag at 32.
+    EXPECT_EQ(LastRequest(Callback::Beacon, 8, 4), Slice(BytesOf(uint32_t{0x1ED0000})));
+    EXPECT_EQ(LastRequest(Callback::Beacon, 32, 4), (Bytes{1, 0, 0, 0}));
 
     SD_SFP_DATA pages{};
     uint8_t byte = 0x5A;
@@ -99,8 +102,10 @@ TEST(SdHardware, SerdesRegistersNeedTheirInterface) {
     ASSERT_EQ(SDSetFCSerDesRegisterEx(OpenChip(0x8044), 0, 7, 0x12345678), 0U);
     ASSERT_EQ(SDGetFCSerDesRegisterEx(1, 0, 7, &wide), 0U);
     EXPECT_EQ(wide, 0x12345678U);
-    EXPECT_EQ(SDSetFCSerDesRegisterEx(OpenChip(0x8044, 0, {{"/driver/converged_interface", "false"}}), 0, 7, 1),
-              0x20000073U);
+    // Without the converged interface the request is not refused up front: it fails as the driver's.
+    const int closed = OpenChip(0x8044, 0, {{"/driver/converged_interface", "false"}});
+    EXPECT_EQ(SDSetFCSerDesRegisterEx(closed, 0, 7, 1), 0x20000075U);
+    EXPECT_EQ(SDGetFCSerDesRegisterEx(closed, 0, 7, &wide), 0x20000075U);
 }
 
 TEST(SdFirmware, DumpsSayHowMuchRoomTheyNeed) {
@@ -161,6 +166,9 @@ TEST(SdFirmware, MailboxRefusesDangerousCommandsAndOversizedCounts) {
     for (const SD_UINT16 command : {0x02, 0x0A, 0x0B, 0x7D}) {
         EXPECT_EQ(SDMailboxPassthru(9, 0, &command, 1, out.data(), 1), 0x20000073U);
     }
+    // The first word names the command even when no input word is counted.
+    const SD_UINT16 command = 0x0B;
+    EXPECT_EQ(SDMailboxPassthru(device, 0, &command, 0, out.data(), 1), 0x20000073U);
     EXPECT_EQ(SDMailboxPassthru(device, 0, in.data(), 33, out.data(), 1), 0x20000064U);
     EXPECT_EQ(SDMailboxPassthru(device, 0, in.data(), 1, out.data(), 33), 0x20000064U);
     EXPECT_EQ(CallCount(Callback::MbxPassthru), 0U);

@@ -1,4 +1,35 @@
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+
+#include "cvsdm/driver/records.hpp"
 #include "tests/cvsdm/api_testing.hpp"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CVFC_TESTS_UNDER_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define CVFC_TESTS_UNDER_ASAN 1
+#endif
+
+namespace {
+std::atomic<size_t> refusedCallocSize{0};
+}  // namespace
+
+#if !defined(CVFC_TESTS_UNDER_ASAN)
+extern "C" void* __libc_calloc(size_t count, size_t size);
+
+// The library takes its small driver records with calloc, which the operator-new harness does not reach. While
+// refusedCallocSize is set, a request of exactly that size fails. AddressSanitizer owns calloc, so the cases that
+// need this are skipped under it.
+extern "C" void* calloc(size_t count, size_t size) {
+    const size_t refused = refusedCallocSize.load();
+    if (refused != 0 && count * size == refused) return nullptr;
+    return __libc_calloc(count, size);
+}
+#endif
 
 namespace api_testing {
 namespace {
@@ -180,6 +211,56 @@ TEST(SdStatistics, PutEachCongestionCounterInItsPlace) {
     ASSERT_EQ(SDGetPortSCMStatisticsFC(device, 0, &target, &counters), 0U);
     EXPECT_EQ(std::tuple(counters.CongestionAlarm, counters.PeerCongestionCreditStall), std::tuple(19U, 3U));
     EXPECT_EQ(SDGetSCMStatistics(OpenDemo({{"/driver/attributes", "0"}}), 0, &counters), 0x20000066U);
+}
+
+// A read that cannot have its driver record fails as out of memory instead of answering zeros or a driver failure.
+TEST(SdRecords, ReadsWhoseDriverRecordCannotBeHadGiveNoMemory) {
+#if defined(CVFC_TESTS_UNDER_ASAN)
+    GTEST_SKIP() << "calloc cannot be replaced under AddressSanitizer";
+#else
+    const DESTINATIONADDRESS target = Address(kDiskTarget);
+    struct Case {
+        uint16_t chip;
+        size_t record;
+        std::function<SD_UINT32(int)> read;
+    };
+    const Case cases[] = {
+        {0, sizeof(cvsdm::cv_scm_port_cb),
+         [](int device) {
+             STATISTICS counters{};
+             return SDGetStatistics(device, 0, &counters);
+         }},
+        {0, sizeof(cvsdm::cv_scm_target_cb),
+         [&](int device) {
+             STATISTICS counters{};
+             return SDGetStatisticsFC(device, 0, &target, &counters);
+         }},
+        {0, sizeof(cvsdm::cv_scm_port_v2_cb),
+         [](int device) {
+             SCMSTATISTICS counters{};
+             return SDGetSCMStatistics(device, 0, &counters);
+         }},
+        {0, sizeof(cvsdm::cv_scm_target_v2_cb),
+         [&](int device) {
+             SCMSTATISTICS counters{};
+             return SDGetPortSCMStatisticsFC(device, 0, &target, &counters);
+         }},
+        {0x8001, sizeof(cvsdm::cv_cna_port_cb),
+         [](int device) {
+             CNAPORTPROPERTY fcoe{};
+             SD_UINT32 size = sizeof(fcoe);
+             return SDGetCnaPortData(device, 0, SD_CNA_PORT_PROPERTY, &fcoe, &size);
+         }},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const int device = cases[i].chip == 0 ? OpenDemo() : OpenChip(cases[i].chip);
+        refusedCallocSize = cases[i].record;
+        const SD_UINT32 status = cases[i].read(device);
+        refusedCallocSize = 0;
+        EXPECT_EQ(status, 0x20000074U);
+    }
+#endif
 }
 
 TEST(SdStatistics, ProfileIsSetAndReadBack) {
