@@ -14,11 +14,11 @@
 #define CVFC_TESTS_UNDER_ASAN 1
 #endif
 
+#if !defined(CVFC_TESTS_UNDER_ASAN)
 namespace {
 std::atomic<size_t> refusedCallocSize{0};
 }  // namespace
 
-#if !defined(CVFC_TESTS_UNDER_ASAN)
 extern "C" void* __libc_calloc(size_t count, size_t size);
 
 // The library takes its small driver records with calloc, which the operator-new harness does not reach. While
