@@ -5,16 +5,17 @@
 #include "cvsdm/driver/records.hpp"
 #include "tests/cvsdm/api_testing.hpp"
 
+// The address and thread sanitizers own calloc, so the stand-in below is left out under them.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CVFC_TESTS_UNDER_ASAN 1
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define CVFC_SANITIZER_OWNS_CALLOC 1
 #endif
 #endif
-#if defined(__SANITIZE_ADDRESS__)
-#define CVFC_TESTS_UNDER_ASAN 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define CVFC_SANITIZER_OWNS_CALLOC 1
 #endif
 
-#if !defined(CVFC_TESTS_UNDER_ASAN)
+#if !defined(CVFC_SANITIZER_OWNS_CALLOC)
 namespace {
 std::atomic<size_t> refusedCallocSize{0};
 }  // namespace
@@ -22,8 +23,8 @@ std::atomic<size_t> refusedCallocSize{0};
 extern "C" void* __libc_calloc(size_t count, size_t size);
 
 // The library takes its small driver records with calloc, which the operator-new harness does not reach. While
-// refusedCallocSize is set, a request of exactly that size fails. AddressSanitizer owns calloc, so the cases that
-// need this are skipped under it.
+// refusedCallocSize is set, a request of exactly that size fails. The cases that need this are skipped where a
+// sanitizer owns calloc.
 extern "C" void* calloc(size_t count, size_t size) {
     const size_t refused = refusedCallocSize.load();
     if (refused != 0 && count * size == refused) return nullptr;
@@ -215,8 +216,8 @@ TEST(SdStatistics, PutEachCongestionCounterInItsPlace) {
 
 // A read that cannot have its driver record fails as out of memory instead of answering zeros or a driver failure.
 TEST(SdRecords, ReadsWhoseDriverRecordCannotBeHadGiveNoMemory) {
-#if defined(CVFC_TESTS_UNDER_ASAN)
-    GTEST_SKIP() << "calloc cannot be replaced under AddressSanitizer";
+#if defined(CVFC_SANITIZER_OWNS_CALLOC)
+    GTEST_SKIP() << "calloc cannot be replaced under a sanitizer that owns it";
 #else
     const DESTINATIONADDRESS target = Address(kDiskTarget);
     struct Case {
