@@ -33,6 +33,9 @@ std::optional<VpdElement> ReadElement(ByteView image, size_t offset) {
     return element;
 }
 
+/// Where RV's checksum byte lies. An RV record of length 0 has none: the byte after its header belongs to the next
+/// item, so such an image cannot be checked or sealed, rather than have that byte summed as the checksum or
+/// overwritten by it.
 std::optional<size_t> ChecksumOffset(ByteView image) {
     const VpdWalk walk = WalkVpd(image);
     const VpdElement* checksum = walk.findKeyword(kVpdChecksumKeyword);

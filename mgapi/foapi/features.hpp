@@ -1,6 +1,8 @@
 // The driver's persistent-binding load options, presented as a list of features.
 #pragma once
 
+#include <cstddef>
+
 #include <cvsdm/sd_types.h>
 
 namespace mgapi {
@@ -28,6 +30,8 @@ struct FEATURE_GET_LIST {
     uint32_t NoOfEntries;
     FEATURE_GET_ENTRY Entry[1];
 };
+// A list of N entries takes (N - 1) * 88 + 92 bytes.
+static_assert(sizeof(FEATURE_GET_LIST) == 92 && offsetof(FEATURE_GET_LIST, Entry) == 4);
 
 /// Returns an SD status; SD_ERR_BUFFER_TOO_SMALL with the count that is needed in NoOfEntries.
 SD_UINT32 SDGetHbaSupportedFeatureList(int device, FEATURE_GET_LIST* list);
@@ -36,11 +40,14 @@ SD_UINT32 SDGetHbaFeature(int device, uint32_t feature, FEATURE_GET_ENTRY* descr
 struct FEATURE_SET_ENTRY {
     uint32_t Feature, Current, Operation, Reserved;
 };
+static_assert(sizeof(FEATURE_SET_ENTRY) == 16);
 
 struct FEATURE_SET_LIST {
     uint32_t NoOfEntries;
     FEATURE_SET_ENTRY Entry[1];
 };
+// A list of N entries takes (N - 1) * 16 + 20 bytes.
+static_assert(sizeof(FEATURE_SET_LIST) == 20 && offsetof(FEATURE_SET_LIST, Entry) == 4);
 
 /// Rewrite the driver's options line; a feature is chosen by Current 1. The list form sets every option of the line
 /// that no entry chooses to 0. Both return an SD status.

@@ -4,6 +4,7 @@
 
 #include <mgapi/model.h>
 #include <mgapi/status.h>
+#include <stddef.h>
 
 MGAPI_BEGIN_DECLS
 
@@ -43,6 +44,13 @@ typedef struct _MGAPI_DiagnosticsParameter {
     MG_UINT8 uDestAddressType;
     MG_UINT8 acReserved2[19];
 } MGAPI_DiagnosticsParameter;
+/* A client hands it to the library as it laid it out: its fields follow one another with no padding. */
+MGAPI_LAYOUT_CHECK(sizeof(MGAPI_DiagnosticsParameter) == 144, "MGAPI_DiagnosticsParameter size");
+MGAPI_LAYOUT_CHECK(offsetof(MGAPI_DiagnosticsParameter, iReserved2) == 36 &&
+                       offsetof(MGAPI_DiagnosticsParameter, acTestPattern) == 40 &&
+                       offsetof(MGAPI_DiagnosticsParameter, DestinationWWN) == 112 &&
+                       offsetof(MGAPI_DiagnosticsParameter, uPortConnectionMode) == 123,
+                   "MGAPI_DiagnosticsParameter fields");
 
 typedef struct _MGAPI_DIAG_STATUS {
     int iStatus;

@@ -12,6 +12,13 @@
 #define MGAPI_END_DECLS
 #endif
 
+/* A layout check that a C and a C++ compiler both accept. */
+#ifdef __cplusplus
+#define MGAPI_LAYOUT_CHECK(condition, message) static_assert(condition, message)
+#else
+#define MGAPI_LAYOUT_CHECK(condition, message) _Static_assert(condition, message)
+#endif
+
 typedef uint8_t MG_UINT8;
 typedef uint16_t MG_UINT16;
 typedef uint32_t MG_UINT32;

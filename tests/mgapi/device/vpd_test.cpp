@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "formats/vpd.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "support/checksum.hpp"
 #include "support/text.hpp"
@@ -54,6 +55,50 @@ TEST(Vpd, AnUpdateThatFindsNothingChangesNothing) {
     }
     Bytes withoutChecksum = Image(Keyword("V3", "2"));
     EXPECT_EQ(UpdateVpdField(withoutChecksum, "V3", "1"), 162);
+}
+
+// An RV record without data has no checksum byte: the byte after its header is the next item's, and is neither summed
+// nor overwritten.
+TEST(Vpd, AChecksumRecordWithoutDataHasNoChecksumByte) {
+    Bytes image = Image(Keyword("V3", "1") + "RV\0"s + "\x01");
+    image[image.size() - 2] = static_cast<uint8_t>(-support::Sum8(ByteView(image).first(image.size() - 2)));
+    Bytes expected = image;
+    expected[std::string(ByteView(image).chars()).find("V3") + formats::kVpdHeaderSize] = '2';
+    EXPECT_EQ(verifyVpdChecksum(image), 162);
+    EXPECT_EQ(UpdateVpdField(image, "V3", "2"), 162);
+    EXPECT_EQ(image, expected) << "only the keyword's own data has changed";
+}
+
+// The log tells what each routine was given, which records it compared and what it returned.
+TEST(Vpd, TheRoutinesLogTheirEntryRecordsAndExit) {
+    harness::StartLibraryLog();
+    Bytes image = Image(Keyword("SN", "S1") + Keyword("V3", "1") + kChecksum);
+    ASSERT_EQ(UpdateVpdField(image, "V3", "2"), 0);
+    std::string serial;
+    ASSERT_EQ(getSerialNoFromVPD(image, serial), 0);
+    EXPECT_TRUE(IsBlankVpd(Bytes(4, 0xFF)));
+    const std::string log = harness::LibraryLog();
+    for (const char* line : {
+             "UpdateVpdField: keyword V3, 24 bytes",
+             "verifyVpdStartTag: looking for tag 0x82 in 24 bytes",
+             "verifyVpdStartTag: returns 0",
+             "UpdateVpdField: compares tag 0x82 at 0, length 4",
+             "UpdateVpdField: compares record SN at 10, length 2",
+             "UpdateVpdField: compares record V3 at 15, length 1",
+             "UpdateVpdField: compares record RV at 19, length 1",
+             "UpdateVpdField: compares tag 0x78 at 23, length 0",
+             "verifyVpdChecksum: compares record RV at 19, length 1",
+             "verifyVpdChecksum: returns 0",
+             "UpdateVpdField: returns 0",
+             "getSerialNoFromVPD: 24 bytes",
+             "getSerialNoFromVPD: compares record SN at 10, length 2",
+             "getSerialNoFromVPD: returns 0",
+             "IsBlankVpd: 4 bytes, first byte 0xFF",
+             "IsBlankVpd: returns 1",
+         }) {
+        EXPECT_THAT(log, HasSubstr(line));
+    }
+    EXPECT_THAT(log, testing::Not(HasSubstr("getSerialNoFromVPD: compares record V3"))) << "it stops at the first SN";
 }
 
 TEST(Vpd, LookupsFormatByKeyword) {

@@ -164,6 +164,47 @@ TEST_F(SanTargets, ReportsShowTheTargetOrSayWhatIsMissing) {
     EXPECT_THAT(console.lines(), Contains("Link Integrity Event Type      : Loss-of-Synchronization"));
 }
 
+// A port without targets says so, by the kind of key that named it, whichever of the displays was asked.
+TEST_F(SanTargets, EveryLunDisplaySaysWhenThePortHasNoTargets) {
+    const PortId anyId{1, 2, 3};
+    const support::Wwn anyWwpn = support::Wwn::fromNumber(0x5000000000000001);
+    const support::Wwn self = port->portWwn();
+    const uint32_t number = port->DeviceNumber;
+    const std::string byWwpn = "LUN(s) not available or offline (HBA WWPN=" + self.text() + ")!";
+    const std::string byNumber =
+        "No fabric attached devices on selected HBA (Instance " + std::to_string(number) + ")!";
+    port->TargetList = SDMTargetList();
+    const struct {
+        const char* name;
+        std::function<int()> display;
+        const std::string& text;
+    } cases[] = {
+        {"all by WWPN", [&] { return DisplaySingleHBAAllLunsByWWPN(self); }, byWwpn},
+        {"all by number", [&] { return DisplaySingleHBAAllLunsByDevNum(number); }, byNumber},
+        {"target by WWPN and port id",
+         [&] { return DisplaySingleHBASingleTargetAllLunsByWWPNAndTargetPortID(self, anyId); }, byWwpn},
+        {"target by WWPN and WWPN",
+         [&] { return DisplaySingleHBASingleTargetAllLunsByWWPNAndTargetWWPN(self, anyWwpn); }, byWwpn},
+        {"target by number and port id",
+         [&] { return DisplaySingleHBASingleTargetAllLunsByDevNumAndTargetPortID(number, anyId); }, byNumber},
+        {"target by number and WWPN",
+         [&] { return DisplaySingleHBASingleTargetAllLunsByDevNumAndTargetWWPN(number, anyWwpn); }, byNumber},
+        {"LUN by WWPN and port id",
+         [&] { return DisplaySingleHBASingleTargetSingleLunsByDevWWPNAndTargetPortID(self, anyId, 0); }, byWwpn},
+        {"LUN by WWPN and WWPN",
+         [&] { return DisplaySingleHBASingleTargetSingleLunsByDevWWPNAndTargetWWPN(self, anyWwpn, 0); }, byWwpn},
+        {"LUN by number and port id",
+         [&] { return DisplaySingleHBASingleTargetSingleLunsByDevNumAndTargetPortID(number, anyId, 0); }, byNumber},
+        {"LUN by number and WWPN",
+         [&] { return DisplaySingleHBASingleTargetSingleLunsByDevNumAndTargetWWPN(number, anyWwpn, 0); }, byNumber},
+    };
+    for (const auto& c : cases) {
+        console.clear();
+        EXPECT_EQ(c.display(), kLunNotFound) << c.name;
+        EXPECT_THAT(console.lines(), testing::ElementsAre(c.text)) << c.name;
+    }
+}
+
 TEST_F(SanTargets, PersistentNamesAreRefusedWithThisDriver) {
     EXPECT_EQ(SetUDevPersistentLunName(port), 120);
     EXPECT_EQ(DeleteUDevPersistentLunName(port, "a"), 120);

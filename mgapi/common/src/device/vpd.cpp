@@ -30,12 +30,45 @@ bool IsOneOf(string_view keyword, std::initializer_list<string_view> keywords) {
 
 bool HasByte(std::span<const uint8_t> vpd, uint8_t byte) { return std::ranges::find(vpd, byte) != vpd.end(); }
 
+bool Logging() { return GetCoreEnableDebugMessage() != 0; }
+
+void LogCompared(const char* routine, const VpdElement& element) {
+    if (element.keyword.empty()) {
+        TcliDebug("%s: compares tag 0x%02X at %zu, length %zu", routine, element.tag, element.offset, element.length);
+    } else {
+        TcliDebug("%s: compares record %.*s at %zu, length %zu", routine, static_cast<int>(element.keyword.size()),
+                  element.keyword.data(), element.offset, element.length);
+    }
+}
+
+/// Logs the elements that a walk of `routine` compares with `keyword`, up to the first that matches. The walk is made
+/// again only while the log is on.
+void LogComparedUpTo(const char* routine, ByteView vpd, VpdZeroTag zeroTag, string_view keyword) {
+    if (!Logging()) return;
+    for (const VpdElement& element : WalkVpd(vpd, zeroTag).elements) {
+        LogCompared(routine, element);
+        if (element.keyword == keyword) return;
+    }
+}
+
+int LogExit(const char* routine, int result) {
+    TcliDebug("%s: returns %d", routine, result);
+    return result;
+}
+
 /// False when the image has no such keyword.
-bool FormatKeyword(ByteView vpd, string_view keyword, std::string& value) {
+bool FormatKeyword(const char* routine, ByteView vpd, string_view keyword, std::string& value) {
+    const string_view wanted = keyword.substr(0, kKeywordSize);
+    LogComparedUpTo(routine, vpd, VpdZeroTag::Padding, wanted);
     const VpdWalk walk = WalkVpd(vpd, VpdZeroTag::Padding);
-    const VpdElement* record = walk.findKeyword(keyword.substr(0, kKeywordSize));
+    const VpdElement* record = walk.findKeyword(wanted);
     if (record != nullptr) getVpdTagField(keyword, record->data, value);
     return record != nullptr;
+}
+
+int VerifyTag(const char* routine, std::span<const uint8_t> vpd, uint8_t tag, int missing) {
+    TcliDebug("%s: looking for tag 0x%02X in %zu bytes", routine, tag, vpd.size());
+    return LogExit(routine, HasByte(vpd, tag) ? kSuccess : missing);
 }
 
 }  // namespace
@@ -56,10 +89,12 @@ std::string VpdReadFailureText(const SDMDevice& device, SD_UINT32 status) {
 }
 
 int verifyVpdStartTag(std::span<const uint8_t> vpd) {
-    return HasByte(vpd, formats::kVpdIdentifier) ? kSuccess : kVpdNoStartTag;
+    return VerifyTag("verifyVpdStartTag", vpd, formats::kVpdIdentifier, kVpdNoStartTag);
 }
 
-int verifyVpdEndTag(std::span<const uint8_t> vpd) { return HasByte(vpd, formats::kVpdEnd) ? kSuccess : kVpdNoEndTag; }
+int verifyVpdEndTag(std::span<const uint8_t> vpd) {
+    return VerifyTag("verifyVpdEndTag", vpd, formats::kVpdEnd, kVpdNoEndTag);
+}
 
 int VerifyVpdTags(std::span<const uint8_t> vpd) {
     const int result = verifyVpdStartTag(vpd);
@@ -67,15 +102,25 @@ int VerifyVpdTags(std::span<const uint8_t> vpd) {
 }
 
 bool IsBlankVpd(std::span<const uint8_t> vpd) {
-    return support::AllBytesAre(vpd, 0x00) || support::AllBytesAre(vpd, 0xFF);
+    if (vpd.empty()) {
+        TcliDebug("IsBlankVpd: 0 bytes");
+    } else {
+        TcliDebug("IsBlankVpd: %zu bytes, first byte 0x%02X", vpd.size(), vpd.front());
+    }
+    const bool blank = support::AllBytesAre(vpd, 0x00) || support::AllBytesAre(vpd, 0xFF);
+    LogExit("IsBlankVpd", blank ? 1 : 0);
+    return blank;
 }
 
 int verifyVpdChecksum(std::span<const uint8_t> vpd) {
-    return formats::HasValidVpdChecksum(vpd) ? kSuccess : kVpdChecksumWrong;
+    TcliDebug("verifyVpdChecksum: %zu bytes", vpd.size());
+    LogComparedUpTo("verifyVpdChecksum", vpd, VpdZeroTag::Keyword, formats::kVpdChecksumKeyword);
+    return LogExit("verifyVpdChecksum", formats::HasValidVpdChecksum(vpd) ? kSuccess : kVpdChecksumWrong);
 }
 
 int checkVpdCheckSum(const SDMDevice* device) {
-    if (device == nullptr) return kVpdUnreadable;
+    TcliDebug("checkVpdCheckSum: entry");
+    if (device == nullptr) return LogExit("checkVpdCheckSum", kVpdUnreadable);
     std::vector<uint8_t> vpd;
     SD_UINT32 readStatus = SD_OK;
     int result = ReadVpd(*device, vpd, readStatus);
@@ -99,42 +144,54 @@ std::string& getVpdTagField(string_view keyword, std::span<const uint8_t> data, 
 }
 
 int retrieveSpecificVpdField(const SDMDevice* device, string_view keyword, std::string& value) {
-    if (device == nullptr || keyword.empty()) return kVpdFieldUnavailable;
+    constexpr const char* kRoutine = "retrieveSpecificVpdField";
+    const std::string keywordText(keyword);
+    TcliDebug("%s: keyword %s", kRoutine, keywordText.c_str());
+    if (device == nullptr || keyword.empty()) return LogExit(kRoutine, kVpdFieldUnavailable);
     std::vector<uint8_t> vpd;
     SD_UINT32 readStatus = SD_OK;
     if (const int status = ReadVpd(*device, vpd, readStatus)) {
         if (status == kVpdFieldUnavailable) TcliDebug("%s", VpdReadFailureText(*device, readStatus).c_str());
-        return status;
+        return LogExit(kRoutine, status);
     }
     int result = VerifyVpdTags(vpd);
-    if (result == kSuccess && !FormatKeyword(vpd, keyword, value)) result = kVpdFieldUnavailable;
-    TcliDebug("retrieveSpecificVpdField: %s returns %d", std::string(keyword).c_str(), result);
+    if (result == kSuccess && !FormatKeyword(kRoutine, vpd, keyword, value)) result = kVpdFieldUnavailable;
+    TcliDebug("%s: %s returns %d", kRoutine, keywordText.c_str(), result);
     return result;
 }
 
 int getSerialNoFromVPD(std::span<const uint8_t> vpd, std::string& serialNumber) {
-    if (vpd.empty()) return kVpdUnreadable;
-    if (VerifyVpdTags(vpd) != kSuccess) return kVpdCorrupted;
-    FormatKeyword(vpd, "SN", serialNumber);
-    return kSuccess;
+    constexpr const char* kRoutine = "getSerialNoFromVPD";
+    TcliDebug("%s: %zu bytes", kRoutine, vpd.size());
+    if (vpd.empty()) return LogExit(kRoutine, kVpdUnreadable);
+    if (VerifyVpdTags(vpd) != kSuccess) return LogExit(kRoutine, kVpdCorrupted);
+    FormatKeyword(kRoutine, vpd, "SN", serialNumber);
+    return LogExit(kRoutine, kSuccess);
 }
 
 int UpdateVpdField(std::span<uint8_t> vpd, string_view keyword, string_view value) {
-    if (VerifyVpdTags(vpd) != kSuccess) return kVpdUnreadable;
+    constexpr const char* kRoutine = "UpdateVpdField";
+    const string_view wanted = keyword.substr(0, kKeywordSize);
+    TcliDebug("%s: keyword %.*s, %zu bytes", kRoutine, static_cast<int>(wanted.size()), wanted.data(), vpd.size());
+    if (VerifyVpdTags(vpd) != kSuccess) return LogExit(kRoutine, kVpdUnreadable);
 
     const VpdWalk walk = WalkVpd(vpd);
     bool overwritten = false;
     for (const VpdElement& record : walk.elements) {
-        if (record.keyword.empty() || record.keyword != keyword.substr(0, kKeywordSize)) continue;
+        LogCompared(kRoutine, record);
+        if (record.keyword.empty() || record.keyword != wanted) continue;
         const auto data = vpd.subspan(record.dataOffset(), record.data.size());
         std::ranges::fill(data, 0);
         support::CopyBytes(data, support::TextBytes(value));
         overwritten = true;
     }
-    if (!overwritten) return walk.complete ? kVpdFieldUnavailable : kVpdUnreadable;
-    if (formats::SealVpd(vpd)) return kSuccess;
+    if (!overwritten) return LogExit(kRoutine, walk.complete ? kVpdFieldUnavailable : kVpdUnreadable);
+    formats::SealVpd(vpd);
+    if (verifyVpdChecksum(vpd) == kSuccess) return LogExit(kRoutine, kSuccess);
+    // The seal has just made the sum come out at 0, so this can only mean an image without an RV record or with one
+    // that holds no checksum byte: the caller must not write these bytes back.
     TcliDebug("UpdateVpdField: Detected bad checksum!");
-    return kVpdChecksumWrong;
+    return LogExit(kRoutine, kVpdChecksumWrong);
 }
 
 }  // namespace mgapi

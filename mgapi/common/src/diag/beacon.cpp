@@ -90,6 +90,8 @@ int SetAdapterBeacon(SDMDevice* device) {
     if (!HasCachedState(*device)) return Reported(Unsupported(*device));
     const uint32_t state = device->BeaconControlFlags == SD_BEACON_ON ? SD_BEACON_OFF : SD_BEACON_ON;
     const Outcome outcome = Switch(*device, state);
+    // The cached state follows a switch that succeeded: left as it was, the next toggle would switch the lamp on
+    // again instead of off.
     if (outcome.status == kSuccess) device->BeaconControlFlags = state;
     return Reported(outcome);
 }

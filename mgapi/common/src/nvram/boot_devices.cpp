@@ -103,6 +103,8 @@ bool BootsFromAnyDevice(const P& parameters) {
            parameters.EnableSelectiveLogin != 0;
 }
 
+/// Whether a refreshed target of the port answered and is not NVMe. One walk stands for all the boot entries that name
+/// no target: each would walk the same targets to the same answer, and only ask the driver for them again.
 bool SeesBootableTarget(SDMDevice& port) {
     for (size_t position = 0; position < port.TargetList.size(); ++position) {
         const SDMTarget& target = RefreshedTarget(port, position);
@@ -190,6 +192,8 @@ bool IsConfigureToBootFromSAN(SDMDevice* device) {
     const auto boots = [&](SDMDevice* port) {
         return GetFCBootConfigInfo(port) || (chip == kChipK4K && BootsOverIscsi(*port));
     };
+    // An adapter with one physical port has no other port below, so the port's own answer is final. Asking it a
+    // second time would give the same answer after reading the NVRAM and the targets again.
     return boots(device) || std::ranges::any_of(PortsOfAdapter(*device), [&](SDMDevice* other) {
                return !other->isVirtual() && GetPortIndex(other) != GetPortIndex(device) && boots(other);
            });

@@ -61,6 +61,8 @@ void PrintFeatureConfigTable(const SDMDevice& port, const FeatureSetRequest& req
     PrintRule(kWideRule);
 }
 
+// These two return the status of a missing port, a failed read or a refused commit, where 0 would report the failure
+// as success to their caller.
 int GetHBAFeatureList(const SDMDevice* device) {
     if (device == nullptr) return ReportNoCompatibleHba();
     const FeatureGetResult result = GetFeatures(device->DeviceNumber);

@@ -114,6 +114,7 @@ int PopulateUserFeaturesTable(const SDMDevice* device, bool current) {
     if (device == nullptr) return ReportNoCompatibleHba();
     InitializeFeatureTable();
     const FeatureGetResult features = GetFeatures(device->DeviceNumber);
+    // A read that failed leaves the table empty; its status says so, where a 0 would call it filled.
     int result = features.status.iStatus;
     for (const FEATURE_GET_ENTRY& entry : features.entries) {
         const auto row = std::ranges::find(User_Feature_Entry, entry.Feature, &UserFeatureConfig::iFeature);

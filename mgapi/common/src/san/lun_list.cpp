@@ -1,5 +1,8 @@
 #include "mgapi/common/src/san/lun_list.hpp"
 
+#include <optional>
+#include <type_traits>
+
 #include "mgapi/common/src/device/adapter_reports.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/device/report_values.hpp"
@@ -53,24 +56,48 @@ int DisplayAllLuns(SDMDevice& device) {
     return result;
 }
 
-/// One LUN of the target, or all of them.
+/// A port without targets, in the words of the key that named it; kLunNotFound.
+int ReportPortWithoutTargets(const Wwn& port, const SDMDevice&) {
+    return ReportFailure(kLunNotFound, "LUN(s) not available or offline (HBA WWPN=%s)!", port.text().c_str());
+}
+
+int ReportPortWithoutTargets(uint32_t, const SDMDevice& device) {
+    return ReportNoAttachedDevices(device, kLunNotFound);
+}
+
+/// The LUNs of the target that `targetKey` names, or the one LUN `lunId` of it.
+template <typename TargetKey>
+int DisplayTargetLuns(SDMDevice& device, const TargetKey& targetKey, std::optional<uint16_t> lunId) {
+    SDMTarget* target = FindTargetOrReport(device, targetKey);
+    if (target == nullptr) return kTargetNotFound;
+    if (!lunId) {
+        if (bXmlOutPut) return XML_EmitLunInfo(&device, target, nullptr, true, true, true);
+        PrintHBAHeader(&device);
+        return DisplayTargetLunList(&device, target);
+    }
+    SDMLun* lun = FindLunInLunList(*target, *lunId);
+    if (lun == nullptr) return ReportFailure(kLunNotFound, "Unable to find the specified LUN (ID=%d)!", *lunId);
+    if (bXmlOutPut) return XML_EmitSpecificLunInfo(&device, target, lun, true, true, true);
+    PrintHBAHeader(&device);
+    DisplayLunList(*lun);
+    return kSuccess;
+}
+
+/// Names every target of the port in the selection displays.
+struct AllTargets {};
+
+/// The port's LUNs: those of every target, of one target, or one LUN of it. A port that sees no target says so,
+/// whatever was asked of it, before any target is looked for.
 template <typename PortKey, typename TargetKey>
 int DisplaySelection(const PortKey& portKey, const TargetKey& targetKey, std::optional<uint16_t> lunId = {}) {
     SDMDevice* device = FindPortOrReport(portKey);
     if (device == nullptr) return kAdapterNotFound;
-    SDMTarget* target = FindTargetOrReport(*device, targetKey);
-    if (target == nullptr) return kTargetNotFound;
-    if (!lunId) {
-        if (bXmlOutPut) return XML_EmitLunInfo(device, target, nullptr, true, true, true);
-        PrintHBAHeader(device);
-        return DisplayTargetLunList(device, target);
+    if (device->TargetList.empty()) return ReportPortWithoutTargets(portKey, *device);
+    if constexpr (std::is_same_v<TargetKey, AllTargets>) {
+        return DisplayAllLuns(*device);
+    } else {
+        return DisplayTargetLuns(*device, targetKey, lunId);
     }
-    SDMLun* lun = FindLunInLunList(*target, *lunId);
-    if (lun == nullptr) return ReportFailure(kLunNotFound, "Unable to find the specified LUN (ID=%d)!", *lunId);
-    if (bXmlOutPut) return XML_EmitSpecificLunInfo(device, target, lun, true, true, true);
-    PrintHBAHeader(device);
-    DisplayLunList(*lun);
-    return kSuccess;
 }
 
 }  // namespace
@@ -125,18 +152,9 @@ int ReportTargetHasNoLuns(const SDMTarget& target) {
     return ReportFailure(kLunNotFound, "Current target (%s) has no LUN(s)!", target.portWwn().text().c_str());
 }
 
-int DisplaySingleHBAAllLunsByWWPN(const Wwn& port) {
-    SDMDevice* device = FindPortOrReport(port);
-    if (device == nullptr) return kAdapterNotFound;
-    if (!device->TargetList.empty()) return DisplayAllLuns(*device);
-    return ReportFailure(kLunNotFound, "LUN(s) not available or offline (HBA WWPN=%s)!", port.text().c_str());
-}
+int DisplaySingleHBAAllLunsByWWPN(const Wwn& port) { return DisplaySelection(port, AllTargets{}); }
 
-int DisplaySingleHBAAllLunsByDevNum(uint32_t port) {
-    SDMDevice* device = FindPortOrReport(port);
-    if (device == nullptr) return kAdapterNotFound;
-    return device->TargetList.empty() ? ReportNoAttachedDevices(*device, kLunNotFound) : DisplayAllLuns(*device);
-}
+int DisplaySingleHBAAllLunsByDevNum(uint32_t port) { return DisplaySelection(port, AllTargets{}); }
 
 int DisplaySingleHBASingleTargetAllLunsByWWPNAndTargetPortID(const Wwn& port, const PortId& target) {
     return DisplaySelection(port, target);

@@ -65,6 +65,8 @@ Outcome ChangeFailed(int status, const UdevNameEntry& item, SD_UINT32 error) {
                            item.targetid, error, SDGetErrorString(error))};
 }
 
+/// Every operation that goes on to use the device checks it here, the display of all names, the direct set and the
+/// delete as well: a null device would otherwise be dereferenced.
 int CheckPort(const SDMDevice* device) {
     if (const int refusal = CheckUdevOSSupport()) return refusal;
     return device != nullptr ? kSuccess : ReportAdapterNotFound();
@@ -111,6 +113,9 @@ Outcome SetNameUnlessTaken(SDMDevice& device, const UdevNameEntry& item) {
     const int split = BuildUDevNameList(item.targetid, item.lunid, names);
     // Without the names that the LUN has, a duplicate would go unnoticed.
     if (split == kOutOfMemory) return {split, kNoMemoryText};
+    // The new name is tested only against names that the LUN already has, as the rule is, and the test of an empty
+    // name belongs to that test. A LUN without names takes its first one as given: the command line refuses an
+    // empty name before it records a request.
     if (split == kSuccess) {
         const int status = CheckDuplicateExistingUdevNames(item.name);
         if (status == kUdevNameDuplicate) return {status, Format("The LUN name %s already exist", item.name.c_str())};
@@ -252,6 +257,7 @@ int SetLinuxLunUDevNamePerHBA(SDMDevice* device, uint32_t targetId, uint32_t lun
 }
 
 int DisplayUDevPersistentLunName(SDMDevice* device) {
+    // Taken before any refusal, so that a refused request is freed too and is not carried into the next command.
     const auto requests = std::exchange(g_udevtargetlunlist, {});
     if (const int refusal = CheckPort(device)) return refusal;
     if (bXmlOutPut) {
@@ -270,6 +276,7 @@ int DisplayUDevPersistentLunName(SDMDevice* device) {
 }
 
 int SetUDevPersistentLunName(SDMDevice* device) {
+    // Taken before any refusal, so that a refused request is freed too and is not carried into the next command.
     const auto requests = std::exchange(g_udevtargetlunlist, {});
     if (const int refusal = CheckPort(device)) return refusal;
     if (requests.empty()) return IdsNotFound().report();
@@ -287,6 +294,7 @@ int SetUDevPersistentLunName(SDMDevice* device) {
 }
 
 int DeleteUDevPersistentLunName(SDMDevice* device, const std::string& name) {
+    // Taken before any refusal, so that a refused request is freed too and is not carried into the next command.
     const auto requests = std::exchange(g_udevtargetlunlist, {});
     if (const int refusal = CheckPort(device)) return refusal;
     if (requests.empty() || requests.front().name != name) return IdsNotFound().report();
