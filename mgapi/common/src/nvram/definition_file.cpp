@@ -153,7 +153,11 @@ int WalkDefinitionFile(const std::string& path, size_t imageSize, const Definiti
     layout = {};
     Walker walker(rules, sink, layout);
     for (const std::string& line : lines) {
-        if (const int status = walker.take(line)) {
+        int status = kSuccess;
+        // A line's copies and its field's bytes are made as it is read. Running out there is invalid data, as every
+        // other failure inside the loop is, and never an exception.
+        if (!support::TryAllocate([&] { status = walker.take(line); })) status = kInvalidData;
+        if (status != kSuccess) {
             TcliDebug("%s: Refused with status %d: %s", path.c_str(), status, line.c_str());
             return status;
         }

@@ -120,7 +120,10 @@ private:
         ++lineNumber_;
         const size_t start = tokenizer_.parseDataType(line);
         if ((tokenizer_.getDataType() & line_type::kNumber) != 0) {
-            if (tokenizer_.getDataNumBufSize(line, getDataNumSize(line, start)) < 0) return refuseLine();
+            // The template's own value is never stored, so only a line without any is refused here.
+            if (tokenizer_.getDataNumBufSize(line, getDataNumSize(line, start), ValueFit::LowBits) < 0) {
+                return refuseLine();
+            }
             if (!rules_.accepts(tokenizer_)) return kWrongDataFile;
         }
         if (IsCommentOrBlank(line)) return kSuccess;
