@@ -227,6 +227,38 @@ TEST(SerialNumber, IsValidatedAndProgrammedIntoThePortName) {
     EXPECT_EQ(programAdapterNOVRAM(library.port(), false), 84);
 }
 
+TEST(SerialNumber, IsRefusedWhereItsAreaCannotHoldIt) {
+    const Library library("single");
+    // 253 bytes of strings, and comments that make the text as long as the 256-byte image.
+    std::string filler = "; " + std::string(90, 'c') + "\n";
+    filler += filler + filler;
+    for (int field = 0; field < 3; ++field) filler += "f [\"80\"] = \"\"\n";
+    filler += "f [\"13\"] = \"\"\n";
+    const std::string serialByte = "serial number [0-255] = 0\n";
+    const struct {
+        const char* what;
+        uint32_t multiPort;
+        std::string text;
+        int status;
+    } cases[] = {
+        {"no area", 0, filler + "f [\"3\"] = \"\"\n", 80},
+        {"two bytes", 0, filler + "f [\"1\"] = \"\"\n" + serialByte + serialByte, 80},
+        {"no room for the port byte", 1, serialByte + serialByte + serialByte + filler, 80},
+        {"three bytes", 0, serialByte + serialByte + serialByte + filler, 0},
+        {"room for the port byte", 1, filler + serialByte + serialByte + serialByte, 0},
+    };
+    for (const auto& [what, multiPort, text, status] : cases) {
+        NOVRAMProgOptionTable[1].ParamValue = multiPort;
+        Bytes image(256);
+        EXPECT_EQ(updateNvramBuffer(library.port(), PutFile("/tmp/f", text), "A00001", image, true, true), status)
+            << what;
+        if (multiPort != 0 && status == 0) {
+            EXPECT_EQ(Slice(image, 249, 6), (Bytes{1, 0, 0, 0, 0x20, 1})) << "the last byte is the check value";
+        }
+    }
+    NOVRAMProgOptionTable[1].ParamValue = 0;
+}
+
 TEST(NvramChecksum, FollowsTheImageSize) {
     Bytes small(256), odd(300), large(1024);
     small[0] = 0xF0;

@@ -291,6 +291,12 @@ TEST(FcfVlan, IsKeptInTheNvramOfConvergedPorts) {
     EXPECT_EQ(SetFCFPrimaryVLanIdSettings(library.port(0)), 7);
 }
 
+TEST(Manufacturing, ASaveOfARegionMissingFromTheLayoutWritesNoFile) {
+    const Library library(uint16_t{0x8031}, {{"/adapters/0/omit_regions", "[172]"}});
+    EXPECT_EQ(XMFGSaveAdapterNVRAMToFile(library.port(1), "/tmp/out", 1, 3), 36);
+    EXPECT_FALSE(harness::Exists("/tmp/out"));
+}
+
 TEST(Manufacturing, WritesEachPortsRegionAndKeepsItsIdentity) {
     const Library library(uint16_t{0x8031});
     const Bytes mac{0, 0x0E, 0x1E, 1, 2, 3};

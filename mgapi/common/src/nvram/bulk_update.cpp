@@ -83,6 +83,8 @@ NvramOutcome WriteGlobalNvram(const SDMDevice& port, const NvramImage& image) {
     // The region's size is the flash layout's word, so its copy is what can run out.
     support::Bytes region;
     if (!support::TryResize(region, layout.sizeOf(kRegionGlobalNvram).value_or(0))) return {kOutOfMemory, kNoRoom};
+    // A region smaller than the image cannot hold it, and the image copied over it would run past the buffer: that is
+    // a layout failure, which ends the run as a missing region does.
     if (region.size() < image.size()) return failure(kRegionUnreadable);
     if (const SD_UINT32 status = ReadRegionOnce(port, kRegionGlobalNvram, region)) return failure(status);
 

@@ -23,6 +23,8 @@ std::string ProgrammingText(const SDMDevice& port, int status) {
         case kFileOpenFailed: return "Cannot open default/template file!";
         case kFileReadFailed: return "Cannot read default/template file!";
         case kWrongDataFile: return IncorrectFileText(port);
+        // Programming words a template that does not fill the image so, unlike the file update, which calls it
+        // corrupted: keep the two apart.
         case kFileCorrupted: return "NVRAM file must be 256 or 512 bytes!";
         case kOutOfMemory: return kNoMemoryText;
         default: return ProgrammingFailedText(port);
