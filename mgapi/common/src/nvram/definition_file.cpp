@@ -91,8 +91,8 @@ int FinishSerialArea(const SDMDevice& port, const NvramReading& reading, const D
 
     uint32_t number = 0;
     if (const int status = SerialNumberToProgram(port, reading.serialNo, number)) return status;
-    // The number takes three bytes of the area, and the multi-port flag a byte four before them: an area that is
-    // shorter, missing, or too near the image's start is refused rather than written past or before.
+    // The number takes three bytes of the area, and with the multi-port option a byte four before them too: an area
+    // that is shorter, missing, or too near the image's start is refused rather than written past or before.
     const bool stored = length >= kSerialNumberBytes &&
                         StoreSerialNumber(image, layout.serialIndex + unused, number, ProgrammingDateCode());
     return stored ? kSuccess : kSerialNumberInvalid;

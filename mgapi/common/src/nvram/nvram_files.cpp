@@ -126,7 +126,8 @@ int SaveNVRAMToFile(SDMDevice* device, const std::string& fileName) {
                                              UsedPart(*device, scratch), false, fitsAll)) {
         return status;
     }
-    // A cache that is blank because its read failed would be saved as a file of zeros that loads as valid.
+    // A cache that is blank because its read failed at start-up would be saved as a file of zeros, which holds no
+    // port's settings; it is read again first.
     if (!ReadMissingNvramImages(*device)) return kNvramUnreadable;
     AnnounceSave(*device, fileName);
     return DumpNVRAMtoFile(UsedPart(*device, device->DeviceCurrentNVRAM), path, fileName, ids.device, ids.vendor,

@@ -34,7 +34,7 @@ int ReadNvramRegion(const SDMDevice& port, uint32_t region, support::Bytes& data
     if (!support::TryResize(data, *size != 0 ? *size : NvramSize(port))) {
         return ReportNvramFailure(kOutOfMemory, "Unable to allocate memory for temporary buffer!");
     }
-    // A region smaller than an image cannot hold one; its readers would take the bytes after it for NVRAM.
+    // A region smaller than an image cannot hold one, and the image taken from it would be read past its end.
     return data.size() >= NvramSize(port) && ReadRegionOnce(port, region, data) == SD_OK ? kSuccess : kRegionUnreadable;
 }
 
