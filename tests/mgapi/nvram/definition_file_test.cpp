@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <numeric>
 
 #include "mgapi/common/src/nvram/serial_number.hpp"
@@ -106,6 +108,55 @@ TEST(DefinitionFile, WriterRendersWhatTheReaderPacks) {
     EXPECT_EQ(buffer, (Bytes{1, 2, 3}));
 }
 
+TEST(DefinitionFile, WriterDropsTheTemplatesOwnValueWhateverItHolds) {
+    const Bytes image{0x37, 0x08};
+    const struct {
+        const char* lines;
+        const char* output;
+    } cases[] = {
+        {"a [0-255] = 300\nb [0-255] = 0\n", "a [0-255] = 55\r\nb [0-255] = 8\r\n"},
+        {"a [0-15] = 16\nb [0-15] = 0\nc [0-255] = 1\n", "a [0-15] = 7\r\nb [0-15] = 3\r\nc [0-255] = 8\r\n"},
+        {"a [0-255] = 0x10\nb [0-255] = 123456789012345678901234567890\n", "a [0-255] = 55\r\nb [0-255] = 8\r\n"},
+        // Only the low bits of an id that does not fit are compared.
+        {"subsystem device ID [0-65535] = 65544\n", "subsystem device ID [0-65535] = 2103\r\n"},
+    };
+    for (const auto& [lines, output] : cases) {
+        std::remove("/tmp/out");
+        EXPECT_EQ(DumpNVRAMtoFile(image, PutFile("/tmp/t", lines), "/tmp/out", 8, 0, false), 0) << lines;
+        EXPECT_EQ(harness::Exists("/tmp/out") ? FileContent("/tmp/out") : "<no file>", output) << lines;
+    }
+    EXPECT_EQ(
+        DumpNVRAMtoFile(image, PutFile("/tmp/t", "subsystem device ID [0-65535] = 65545\n"), "/tmp/out", 8, 0, false),
+        5);
+}
+
+TEST(DefinitionFile, NoRoomWhileTheLinesAreReadIsInvalidData) {
+    const Library library("single");
+    // A 77-byte string field is the one line whose value takes a block of 77 bytes.
+    std::string text;
+    for (int line = 0; line < 6; ++line) text += "; " + std::string(90, 'c') + '\n';
+    text += "s [\"77\"] = \"" + std::string(77, 'v') + "\"\n";
+    const std::string path = PutFile("/tmp/area.dat", text);
+    const std::function<int()> readers[] = {
+        [&] {
+            NvramImage image{};
+            return ReadPlainDefinitionFile(path, support::MutableByteView(image).clamp(0, 77));
+        },
+        [&] {
+            NvramImage image{};
+            return updateNvramBuffer(library.port(), path, "", image, false, true);
+        },
+        [&] {
+            NvramImage image{};
+            return updateIscsiNvramBuffer(library.port(), path, support::MutableByteView(image).clamp(0, 77));
+        },
+    };
+    for (const auto& read : readers) {
+        const harness::AllocationFailures refused([](size_t size) { return size == 77; });
+        EXPECT_EQ(read(), 15);
+    }
+}
+
 TEST(DefinitionFile, EveryTemplateCarriesAnyImageThereAndBack) {
     const Library library("single");
     NvramImage image{'H', 'C', 'P', ' '};
@@ -174,6 +225,38 @@ TEST(SerialNumber, IsValidatedAndProgrammedIntoThePortName) {
     EXPECT_EQ(Slice(image, 25, 3), (Bytes{0xA1, 0xA2, 0x86})) << "100002, from the VPD";
     EXPECT_EQ(updateNvramBuffer(library.port(), Template(), "z00000", image, true, true), 80);
     EXPECT_EQ(programAdapterNOVRAM(library.port(), false), 84);
+}
+
+TEST(SerialNumber, IsRefusedWhereItsAreaCannotHoldIt) {
+    const Library library("single");
+    // 253 bytes of strings, and comments that make the text as long as the 256-byte image.
+    std::string filler = "; " + std::string(90, 'c') + "\n";
+    filler += filler + filler;
+    for (int field = 0; field < 3; ++field) filler += "f [\"80\"] = \"\"\n";
+    filler += "f [\"13\"] = \"\"\n";
+    const std::string serialByte = "serial number [0-255] = 0\n";
+    const struct {
+        const char* what;
+        uint32_t multiPort;
+        std::string text;
+        int status;
+    } cases[] = {
+        {"no area", 0, filler + "f [\"3\"] = \"\"\n", 80},
+        {"two bytes", 0, filler + "f [\"1\"] = \"\"\n" + serialByte + serialByte, 80},
+        {"no room for the port byte", 1, serialByte + serialByte + serialByte + filler, 80},
+        {"three bytes", 0, serialByte + serialByte + serialByte + filler, 0},
+        {"room for the port byte", 1, filler + serialByte + serialByte + serialByte, 0},
+    };
+    for (const auto& [what, multiPort, text, status] : cases) {
+        NOVRAMProgOptionTable[1].ParamValue = multiPort;
+        Bytes image(256);
+        EXPECT_EQ(updateNvramBuffer(library.port(), PutFile("/tmp/f", text), "A00001", image, true, true), status)
+            << what;
+        if (multiPort != 0 && status == 0) {
+            EXPECT_EQ(Slice(image, 249, 6), (Bytes{1, 0, 0, 0, 0x20, 1})) << "the last byte is the check value";
+        }
+    }
+    NOVRAMProgOptionTable[1].ParamValue = 0;
 }
 
 TEST(NvramChecksum, FollowsTheImageSize) {

@@ -11,6 +11,7 @@
 #include "mgapi/common/src/nvram/parameter_update.hpp"
 #include "mgapi/common/src/nvram/user_settings.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
+#include "mgapi/core/flash_region.hpp"
 #include "support/checksum.hpp"
 #include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/nvram/fixture.hpp"
@@ -149,6 +150,49 @@ TEST(GlobalNvram, IsWrittenOverTheStartOfItsRegionAndHoldsTheEdcSetting) {
     EXPECT_EQ(XML_DisplayEDCSettings(library.port(), edc, false, false), 445);
 }
 
+TEST(BulkUpdate, RunningOutOfMemoryOnOnePortEndsTheRunWithNothingWritten) {
+    static size_t refusedSize, seen, refusedTurn;
+    using Room = size_t (*)(const SDMDevice& port);
+    const Room fileRoom = [](const SDMDevice&) -> size_t { return harness::FileContent("/tmp/f").size(); };
+    const struct {
+        const char* what;
+        int (*walk)(const std::string& fileName);
+        Room room;
+        size_t turn;  ///< which allocation of that size is refused: the first port's
+    } cases[] = {
+        {"the file's copy, global", DoGlobalNVRAMUpdateAll, fileRoom, 1},
+        {"the layout", DoGlobalNVRAMUpdateAll, harness::LayoutRoom, 1},
+        // The reader's line list takes a block of the region's size before the region's copy is made.
+        {"the region's copy", DoGlobalNVRAMUpdateAll,
+         [](const SDMDevice& port) -> size_t {
+             RegionLayout layout;
+             EXPECT_EQ(QueryRegionLayout(port, layout), 0U);
+             return layout.sizeOf(kRegionGlobalNvram).value_or(0);
+         },
+         2},
+        {"the file's copy, raw", DoRawNVRAMUpdateAll, fileRoom, 1},
+    };
+    for (const auto& [what, walk, room, turn] : cases) {
+        SCOPED_TRACE(what);
+        const Library library(uint16_t{0x2532});
+        PutFile("/tmp/f", ChangedDefinition(library.port()));
+        refusedSize = room(*library.port());
+        refusedTurn = turn;
+        seen = 0;
+        const Bytes before = harness::AdapterState();
+        const harness::ConsoleCapture console;
+        {
+            const harness::AllocationFailures refused(
+                [](size_t n) { return n == refusedSize && ++seen == refusedTurn; });
+            EXPECT_EQ(walk("/tmp/f"), 115);
+        }
+        ASSERT_FALSE(console.lines().empty());
+        EXPECT_EQ(console.lines().back(), "Unable to allocate memory!");
+        EXPECT_THAT(console.lines(), testing::Each(testing::Not(HasSubstr("instance 1"))));
+        EXPECT_EQ(harness::AdapterState(), before);
+    }
+}
+
 TEST(OemTemplate, PatchesOnlyItsParametersAndNothingAfterAFailure) {
     const Library library(uint16_t{0x2532});
     std::string text = Replaced(ChangedDefinition(library.port()), "ID search [0-1] = 0", "ID search [0-1] = 1");
@@ -245,6 +289,12 @@ TEST(FcfVlan, IsKeptInTheNvramOfConvergedPorts) {
     EXPECT_TRUE(isVLANIDSelectableEnabled(port));
     EXPECT_EQ(setFCoEVLANID(library.port(0), 1), 8);
     EXPECT_EQ(SetFCFPrimaryVLanIdSettings(library.port(0)), 7);
+}
+
+TEST(Manufacturing, ASaveOfARegionMissingFromTheLayoutWritesNoFile) {
+    const Library library(uint16_t{0x8031}, {{"/adapters/0/omit_regions", "[172]"}});
+    EXPECT_EQ(XMFGSaveAdapterNVRAMToFile(library.port(1), "/tmp/out", 1, 3), 36);
+    EXPECT_FALSE(harness::Exists("/tmp/out"));
 }
 
 TEST(Manufacturing, WritesEachPortsRegionAndKeepsItsIdentity) {

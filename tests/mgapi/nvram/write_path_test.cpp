@@ -95,6 +95,16 @@ TEST(NvramFile, ABadFileIsNamedAndNothingIsWritten) {
     EXPECT_EQ(ReadNvram(0), before);
 }
 
+TEST(NvramWrite, WhatIsNotAnNvramImageIsNotStored) {
+    const Library library("single");
+    const Bytes before = harness::AdapterState();
+    NvramImage image = library.port()->DeviceCurrentNVRAM;
+    image[0] = 'X';
+    EXPECT_EQ(updateNVRam(library.port(), UsedPart(*library.port(), image), BootSettings::FromPort), 82);
+    EXPECT_EQ(harness::CallCount(Callback::WriteNvram), 0U);
+    EXPECT_EQ(harness::AdapterState(), before);
+}
+
 TEST(NvramFile, APortThatBootsFromSanKeepsItsWholeLunAndIsNotRestarted) {
     Library library("single");
     const std::string file = PutFile("/tmp/f", ChangedDefinition(library.port()));

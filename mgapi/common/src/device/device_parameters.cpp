@@ -17,50 +17,6 @@ namespace {
 constexpr int32_t kDataRate10Gb = 5;
 constexpr int32_t kPointToPointOnly = 1;
 
-using P = HBAParameters;
-
-constexpr ParameterField kFields[] = {
-    {&P::DataRate, NVRAMVarDataRate, ChipGate::From2Gb},
-    {&P::ConnectionOptions, NVRAMVarInitConfigMode},
-    {&P::EnableFibreChannelTapeSupport, NVRAMVarEnableFCTape},
-    {&P::EnableFibreChannelConfirm, NVRAMVarEnableFCConfirm, ChipGate::NoClass},
-    {&P::FrameSize, NVRAMVarFramePayloadSize},
-    {&P::HardLoopId, NVRAMVarAdapterHardLoopID},
-    {&P::LoopResetDelay, NVRAMVarResetDelay},
-    {&P::EnableHardLoopId, NVRAMVarRiscEnableHardLoopID},
-    {&P::OperationMode, NVRAMVarTimerOperationMode, ChipGate::From2Gb},
-    {&P::InterruptDelayTimer, NVRAMVarInterruptDelayTimer, ChipGate::From2Gb},
-    {&P::ExecutionThrottle, NVRAMVarExecutionThrottle},
-    {&P::EnableExtendedLogging, NVRAMVarEnableExtendedLogging},
-    {&P::LoginRetryCount, NVRAMVarRetryCount},
-    {&P::EnableLipReset, NVRAMVarEnableLIPReset},
-    {&P::PortDownRetryCount, NVRAMVarPortDownRetryCount},
-    {&P::EnableLipFullLogin, NVRAMVarEnableLIPFullLogin},
-    {&P::LinkDownTimeout, NVRAMVarLinkDownTimeout},
-    {&P::EnableTargetReset, NVRAMVarEnableTargetReset},
-    {&P::MaxLunsPerTarget, NVRAMVarMaximumLUNsPerTarget},
-    // These two are crossed. Callers have always seen them so, and nothing writes either.
-    {&P::EnableFastCommandPosting, NVRAMVarEnable64BitsAddressing},
-    {&P::Enable64BitsAddressing, NVRAMVarEnableFastPosting},
-    {&P::EnableSelectableBoot, NVRAMVarEnableSelectableBoot},
-    {&P::BootLunNumber, NVRAMVarBootLUNNumber},
-    {&P::RecvOutOfOrderDataBit, NVRAMVarRecvOutOfOrderDataBit, ChipGate::AnyClass},
-    {&P::DescendingLoopIDSearch, NVRAMVarDescendingSearchLoopID},
-    {&P::DisableBIOS, NVRAMVarDisableBIOS},
-    {&P::EnableFabricAssignWWN, NVRAMVarEnableFabricAssigWWPN, ChipGate::FcFrom16Gb},
-    {&P::EnableFabricAssignBootLun, NVRAMVarEnableFabricAssgBootLun, ChipGate::FcFrom16Gb},
-    {&P::EnableDport, NVRAMVarEnableDPort, ChipGate::FcFrom16Gb},
-    {&P::EnableLRBit, NVRAMVarExtBBCrd4LR},
-    {&P::EnableDistanceSupport, NVRAMVarEnableDistanceSupport, ChipGate::FcFrom32Gb},
-    {&P::MinSpeed, NVRAMVarMinSpeed},
-    {&P::PreferFCP, NVRAMVarPreferFCP, ChipGate::FromAnvil},
-    {&P::DisableSCM, NVRAMVarDisableScm, ChipGate::FromAnvil},
-    {&P::SubSystemVendorID0, NVRAMVarSubSystemVendorID0},
-    {&P::SubSystemDeviceID0, NVRAMVarSubSystemDeviceID0},
-    {&P::SubSystemVendorID1, NVRAMVarSubSystemVendorID1},
-    {&P::SubSystemDeviceID1, NVRAMVarSubSystemDeviceID1},
-};
-
 /// Replaces what the NVRAM holds where the hardware has no choice, or the value is out of range.
 void ApplyFixedValues(const SDMDevice& device, HBAParameters& parameters) {
     if (PassesGate(device, ChipGate::From2Gb) && (isFCoECNA(&device) || isBasaltHBA(&device))) {
@@ -76,7 +32,7 @@ bool IsValidNvram(SDMDevice& device, NVRAMUPDATETYPE mode) {
 
 }  // namespace
 
-std::span<const ParameterField> ParameterFields() { return kFields; }
+std::span<const ParameterField> ParameterFields() { return kParameterFields; }
 
 bool PassesGate(const SDMDevice& device, ChipGate gate) {
     const ChipType chip = CoreGetHCPType(&device);
@@ -130,7 +86,7 @@ int GetHBAParamsInfo(SDMDevice* device, HBAParameters& parameters, HBAParamsStru
         return SDGetVariableValue(device->DeviceHandle, device->nvram(mode).data(),
                                   static_cast<EnumNVRAMVar>(variable));
     };
-    for (const ParameterField& field : kFields) {
+    for (const ParameterField& field : kParameterFields) {
         if (PassesGate(*device, field.gate)) parameters.*field.member = static_cast<int32_t>(read(field.variable));
     }
     int variable = NVRAMVarBootNodeName0;

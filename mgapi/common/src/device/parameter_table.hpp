@@ -28,6 +28,49 @@ struct ParameterField {
     ChipGate gate = ChipGate::All;  ///< for reading
 };
 
+/// A routine that reads or writes a field finds its variable here.
+inline constexpr ParameterField kParameterFields[] = {
+    {&HBAParameters::DataRate, NVRAMVarDataRate, ChipGate::From2Gb},
+    {&HBAParameters::ConnectionOptions, NVRAMVarInitConfigMode},
+    {&HBAParameters::EnableFibreChannelTapeSupport, NVRAMVarEnableFCTape},
+    {&HBAParameters::EnableFibreChannelConfirm, NVRAMVarEnableFCConfirm, ChipGate::NoClass},
+    {&HBAParameters::FrameSize, NVRAMVarFramePayloadSize},
+    {&HBAParameters::HardLoopId, NVRAMVarAdapterHardLoopID},
+    {&HBAParameters::LoopResetDelay, NVRAMVarResetDelay},
+    {&HBAParameters::EnableHardLoopId, NVRAMVarRiscEnableHardLoopID},
+    {&HBAParameters::OperationMode, NVRAMVarTimerOperationMode, ChipGate::From2Gb},
+    {&HBAParameters::InterruptDelayTimer, NVRAMVarInterruptDelayTimer, ChipGate::From2Gb},
+    {&HBAParameters::ExecutionThrottle, NVRAMVarExecutionThrottle},
+    {&HBAParameters::EnableExtendedLogging, NVRAMVarEnableExtendedLogging},
+    {&HBAParameters::LoginRetryCount, NVRAMVarRetryCount},
+    {&HBAParameters::EnableLipReset, NVRAMVarEnableLIPReset},
+    {&HBAParameters::PortDownRetryCount, NVRAMVarPortDownRetryCount},
+    {&HBAParameters::EnableLipFullLogin, NVRAMVarEnableLIPFullLogin},
+    {&HBAParameters::LinkDownTimeout, NVRAMVarLinkDownTimeout},
+    {&HBAParameters::EnableTargetReset, NVRAMVarEnableTargetReset},
+    {&HBAParameters::MaxLunsPerTarget, NVRAMVarMaximumLUNsPerTarget},
+    // These two are crossed. Callers have always seen them so, and nothing writes either.
+    {&HBAParameters::EnableFastCommandPosting, NVRAMVarEnable64BitsAddressing},
+    {&HBAParameters::Enable64BitsAddressing, NVRAMVarEnableFastPosting},
+    {&HBAParameters::EnableSelectableBoot, NVRAMVarEnableSelectableBoot},
+    {&HBAParameters::BootLunNumber, NVRAMVarBootLUNNumber},
+    {&HBAParameters::RecvOutOfOrderDataBit, NVRAMVarRecvOutOfOrderDataBit, ChipGate::AnyClass},
+    {&HBAParameters::DescendingLoopIDSearch, NVRAMVarDescendingSearchLoopID},
+    {&HBAParameters::DisableBIOS, NVRAMVarDisableBIOS},
+    {&HBAParameters::EnableFabricAssignWWN, NVRAMVarEnableFabricAssigWWPN, ChipGate::FcFrom16Gb},
+    {&HBAParameters::EnableFabricAssignBootLun, NVRAMVarEnableFabricAssgBootLun, ChipGate::FcFrom16Gb},
+    {&HBAParameters::EnableDport, NVRAMVarEnableDPort, ChipGate::FcFrom16Gb},
+    {&HBAParameters::EnableLRBit, NVRAMVarExtBBCrd4LR},
+    {&HBAParameters::EnableDistanceSupport, NVRAMVarEnableDistanceSupport, ChipGate::FcFrom32Gb},
+    {&HBAParameters::MinSpeed, NVRAMVarMinSpeed},
+    {&HBAParameters::PreferFCP, NVRAMVarPreferFCP, ChipGate::FromAnvil},
+    {&HBAParameters::DisableSCM, NVRAMVarDisableScm, ChipGate::FromAnvil},
+    {&HBAParameters::SubSystemVendorID0, NVRAMVarSubSystemVendorID0},
+    {&HBAParameters::SubSystemDeviceID0, NVRAMVarSubSystemDeviceID0},
+    {&HBAParameters::SubSystemVendorID1, NVRAMVarSubSystemVendorID1},
+    {&HBAParameters::SubSystemDeviceID1, NVRAMVarSubSystemDeviceID1},
+};
+
 std::span<const ParameterField> ParameterFields();
 
 }  // namespace mgapi

@@ -83,6 +83,8 @@ NvramOutcome WriteGlobalNvram(const SDMDevice& port, const NvramImage& image) {
     // The region's size is the flash layout's word, so its copy is what can run out.
     support::Bytes region;
     if (!support::TryResize(region, layout.sizeOf(kRegionGlobalNvram).value_or(0))) return {kOutOfMemory, kNoRoom};
+    // A region smaller than the image cannot hold it, and the image copied over it would run past the buffer: that is
+    // a layout failure, which ends the run as a missing region does.
     if (region.size() < image.size()) return failure(kRegionUnreadable);
     if (const SD_UINT32 status = ReadRegionOnce(port, kRegionGlobalNvram, region)) return failure(status);
 
@@ -114,6 +116,10 @@ NvramOutcome CheckUpdateClass(const SDMDevice& port) {
     }
 }
 
+/// Running out of memory is no fault of this port or of the file, and the next port would find no room either: it
+/// ends a walk over all ports.
+int ReportOutOfMemory(const SDMDevice& port) { return ReportPortOutcome(port, {kOutOfMemory, kNoMemoryText}); }
+
 /// Among many ports two failures of the file are worded differently.
 void RewordForAllAdapters(const SDMDevice& port, const std::string& fileName, NvramOutcome& outcome) {
     if (outcome.status == kFileOpenFailed) {
@@ -140,12 +146,14 @@ int DoGlobalNVRAMUpdateAll(const std::string& fileName) {
         }
         NvramImage image{};
         if (NvramOutcome reading = ReadGlobalFile(*port, fileName, false, image); reading.status != kSuccess) {
+            if (reading.status == kOutOfMemory) return ReportOutOfMemory(*port);
             RewordForAllAdapters(*port, fileName, reading);
             tally.refused(ReportPortOutcome(*port, reading));
             continue;
         }
+        // Only a failed read or write of a port's region goes on to the next port.
         const int status = ReportPortOutcome(*port, WriteGlobalNvram(*port, image));
-        if (status == kRegionUnreadable) return status;
+        if (status == kRegionUnreadable || status == kOutOfMemory) return status;
         tally.written(status);
     }
     return tally.result();
@@ -166,6 +174,7 @@ int DoRawNVRAMUpdateAll(const std::string& fileName) {
     for (SDMDevice* port : PhysicalPorts()) {
         bool parsed = false;
         NvramOutcome outcome = ApplyNvramFile(*port, fileName, false, parsed);
+        if (!parsed && outcome.status == kOutOfMemory) return ReportOutOfMemory(*port);
         if (outcome.status == kWrongDataFile) outcome.text = SkippingPortText(*port);
         ReportPortOutcome(*port, outcome);
         if (parsed) {

@@ -91,6 +91,8 @@ int FinishSerialArea(const SDMDevice& port, const NvramReading& reading, const D
 
     uint32_t number = 0;
     if (const int status = SerialNumberToProgram(port, reading.serialNo, number)) return status;
+    // The number takes three bytes of the area, and with the multi-port option a byte four before them too: an area
+    // that is shorter, missing, or too near the image's start is refused rather than written past or before.
     const bool stored = length >= kSerialNumberBytes &&
                         StoreSerialNumber(image, layout.serialIndex + unused, number, ProgrammingDateCode());
     return stored ? kSuccess : kSerialNumberInvalid;
@@ -153,7 +155,11 @@ int WalkDefinitionFile(const std::string& path, size_t imageSize, const Definiti
     layout = {};
     Walker walker(rules, sink, layout);
     for (const std::string& line : lines) {
-        if (const int status = walker.take(line)) {
+        int status = kSuccess;
+        // A line's copies and its field's bytes are made as it is read. Running out there is invalid data, as every
+        // other failure inside the loop is, and never an exception.
+        if (!support::TryAllocate([&] { status = walker.take(line); })) status = kInvalidData;
+        if (status != kSuccess) {
             TcliDebug("%s: Refused with status %d: %s", path.c_str(), status, line.c_str());
             return status;
         }

@@ -37,18 +37,28 @@ std::string_view WithoutLeadingBlanks(std::string_view text) {
     return text.substr(std::min(text.find_first_not_of(kBlanks), text.size()));
 }
 
-/// A number field's value in two's complement; nothing when there is none or it needs more than `width` bits.
-std::optional<uint64_t> ValueBits(std::string_view line, unsigned width) {
+/// The low 64 bits of a decimal number of any length.
+uint64_t WrappedDecimal(std::string_view digits) {
+    uint64_t value = 0;
+    for (const char digit : digits) value = value * 10 + static_cast<uint64_t>(digit - '0');
+    return value;
+}
+
+/// A number field's value in two's complement; nothing when there is none or, with ValueFit::MustFit, when it needs
+/// more than `width` bits.
+std::optional<uint64_t> ValueBits(std::string_view line, unsigned width, ValueFit fit) {
     const size_t equals = line.find('=');
     if (equals == kNowhere || line.find_first_of(kDigits, equals) == kNowhere) return std::nullopt;
     std::string_view text = WithoutLeadingBlanks(line.substr(equals + 1));
     const bool negative = text.starts_with('-');
     if (negative || text.starts_with('+')) text.remove_prefix(1);
 
-    const auto magnitude = LeadingDecimal(text.substr(0, text.find_first_not_of(kDigits)));
+    const std::string_view digits = text.substr(0, text.find_first_not_of(kDigits));
+    auto magnitude = LeadingDecimal(digits);
+    if (fit == ValueFit::LowBits) magnitude = magnitude.value_or(WrappedDecimal(digits));
     if (!magnitude || *magnitude == 0) return magnitude;
     const auto needed = negative ? std::bit_width(*magnitude - 1) + 1 : std::bit_width(*magnitude);
-    if (static_cast<unsigned>(needed) > width) return std::nullopt;
+    if (fit == ValueFit::MustFit && static_cast<unsigned>(needed) > width) return std::nullopt;
     return negative ? 0 - *magnitude : *magnitude;
 }
 
@@ -114,8 +124,8 @@ size_t DefinitionTokenizer::parseDataType(std::string& line) {
     return start;
 }
 
-int DefinitionTokenizer::getDataNumBufSize(std::string_view line, unsigned width) {
-    const auto value = ValueBits(line, width);
+int DefinitionTokenizer::getDataNumBufSize(std::string_view line, unsigned width, ValueFit fit) {
+    const auto value = ValueBits(line, width, fit);
     if (!value || width > kWidestNumber) return -1;
 
     resbuf_.erase(resbuf_.begin(), resbuf_.begin() + std::ssize(finishedBytes()));

@@ -54,6 +54,12 @@ unsigned getDataNumSize(std::string_view line, size_t start);
 /// would be read as 0, and a negative value would wrap into a field that holds none.
 bool HasDecimalValue(std::string_view line, size_t start);
 
+/// What a number field's value may hold.
+enum class ValueFit {
+    MustFit,  ///< a value that needs more bits than the field has is refused: it would spill into the next field
+    LowBits,  ///< only the field's low bits are taken, as for a template, whose own values are never stored
+};
+
 /// Reads the lines of one file in order, carrying the bits of an unfinished byte from field to field.
 class DefinitionTokenizer {
 public:
@@ -63,8 +69,8 @@ public:
     uint16_t getDataType() const { return strdatatype_; }
 
     /// Packs a number field behind the pending bits. Returns the number of bytes produced, an unfinished one
-    /// included; -1 when the line has no value or the value does not fit.
-    int getDataNumBufSize(std::string_view line, unsigned width);
+    /// included; -1 when the line has no value or, with ValueFit::MustFit, the value does not fit.
+    int getDataNumBufSize(std::string_view line, unsigned width, ValueFit fit = ValueFit::MustFit);
     /// How many bits of the last byte produced are in use; 0 when it is finished.
     unsigned getDataNumBufUsed() const { return sizebbufused_; }
     /// The bytes produced.

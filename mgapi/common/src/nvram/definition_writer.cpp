@@ -77,6 +77,8 @@ std::optional<Prefix> CutPrefix(std::string_view line) {
                   .digitBeforeMark = isString ? 0 : GetBitMask(line.substr(mark - 1, 1))};
 }
 
+/// The field's value at its whole width: the reader takes numbers of up to 64 bits, so a saved file must give them so
+/// too, or reading it back would change the field.
 std::string NumberText(ByteView image, const NVRAMOffset& cursor, size_t bits) {
     uint64_t value = 0;
     for (size_t bit = 0; bit < bits; ++bit) value |= RetrieveData(image, cursor, bit) << bit;
@@ -104,6 +106,7 @@ public:
         }
         const NVRAMOffset start = cursor_;
         inc_NVRAMOffset(prefix->bits(), cursor_);
+        // A template that describes more than the image is the wrong one; rendering it would read past the image.
         if (cursor_.nByte * CHAR_BIT + cursor_.nBit > image_.size() * CHAR_BIT) return refuseLine();
         text_ += prefix->text;
         text_ += prefix->isString ? StringText(image_.clamp(start.nByte, cursor_.nByte - start.nByte))
@@ -120,7 +123,10 @@ private:
         ++lineNumber_;
         const size_t start = tokenizer_.parseDataType(line);
         if ((tokenizer_.getDataType() & line_type::kNumber) != 0) {
-            if (tokenizer_.getDataNumBufSize(line, getDataNumSize(line, start)) < 0) return refuseLine();
+            // The template's own value is never stored, so only a line without any is refused here.
+            if (tokenizer_.getDataNumBufSize(line, getDataNumSize(line, start), ValueFit::LowBits) < 0) {
+                return refuseLine();
+            }
             if (!rules_.accepts(tokenizer_)) return kWrongDataFile;
         }
         if (IsCommentOrBlank(line)) return kSuccess;

@@ -77,9 +77,16 @@ constexpr uint8_t kNodeNameOptionBit = 0x40;
 
 uint32_t bNoRebootReq = 0;
 
-EnumNVRAMVar VariableOf(const FieldUse& field) {
-    return std::ranges::find(ParameterFields(), field.member, &ParameterField::member)->variable;
+constexpr const ParameterField* FindParameterField(const FieldUse& use) {
+    return std::ranges::find(kParameterFields, use.member, &ParameterField::member);
 }
+
+// A field's variable is looked up by its member, so a row here without one there would be found nowhere.
+static_assert(std::ranges::all_of(kUses, [](const FieldUse& use) {
+    return FindParameterField(use) != std::ranges::end(kParameterFields);
+}));
+
+EnumNVRAMVar VariableOf(const FieldUse& field) { return FindParameterField(field)->variable; }
 
 void SetParameters(const char* caller, const SDMDevice& port, NvramImage& image, const P& parameters,
                    ChipSet FieldUse::*column) {
@@ -128,7 +135,8 @@ struct StoreResult {
 /// Writes the image, makes it the copy in use and starts it. Sets the reboot flag.
 StoreResult StoreAndReload(const char* caller, SDMDevice& port, support::MutableByteView image) {
     SetNoRebootRequired(0);
-    // A cached image is blank when its read failed at start-up. Storing that would wipe the port's names.
+    // A cached image is blank when its read failed at start-up, and an image from a caller or a file may be anything.
+    // Storing either would wipe the port's names and settings, so whatever is not an NVRAM image is refused here.
     if (support::ByteView(image).read<support::le32>().value_or(0) != kNvramSignature) {
         TcliDebug("%s: Not an NVRAM image!", caller);
         return {StoreResult::Check};

@@ -126,6 +126,8 @@ int SaveNVRAMToFile(SDMDevice* device, const std::string& fileName) {
                                              UsedPart(*device, scratch), false, fitsAll)) {
         return status;
     }
+    // A cache that is blank because its read failed at start-up would be saved as a file of zeros, which holds no
+    // port's settings; it is read again first.
     if (!ReadMissingNvramImages(*device)) return kNvramUnreadable;
     AnnounceSave(*device, fileName);
     return DumpNVRAMtoFile(UsedPart(*device, device->DeviceCurrentNVRAM), path, fileName, ids.device, ids.vendor,
@@ -188,6 +190,7 @@ int UpdateAdapterNVRAMFromFile(SDMDevice* device, const std::string& fileName) {
     if (device->isVirtual()) return ReportUnavailableOnVirtualPort(*device);
     bool parsed = false;
     NvramOutcome outcome = ApplyNvramFile(*device, fileName, bLoadHBANVRAMForce != 0, parsed);
+    // Running out of memory is no fault of the file, so no text blames it; the save is silent on it too.
     if (!parsed && outcome.status == kOutOfMemory) return outcome.status;
     if (parsed && outcome.status != kSuccess) outcome.status = kNvramWriteFailed;
     return ReportNvramOutcome(outcome);

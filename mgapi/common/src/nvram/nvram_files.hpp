@@ -15,7 +15,8 @@ std::string DefaultTemplatePath(const char* name);
 /// (and for null), true for the default one, which may be missing too.
 bool FindNVRAMDir(const SDMDevice* device, std::string& path, NvramSubsystemIds ids);
 
-/// Saves the port's cached image. Returns 0, kFeatureUnsupported, or a status of updateNvramBuffer or DumpNVRAMtoFile.
+/// Saves the port's cached image. Returns 0, kFeatureUnsupported, kNvramUnreadable when the cache is blank and cannot
+/// be read again, or a status of updateNvramBuffer or DumpNVRAMtoFile.
 int SaveNVRAMToFile(SDMDevice* device, const std::string& fileName);
 
 /// The same, reporting the outcome; kVirtualPortRefused for a virtual port.

@@ -28,11 +28,13 @@ int ReadNvramRegion(const SDMDevice& port, uint32_t region, support::Bytes& data
     RegionLayout layout;
     if (const int status = LoadRegionLayout(port, layout)) return status;
     const auto size = layout.sizeOf(region);
+    // Reading another region in its place would save, or lay a file over, what is no NVRAM image.
     if (!size) return kRegionUnreadable;
     // The layout's size is the adapter's word, and may be anything.
     if (!support::TryResize(data, *size != 0 ? *size : NvramSize(port))) {
         return ReportNvramFailure(kOutOfMemory, "Unable to allocate memory for temporary buffer!");
     }
+    // A region smaller than an image cannot hold one, and the image taken from it would be read past its end.
     return data.size() >= NvramSize(port) && ReadRegionOnce(port, region, data) == SD_OK ? kSuccess : kRegionUnreadable;
 }
 

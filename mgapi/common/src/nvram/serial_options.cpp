@@ -100,6 +100,7 @@ int SerialNumberToProgram(const SDMDevice& port, std::string_view serialNo, uint
 
 bool StoreSerialNumber(support::MutableByteView image, size_t index, uint32_t number, uint32_t dateCode) {
     const bool multiPort = NOVRAMProgOptionTable[kMultiPortRow].ParamValue != 0;
+    // Storing where the image has no room for the number, or for the port byte before it, would write outside it.
     if (!image.contains(index, kSerialNumberBytes) || (multiPort && index < kPortByteDistance)) return false;
 
     image[index] = (number >> 16) & kHighBitsMask;
