@@ -98,8 +98,10 @@ void DecodeSFPFlagInfo(Section& section, uint16_t flags) {
 void DecodeSFPDiagParamDescriptorData(Section& section) {
     if (!section.has(0)) return;
     const uint16_t temperature = section.high(0);
-    section.add(section.detailed ? Format("Temperature: 0x%04X %d (C)", temperature, temperature >> 8)
-                                 : Format("Temperature: %d (C)", temperature >> 8));
+    // The whole degrees are the high byte, signed as the thresholds are: 0xFB00 is -5, not 251.
+    const int degrees = static_cast<int8_t>(temperature >> 8);
+    section.add(section.detailed ? Format("Temperature: 0x%04X %d (C)", temperature, degrees)
+                                 : Format("Temperature: %d (C)", degrees));
     section.addReading("Vcc", section.low(0), CalculateVoltage(section.low(0)), "V", 2);
     if (!section.has(1)) return;
     section.addReading("Tx Bias", section.high(1), CalculateTxBias(section.high(1)), "mA", 4, "  ");

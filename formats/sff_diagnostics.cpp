@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "support/text.hpp"
 
@@ -19,18 +20,17 @@ float TemperatureCalc(int raw) { return static_cast<float>(raw) / kFixedPointOne
 /// Places are bytes of page A2h.
 struct Quantity {
     size_t reading;
-    size_t thresholds;  ///< high alarm, low alarm, high warning, low warning
-    size_t slope;       ///< the offset follows it
+    size_t thresholds;            ///< high alarm, low alarm, high warning, low warning
+    std::optional<size_t> slope;  ///< the offset follows it; none where a polynomial calibrates instead
     float (*convert)(int raw);
     bool isSigned = false;
 };
-constexpr size_t kNoSlope = 0;
 constexpr Quantity kQuantityTable[kQuantities] = {
     {.reading = 96, .thresholds = 0, .slope = 84, .convert = TemperatureCalc, .isSigned = true},
     {.reading = 98, .thresholds = 8, .slope = 88, .convert = VoltageCalc},
     {.reading = 100, .thresholds = 16, .slope = 76, .convert = TxBiasCalc},
     {.reading = 102, .thresholds = 24, .slope = 80, .convert = TxRxPowerCalc},
-    {.reading = 104, .thresholds = 32, .slope = kNoSlope, .convert = TxRxPowerCalc},
+    {.reading = 104, .thresholds = 32, .slope = std::nullopt, .convert = TxRxPowerCalc},
 };
 /// From `thresholds`, in the order of the table's rows.
 constexpr size_t kThresholdPlaces[] = {0, 4, 6, 2};
@@ -39,7 +39,9 @@ constexpr size_t kRxPowerConstantTerm = 72;
 
 bool IsQuantity(int column) { return column >= TEMPERATURE_COLUMN && column <= RX_POWER_COLUMN; }
 
-// The polynomial is defined over the raw count.
+// The polynomial is defined over the raw count. The value holds that count scaled in single precision, so dividing it
+// back lands up to a hundredth beside the count (6000.0002 for 6000); rounding gives the count itself, so that the
+// higher powers do not grow that error.
 float CalibratedRxPower(float milliwatts, const float (&terms)[kRxPowerTerms]) {
     const double count = std::round(milliwatts / kMilliwattsPerCount);
     double sum = 0;
@@ -83,9 +85,9 @@ void Diagnostics::calculate(const Module& module) const {
             values[i][level] = quantity.convert(quantity.isSigned ? static_cast<int16_t>(raw) : raw);
             module.log("CalculateDMIData: valueArray[%zu][%zu]=%f", i, level, values[i][level]);
         }
-        if (quantity.slope == kNoSlope) continue;
-        slopes[i] = buildSlope(word(quantity.slope));
-        offsets[i] = quantity.convert(static_cast<int16_t>(word(quantity.slope + sizeof(uint16_t))));
+        if (!quantity.slope) continue;
+        slopes[i] = buildSlope(word(*quantity.slope));
+        offsets[i] = quantity.convert(static_cast<int16_t>(word(*quantity.slope + sizeof(uint16_t))));
         module.log("CalculateDMIData: slopeArray[%zu]=%f offsetArray[%zu]=%f", i, slopes[i], i, offsets[i]);
     }
     for (size_t power = 0; power < kRxPowerTerms; ++power) {

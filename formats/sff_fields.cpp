@@ -58,15 +58,6 @@ std::string CodeText(const FieldTable& field, const Module& module) {
     return module.dialect == kLibrary && field.table() ? module.otherwise(*field.table()).Description.get() : "";
 }
 
-std::string RawBytes(const FieldTable& field, const Module& module) {
-    std::string text;
-    for (size_t i = 0; i < field.Size; ++i) {
-        if (i != 0 && i % kRawBytesPerLine == 0) text += '\n' + std::string(kLabelWidth + 1, ' ');
-        text += "0x" + GetByteData(field, module, i) + ' ';
-    }
-    return text;
-}
-
 std::string Designation(const Module& module) {
     const auto code = [&](const char* label, const CodeTable& table) {
         return GetBitDataCodeTable(GetFieldEntry(module, label), module, &table, Matches::Last);
@@ -75,7 +66,9 @@ std::string Designation(const Module& module) {
     text += '-' + code("FC Transmission Media", FCTransMediaCodeTbl);
     text += '-' + code("FC Transmitter Tech", FCTransTechCodeTbl);
     text += '-' + code("FC Link Length", FCLinkLengthCodeTbl);
-    return support::TrimBuf(text, ' ');
+    // The plug-in shows the designation without blanks. The library keeps the blank that ends each code, so that its
+    // summary reads a technology code of one blank as a code and not as a gap that calls for the Ethernet codes.
+    return module.dialect == kPlugin ? support::TrimBuf(text, ' ') : text;
 }
 
 }  // namespace
@@ -118,14 +111,23 @@ const FieldTable* GetFieldEntry(const Module& module, std::string_view label) {
     return nullptr;
 }
 
-uint32_t GetRawData(const FieldTable* field, const Module& module) {
+int32_t GetRawData(const FieldTable* field, const Module& module) {
     if (!field) return 0;
     const uint32_t number = module.numberAt(field->Offset, field->Size);
-    return module.dialect == kLibrary ? number : number & UINT8_MAX;
+    return module.dialect == kLibrary ? static_cast<int32_t>(number) : static_cast<int32_t>(number & UINT8_MAX);
 }
 
-uint32_t getDataValue(const Module& module, std::string_view label) {
+int32_t getDataValue(const Module& module, std::string_view label) {
     return GetRawData(GetFieldEntry(module, label), module);
+}
+
+std::string RawBytes(const FieldTable& field, const Module& module) {
+    std::string text;
+    for (size_t i = 0; i < field.Size; ++i) {
+        if (i != 0 && i % kRawBytesPerLine == 0) text += '\n' + std::string(kLabelWidth + 1, ' ');
+        text += "0x" + GetByteData(field, module, i) + ' ';
+    }
+    return text;
 }
 
 bool GetSFPTableBitValue(const Module& module, const char* label, uint8_t mask) {

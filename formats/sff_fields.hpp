@@ -36,10 +36,12 @@ struct Module {
 /// The first field with this label, in any case, or null. The routines below take null as an empty field.
 const FieldTable* GetFieldEntry(const Module& module, std::string_view label);
 
-/// For the library the field's bytes as one number, most significant first; for the plug-in only the last byte, which
-/// is the whole of the one-byte fields that it reads. 0 for null.
-uint32_t GetRawData(const FieldTable* field, const Module& module);
-uint32_t getDataValue(const Module& module, std::string_view label);
+/// For the library the field's bytes as one signed number, most significant first; for the plug-in only the last byte,
+/// which is the whole of the one-byte fields that it reads. 0 for null.
+int32_t GetRawData(const FieldTable* field, const Module& module);
+int32_t getDataValue(const Module& module, std::string_view label);
+/// Each byte of the field as the dump shows a raw field: "0x", two lower-case digits and a blank, eight to a line.
+std::string RawBytes(const FieldTable& field, const Module& module);
 /// Whether the field has a code table and one of these bits.
 bool GetSFPTableBitValue(const Module& module, const char* label, uint8_t mask);
 
@@ -69,8 +71,10 @@ struct Media {
     std::string partNumber;
     std::string revision;
     std::string serialNumber;
-    std::string designation;  ///< speed, medium, transmitter and distance: "800-M6-SN-I"
-    bool isCorvan;            ///< by the start of the vendor-specific area
+    /// Speed, medium, transmitter and distance: "800-M6-SN-I"; in the library each code keeps its blank,
+    /// "800 -M6 -SN -I ".
+    std::string designation;
+    bool isCorvan;  ///< by the start of the vendor-specific area
 };
 Media MediaOf(const Module& module);
 

@@ -4,6 +4,11 @@
 #include <string_view>
 
 namespace formats::sff {
+
+std::string SfpTable::xmlEnd() const {
+    return XmlEndName.view().empty() ? "</" + std::string(XmlName.view()) + ">" : std::string(XmlEndName.view());
+}
+
 namespace {
 
 constexpr SfpTable PluginOnly(uint8_t value, const char* text) { return {value, text, "", kPlugin}; }
@@ -64,11 +69,11 @@ constexpr SfpTable kConnectorRows[] = {
     {0x08, "MT-RJ", "MT-RJ"},
     {0x09, "MU", "MU"},
     {0x0A, "SG", "SG"},
-    {0x0B, "Optical pigtail", "Optical_Pigtail"},
+    {0x0B, "Optical pigtail", "Optical_Pigtail", kBoth, "</OpticalPigtail>"},
     PluginOnly(0x0C, "MPO 1x12"),
     PluginOnly(0x0D, "MPO 2x16"),
-    {0x20, "HSSDC II", "HSSDC_II"},
-    {0x21, "Copper Pigtail", "Copper_Pigtail"},
+    {0x20, "HSSDC II", "HSSDC_II", kBoth, "</HSSDCII>"},
+    {0x21, "Copper Pigtail", "Copper_Pigtail", kBoth, "</CopperPigtail>"},
     PluginOnly(0x22, "RJ45"),
     PluginOnly(0x23, "No separable connector"),
     PluginOnly(0x24, "MXC 2x16"),

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "support/row_text.hpp"
 
@@ -23,6 +24,11 @@ struct SfpTable {
     support::RowText<53> Description;
     support::RowText<41> XmlName = "";
     Dialect dialect = kBoth;
+    /// For the few codes whose closing text is not made from their name.
+    support::RowText<18> XmlEndName = "";
+
+    /// The text that closes the code's element: its own, or "</" and its name and ">".
+    std::string xmlEnd() const;
 };
 
 /// What a byte lookup yields when no code matches, unless its table names another row.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <tuple>
 
 #include "formats/sff_diagnostics.hpp"
 
@@ -61,6 +63,40 @@ TEST_F(Sff, TheDialectsKeepTheirDifferences) {
     EXPECT_EQ(buildFloat(1, kPlugin), 0);
     EXPECT_GT(buildFloat(1, kLibrary), 0);
     EXPECT_EQ(buildFloat(0xFFC00000, kPlugin), -FLT_MAX);
+}
+
+// The plug-in shows the designation without blanks; the library keeps the blank that ends each code.
+TEST_F(Sff, TheDesignationKeepsItsBlanksOnlyInTheLibrary) {
+    const std::tuple<uint8_t, std::string, std::string> cases[] = {
+        {0x40, "800-M6-SN-I", "800 -M6 -SN -I "}, {0x01, "800-M6--I", "800 -M6 -  -I "},  // the technology code " "
+    };
+    bytes[10] = 0x70, bytes[9] = 0x0C, bytes[7] = 0x20;
+    for (const auto& [technology, pluginText, libraryText] : cases) {
+        bytes[8] = technology;
+        EXPECT_EQ(MediaOf(plugin).designation, pluginText);
+        EXPECT_EQ(MediaOf(library).designation, libraryText);
+    }
+}
+
+// The library reads a field as a signed number of 32 bits; the plug-in reads its last byte.
+TEST_F(Sff, AFieldOfFourBytesIsASignedNumber) {
+    std::fill_n(bytes.begin() + 312, 4, 0xFF);  // Rx_PWR(4)
+    EXPECT_LT(GetRawData(GetFieldEntry(library, "Rx_PWR(4)"), library), 0);
+    EXPECT_EQ(GetRawData(GetFieldEntry(plugin, "Rx_PWR(4)"), plugin), 0xFF);
+}
+
+// A code closes its element with its own end text where it has one, else with its name.
+TEST_F(Sff, ACodeClosesItsElementByItsOwnEndText) {
+    const FieldTable& connector = *GetFieldEntry(library, "Connector");
+    const std::pair<uint8_t, std::string> cases[] = {{0x0B, "</OpticalPigtail>"},
+                                                     {0x20, "</HSSDCII>"},
+                                                     {0x21, "</CopperPigtail>"},
+                                                     {0x07, "</LC>"},
+                                                     {0x7F, "</ReservedOrVendorSpecific>"}};
+    for (const auto& [code, end] : cases) {
+        bytes[2] = code;
+        EXPECT_EQ(GetByteTableDataCode(connector, library, *connector.table()).xmlEnd(), end) << int{code};
+    }
 }
 
 TEST_F(Sff, AKindWithoutADecoderIsSaidOnALineOfItsOwn) {

@@ -43,7 +43,7 @@ TEST(DmiDisplay, TheMediaSummaryNamesTheModule) {
         const harness::ConsoleCapture console;
         PrintMediaInformation(image, true);
         EXPECT_THAT(console.lines(), testing::IsSupersetOf(std::vector<std::string>{
-                                         "              Vendor: 0", "                Type: 800---",
+                                         "              Vendor: 0", "                Type: 800 ---",
                                          "               Speed: 400 MBytes/Sec 800 MBytes/Sec ",
                                          std::string("Corvan SFP Installed: ") + installed}));
     }
@@ -53,7 +53,33 @@ TEST(DmiDisplay, TheMediaSummaryNamesTheModule) {
     PrintSFP(std::span(image).first(256));
     EXPECT_THAT(console.text(), testing::HasSubstr("\nAddress A2"));
     EXPECT_THAT(console.text(), testing::Not(testing::HasSubstr("Temp High Alarm")));
-    EXPECT_THAT(console.text(), testing::HasSubstr("Identifier: SFP\n"));
+    // A title and a code each make one line, as every other row does: the console ends it.
+    EXPECT_THAT(console.text(), testing::HasSubstr("\nAddress A0\n           Identifier: SFP\n  "));
+}
+
+// The type keeps the blank that ends each code, so that a code of one blank is no gap: only a module with no Fibre
+// Channel codes is described by its Ethernet ones.
+TEST(DmiDisplay, TheTypeIsEthernetOnlyWhereTheFibreChannelCodesLeaveAGap) {
+    struct Case {
+        uint8_t media, technology, length;
+        const char* text;
+        const char* xml;
+    };
+    for (const auto& [media, technology, length, text, xml] :
+         {Case{0x08, 0x40, 0x20, "800 -M6 -SN -I ", "800 -M6 -SN -I "},
+          Case{0x08, 0x01, 0x20, "800 -M6 -  -I ", "800 -M6 -  -I "},
+          Case{0x08, 0x00, 0x20, "10G Base-SR ", "800 -M6 --I "},
+          Case{0x00, 0x00, 0x00, "10G Base-SR ", "10G Base-SR "}}) {
+        std::array<uint8_t, 512> image{};
+        image[3] = 0x10;  // 10G Base-SR
+        image[10] = 0x40, image[9] = media, image[8] = technology, image[7] = length;
+        const harness::ConsoleCapture console;
+        bXmlOutPut = 0;
+        PrintMediaInformation(image, false);
+        XML_PrintMediaInformation(image, false);
+        EXPECT_THAT(console.lines(), testing::Contains(std::string("                Type: ") + text));
+        EXPECT_THAT(console.lines(), testing::Contains(std::string("\t\t<Type>") + xml + "</Type>"));
+    }
 }
 
 TEST(DmiDisplay, AByteCodeClosesItsElementOnlyInXml) {
@@ -68,7 +94,8 @@ TEST(DmiDisplay, AByteCodeClosesItsElementOnlyInXml) {
         const char* printed;
     };
     for (const auto& [code, xml, text, printed] :
-         {Case{0x0B, 1, "Optical pigtail", "</Optical_Pigtail>\n"},
+         {Case{0x0B, 1, "Optical pigtail", "</OpticalPigtail>\n"}, Case{0x20, 1, "HSSDC II", "</HSSDCII>\n"},
+          Case{0x21, 1, "Copper Pigtail", "</CopperPigtail>\n"},
           Case{0x7F, 1, "Reserved or Vendor specific", "</ReservedOrVendorSpecific>\n"}, Case{0x07, 0, "LC", ""}}) {
         image[connector->Offset] = code;
         bXmlOutPut = xml;
@@ -76,6 +103,28 @@ TEST(DmiDisplay, AByteCodeClosesItsElementOnlyInXml) {
         EXPECT_EQ(PrintByteTableDataCode(*connector, module, *connector->table()), text);
         EXPECT_EQ(console.text(), printed) << text;
     }
+}
+
+// A raw read gives the field's bytes as one signed number, or prints them as the dump does and gives 0.
+TEST(DmiDisplay, ARawReadPrintsTheBytesWhenAskedTo) {
+    std::array<uint8_t, 512> image{};
+    const formats::sff::Module module{image, formats::sff::kLibrary};
+    const formats::sff::FieldTable* vendor = formats::sff::GetFieldEntry(module, "Vendor Specific");
+    const formats::sff::FieldTable* term = formats::sff::GetFieldEntry(module, "Rx_PWR(4)");
+    ASSERT_TRUE(vendor && term);
+    std::fill_n(image.begin() + term->Offset, 4, 0xFF);
+    image[vendor->Offset] = 0xAB, image[vendor->Offset + 8] = 0x01;
+    const harness::ConsoleCapture console;
+    EXPECT_EQ(GetRawData(term, module, 0), -1);
+    EXPECT_EQ(GetRawData(nullptr, module, 1), 0);
+    EXPECT_EQ(console.text(), "");
+    EXPECT_EQ(GetRawData(term, module, 1), 0);
+    EXPECT_EQ(GetRawData(vendor, module, 1), 0);
+    const std::string rest = "0x00 0x00 0x00 0x00 0x00 0x00 0x00 ";
+    const std::string gap = "\n" + std::string(23, ' ');
+    EXPECT_EQ(console.lines(),
+              (std::vector<std::string>{"0xff 0xff 0xff 0xff ", "0xab " + rest + gap + "0x01 " + rest + gap + "0x00 " +
+                                                                    rest + gap + "0x00 " + rest}));
 }
 
 TEST(DmiDisplay, ReportsWhatCannotBeShown) {

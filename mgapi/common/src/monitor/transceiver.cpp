@@ -31,12 +31,15 @@ Module ModuleOf(support::ByteView image) { return {image, kLibrary, TcliDebug}; 
 // ---- Fields as XML
 
 std::string XmlContent(const FieldTable& field, const Module& module) {
+    // A code is shown by its bare name, also where the table writes it in angle brackets ("<Speed10GBitsPerSec>"): in
+    // brackets it would open an element that nothing closes, and the document would not parse.
     if (field.FieldType == FIELD_BYTE_TABLE) return GetByteTableDataCode(field, module, *field.table()).XmlName.get();
+    // The other values come from the module (a vendor name may hold '<' or '&'), so they are escaped.
     if (field.FieldType != FIELD_BIT_TABLE) return support::EscapeXml(FieldValue(field, module));
     std::string bits;
     for (const SfpTable* bit : module.codes(field.table())) {
-        bits += Format("<%s> 0x%x </%s>", bit->XmlName.get(), (module.byteAt(field.Offset) & bit->Value) != 0,
-                       bit->XmlName.get());
+        bits += Format("<%s> 0x%x %s", bit->XmlName.get(), (module.byteAt(field.Offset) & bit->Value) != 0,
+                       bit->xmlEnd().c_str());
     }
     return bits;
 }
@@ -111,6 +114,8 @@ void PrintSFP(support::ByteView image) {
     for (const FieldTable* field : module.fields()) {
         if (field->FieldType == FIELD_SKIP) continue;
         if (!bXmlOutPut) {
+            // One row, title or field, is one line; the console ends it, so a title or a code gets its line break
+            // without a "\n" here, which would show as an empty line after it.
             tcfxPrint("%s", FieldEntry(*field, module).c_str());
         } else if (field->FieldType == FIELD_TITLE) {
             if (section) tcfxPrint("</%s>", section);
@@ -125,8 +130,14 @@ void PrintSFP(support::ByteView image) {
 
 std::string PrintByteTableDataCode(const FieldTable& field, const Module& module, const CodeTable& table) {
     const SfpTable& code = GetByteTableDataCode(field, module, table);
-    if (bXmlOutPut) tcfxPrint("</%s>", code.XmlName.get());
+    if (bXmlOutPut) tcfxPrint("%s", code.xmlEnd().c_str());
     return code.Description.get();
+}
+
+int32_t GetRawData(const FieldTable* field, const Module& module, int32_t Append) {
+    if (!Append || !field) return formats::sff::GetRawData(field, module);
+    tcfxPrint("%s", RawBytes(*field, module).c_str());
+    return 0;
 }
 
 void PrintMediaInformation(support::ByteView image, bool checkSupportedModule) {

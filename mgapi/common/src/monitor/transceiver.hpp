@@ -16,6 +16,10 @@ void PrintSFP(support::ByteView image);
 std::string PrintByteTableDataCode(const formats::sff::FieldTable& field, const formats::sff::Module& module,
                                    const formats::sff::CodeTable& table);
 
+/// The field's bytes as one signed number, most significant first; 0 for null. With `Append` it prints the bytes
+/// instead, as the dump shows a raw field, and gives 0.
+int32_t GetRawData(const formats::sff::FieldTable* field, const formats::sff::Module& module, int32_t Append);
+
 /// The summary; with `checkSupportedModule` it says whether the module is one of Corvan's.
 void PrintMediaInformation(support::ByteView image, bool checkSupportedModule);
 void XML_PrintMediaInformation(support::ByteView image, bool checkSupportedModule);
