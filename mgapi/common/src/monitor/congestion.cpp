@@ -213,7 +213,7 @@ void FreeEntries(Entry* list) {
 template <typename Entry>
 int AddEntry(Entry*& list, Entry* entry) {
     if (!entry) return kFailure;
-    entry->next = nullptr;
+    if (!list) entry->next = nullptr;
     AppendRecord(list, LooseRecord<Entry>(entry));
     return kSuccess;
 }
