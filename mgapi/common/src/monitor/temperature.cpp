@@ -272,9 +272,9 @@ int CreateThreadForHBAGetBoardTemp() {
 
 std::vector<std::string> TemperatureHeading() {
     return {"HBA Board Thermal Temperature",
-            kTemperatureRule,
+            Rule(kShortcutRuleWidth),
             "General keyboard shortcuts:\n      <Enter>    - Cancel the current task",
-            kTemperatureRule,
+            Rule(kShortcutRuleWidth),
             "Time        HBA Model Serial Number Temp(C) Threshold(C) Status",
             "----------- --------- ------------- ------- ------------ -------------------"};
 }
