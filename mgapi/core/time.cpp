@@ -65,6 +65,7 @@ std::string TwelveHourTime(std::time_t when) {
     constexpr int kNoon = 12;
     std::tm local{};
     localtime_r(&when, &local);
+    // The hour of noon is PM (12:30 is "12:30:00 PM"), as on any 12-hour clock; midnight shows as 12 AM.
     const int hour = local.tm_hour % kNoon;
     return support::Format("%02d:%02d:%02d %s", hour == 0 ? kNoon : hour, local.tm_min, local.tm_sec,
                            local.tm_hour < kNoon ? "AM" : "PM");

@@ -102,7 +102,7 @@ TEST(DeviceList, OrdersPortsByNameAndPutsVirtualPortsBehindTheirOwn) {
                                     {"wwpn": "28:01:00:00:00:00:00:08", "port_id": "0x020102"}])"}});
     EXPECT_THAT(ListedNumbers(), ElementsAre(1, 2, 3, 0));
     EXPECT_THAT(Numbers(PhysicalPorts()), ElementsAre(1, 0));
-    EXPECT_THAT(Numbers(FirstPortOfEachAdapter()), ElementsAre(1));
+    EXPECT_THAT(Numbers(FirstPortOfEachAdapter(true)), ElementsAre(1));
     EXPECT_EQ(PortsOfAdapter("cfd2001s00001").size(), 4U);
     EXPECT_EQ(GetNumberOfPortsOnThisHBA(library.port(2)), 2);
 

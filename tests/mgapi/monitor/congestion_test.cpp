@@ -1,7 +1,9 @@
+#include "mgapi/common/src/monitor/congestion.hpp"
 #include "formats/congestion_text.hpp"
 #include "mgapi/common/src/monitor/congestion_monitor.hpp"
 #include "mgapi/common/src/monitor/congestion_profile.hpp"
 #include "mgapi/common/src/monitor/options.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "tests/mgapi/monitor/fixture.hpp"
 
 namespace mgapi {
@@ -63,6 +65,42 @@ TEST_F(Congestion, MonitorsShowAndExportBothGenerations) {
     EXPECT_THAT(console.text(),
                 HasSubstr("Invalid CRC Count: 4\nInvalid Transmission Word Count: 17\nLink Failure Count: 1\n"));
     EXPECT_THAT(console.lines(), Contains("Peer Congestion Credit Stall Count: 3"));
+}
+
+// Inside the all-information report the monitor still closes the element that it opened.
+TEST_F(Congestion, TheStatisticsElementIsClosedInsideTheAllInformationReport) {
+    bXmlOutPut = 1;
+    bAllInformation = 1;
+    AddUserDataForHBAStatistics("AP", "1", 3);
+    EXPECT_EQ(SANCongMgmtV2Statistics(port), 0);
+    bXmlOutPut = 0;
+    bAllInformation = 0;
+    const std::string text = console.text();
+    const size_t opened = text.find("\t\t<CongestionStatistics>");
+    ASSERT_NE(opened, std::string::npos) << text;
+    EXPECT_NE(text.find("\t\t</CongestionStatistics>", opened), std::string::npos) << text;
+}
+
+// Only an entry that becomes the head loses its `next`; behind other entries it keeps the chain it brings.
+TEST_F(Congestion, TheLibraryListsLinkWhatTheyAreGiven) {
+    SANCONGMGMTV2 first{}, added{}, behind{};
+    first.next = &behind;
+    added.next = &behind;
+    EXPECT_EQ(AddEntryToScmrStatisticsList(nullptr), -1);
+    EXPECT_EQ(AddEntryToScmrStatisticsList(&first), 0);
+    EXPECT_EQ(AddEntryToScmrStatisticsList(&added), 0);
+    EXPECT_EQ(std::exchange(g_pSanCongMgmtV2, nullptr), &first);
+    EXPECT_EQ(first.next, &added);
+    EXPECT_EQ(added.next, &behind);
+
+    SANCONGMGMT older{}, next{}, last{};
+    next.next = &last;
+    EXPECT_EQ(AddEntryToScmStatisticsList(nullptr), -1);
+    EXPECT_EQ(AddEntryToScmStatisticsList(&older), 0);
+    EXPECT_EQ(AddEntryToScmStatisticsList(&next), 0);
+    EXPECT_EQ(std::exchange(g_pSanCongMgmt, nullptr), &older);
+    EXPECT_EQ(older.next, &next);
+    EXPECT_EQ(next.next, &last);
 }
 
 TEST_F(Congestion, ChangingOneProfileFieldKeepsTheOther) {

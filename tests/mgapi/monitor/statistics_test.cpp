@@ -3,6 +3,7 @@
 #include <future>
 
 #include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/monitor/bandwidth.hpp"
 #include "mgapi/common/src/monitor/congestion_monitor.hpp"
 #include "mgapi/common/src/monitor/firmware_dump.hpp"
@@ -159,6 +160,35 @@ TEST_F(Statistics, TemperatureIsJudgedOncePerAdapter) {
     EXPECT_EQ(record.TempStatus, 7);
     harness::FailChannel(Callback::BoardTemp);
     EXPECT_EQ(GetAdapterAsicBoardTemperature(port, nullptr), 601);
+}
+
+size_t Length(const sBoardTemperature* list) {
+    size_t length = 0;
+    for (; list; list = list->next) ++length;
+    return length;
+}
+
+// A stop keeps the later adapters out of the list, but each of them is still read and stamped.
+TEST_F(Statistics, AStoppedTemperatureReadStillReadsEveryAdapter) {
+    SDMDevice* second = library.port(2);
+    ASSERT_NE(GetAdapterSerialNo(second), GetAdapterSerialNo(port));
+    second->LastPollTime = 0;
+    g_bStopGetStat.requestStop();
+    sBoardTemperature* list = ReadTemperatureAllAdapters();
+    g_bStopGetStat.reset();
+    EXPECT_EQ(Length(list), 1U);
+    EXPECT_EQ(CallCount(Callback::BoardTemp), 2U);
+    EXPECT_NE(second->LastPollTime, 0U);
+    FreeBoardTemperatureList(list);
+}
+
+// Ports without a serial number cannot be told apart by it, so each stands for an adapter of its own.
+TEST(Temperature, AdaptersWithoutASerialNumberAreReadOneByOne) {
+    const harness::Library library("demo", {{"/adapters/0/serial", ""}, {"/adapters/1/serial", ""}});
+    sBoardTemperature* list = ReadTemperatureAllAdapters();
+    EXPECT_EQ(Length(list), 4U);
+    EXPECT_EQ(CallCount(Callback::BoardTemp), 4U);
+    FreeBoardTemperatureList(list);
 }
 
 TEST_F(Statistics, PrivateCountersReachTheCallerAndTheCreditMonitor) {

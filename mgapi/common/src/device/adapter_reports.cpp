@@ -52,7 +52,7 @@ void PrintHBAHeader(const SDMDevice* device) {
 int DisplayCorvanDevices() {
     if (bXmlOutPut) return kSuccess;
     if (GetMyDeviceList().empty()) return ReportNoCompatibleHba();
-    const std::vector<SDMDevice*> adapters = AdapterLeaders(true);
+    const std::vector<SDMDevice*> adapters = FirstPortOfEachAdapter(true);
     for (const SDMDevice& port : GetMyDeviceList()) {
         if (std::ranges::count(adapters, &port) != 0) {
             tcfxPrint("HBA Model %s (SN %s):", DisplayModel(port).c_str(), GetAdapterSerialNo(&port).c_str());
@@ -149,7 +149,7 @@ int DisplayAllAdaptersFlashComponentsVersion() {
     constexpr size_t kRuleLength = 54;
     if (GetMyDeviceList().empty()) return ReportNoCompatibleHba();
     int result = kSuccess;
-    for (SDMDevice* port : AdapterLeaders(false)) {
+    for (SDMDevice* port : FirstPortOfEachAdapter(false)) {
         PrintReportRule(kRuleLength);
         PrintField("HBA Model", DisplayModel(*port));
         PrintField("Serial Number", GetAdapterSerialNo(port));

@@ -162,8 +162,17 @@ std::vector<SDMDevice*> PortsOfAdapter(std::string_view serialNumber) {
 
 std::vector<SDMDevice*> PortsOfAdapter(const SDMDevice& port) { return PortsOfAdapter(GetAdapterSerialNo(&port)); }
 
-std::vector<SDMDevice*> FirstPortOfEachAdapter() {
-    return PortsWhere([](const SDMDevice& port) { return PortsOfAdapter(port).front() == &port; });
+std::vector<SDMDevice*> FirstPortOfEachAdapter(bool withVirtualPorts) {
+    std::vector<SDMDevice*> leaders;
+    std::string previous;
+    for (SDMDevice& port : g_MyDeviceList) {
+        if (port.isVirtual() && !withVirtualPorts) continue;
+        const std::string serialNumber = GetAdapterSerialNo(&port);
+        // An empty serial number matches none, so ports that give none are never taken for one adapter.
+        if (support::striscmp(serialNumber, previous) != 0) leaders.push_back(&port);
+        previous = serialNumber;
+    }
+    return leaders;
 }
 
 SDMDevice* FindPortByNames(const Wwn& wwnn, const Wwn& wwpn) {

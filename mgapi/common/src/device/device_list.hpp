@@ -24,8 +24,9 @@ std::vector<SDMDevice*> PhysicalPorts();
 std::vector<SDMDevice*> PortsOfAdapter(std::string_view serialNumber);
 std::vector<SDMDevice*> PortsOfAdapter(const SDMDevice& port);
 
-/// The first record of each adapter, which is a physical port.
-std::vector<SDMDevice*> FirstPortOfEachAdapter();
+/// The records, in the list's order, whose serial number differs, ignoring case, from that of the record before
+/// them: the ports of one adapter follow each other. An empty serial number differs from every other.
+std::vector<SDMDevice*> FirstPortOfEachAdapter(bool withVirtualPorts);
 
 /// The first record with these names, or null. A Saffron port comes before its twin.
 SDMDevice* FindPortByNames(const support::Wwn& wwnn, const support::Wwn& wwpn);

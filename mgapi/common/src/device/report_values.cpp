@@ -101,19 +101,6 @@ std::string ReportedSerialNumber(const SDMDevice& device) {
     return serialNumber.empty() ? GetAdapterSerialNoFromAPIs(&device) : serialNumber;
 }
 
-std::vector<SDMDevice*> AdapterLeaders(bool withVirtualPorts) {
-    std::vector<SDMDevice*> leaders;
-    std::string previous;
-    for (SDMDevice& port : GetMyDeviceList()) {
-        if (port.isVirtual() && !withVirtualPorts) continue;
-        const std::string serialNumber = GetAdapterSerialNo(&port);
-        // An empty serial number matches none, so ports that give none are never taken for one adapter.
-        if (striscmp(serialNumber, previous) != 0) leaders.push_back(&port);
-        previous = serialNumber;
-    }
-    return leaders;
-}
-
 void RefreshPortProperty(SDMDevice& device) {
     DEVICEPORTPROPERTY fresh{};
     if (ReadPortProperty(device, fresh) == SD_OK) device.DevicePortProperty = fresh;

@@ -37,9 +37,6 @@ SDMDevice* FindPortOrReport(const support::Wwn& wwpn);
 std::string ReportedHostName();
 /// The adapter entry's serial number, or else the driver's.
 std::string ReportedSerialNumber(const SDMDevice& device);
-/// The local records whose serial number differs, ignoring case, from that of the record before them; an empty
-/// serial number differs from every other.
-std::vector<SDMDevice*> AdapterLeaders(bool withVirtualPorts);
 
 /// Reads the port property into the record, which stays as it is when that fails.
 void RefreshPortProperty(SDMDevice& device);

@@ -22,7 +22,8 @@ constexpr uint8_t kWriteBuffer = 0x3B;
 constexpr uint8_t kReadBuffer = 0x3C;
 constexpr uint8_t kDataMode = 0x02;
 
-/// Discovery sets this for every target; the test takes it back from one that refuses its commands.
+/// The bit that means "takes READ/WRITE BUFFER". It bears the name of discovery, which sets it for every target; the
+/// test takes it back from one that refuses its commands.
 constexpr uint32_t kHasDataBuffer = target_ability::kDiscovered;
 
 void LogPattern(const char* direction, ByteView data) {

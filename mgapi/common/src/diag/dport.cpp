@@ -168,6 +168,8 @@ sDiagnosticsDPortResult* DPortDiagnosticTest(const SDMDevice& device, sDiagnosti
         TcliDebug("DPortDiagnosticTest: pDPortTestResult->Mbx2=0x%x", result->Mbx2);
         result->HBAOveralTestResult = status == kSwitchWithoutDPort ? kDPortSwitchUnsupported : kDPortStartFailed;
     }
+    // The overall code is the switch's own numbering, in which 1 means passed; the table turns it into our status, so
+    // that a pass leaves 0 and not a value that every caller would take for a failure.
     g_iDiagResult = MeaningOf(result->HBAOveralTestResult).status;
     StampTime(result->StopTime);
     return result;

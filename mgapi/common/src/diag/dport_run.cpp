@@ -166,6 +166,8 @@ int DisplayAdapterDPortDiagnosticResult(SDMDevice* device, const sDiagnosticsDPo
     const int status = result->HBAOveralTestResult == kTestPassed ? kSuccess : PrintErrorDetail(*result);
     tcfxPrint("Details (Mbx1): 0x%x", result->Mbx1);
     tcfxPrint("Details (Mbx2): 0x%x", result->Mbx2);
+    // What is left for the threaded starter is the outcome of the whole command (a failed link-traffic phase
+    // included), so that it returns what the console reported rather than one phase's code.
     return SetDiagResult(status);
 }
 
@@ -173,6 +175,8 @@ int StartAdapterDPortDiagnosticsTest(SDMDevice* device) {
     const DiagWorkerScope scope(kDiagStopped);
     const support::Stopwatch watch;
     TcliDebug("%s: Enter...", kWorker);
+    // Every refusal, a port with D-Port mode off (70) included, is left in g_iDiagResult: the threaded starter returns
+    // that value, which would otherwise still hold what an earlier test left, such as 0.
     if (const int refusal = device ? PreparePort(*device) : ReportAdapterNotFound()) return SetDiagResult(refusal);
 
     g_DiagState = kDiagRunning;

@@ -20,7 +20,8 @@ constexpr TargetRefusals kRefusals{
     .noLun = kLunNotFound,
     .noLunText = "Unable to send Pass-Thru Inquiry on selected target device (LUN 0 not available)."};
 
-/// The entries of the older form have no status word of their own for a failed INQUIRY.
+/// The entries of the older form know one status word, -11, for every step of a ping that fails (the word that also
+/// stands for unreadable statistics); a failed INQUIRY has none of its own.
 constexpr int kInquiryFailed = kCoreStatisticsUnreadable;
 
 SD_UINT32 SendInquiry(const SDMDevice& device, const SDMTarget& target, SenseData& sense) {
@@ -37,9 +38,13 @@ int Ping(const SDMDevice* device, const PingOrder& order) {
     const SDMTarget* target = nullptr;
     if (const int refusal = FindPingTarget(device, order, kRefusals, target)) return refusal;
     const std::string name = TargetText(*target);
+    // An offline target is a ping that cannot be answered, so it fails as a failed pass-through does: 0 would read
+    // as success through the facade, and the CT command reports the same case as a failure.
     if (!target->isOnline()) return order.answer(kFcPingFailed, Format("Target %s is offline.", name.c_str()));
 
     SenseData sense;
+    // Wall time on a monotonic clock: the process spends almost no processor time while it waits on the driver, so
+    // processor time would give a ping of nearly 0 ms whatever the fabric took.
     const support::Stopwatch watch;
     const PingOutcome outcome = RepeatPing(order, SD_ERR_UNKNOWN, [&] { return SendInquiry(*device, *target, sense); });
     const uint32_t elapsed = watch.milliseconds();

@@ -179,6 +179,8 @@ int StartAdapterDiagnosticsLoopbackTest(SDMDevice* device) {
     const support::Stopwatch watch;
     g_TotalRun = 0;
     if (!device) {
+        // Left in g_iDiagResult and returned, so that neither this call nor the threaded starter hands back what an
+        // earlier test left there, which after a pass would read as success.
         g_iDiagResult = ReportAdapterNotFound();
         if (!bXmlOutPut) PrintFinished(watch);
         return g_iDiagResult;

@@ -98,6 +98,8 @@ bool ParseRDPDataBuffer(support::ByteView response) {
     tcfxPrint("Diagnostics Parameters Descriptor List Length: %d Bytes", formats::GetFourBytesRdpData(response, 0));
     std::optional<std::string> vendor;
     for (const formats::RdpDescriptor& descriptor : formats::RdpDescriptors(response)) {
+        // The vendor comes from the first optical-product descriptor of the length walk, not from any word that looks
+        // like its tag: a word inside another descriptor's value is data, not a descriptor.
         if (!vendor) vendor = formats::DecodeSwitchVendorFromOpticalProductDescriptor(descriptor);
         const auto lines = formats::RdpSection(descriptor, formats::RdpStyle::Detailed);
         if (lines.empty()) TcliDebug("ParseRDPDataBuffer:  Unknown Descriptor Tag/Value 0x%08X", descriptor.tag);

@@ -80,6 +80,8 @@ Entry* TargetPass::run(Entry*& list) {
         test(target, *entry);
         const bool keep = conclude(*entry);
         const int status = TestStatusOf(*entry);
+        // Judged once, from the entry's final word, so that a failed iteration or a failed post-test read marks the
+        // run as failed too: otherwise stop-on-error would let a run with failed targets carry on as clean.
         if (status != kSuccess && status != kTargetCommandUnsupported) g_bDiagErr = 1;
         if (keep) AppendResult(list, std::move(entry));
     }
@@ -100,6 +102,7 @@ void TargetPass::test(SDMTarget& target, Entry& entry) {
         const SD_UINT32 status = SDGetPortStatisticsFC(device_.DeviceHandle, kOnlyPort, &address, &counters);
         if (status == SD_OK) return true;
         const std::string why = SdFailureText(status);
+        // "pre link test status" is the log's wording for both readings; only the prefix tells them apart.
         TcliDebug("%sUnable to query target (%s) for pre link test status %s", reading.logPrefix,
                   TargetText(target).c_str(), why.c_str());
         holdPatternAfterError();

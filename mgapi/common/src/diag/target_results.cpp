@@ -95,6 +95,7 @@ int AddEntryToRWBufferTestResultList(const Entry& entry) {
         return kSuccess;
     }
     ResultList copy = NewResultEntry();
+    // The list keeps a copy of its own; without room for it nothing was added, which 0 would claim.
     if (!copy) return kOutOfMemory;
     *copy = entry;
     copy->next = nullptr;

@@ -77,6 +77,8 @@ int Work(const TargetRun& run, SDMDevice* device) {
     }
 
     g_DiagState = kDiagRunning;
+    // A list that an earlier run or an API caller left would otherwise take this run's entries, and its old counters
+    // would show as this run's baseline.
     FreeDiagRWBufferList();
     const ResultList last = RunPasses(run, *device, parameters);
     FreeDiagRWBufferList();

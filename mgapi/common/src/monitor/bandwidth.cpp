@@ -138,7 +138,7 @@ void PrintBandwidthHistoryData(FILE* stream, const Reading* list) {
 }
 
 void PrintCongestionMonitoringSectionFieldNames() {
-    std::puts(kTemperatureRule);
+    std::puts(Rule(kShortcutRuleWidth).c_str());
     for (const std::string& line : TemperatureHeading()) std::puts(line.c_str());
 }
 

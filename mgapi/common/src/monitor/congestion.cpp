@@ -213,7 +213,7 @@ void FreeEntries(Entry* list) {
 template <typename Entry>
 int AddEntry(Entry*& list, Entry* entry) {
     if (!entry) return kFailure;
-    entry->next = nullptr;
+    if (!list) entry->next = nullptr;
     AppendRecord(list, LooseRecord<Entry>(entry));
     return kSuccess;
 }
@@ -262,6 +262,8 @@ int RequireCongestionFeature(SDMDevice& device) {
 }
 
 int RequireCongestionFabric(const SDMDevice& device) {
+    // Any set flag lets a reset or a monitor go on, as the system does; only the readers ask for bit 0, so with other
+    // flags alone a reset succeeds and a monitor runs, reading the "not available" entry of the port each time.
     if (CoreGetSanCongMgmtFabricConnectionMode(&device) != 0) return kSuccess;
     return ReportFailure(kCongestionUnavailable, "%s", kNoCongestionManagementText);
 }

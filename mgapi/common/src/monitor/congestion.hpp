@@ -48,7 +48,8 @@ int GetSCMStatistics(SDMDevice* device, SANCONGMGMT*& list);
 void FreeScmrStatsList(SANCONGMGMTV2* list);
 void FreeScmStatsList(SANCONGMGMT* list);
 
-// Two library-wide lists, which take over the entries that are added. Adding returns 0, or -1 for null.
+// Two library-wide lists, which take over the entries that are added. Adding returns 0, or -1 for null. An entry that
+// starts a list loses its `next`; one added behind others keeps the chain that it brings.
 inline SANCONGMGMTV2* g_pSanCongMgmtV2 = nullptr;
 inline SANCONGMGMT* g_pSanCongMgmt = nullptr;
 int AddEntryToScmrStatisticsList(SANCONGMGMTV2* entry);

@@ -163,6 +163,8 @@ int WatchSecondGeneration(SDMDevice& device) {
     };
     Watch(poll, true);
     if (bXmlOutPut != 0) {
+        // Closed also inside the all-information report, which only leaves the document's own frame to its caller:
+        // an element left open would spoil the whole report.
         XmlLine("\t\t</CongestionStatistics>");
         if (bAllInformation == 0) XML_EmitStatusMessage(lastRead != kSuccess ? 1 : 0, nullptr, 0, false, true);
     }
@@ -193,6 +195,8 @@ int WatchFirstGeneration(SDMDevice& device) {
 }
 
 int RunCongestionMonitor(SDMDevice* device, bool driverSupportsIt, int (*watch)(SDMDevice&)) {
+    // The ending runs on every return, the refusals 7, 120 and 261 included: otherwise a refused run would leave the
+    // stop flag set, and every later read would link nothing.
     const MonitorEnding ending(g_bStopGetSanCongMgmtStat);
     const support::ScopeExit forgetBaselines(DeleteAllDevicesInLinkStatusList);
     if (!device) {
@@ -251,6 +255,8 @@ void ExportSANCongestionV2StatsToCSVFile(FILE* portStream, FILE* targetStream, c
         FILE* stream = isPort ? portStream : targetStream;
         std::fprintf(stream, "%s,%s", entry->TimeStamp, WwnText(entry->PortWWN).c_str());
         for (const CongestionCounter& column : isPort ? Counters(counter::kOfPort) : counter::kOfTarget) {
+            // Whole, as the 64-bit counts that they are: their low 32 bits as signed numbers would wrap past 2^31
+            // and turn a large count negative in the file that is kept for later analysis.
             std::fprintf(stream, ",%" PRIu64, static_cast<uint64_t>(entry->Statistics.*column.value));
         }
         std::fputc('\n', stream);

@@ -67,6 +67,7 @@ int AddData(Record& record, uint16_t address, ByteView data, bool& reparse) {
         reparse = true;
         return kSuccess;
     }
+    // A data line without bytes opens no record, so it cannot start a page that no data fills.
     if (data.empty()) return kSuccess;
     if (record.count == 0) Open(record, address);
     const size_t filled = record.count - kDataOffset;
@@ -104,6 +105,9 @@ int parseline(std::string_view line, Record& record, bool& reparse) {
     }
 
     const ByteView data = ByteView(bytes).clamp(sizeof(LineHead), head->count);
+    // The type is examined: only data lines carry page bytes. Taken for data, an address or start line would become
+    // a record for page 0 and be written to the chip; here it only closes the open record, and an address line that
+    // would move the image away from the start is refused.
     if (head->type == kData) return AddData(record, head->address, data, reparse);
     const bool setsBase = head->type == kSegmentAddress || head->type == kLinearAddress;
     if (setsBase && !support::AllBytesAre(data, 0)) return kEdcRecordInvalid;
@@ -121,6 +125,7 @@ int ParseLines(std::span<const std::string> lines, support::Bytes& image) {
             record = {};
         }
     }
+    // A record still open at the end lacks its second half; dropping it would lose its data and report a success.
     return record.count == 0 ? kSuccess : kEdcRecordInvalid;
 }
 

@@ -157,6 +157,8 @@ std::string AllPortsText(const PortNames& names, bool mini, int result, const st
     }
 }
 
+/// A port without a dump (1004) has nothing to save and has not failed, and 1005 says only that such a dump does not
+/// exist here: neither may hide a port that did fail.
 bool IsDumpFailure(int result) {
     return result == kDumpFailed || result == kDumpBufferTooSmall || result == kDumpOutOfMemory;
 }
@@ -235,6 +237,8 @@ int GetAdapterPortFirmwareDump(SDMDevice* device, uint32_t dumpType, const std::
 
     if (bXmlOutPut == 0) tcfxPrint("%s", kWaitText);
     const int result = DumpResultOf(GetAdapterFirmwareDump(device, dumpType, fileName));
+    // The one-port texts call the dumps of chips 17 and 21 mini dumps, the all-ports texts those of 17 and 26
+    // (below). The two rules differ in the adapters' own texts and are kept apart on purpose.
     const bool mini = chip == kChipK4K || chip == kChipTundraCna;
     Report({}, "%s", OnePortText(PortNames(*device), mini, result, fileName).c_str());
     TcliDebug("GetAdapterPortFirmwareDump: returned %d", result);
@@ -251,6 +255,7 @@ int GetAdapterFirmwareDumpAll(SDMDevice* device, uint32_t dumpType, const std::s
     if (chip < kFirstChipWithDumps) return ReportOperationUnsupported(*device);
 
     BeginWalk(kWaitText);
+    // Not the rule of one port above (17 and 21): the texts of all ports call 17 and 26 mini dumps.
     const bool mini = chip == kChipK4K || chip == kChipSteppe;
     int last = kAdapterNotFound;
     int firstFailure = kSuccess;
@@ -259,10 +264,13 @@ int GetAdapterFirmwareDumpAll(SDMDevice* device, uint32_t dumpType, const std::s
         Report(kInsideDocument, "%s", AllPortsText(PortNames(*port), mini, last, fileName).c_str());
         if (firstFailure == kSuccess && IsDumpFailure(last)) firstFailure = last;
     }
+    // The last port alone would decide otherwise, and a failed port before a good last one would be reported as a
+    // success of the whole adapter.
     return EndWalk(last == kSuccess ? firstFailure : last);
 }
 
 int ForceAdapterFirmwareDump(SDMDevice*) {
+    // Not 0: nothing was forced, and a caller that reads 0 would take the dump for taken.
     return ReportFailure(kDumpUnsupported, "Option is not available with this version.");
 }
 

@@ -38,6 +38,8 @@ bool PausesAfter(const Monitor& monitor, int64_t poll) {
     return (monitor.pause == Pause::AfterAllButFirst ? poll : polls) > 1;
 }
 
+/// "N/A" in any case, or nothing at all: a user who clears the option or types "n/a" means no log file, not one
+/// named "n/a".
 std::optional<std::string> UnlessOff(std::string_view value) {
     if (value.empty() || support::EqualsIgnoringCase(value, "N/A")) return std::nullopt;
     return std::string(value);
@@ -103,6 +105,7 @@ void RunMonitor(const Monitor& monitor) {
 int StartMonitor(const std::function<int()>& monitor, int32_t& result, const WorkerStarter& starter) {
     int returned = kFailure;
     RunOnWorkerThread(starter, [&] { returned = monitor(); });
+    // A refusal (no adapter, an unsupported chip) leaves the result of an earlier run in place, often 0.
     if (returned != kSuccess) result = returned;
     return result;
 }
@@ -132,6 +135,8 @@ std::string AdapterLogName(const std::string& option, const SDMDevice& device, c
     std::string adapter = device.model() + "_" + serialNumber;
     std::ranges::replace(adapter, '/', '_');
     const std::string name = GetFileNameNoExtension(option) + "_" + adapter + "_" + subject + "_" + stamp + ".csv";
+    // The name is kept in the LogToFile row, which holds at most 259 characters, so the name that is opened is the
+    // one that is stored and reported.
     return name.substr(0, kLongestMonitorOption);
 }
 
@@ -169,7 +174,9 @@ support::UniqueStream CreateAdapterLog(const std::string& name, const SDMDevice&
     return file;
 }
 
-void PrintRule(size_t width) { tcfxPrint("%s", std::string(width, '-').c_str()); }
+std::string Rule(size_t width) { return std::string(width, '-'); }
+
+void PrintRule(size_t width) { tcfxPrint("%s", Rule(width).c_str()); }
 
 int ReportNothingToMonitor() {
     const bool wholeDocument = bAllInformation == 0;

@@ -81,7 +81,8 @@ private:
 };
 
 /// Runs a monitor on the worker thread and returns `result`, which the monitor keeps up to date. A failure that the
-/// monitor returns takes its place, as does -1 when no thread starts.
+/// monitor returns takes its place, as does -1 when no thread starts: `result` may still hold the 0 of an earlier
+/// run, and a monitor that never read anything must not come back as a success.
 int StartMonitor(const std::function<int()>& monitor, int32_t& result, const WorkerStarter& starter);
 
 /// Drops what has been typed ahead on a terminal.
@@ -115,6 +116,10 @@ support::UniqueStream CreateAdapterLog(const std::string& name, const SDMDevice&
 
 // ---- Output
 
+/// The rule above and below the keyboard shortcuts of the statistics, credit and temperature monitors.
+inline constexpr size_t kShortcutRuleWidth = 41;
+/// A row of `width` dashes.
+std::string Rule(size_t width);
 void PrintRule(size_t width);
 
 /// Says that there is no adapter to watch, and returns kAdapterNotFound.

@@ -17,8 +17,6 @@
 namespace mgapi {
 namespace {
 
-constexpr size_t kRuleWidth = 41;
-
 int ReadBlock(SDMDevice& device, SFWPRIVATESTATS* statistics) {
     const ChipType chip = CoreGetHCPType(&device);
     if (chip != kChipAnvil && chip != kChipVesper) return kFeatureUnsupported;
@@ -101,9 +99,9 @@ int CreateGetBBCreditStatsThread(SDMDevice* device) {
 
 void PrintHBABBCRHeader() {
     tcfxPrint("HBA BBCR Stats");
-    PrintRule(kRuleWidth);
+    PrintRule(kShortcutRuleWidth);
     tcfxPrint("General keyboard shortcuts:\n        ENTER - Cancel the current task");
-    PrintRule(kRuleWidth);
+    PrintRule(kShortcutRuleWidth);
     tcfxPrint("HBA Port Transmitted  Received     Time");
     tcfxPrint("No  No   Credit Lost  Credit Lost");
     tcfxPrint("--- ---- ------------ ------------ -----------");

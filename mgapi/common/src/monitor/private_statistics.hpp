@@ -13,7 +13,7 @@ inline int32_t g_HBAFwPrivateStatsResult = -1;
 
 /// The monitor. Returns the last read's result, kAdapterNotFound, kOptionDisabled or kFileCloseFailed.
 int StartAdapterGetBBCRStats(SDMDevice* device);
-/// Its starter, which returns g_HBAFwPrivateStatsResult.
+/// Its starter, which returns g_HBAFwPrivateStatsResult after a run, or the monitor's own failure (see StartMonitor).
 int CreateGetBBCreditStatsThread(SDMDevice* device);
 
 void PrintHBABBCRHeader();

@@ -23,7 +23,6 @@ support::StopSignal g_bStopGetStat;
 namespace {
 
 constexpr int64_t kMegabyte = 1 << 20;
-constexpr size_t kRuleWidth = 41;
 
 constinit std::optional<STATEntry> gGetStatDataStatNewEntry;
 
@@ -103,6 +102,7 @@ uint32_t PollTimeNow() { return static_cast<uint32_t>(std::time(nullptr)); }
 
 void AwaitNextPoll(const SDMDevice& device) {
     if (device.LastPollTime != PollTimeNow()) return;
+    // A stoppable wait, so that the abort key or a stop does not wait out a whole SetRate for one more reading.
     g_bStopGetStat.waitFor(std::chrono::seconds(ScheduleOf(UserHBAStatTable).seconds));
 }
 
@@ -141,7 +141,8 @@ STATEntry* GetHBAStatistics(SDMDevice* device) {
     }
     std::string timeStamp = CoreGetTimestamp(kTimestampTime);
     AwaitNextPoll(*device);
-    // A failed read is no sample: its old counts would pass for fresh ones and make a rate of 0.
+    // A failed read is no sample: its old counts would pass for fresh ones and make a rate of 0. It is reported with
+    // 54, the one code that statistics have for a driver that refused their request, since 0 would call it a reading.
     const bool read = ReadPortStatistics(*device);
     g_HBAStatisticsResult = read ? kSuccess : kStatisticsResetFailed;
     return Publish(device->DeviceStatistics, read ? TakeTraffic(*device) : Traffic(), g_HBAStatisticsResult,
@@ -194,11 +195,11 @@ int CreateThreadForHBAStatistics(SDMDevice* device) {
 
 void PrintHBAStatisticsHeader() {
     tcfxPrint("Monitoring");
-    PrintRule(kRuleWidth);
+    PrintRule(kShortcutRuleWidth);
     tcfxPrint(
         "General keyboard shortcuts:\n      R     - Clear all counters next iteration in this session \n      ENTER - "
         "Stop");
-    PrintRule(kRuleWidth);
+    PrintRule(kShortcutRuleWidth);
     tcfxPrint("HBA Port Errors Device Errors Reset I/O Count  IOPS  BPS        Time");
     tcfxPrint("--- ----------- ------------- ----- ---------- ----- ---------- -----------");
 }

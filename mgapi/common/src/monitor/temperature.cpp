@@ -229,13 +229,14 @@ sBoardTemperature* ReadAdapterTemperature(SDMDevice* device) {
 sBoardTemperature* ReadTemperatureAllAdapters() {
     Readings list(NewReading().release());
     if (!list) return nullptr;
-    const std::vector<SDMDevice*> adapters = FirstPortOfEachAdapter();
+    const std::vector<SDMDevice*> adapters = FirstPortOfEachAdapter(true);
     if (!adapters.empty()) TakeReading(*adapters.front(), *list, TwelveHourTime());
-    for (size_t i = 1; i < adapters.size() && !g_bStopGetStat.stopRequested(); ++i) {
+    for (size_t i = 1; i < adapters.size(); ++i) {
         LooseRecord<sBoardTemperature> reading = NewReading();
         if (!reading) continue;
+        // A stop only keeps the reading out of the list: every adapter is still read and its poll time stamped.
         TakeReading(*adapters[i], *reading, TwelveHourTime());
-        AppendRecord(list->next, std::move(reading));
+        if (!g_bStopGetStat.stopRequested()) AppendRecord(list->next, std::move(reading));
     }
     g_GetTemperatureResult = kSuccess;
     return list.release();
@@ -271,9 +272,9 @@ int CreateThreadForHBAGetBoardTemp() {
 
 std::vector<std::string> TemperatureHeading() {
     return {"HBA Board Thermal Temperature",
-            kTemperatureRule,
+            Rule(kShortcutRuleWidth),
             "General keyboard shortcuts:\n      <Enter>    - Cancel the current task",
-            kTemperatureRule,
+            Rule(kShortcutRuleWidth),
             "Time        HBA Model Serial Number Temp(C) Threshold(C) Status",
             "----------- --------- ------------- ------- ------------ -------------------"};
 }

@@ -65,7 +65,6 @@ int StartMonitoringTemperatureForAllHBAs();
 int StartMonitoringAdapterTemperaturel(SDMDevice* device);
 int CreateThreadForHBAGetBoardTemp();
 
-inline constexpr char kTemperatureRule[] = "-----------------------------------------";
 /// The lines above a table of readings.
 std::vector<std::string> TemperatureHeading();
 void DisplayMonitoringHBATemperatureResults(const sBoardTemperature* list);

@@ -29,7 +29,7 @@ using support::FieldText;
 
 void AdapterList(XmlSchema schema) {
     for (const SDMDevice& port : GetMyDeviceList()) XmlHbaLine(schema, "\t\t", port);
-    XmlLine("\t\t<NumOfHBA>%zu</NumOfHBA>", AdapterLeaders(true).size());
+    XmlLine("\t\t<NumOfHBA>%zu</NumOfHBA>", FirstPortOfEachAdapter(true).size());
 }
 
 int AliasReport(XmlSchema schema, const SDMDevice* device, bool withMainHeader, int aliasType) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/device/report_values.hpp"
 #include "mgapi/common/src/flash/component_versions.hpp"
 #include "mgapi/common/src/flash/version_text.hpp"
@@ -78,7 +79,7 @@ int XML_EmitHbaFlashComponentsVersion(SDMDevice* device, bool withMainHeader, bo
 }
 
 int XML_EmitAllHbasFlashComponentsVersion() {
-    const std::vector<SDMDevice*> adapters = AdapterLeaders(false);
+    const std::vector<SDMDevice*> adapters = FirstPortOfEachAdapter(false);
     return XmlEveryPort(
         CurrentXmlSchema(), "Unable to get flash components version of all HBAs!", [&](SDMDevice& port) {
             return std::ranges::count(adapters, &port) != 0 ? XML_EmitHbaFlashComponentsVersion(&port, false, true)
