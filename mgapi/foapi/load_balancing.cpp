@@ -129,6 +129,9 @@ SD_UINT32 SaveBindings(const std::string& module, const FOHBADATALIST& adapters,
         return SD_ERR_NO_MEMORY;
     }
     if (read != kAllPoliciesRead) return SD_ERR_NO_DATA;
+    // One save, with the policies already in: no file, not even for a moment, holds the bindings without them, and
+    // the ".bak" is the store as it was before this write, with its policies, which is what a restore must put back.
+    // A save of the bindings first and of the policies after would leave that copy without any policy.
     return SaveWithPolicies(module, cvapi_set_data_to_line(adapters), policies);
 }
 

@@ -210,8 +210,8 @@ SD_UINT32 cvapi_get_data_from_line_for_wwpn(std::string_view line, FOHBADATAENTR
 }
 
 SD_UINT32 cvapi_get_data_from_old_line(std::string_view line, FOHBADATALIST& adapters) {
-    return HasNumericOlderValue(line) ? SD_ERR_INVALID_REGISTRY_SETTING
-                                      : ReadAdapters(line, StoreKind::Older, adapters);
+    if (HasNumericOlderValue(line)) return SD_ERR_INVALID_REGISTRY_SETTING;
+    return HasOptionItems(line) ? ReadAdapters(line, StoreKind::Older, adapters) : SD_ERR_NO_DATA;
 }
 
 std::string cvapi_set_data_to_line(const FOHBADATALIST& adapters) { return AllItems(adapters, CVAPI_DRIVER_FAILOVER); }

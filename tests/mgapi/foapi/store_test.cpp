@@ -98,6 +98,20 @@ TEST_F(Store, TheOlderStoreKeepsEachTargetsMasksAndOtherModulesLines) {
     EXPECT_EQ(luns->DataEntry[0].Data[4095], 0x40);
 }
 
+// The line that the newer store's upkeep leaves holds no items: it is no data, and a write makes it anew with the key.
+TEST_F(Store, AnOlderLineWithoutItemsIsNoDataAndIsWrittenAnewWithTheKey) {
+    PutFile(kModules, "options cva2300 ConfigRequired=1 cv2xuseextopts=1\n" + kOtherLines);
+    FOPORTSUMMARYLISTBUFFER read{};
+    EXPECT_EQ(ISDFoGetTargetData(1, 0, &adapter, &read, 1), kNoData);
+
+    ASSERT_EQ(storeTargets({1}), 0U);
+    EXPECT_EQ(FileContent(kModules),
+              "\noptions cva2300 ConfigRequired=1 cv2xopts=" + kAdapterItem + Items(1) + "\n" + kOtherLines);
+    ASSERT_EQ(ISDFoGetTargetData(1, 0, &adapter, &read, 1), 0U);
+    EXPECT_EQ(read.EntryCount, 1U);
+    EXPECT_EQ(std::tuple(int{read.Entry[0].TargetId}, support::Wwn(read.Entry[0].PortName)), std::tuple(1, Name(0x21)));
+}
+
 TEST_F(Store, TheNewerStoreKeepsMasksAndPoliciesAndMovesAnOlderValueAside) {
     const std::string olderLine = "options cva2300 a=1 cv2xopts=scsi-cva0\n";
     const std::string before = kAdapterItem + Items(1) + Items(2, kLun257Disabled) + kPolicyItem;
