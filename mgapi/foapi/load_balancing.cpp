@@ -78,6 +78,7 @@ SD_UINT32 cvfoapi_set_lbtype(const support::Wwn& nodeName, uint32_t policy, std:
         if (!oldKey) return SD_ERR_NO_DATA;
         if (NumberAfter(item, kKeyPrefix) == policy) key = oldKey;
         after = std::string_view(line).substr(item.data() + item.size() - line.data());
+        // Only the separator itself is skipped: an item that ends at a tab or the line's end keeps what follows.
         if (after.starts_with(kItemSeparator)) after.remove_prefix(kItemSeparator.size());
         break;
     }
@@ -96,6 +97,8 @@ namespace {
 SD_UINT32 ExchangeStoredPolicies(int device, FOTGTLBDATALIST& list, bool isSet) {
     const cvapi_priv_db_t* port = PortRecordOfHandle(device);
     if (port == nullptr) return SD_ERR_DEVICE_NOT_FOUND;
+    // The driver's instance number names the record whose module is read, as the store has always looked it up;
+    // where instance numbers and record indexes agree, as with every port of one driver, that is the port's own.
     const std::string module = DriverModuleOf(port->drvr_inst);
     const support::FileLock lock = LockModuleOptions(module);
     if (!lock) return SD_ERR_NO_DATA;
