@@ -135,6 +135,9 @@ SD_UINT32 SetLive(int device, uint32_t instance, const FOPORTSUMMARYLISTBUFFER& 
     return CvFailOverDeviceIoControl(device, FailoverRequest::SetTargetData, table.bytes());
 }
 
+// The calls that name an instance read its record in the table of 32, and those that take records read or fill
+// them: an instance of 32 or more, or a null record, is refused as an invalid parameter before anything is sent,
+// where going on would read past the table or through a null pointer.
 bool AreListArguments(uint32_t instance, const FOHBADATA* adapter, const void* list, uint16_t mode) {
     return PortRecord(instance) != nullptr && list != nullptr && (mode == kFoModeLive || adapter != nullptr);
 }
@@ -204,7 +207,10 @@ void KeepReserved(FODRIVERVERSION& reply, const FODRIVERVERSION& old) {
 
 SD_UINT32 ISDFoGetApiVersion(char* version, uint32_t size) {
     constexpr long kMajor = 3, kMinor = 0, kRevision = 1, kBuild = 9;
-    if (version != nullptr) std::snprintf(version, size, "%ld.%ld.%ld build%ld", kMajor, kMinor, kRevision, kBuild);
+    if (version != nullptr && size > 0) {
+        std::snprintf(version, size, "%ld.%ld.%ld build%ld", kMajor, kMinor, kRevision, kBuild);
+        version[size - 1] = '\0';
+    }
     return kMajor << 24 | kMinor << 16 | kRevision << 8 | kBuild;
 }
 
@@ -231,6 +237,7 @@ SD_UINT32 ISDFoSetSysParams(int hbaDevice, const FOPARAMS* parameters, uint16_t 
 }
 
 SD_UINT32 ISDFoGetPaths(int hbaDevice, const FOGETPATHS* request, FOPATHSINFO* paths, uint16_t /*mode*/) {
+    // Refused as the list calls are (see AreListArguments); so are the path and statistics calls below.
     if (request == nullptr || paths == nullptr || PortRecord(request->HbaInstance) == nullptr) {
         return SD_ERR_INVALID_PARAMETER;
     }

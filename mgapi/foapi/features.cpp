@@ -91,12 +91,24 @@ struct DriverOptions {
     Options options = int_features;
 };
 
-SD_UINT32 fea_load_int_features(int device, DriverOptions& driver) {
+/// What parts the words of an options line.
+constexpr std::string_view kWordSeparators = " \t\n";
+
+/// Whether the options are read to be changed and written back, under the lock, or only to be reported.
+enum class Purpose { kReport, kChange };
+
+SD_UINT32 fea_load_int_features(int device, DriverOptions& driver, Purpose purpose) {
     if (cvapi_get_api_inst_by_handle(device, &driver.instance) != 0) return SD_ERR_INVALID_PARAMETER;
     const std::string module = DriverModuleOf(driver.instance);
-    if (!module.empty() && !(driver.lock = LockModuleOptions(module))) return SD_ERR_NO_DATA;
+    // A report writes nothing, so it neither waits for a writer nor leaves a lock file in /etc; a file is replaced by
+    // a rename, so it reads the old line or the new one, never half of each.
+    if (purpose == Purpose::kChange && !module.empty() && !(driver.lock = LockModuleOptions(module))) {
+        return SD_ERR_NO_DATA;
+    }
+    // Its only failure is "no file, or no line for the module", and then the line stays empty: nothing is found, and
+    // the table's values stand.
     cvapi_get_drv_param_optline(driver.instance, driver.line);
-    for (const std::string_view word : support::Tokens(driver.line)) {
+    for (const std::string_view word : support::Tokens(driver.line, kWordSeparators)) {
         feature_entry* option = OptionOfWord(driver.options, word);
         if (option != nullptr &&
             std::from_chars(word.data() + option->name.size(), word.data() + word.size(), option->value).ec ==
@@ -110,13 +122,14 @@ SD_UINT32 fea_load_int_features(int device, DriverOptions& driver) {
 SD_UINT32 fea_write_int_features(DriverOptions& driver) {
     const std::string start = "options " + DriverModuleOf(driver.instance);
     const bool isNew = driver.line.empty();
+    // The words are those after "options <module>" wherever it stands, so blanks before it cannot cut the name.
     const std::string rest = isNew ? "" : driver.line.substr(driver.line.find(start) + start.size());
 
     std::string line = isNew ? "\n" + start : start;
     const auto append = [&](const feature_entry& option) {
         line.append(" ").append(option.name).append(std::to_string(option.value));
     };
-    for (const std::string_view word : support::Tokens(rest)) {
+    for (const std::string_view word : support::Tokens(rest, kWordSeparators)) {
         if (feature_entry* option = OptionOfWord(driver.options, word)) {
             if (!option->remove) append(*option);
             option->found = false;
@@ -152,7 +165,9 @@ SD_UINT32 SDGetHbaFeature(int device, uint32_t feature, FEATURE_GET_ENTRY* descr
     if (description == nullptr) return SD_ERR_INVALID_PARAMETER;
     return StatusOrNoMemory([&] {
         DriverOptions driver;
-        if (const SD_UINT32 status = fea_load_int_features(device, driver); status != SD_OK) return status;
+        if (const SD_UINT32 status = fea_load_int_features(device, driver, Purpose::kReport); status != SD_OK) {
+            return status;
+        }
         const Feature* row = FindFeature(feature);
         if (row == nullptr) return SD_ERR_INVALID_REQUEST;
         *description = Describe(*row, driver.options);
@@ -164,7 +179,9 @@ SD_UINT32 SDGetHbaSupportedFeatureList(int device, FEATURE_GET_LIST* list) {
     if (list == nullptr) return SD_ERR_INVALID_PARAMETER;
     return StatusOrNoMemory([&] {
         DriverOptions driver;
-        if (const SD_UINT32 status = fea_load_int_features(device, driver); status != SD_OK) return status;
+        if (const SD_UINT32 status = fea_load_int_features(device, driver, Purpose::kReport); status != SD_OK) {
+            return status;
+        }
         if (std::exchange(list->NoOfEntries, std::size(sup_features)) < std::size(sup_features)) {
             return SD_ERR_BUFFER_TOO_SMALL;
         }
@@ -177,7 +194,7 @@ SD_UINT32 SDGetHbaSupportedFeatureList(int device, FEATURE_GET_LIST* list) {
 SD_UINT32 SDSetHbaFeature(int device, uint32_t feature, uint32_t current, uint32_t operation) {
     return StatusOrNoMemory([&] {
         DriverOptions driver;
-        SD_UINT32 status = fea_load_int_features(device, driver);
+        SD_UINT32 status = fea_load_int_features(device, driver, Purpose::kChange);
         if (status == SD_OK) status = Apply({feature, current, operation}, driver.options);
         return status == SD_OK ? fea_write_int_features(driver) : status;
     });
@@ -187,7 +204,9 @@ SD_UINT32 SDSetHbaFeatureList(int device, const FEATURE_SET_LIST* list) {
     if (list == nullptr) return SD_ERR_INVALID_PARAMETER;
     return StatusOrNoMemory([&] {
         DriverOptions driver;
-        if (const SD_UINT32 status = fea_load_int_features(device, driver); status != SD_OK) return status;
+        if (const SD_UINT32 status = fea_load_int_features(device, driver, Purpose::kChange); status != SD_OK) {
+            return status;
+        }
         driver.options = int_features;
         for (const FEATURE_SET_ENTRY& entry : std::span(&list->Entry[0], list->NoOfEntries)) {
             if (const SD_UINT32 status = Apply(entry, driver.options); status != SD_OK) return status;

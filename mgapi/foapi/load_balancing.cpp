@@ -78,6 +78,7 @@ SD_UINT32 cvfoapi_set_lbtype(const support::Wwn& nodeName, uint32_t policy, std:
         if (!oldKey) return SD_ERR_NO_DATA;
         if (NumberAfter(item, kKeyPrefix) == policy) key = oldKey;
         after = std::string_view(line).substr(item.data() + item.size() - line.data());
+        // Only the separator itself is skipped: an item that ends at a tab or the line's end keeps what follows.
         if (after.starts_with(kItemSeparator)) after.remove_prefix(kItemSeparator.size());
         break;
     }
@@ -96,6 +97,8 @@ namespace {
 SD_UINT32 ExchangeStoredPolicies(int device, FOTGTLBDATALIST& list, bool isSet) {
     const cvapi_priv_db_t* port = PortRecordOfHandle(device);
     if (port == nullptr) return SD_ERR_DEVICE_NOT_FOUND;
+    // The driver's instance number names the record whose module is read, as the store has always looked it up;
+    // where instance numbers and record indexes agree, as with every port of one driver, that is the port's own.
     const std::string module = DriverModuleOf(port->drvr_inst);
     const support::FileLock lock = LockModuleOptions(module);
     if (!lock) return SD_ERR_NO_DATA;
@@ -129,6 +132,9 @@ SD_UINT32 SaveBindings(const std::string& module, const FOHBADATALIST& adapters,
         return SD_ERR_NO_MEMORY;
     }
     if (read != kAllPoliciesRead) return SD_ERR_NO_DATA;
+    // One save, with the policies already in: no file, not even for a moment, holds the bindings without them, and
+    // the ".bak" is the store as it was before this write, with its policies, which is what a restore must put back.
+    // A save of the bindings first and of the policies after would leave that copy without any policy.
     return SaveWithPolicies(module, cvapi_set_data_to_line(adapters), policies);
 }
 

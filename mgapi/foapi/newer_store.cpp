@@ -101,6 +101,8 @@ std::optional<std::string> LoadOptionString(const std::string& module) {
 
 SD_UINT32 SaveOptionString(const std::string& module, const std::string& line) {
     const support::FileLock lock = LockModuleOptions(module);
+    // The driver's option table holds a string shorter than its buffer and no more: a longer one would be cut there,
+    // losing its last items, so it is refused before anything is written.
     if (!lock || line.size() >= kLongestOptionString || !cvapi_save_line_to_file(module, line)) {
         return SD_ERR_NO_DATA;
     }

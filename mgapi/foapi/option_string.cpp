@@ -82,6 +82,8 @@ bool ReadControl(std::string_view item, uint8_t& control) {
 bool cvapi_get_dev_data_from_token(std::string_view item, StoreKind store, StoredTarget& target, bool& complete) {
     const auto targetId = NumberAfter(item, "-tgt-");
     const auto pathId = NumberAfter(item, "-di-");
+    // Both numbers go into bytes: a missing one or one above 255 would store some other target, so the item is
+    // malformed.
     if (!targetId || !pathId || *targetId > UINT8_MAX || *pathId > UINT8_MAX) return false;
     target.TargetId = *targetId;
     target.PathId = *pathId;
@@ -113,7 +115,7 @@ bool ReadAdapter(const std::vector<std::string_view>& items, size_t number, Stor
     for (; item != items.end(); ++item) {
         if (!Contains(*item, targetKey) || !Contains(*item, "-di")) continue;
         if (std::exchange(complete, false)) {
-            if (adapter.targets.size() == kFoMaxTargets) return false;
+            if (adapter.targets.size() == kFoMaxTargets) return false;  // a 257th record has no entry to go to
             adapter.targets.push_back(NewStoredTarget(store));
         }
         if (!cvapi_get_dev_data_from_token(*item, store, adapter.targets.back(), complete)) return false;
@@ -123,6 +125,8 @@ bool ReadAdapter(const std::vector<std::string_view>& items, size_t number, Stor
 
 std::vector<std::string_view> ItemsOf(std::string_view line) { return support::Tokens(line, " \\;\t"); }
 
+/// A malformed item of any adapter makes the whole string malformed, whichever adapter comes last, so that a store
+/// that cannot be read whole is never rewritten from what could be read of it.
 SD_UINT32 ReadAdapters(std::string_view line, StoreKind store, FOHBADATALIST& adapters) {
     const auto items = ItemsOf(line);
     SD_UINT32 status = SD_OK;
@@ -210,8 +214,8 @@ SD_UINT32 cvapi_get_data_from_line_for_wwpn(std::string_view line, FOHBADATAENTR
 }
 
 SD_UINT32 cvapi_get_data_from_old_line(std::string_view line, FOHBADATALIST& adapters) {
-    return HasNumericOlderValue(line) ? SD_ERR_INVALID_REGISTRY_SETTING
-                                      : ReadAdapters(line, StoreKind::Older, adapters);
+    if (HasNumericOlderValue(line)) return SD_ERR_INVALID_REGISTRY_SETTING;
+    return HasOptionItems(line) ? ReadAdapters(line, StoreKind::Older, adapters) : SD_ERR_NO_DATA;
 }
 
 std::string cvapi_set_data_to_line(const FOHBADATALIST& adapters) { return AllItems(adapters, CVAPI_DRIVER_FAILOVER); }

@@ -51,8 +51,8 @@ bool HasOptionItems(std::string_view line);
 bool HasNumericOlderValue(std::string_view line);
 
 // The parsers replace the entries of the adapters that the line names. They return SD_OK,
-// SD_ERR_INVALID_REGISTRY_SETTING for the numeric form, or SD_ERR_NO_DATA for a malformed item; the first two also
-// for a string without items.
+// SD_ERR_INVALID_REGISTRY_SETTING for the numeric form, or SD_ERR_NO_DATA for a malformed item or for a string
+// without items (which a caller tells apart by HasOptionItems).
 SD_UINT32 cvapi_get_data_from_line(std::string_view line, FOHBADATALIST& adapters);
 SD_UINT32 cvapi_get_data_from_line_for_wwpn(std::string_view line, FOHBADATAENTRY& adapter, const support::Wwn& wwpn);
 SD_UINT32 cvapi_get_data_from_old_line(std::string_view line, FOHBADATALIST& adapters);

@@ -135,6 +135,8 @@ SD_UINT32 ISDFoGetPersistentTargetEntryList(FOPERSISTENTTARGETENTRYLIST* list) {
 }
 
 SD_UINT32 ISDFoDeletePersistentDeviceEntry(const FOPERSISTENTDEVICEENTRY* entry) {
+    // An all-zero name is that of every free entry of the work list: it names no adapter, and matching it would
+    // rewrite the store for nothing and answer a success.
     if (entry == nullptr || Wwn(entry->PortName).isZero()) return SD_ERR_INVALID_PARAMETER;
     const Removal remove = [&](FOHBADATALIST& adapters) {
         FOHBADATAENTRY* adapter =

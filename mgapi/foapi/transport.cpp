@@ -71,6 +71,7 @@ SD_UINT32 CvFailOverDeviceIoControl(int device, FailoverRequest request, support
     }
     errno = 0;
     if (sdm_ioctl(port->oshandle, kRequestBase | static_cast<uint8_t>(request), &block, port - api_priv_data) != 0) {
+        // An ioctl that fails without saying why must not read as a success, which an errno of 0 would be.
         return errno != 0 ? errno : SD_ERR_UNKNOWN;
     }
     return StatusOf(block);

@@ -5,6 +5,7 @@
 #include <mgapi/diagnostics.h>
 #include <mgapi/model.h>
 #include <mgapi/status.h>
+#include <stddef.h>
 
 MGAPI_BEGIN_DECLS
 
@@ -37,6 +38,12 @@ typedef struct _MGAPI_LinkStatus {
     };
     struct _MGAPI_LinkStatus* next;
 } MGAPI_LinkStat, *PMGAPI_LinkStatList;
+/* The core hands its own records to the caller, so the two sides must agree on every field's place. */
+MGAPI_LAYOUT_CHECK(offsetof(MGAPI_LinkStat, acPortID) == 72 && offsetof(MGAPI_LinkStat, acDevType) == 91 &&
+                       offsetof(MGAPI_LinkStat, lControllerErrorCount) == 108 &&
+                       offsetof(MGAPI_LinkStat, status) == 156 && offsetof(MGAPI_LinkStat, acTimeStamp) == 488 &&
+                       offsetof(MGAPI_LinkStat, next) == 544,
+                   "MGAPI_LinkStat fields");
 
 typedef enum { OFFBeaconType = 0, ONBeaconType = 1, QueryBeaconType = 2 } MGAPI_BEACON_TYPE;
 

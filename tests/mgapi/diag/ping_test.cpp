@@ -1,6 +1,7 @@
 #include "mgapi/common/src/diag/cable_beacon.hpp"
 #include "mgapi/common/src/diag/ct_ping.hpp"
 #include "mgapi/common/src/diag/els_echo.hpp"
+#include "support/text.hpp"
 #include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/diag/fixture.hpp"
 
@@ -140,6 +141,25 @@ TEST_F(Ping, TheOlderEchoSplitsItsDataAndFailsForAnyLostFrame) {
     }
     port()->DeviceStatus = device_status::kLinkDown;
     EXPECT_EQ(RunEchoPingTest(port()), 195);
+}
+
+// The interval is waited after every run, also after the one whose lost frame stops the test.
+TEST_F(Ping, TheOlderEchoWaitsTheIntervalAfterEveryRun) {
+    for (const auto& [runs, lost, seconds] : {std::tuple{"2", false, 10}, {"3", true, 5}}) {
+        harness::StartLibraryLog();
+        harness::ClearFaults();
+        SetOptions(6, {{"-C", runs}, {"-I", "5"}, {"-E", "1"}});
+        AddDiagnosticsElsEchoPingDestList(*support::Wwn::parse(kTarget), {}, 5, 8, 3);
+        if (lost) {
+            harness::AnswerStatus(Callback::MsiocbPassthru, kDriverError, {.times = 1, .subCode = cvsdm::kPassthruEls});
+        }
+        EXPECT_EQ(RunEchoPingTest(port()), lost ? 42 : 0);
+        EXPECT_THAT(harness::LibraryLog(),
+                    HasSubstr(support::Format("StartAdapterDiagnosticsEchoPingTest: Finished %d iterations in %d "
+                                              "second(s)...",
+                                              seconds / 5, seconds)))
+            << runs;
+    }
 }
 
 TEST_F(Ping, AnEchoRecordOrDestinationWithoutRoomIsLeftOut) {

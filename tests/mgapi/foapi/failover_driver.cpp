@@ -1,5 +1,6 @@
 #include "tests/mgapi/foapi/failover_driver.hpp"
 
+#include <cerrno>
 #include <filesystem>
 
 #include "support/text.hpp"
@@ -48,7 +49,8 @@ SD_INT32 sdm_ioctl(SD_INT32, SD_UINT32 request, SD_PVOID block, SD_UINT16) {
     driver.lastRequest = request;
     if (driver.answer) driver.answer(reply);
     MutableByteView(static_cast<uint8_t*>(block), 116).write(16, std::array{driver.status, driver.detailStatus});
-    return 0;
+    errno = driver.ioctlErrno;
+    return driver.ioctlResult;
 }
 
 namespace mgapi {

@@ -21,6 +21,8 @@ struct FailoverDriver {
     std::array<uint8_t, 4> version{6, 5, 0, 0};  ///< too old for the newer store
     uint32_t status = 0;
     uint32_t detailStatus = 0;
+    int ioctlResult = 0;  ///< what the ioctl itself returns, with
+    int ioctlErrno = 0;
     std::function<void(support::MutableByteView reply)> answer;
 
     uint32_t lastRequest = 0;

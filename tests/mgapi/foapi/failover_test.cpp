@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstring>
+
 #include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/foapi/failover_driver.hpp"
 
@@ -18,6 +21,13 @@ TEST(Failover, DriverStatusesAreMapped) {
         EXPECT_EQ(ISDFoResetStatistics(1, 0), expected) << status;
     }
     EXPECT_EQ(driver.lastRequest, 0xC07479CD);
+    driver.status = 0;
+    for (const auto& [error, expected] : {std::pair(EIO, 5U), {0, 0x20000075U}}) {
+        driver.ioctlResult = -1;
+        driver.ioctlErrno = error;
+        EXPECT_EQ(ISDFoResetStatistics(1, 0), expected) << "a failed ioctl with errno " << error;
+    }
+    driver.ioctlResult = 0;
     EXPECT_EQ(ISDFoResetStatistics(0, 0), 0x2000006DU);
     EXPECT_EQ(ISDFoResetStatistics(1, 32), 0x20000064U);
     api_priv_data[0].features = 0x20;
@@ -26,6 +36,11 @@ TEST(Failover, DriverStatusesAreMapped) {
     char version[5];
     EXPECT_EQ(ISDFoGetApiVersion(version, sizeof(version)), 0x03000109U);
     EXPECT_STREQ(version, "3.0.");
+    char longer[16];
+    std::memset(longer, 'x', sizeof longer);
+    EXPECT_EQ(ISDFoGetApiVersion(longer, sizeof longer), 0x03000109U);
+    EXPECT_STREQ(longer, "3.0.1 build9");
+    EXPECT_EQ(longer[15], '\0') << "the last byte of the buffer ends it too";
 }
 
 TEST(Failover, PathsAreAddressedAndReadInTheDriversLayout) {

@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -95,6 +96,20 @@ TEST_F(Store, TheOlderStoreKeepsEachTargetsMasksAndOtherModulesLines) {
     ASSERT_EQ(ISDFoGetLunData(1, 0, &adapter, luns.get(), 1), 0U);
     EXPECT_THAT(std::make_tuple(luns->DataEntry[0].Data + 2, 2), testing::ElementsAreArray({0xC0, 0x40}));
     EXPECT_EQ(luns->DataEntry[0].Data[4095], 0x40);
+}
+
+// The line that the newer store's upkeep leaves holds no items: it is no data, and a write makes it anew with the key.
+TEST_F(Store, AnOlderLineWithoutItemsIsNoDataAndIsWrittenAnewWithTheKey) {
+    PutFile(kModules, "options cva2300 ConfigRequired=1 cv2xuseextopts=1\n" + kOtherLines);
+    FOPORTSUMMARYLISTBUFFER read{};
+    EXPECT_EQ(ISDFoGetTargetData(1, 0, &adapter, &read, 1), kNoData);
+
+    ASSERT_EQ(storeTargets({1}), 0U);
+    EXPECT_EQ(FileContent(kModules),
+              "\noptions cva2300 ConfigRequired=1 cv2xopts=" + kAdapterItem + Items(1) + "\n" + kOtherLines);
+    ASSERT_EQ(ISDFoGetTargetData(1, 0, &adapter, &read, 1), 0U);
+    EXPECT_EQ(read.EntryCount, 1U);
+    EXPECT_EQ(std::tuple(int{read.Entry[0].TargetId}, support::Wwn(read.Entry[0].PortName)), std::tuple(1, Name(0x21)));
 }
 
 TEST_F(Store, TheNewerStoreKeepsMasksAndPoliciesAndMovesAnOlderValueAside) {
@@ -341,6 +356,8 @@ TEST_F(Store, FeaturesAreReadFromAndWrittenToTheModulesOwnLine) {
         {"Bind=1 x", 4, 1, "x"},
         {"x", 4, 1, "x Bind=0"},
         {"ConfigRequired=2 \t x", 1, 2, "ConfigRequired=2 x"},
+        {"x\r", 8, 1, "x\r Bind=1"},  // only blanks, tabs and newlines part words
+        {"x\vy\fz", 8, 1, "x\vy\fz Bind=1"},
     };
     for (const auto& [before, feature, current, after] : cases) {
         use(before);
@@ -353,6 +370,26 @@ TEST_F(Store, FeaturesAreReadFromAndWrittenToTheModulesOwnLine) {
     EXPECT_EQ(SDSetHbaFeatureList(1, &list), 0U);
     EXPECT_EQ(FileContent(kModules), kOtherLines + "options cva2300 ConfigRequired=2 Bind=0\n");
     EXPECT_EQ(SDSetHbaFeature(1, 3, 1, 0), 0x20000073U);
+}
+
+// A read writes nothing, so it takes no lock: one that could not be had does not keep the table from being reported.
+TEST_F(Store, AFeatureReadTakesNoLock) {
+    const std::string lock = std::string(kMirror) + ".lock";
+    FEATURE_GET_ENTRY entry{};
+    ASSERT_EQ(SDGetHbaFeature(1, 2, &entry), 0U);
+    EXPECT_FALSE(harness::Exists(lock));
+
+    ASSERT_EQ(symlink("/tmp/elsewhere", lock.c_str()), 0);
+    entry = {};
+    EXPECT_EQ(SDGetHbaFeature(1, 2, &entry), 0U);
+    EXPECT_EQ(std::pair(entry.Current, entry.Attribute), std::pair(1U, 0x62U));
+    alignas(FEATURE_GET_LIST) uint8_t room[sizeof(FEATURE_GET_LIST) + 4 * sizeof(FEATURE_GET_ENTRY)] = {};
+    auto* list = reinterpret_cast<FEATURE_GET_LIST*>(room);
+    list->NoOfEntries = 5;
+    EXPECT_EQ(SDGetHbaSupportedFeatureList(1, list), 0U);
+    EXPECT_EQ(list->Entry[4].Feature, 8U);
+    EXPECT_EQ(SDSetHbaFeature(1, 8, 1, 0), kNoData) << "a change still needs the lock";
+    EXPECT_EQ(FileContent(kModules), kOtherLines);
 }
 
 TEST_F(Store, FeatureChangesAtOnceAreAllKept) {

@@ -13,6 +13,7 @@
 #include "mgapi/common/src/monitor/private_statistics.hpp"
 #include "mgapi/common/src/monitor/temperature.hpp"
 #include "mgapi/core/time.hpp"
+#include "support/text.hpp"
 #include "tests/mgapi/monitor/fixture.hpp"
 
 namespace mgapi {
@@ -95,6 +96,25 @@ TEST_F(Statistics, AMonitorPollsAtMost256TimesAndStopsInMidPause) {
     g_bStopGetStat.requestStop();
     EXPECT_EQ(monitor.get(), 0);
     EXPECT_EQ(CallCount(Callback::BoardTemp), 257U);
+}
+
+// The abort key is logged before the settings, and the summary ends every run, also one of no polls.
+TEST_F(Statistics, TheBandwidthMonitorLogsItsKeyFirstAndItsSummaryForEveryPeriod) {
+    for (const auto& [period, polls] : {std::tuple{"2", 2}, {"0", 0}}) {
+        harness::StartLibraryLog();
+        InitializeUserMonitoringParams();
+        AddUserMonitoringParamValue("-P", period);
+        AddUserMonitoringParamValue("-I", "1");
+        EXPECT_EQ(StartMonitoringBandwidthAllHBAs(), 0);
+        const std::string log = harness::LibraryLog();
+        const size_t key = log.find("StartMonitoringBandwidthAllHBAs: Ascii Abort Key=10");
+        const size_t settings = log.find(support::Format("StartMonitoringBandwidthAllHBAs: iPeriod=%s", period));
+        ASSERT_NE(key, std::string::npos) << period;
+        EXPECT_LT(key, settings) << period;
+        EXPECT_THAT(log.substr(settings), HasSubstr(support::Format("Finished %d iterations in %d second(s)...", polls,
+                                                                    polls > 0 ? polls - 1 : 0)))
+            << period;
+    }
 }
 
 TEST_F(Statistics, OptionsAreCheckedByTheirOwnRanges) {

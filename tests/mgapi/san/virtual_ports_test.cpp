@@ -420,8 +420,15 @@ TEST_F(VirtualPorts, TheXmlFormsOfTheRequestsAreWholeDocuments) {
              g_ParsingVSANList = {{.iVSANNumber = 1, .iPriorityQoS = 2}, {.iVSANNumber = 99, .iPriorityQoS = 2}};
              return UpdateVirtualFabrics(port);
          }},
+        {"no virtual port in the list",
+         [&] {
+             entry->ConfigStatus = 0;
+             ParseVportParameters(kVportCommandList, "all");
+             return ListVirtualPortsHBA(port);
+         }},
+        {"no virtual port in the driver", [&] { return ListVirtualPortsHBA_1(port); }},
     };
-    const int results[] = {283, 0, 410};
+    const int results[] = {283, 0, 410, 283, 283};
     bXmlOutPut = 1;
     for (size_t n = 0; n < std::size(cases); ++n) {
         console.clear();

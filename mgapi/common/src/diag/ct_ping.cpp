@@ -30,6 +30,8 @@ public:
         uint32_t index = 0;
         const bool known = SDGetHBAAPIIndexUsingSDMIndex(index, device.portWwn()) == kSuccess;
         TcliDebug("%s: HBA (%s) index= %d ", caller, model.c_str(), index);
+        // Without an index there is no adapter to name or open: going on would send through whichever adapter an
+        // unset index happens to pick. The port stays closed and each record fails as an adapter that cannot open.
         if (!known) return;
 
         nameStatus_ = HBA_GetAdapterName(index, name_);

@@ -139,7 +139,7 @@ int RepeatRuns(const SDMDevice& device, sDiagnosticsParameter& parameters) {
         if (g_bDiagErr) ApplyErrorAction(parameters);
         abortKey.poll();
         ++g_TotalRun;
-        if (!DiagAborted() && parameters.iSeconds > 0) OSSSleep(static_cast<uint32_t>(parameters.iSeconds));
+        if (parameters.iSeconds > 0) OSSSleep(static_cast<uint32_t>(parameters.iSeconds));
     }
     return outcome;
 }
@@ -254,6 +254,8 @@ const EchoResults* DiagnosticsElsEchoPingTest(const SDMDevice* device, sDiagnost
             g_iDiagResult = kOutOfMemory;
             continue;
         }
+        // A request shorter than the command word cannot hold it: nothing is sent, and the frame keeps the status of
+        // its invalid parameters, which fails the run.
         if (frameSize < kEchoCommandWord.size()) continue;
         SendFrame(*device, AddressOf(*device, *parameters), frameSize, *frame);
     }

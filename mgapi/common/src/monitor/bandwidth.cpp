@@ -78,6 +78,8 @@ void PollBandwidth() {
 
 void InitializeUserMonitoringParams() { UserMonitoringSettings = DefaultOptions(); }
 
+// The names checked are always those of the initialised table, so "--File" is known even while the live table still
+// holds "--ExportFile" in its place.
 int ValidateUserMonitoringParamName(const char* key) { return OptionIndex(DefaultOptions(), key); }
 
 int ValidateUserMonitoringParamValue(uint32_t row, uint32_t value, std::string* message) {
@@ -145,18 +147,21 @@ void PrintCongestionMonitoringSectionFieldNames() {
 int StartMonitoringBandwidthAllHBAs() {
     const MonitorEnding ending(g_bStopGetStat);
     const Schedule schedule{OptionOr("--Period", kDefaultPeriod), OptionOr("--Interval", kDefaultInterval)};
-    TcliDebug("StartMonitoringBandwidthAllHBAs: iPeriod=%d", schedule.polls);
-    TcliDebug("StartMonitoringBandwidthAllHBAs: iInterval=%d", schedule.seconds);
-    TcliDebug("StartMonitoringBandwidthAllHBAs: bExportToFile=%d", GetUserMonitoringParamValue("--File"));
-    if (schedule.polls > 0) {
-        RunMonitor({.name = __func__,
-                    .stop = g_bStopGetStat,
-                    .schedule = schedule,
-                    .pause = Pause::BetweenPolls,
-                    .keySkipsPause = false,
-                    .poll = PollBandwidth,
-                    .onKey = [](Key) { DiscardPendingKeys(); }});
-    }
+    RunMonitor({.name = __func__,
+                .stop = g_bStopGetStat,
+                .schedule = schedule,
+                .pause = Pause::BetweenPolls,
+                .keySkipsPause = false,
+                .poll = PollBandwidth,
+                .onKey = [](Key) { DiscardPendingKeys(); },
+                .opening =
+                    [&] {
+                        TcliDebug("StartMonitoringBandwidthAllHBAs: iPeriod=%d", schedule.polls);
+                        TcliDebug("StartMonitoringBandwidthAllHBAs: iInterval=%d", schedule.seconds);
+                        TcliDebug("StartMonitoringBandwidthAllHBAs: bExportToFile=%d",
+                                  GetUserMonitoringParamValue("--File"));
+                    },
+                .zeroPollsIsNone = true});
     tcfxPrint("\n");
     return kSuccess;
 }

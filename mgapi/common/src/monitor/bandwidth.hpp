@@ -3,6 +3,7 @@
 
 #include <mgapi/diagnostics.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -46,6 +47,13 @@ struct sBandwidthResponseTimeEntry {
     MGAPI_DIAG_STATUS status;     ///< 0, kAdapterNotFound, or -1 when the driver gave no counts
     sBandwidthResponseTimeEntry* next;
 };
+static_assert(offsetof(sBandwidthResponseTimeEntry, NodeWWN) == 224 &&
+                  offsetof(sBandwidthResponseTimeEntry, SerialNumber) == 256 &&
+                  offsetof(sBandwidthResponseTimeEntry, IOCount) == 320 &&
+                  offsetof(sBandwidthResponseTimeEntry, Message) == 344 &&
+                  offsetof(sBandwidthResponseTimeEntry, status) == 600 &&
+                  offsetof(sBandwidthResponseTimeEntry, next) == 928,
+              "the fields of a bandwidth reading follow one another as its callers lay them out");
 
 /// Takes a reading into `reading`, or into a new one when that is null. Returns it; null when memory runs out.
 sBandwidthResponseTimeEntry* GetHBABandwidth(SDMDevice* device, sBandwidthResponseTimeEntry* reading);

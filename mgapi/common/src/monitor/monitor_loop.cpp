@@ -83,9 +83,11 @@ void RunMonitor(const Monitor& monitor) {
     const support::Clock::time_point start = support::Clock::now();
     const int abortKey = GetAsciiAbortConfigKey();
     TcliDebug("%s: Ascii Abort Key=%d", monitor.name, abortKey);
+    if (monitor.opening) monitor.opening();
 
     int64_t polls = 0;
-    do {
+    const bool none = monitor.zeroPollsIsNone && monitor.schedule.polls == 0;
+    while (!none) {
         monitor.poll();
         ++polls;
         const std::optional<unsigned char> key = PendingKey();
@@ -95,7 +97,8 @@ void RunMonitor(const Monitor& monitor) {
         if (!(key && monitor.keySkipsPause) && PausesAfter(monitor, polls)) {
             monitor.stop.waitFor(std::chrono::seconds(monitor.schedule.seconds));
         }
-    } while (!monitor.stop.stopRequested() && polls != monitor.schedule.polls);
+        if (monitor.stop.stopRequested() || polls == monitor.schedule.polls) break;
+    }
 
     const std::chrono::duration<double> elapsed = support::Clock::now() - start;
     TcliDebug("%sFinished %d iterations in %.0f second(s)...", monitor.summaryPrefix, static_cast<int>(polls),

@@ -62,9 +62,12 @@ struct Monitor {
     bool keySkipsPause = true;
     std::function<void()> poll;
     std::function<void(Key)> onKey = {};  ///< hears of every key; the abort key raises `stop` by itself
+    std::function<void()> opening = {};   ///< logs the settings, after the abort key and before the first poll
+    bool zeroPollsIsNone = false;         ///< a count of 0 makes no poll, rather than polling until stopped
 };
 
-/// Polls until the schedule ends or `stop` is raised, which also cuts a pause short.
+/// Polls until the schedule ends or `stop` is raised, which also cuts a pause short. Logs the abort key first and
+/// the number of polls last, also when there were none.
 void RunMonitor(const Monitor& monitor);
 
 /// Ends a monitor when its scope is left: withdraws the stop request, restores the terminal and wakes the starter.

@@ -290,7 +290,7 @@ int SetvPortQoS(const SDMDevice* port, int16_t type, int16_t lock, int16_t enabl
     const int locked = GetQoSLockState(entry, nullptr, kVirtual);
     const bool changesLock = lock != kQoSNotGiven && lock != locked;
     const bool lockedNow = changesLock && locked == 0;
-    int stored = changesLock ? StoreLock(entry, lock != 0) : kSuccess;
+    int stored = changesLock ? StoreLock(entry, lock != 0) : kSuccess;  // the first store that fails is the answer
     if (changesLock && !lockedNow && stored == kSuccess) entry->QoSSettingLock = lock;
 
     const bool changesEnable = enable != kQoSNotGiven && enable != enabled;
@@ -311,6 +311,8 @@ int SetvPortQoS(const SDMDevice* port, int16_t type, int16_t lock, int16_t enabl
     }
     if (lockedNow) entry->QoSSettingLock = lock;
     const int status = UpdatevPortQoSTypeAndValue(*port, entry->QoSType, entry->QoSVal);
+    // A lock or enable state that could not be stored is still reported when the type was applied: answering the
+    // type's success alone would tell the caller that a state is kept which the next run will not find.
     return status != kSuccess ? status : stored;
 }
 

@@ -54,7 +54,8 @@ int ValidateAndAdjustQoSList(const AdapterEntry* entry, int16_t type, int16_t va
 /// The largest share that the port can have; 0 for another type.
 int16_t GetMaxQoSBandWidthValue(const support::Wwn& wwpn, int16_t type);
 
-/// The interactive menu of one port of the master list. Returns 1 after a menu about its states, else 0.
+/// The interactive menu of one port of the master list. Returns 1 after a menu about its states, else 0, or
+/// kQosListInvalid (10) for an index outside the list.
 int SelectAndSetBandwidth(size_t listIndex, size_t portIndex);
 
 // ---- Towards the adapter, which is told nothing: these return 0.

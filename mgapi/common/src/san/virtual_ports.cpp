@@ -221,6 +221,8 @@ int CreateVirtualPortHBA(SDMDevice* device) {
         return ReportFailure(kVportCreateFailed, "Unable to create vPort %s of HBA instance %u - %s!",
                              name.text().c_str(), instance, model.c_str());
     }
+    // The driver has made the port, so the creation succeeded even when the adapter list had no room for it: the
+    // list is rebuilt from the driver at the next refresh, and then holds it.
     AddNewvPortToAdapterList(*device, request);
     ReportSuccess(false, "New vPort %s of HBA instance %d was created successfully", name.text().c_str(), instance);
     return kSuccess;
@@ -260,8 +262,8 @@ int CmdLineDeleteVirtualPortHBA(SDMDevice* device) {
 
 int DeletevPortInAdapterList(const AdapterEntry* entry) {
     if (entry == nullptr) return ReportNoCompatibleHba();
-    if (!g_UserVPortOption) return kVportInvalidArgument;
-    std::optional<AdapterEntry> copy;  // a deletion changes the list
+    if (!g_UserVPortOption) return kVportInvalidArgument;  // no options parsed: nothing names a port
+    std::optional<AdapterEntry> copy;                      // a deletion changes the list
     if (!support::TryAllocate([&] { copy.emplace(*entry); })) return ReportOutOfMemory();
     const AdapterEntry& given = *copy;
     if (g_UserVPortOption->iGenType != kVportAllOrAuto) {
@@ -289,12 +291,13 @@ int UpdatevPortBoundvSANId(const AdapterEntry* entry, int16_t fabric) {
 
 int CheckVirtualPortRequest(const SDMDevice& device) {
     if (const int status = CheckChip(device)) return status;
+    // A request made before any options were parsed names nothing, and is refused rather than read from no record.
     return g_UserVPortOption ? kSuccess : kVportInvalidArgument;
 }
 
 int SelectVirtualPorts(const SDMDevice* device, int missing) {
     if (device == nullptr) return kAdapterNotFound;
-    if (!g_UserVPortOption) return kVportInvalidArgument;
+    if (!g_UserVPortOption) return kVportInvalidArgument;  // no options parsed: nothing names a port
     if (g_UserVPortOption->iGenType == kVportAllOrAuto)
         return UpdateAllAdapterEntryNodesInAdapterList(device, kSelected);
     const AdapterEntry* entry = FindAdapterInAdapterListByWWN(g_UserVPortOption->acPortName);

@@ -104,7 +104,7 @@ int AddUserVPortParameters(int commandType, int generationType, support::ByteVie
             break;
         case kVportCommandBind:
         case kVportCommandUnbind:
-        case kVportCommandSelect: options.acPortName = Wwn::fromBytes(value); break;
+        case kVportCommandNameOnly: options.acPortName = Wwn::fromBytes(value); break;
         default: break;
     }
     return kSuccess;
@@ -122,7 +122,7 @@ int ParseVportParameters(int commandType, std::string_view text) {
                                                     : ParseSecondByte(text);
         case kVportCommandBind:
         case kVportCommandUnbind:
-        case kVportCommandSelect: return ParseName(commandType, text);
+        case kVportCommandNameOnly: return ParseName(commandType, text);
         default: return kVportInvalidArgument;
     }
 }
@@ -164,6 +164,7 @@ int populateVPortWWNArray(const Wwn& physicalWwpn, int wanted, int maximum, int 
     initVPortWWNArray();
     if (wanted < 1) return kFailure;
     if (option == kVportNameFromUser) {
+        // Without parsed options there is no byte of the user's to take.
         if (!g_UserVPortOption || !IsUsable(physicalWwpn, g_UserVPortOption->acHexDigit)) return kFailure;
         g_VPortWWNs.front() = g_UserVPortOption->acHexDigit;
         return kSuccess;
@@ -184,6 +185,8 @@ int GenerateVPortWWN(const SDMDevice* device, Wwn& wwn) {
     } else if (const auto bytes = UsableBytes(physicalWwpn, true); !bytes.empty()) {
         byte = bytes.front();
     }
+    // With no usable byte left, drawing one at random until it is free would never end: the name that byte 0 gives
+    // is refused as a duplicate instead.
     wwn = WithSecondByte(physicalWwpn, byte);
     if (!IsUsable(physicalWwpn, byte)) return kVportDuplicateWwpn;
     if (g_UserVPortOption) g_UserVPortOption->acNodeName = g_UserVPortOption->acPortName = wwn;

@@ -20,10 +20,10 @@ struct SDMDevice;
 inline constexpr int kVportCommandList = 0;
 inline constexpr int kVportCommandCreate = 1;
 inline constexpr int kVportCommandDelete = 2;
-inline constexpr int kVportCommandQoSInfo = 3;
+inline constexpr int kVportCommandQoSInfo = 3;  ///< the selection of the QoS information display
 inline constexpr int kVportCommandBind = 4;
 inline constexpr int kVportCommandUnbind = 5;
-inline constexpr int kVportCommandSelect = 6;
+inline constexpr int kVportCommandNameOnly = 6;  ///< takes a WWPN; no command sends it
 
 // Generation types.
 inline constexpr int kVportAllOrAuto = 0;

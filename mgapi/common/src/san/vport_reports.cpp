@@ -26,6 +26,8 @@ int Show(SDMDevice* port, bool wholeDocument) {
 
 template <typename Port>
 int ShowAll(const SDMDevice& device, const std::vector<Port*>& ports) {
+    // The failure is a whole document of its own, head and foot included: the list's head comes only with a list,
+    // or the output would hold two.
     if (ports.empty()) {
         return ReportFailure(kVportNotFound, "HBA instance %d does not have any virtual port!", device.DeviceNumber);
     }
