@@ -53,7 +53,9 @@ MGAPI_STATUS WithSettablePort(const MGAPISDMDevice* device, Setter set, const ch
         if (CoreGetHCPType(&port) < kChip2422) {
             return Refuse(MGAPI_LINK_SPEED_UNSUPPORTED, name, "TSDMA not supported on device");
         }
-        // No request of the older front end outlives a change of speed.
+        // No request of the older front end outlives a change of speed. The speed itself goes to the target as the
+        // number it is: written into the list as text and read back it would come out the same, and a longer
+        // text would be cut.
         FreeBeaconTargetList();
         return set(port, name);
     };

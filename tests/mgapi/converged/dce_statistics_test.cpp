@@ -1,5 +1,6 @@
 // The DCE counters of a converged port: decoding, sorting, the monitor and its options.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <mgapi/configuration.h>
 #include <unistd.h>
@@ -199,6 +200,16 @@ TEST_F(DceStatistics, ABoundedMonitorPrintsItsScreensAndAKeyCycleCounts) {
     EXPECT_EQ(g_reads, 3) << "the key cycle reads no sample";
     EXPECT_EQ(g_iSortType, kSortValuesDescending);
     EXPECT_EQ(g_bStopMonitoring, 0);
+}
+
+TEST_F(DceStatistics, InputThatHasEndedHoldsNoKey) {
+    dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+    UserDceStatConfig.store("AP", "3");
+    Queue({{}, {}, {}, {}});
+    ConsoleCapture console;
+    EXPECT_EQ(CreateThreadForCnaStatistics(library.port(0)), kSuccess);
+    EXPECT_EQ(Screens(console.text()), 3);
+    EXPECT_EQ(g_reads, 4) << "every cycle reads its sample";
 }
 
 TEST_F(DceStatistics, AFailedFirstReadShowsNoScreenAndLeavesNoStopRequest) {

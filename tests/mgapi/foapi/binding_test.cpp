@@ -97,6 +97,28 @@ TEST_F(Binding, AutomaticBindingKeepsStoredIdsAndTheUserCanSwapThem) {
     EXPECT_EQ(stored(), (Ids{{0x21, 2}, {0x22, 0}, {0x23, 1}}));
 }
 
+// Each item is checked against every later one, so an invalid ID behind a repeated pair is what the first item
+// finds. A removal answers the item's position.
+TEST_F(Binding, TheListsChecksAndRemovalsAnswerInListOrder) {
+    const std::pair<std::vector<uint16_t>, int> cases[] = {{{1, 2, 3}, 0},     {{1, 2, 2}, 110},
+                                                           {{1, 300}, 111},    {{5, 6, 6, 300}, 111},
+                                                           {{300, 6, 6}, 111}, {{255, 255}, 110}};
+    for (const auto& [ids, expected] : cases) {
+        g_headtargetitemlist.clear();
+        for (size_t n = 0; n < ids.size(); ++n) g_headtargetitemlist.push_back(item(static_cast<int>(n + 1), ids[n]));
+        EXPECT_EQ(checkForInvalidAndDuplicateID(port), expected) << testing::PrintToString(ids);
+    }
+
+    g_headtargetitemlist = {item(1, 1), item(2, 2), item(3, 3)};
+    EXPECT_EQ(DeleteEntryInTargetItemList(item(2, 9)), 1);
+    EXPECT_EQ(DeleteEntryInTargetItemList(item(1, 9)), 0);
+    EXPECT_EQ(DeleteEntryInTargetItemList(item(1, 9)), 117);
+    EXPECT_EQ(GetTotalTargetInTargetItemList(), 1);
+    EXPECT_EQ(g_headtargetitemlist[0].WWPN, item(3, 3).WWPN);
+    g_headtargetitemlist.clear();
+    EXPECT_EQ(DeleteEntryInTargetItemList(item(3, 3)), 117);
+}
+
 TEST_F(Binding, AnItemWithoutRoomIsRefused) {
     std::vector<sTargetItem>().swap(g_cmdtargetitemlist);
     std::vector<sTargetItem>().swap(g_headtargetitemlist);

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "mgapi/common/src/cli/user_parameters.hpp"
+#include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
 #include "mgapi/common/src/nvram/bulk_update.hpp"
 #include "mgapi/common/src/nvram/fcf_vlan.hpp"
@@ -236,6 +237,24 @@ TEST(NvramOptions, ReachAllPhysicalPortsAndReportAnyFailedStore) {
     harness::FailChannel(Callback::WriteFlash, {.times = 2});
     EXPECT_EQ(ConfigureAdapterDPortSettings(library.port(5), 1, true), 82);
     EXPECT_EQ(ReadNvram(6)[0x2C] & 0x80, 0x80);
+}
+
+// A serial number that cannot be read ties no ports together: such a port is an adapter of its own, and an
+// all-ports change through it leaves every other port's NVRAM and every other adapter's flash as they were.
+TEST(NvramOptions, APortWithoutASerialNumberIsAnAdapterOfItsOwn) {
+    const Library library("mixed", {{"/adapters/0/serial", ""}, {"/adapters/1/serial", ""}});
+    ASSERT_EQ(GetAdapterSerialNo(library.port(0)), "");
+    ASSERT_EQ(GetAdapterSerialNo(library.port(3)), "");
+    const size_t adapters = harness::DescribedHost().adapters.size();
+    std::vector<support::Bytes> flash;
+    for (size_t adapter = 0; adapter < adapters; ++adapter) flash.push_back(harness::ReadWholeFlash(adapter));
+    const support::Bytes otherPort = ReadNvram(2);
+
+    ASSERT_EQ(ConfigureAdapterDPortSettings(library.port(0), 1, true), 0);
+    EXPECT_EQ(ReadNvram(0)[0x2C] & 0x80, 0x80);
+    EXPECT_EQ(ReadNvram(2), otherPort);
+    for (size_t adapter = 1; adapter < adapters; ++adapter)
+        EXPECT_EQ(harness::ReadWholeFlash(adapter), flash[adapter]) << "adapter " << adapter;
 }
 
 // Each of the three operations logs under its own name. The all-ports forms pass over the virtual port, which has no

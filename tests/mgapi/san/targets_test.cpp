@@ -258,6 +258,58 @@ TEST_F(SanTargets, AdapterElementsStayApartAndTakeTheirLastPortsName) {
     EXPECT_THAT(console.lines(), testing::Not(Contains("1 - Switch")));
 }
 
+// Text and XML name the same things in their own orders, and a port that is not local gives the XML its names and
+// the element's serial number alone.
+TEST_F(SanTargets, AnAdapterElementGivesEachFormItsOwnFields) {
+    const auto attributes = [&](const CT_INTERCONNECT_ELEMENT& element, const char* path) {
+        bXmlOutPut = 1;
+        console.clear();
+        XML_PrintElement(element, true);
+        bXmlOutPut = 0;
+        pugi::xml_document document;
+        EXPECT_TRUE(document.load_string(console.text().c_str())) << console.text();
+        std::vector<std::string> names;
+        for (const pugi::xml_attribute attribute : document.select_node(path).node().attributes())
+            names.emplace_back(attribute.name());
+        return names;
+    };
+    const auto labels = [&](const CT_INTERCONNECT_ELEMENT& element) {
+        console.clear();
+        PrintElement(element);
+        std::vector<std::string> shown;
+        for (const std::string& line : console.lines()) {
+            if (const size_t colon = line.find(" : "); colon != std::string::npos && line[0] != '\t') {
+                std::string label = line.substr(0, colon);
+                shown.push_back(label.erase(label.find_last_not_of(' ') + 1));
+            }
+        }
+        return shown;
+    };
+    const support::Wwn remote = support::Wwn::fromNumber(0x2100001B32000009);
+    const CT_INTERCONNECT_ELEMENT local{
+        .Type = 99,
+        .Ports = {{.PortName = port->portWwn(), .AttachedPorts = {{.PortName = port->portWwn(), .Type = 99}}}}};
+    EXPECT_EQ(attributes(local, "//InterConnectElement/HBA"),
+              (std::vector<std::string>{"WWNN", "WWPN", "Model", "SerialNumber", "Alias", "PortAlias", "DriverVersion",
+                                        "FirmwareVersion", "Host", "TotalNumberOfDevices", "NumberofPort",
+                                        "BeaconStatus", "PortType", "PortState"}));
+    EXPECT_EQ(
+        attributes(local, "//AttachedPort/HBA"),
+        (std::vector<std::string>{"NodeName", "PortName", "VendorId", "Model", "SerialNumber", "Alias", "PortAlias",
+                                  "DriverVersion", "FirmwareVersion", "TotalNumberOfDevices", "Host"}));
+    EXPECT_EQ(labels(local),
+              (std::vector<std::string>{"Type", "World Wide Node Name", "World Wide Port Name", "Vendor Id",
+                                        "HBA Model", "HBA Serial Number", "HBA Alias", "Port Alias", "Driver Version",
+                                        "Firmware Version", "Total Number of Devices", "Host", "Number of Port",
+                                        "Beacon Status", "Port Type", "Port State"}));
+
+    const CT_INTERCONNECT_ELEMENT other{.Type = 99, .Serial = "SN1", .Ports = {{.PortName = remote}}};
+    EXPECT_EQ(attributes(other, "//InterConnectElement/HBA"),
+              (std::vector<std::string>{"WWNN", "WWPN", "SerialNumber"}));
+    EXPECT_EQ(labels(other), (std::vector<std::string>{"Type", "World Wide Node Name", "World Wide Port Name",
+                                                       "Serial Number", "Port Type", "Port State"}));
+}
+
 // A LUN request and a topology element are each a copy in a list; without room for it the request and the local
 // record are refused and the element passed over, and each list is left as it was.
 TEST_F(SanTargets, AnEntryWithoutRoomIsRefusedOrPassedOver) {

@@ -1,11 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "mgapi/common/src/san/link_speed.hpp"
 #include "mgapi/common/src/san/link_speed_requests.hpp"
 #include "mgapi/common/src/san/target_beacon.hpp"
 #include "mgapi/common/src/san/target_selection.hpp"
+#include "support/clock.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 
@@ -67,6 +71,31 @@ TEST_F(TargetRequests, ThePresetBeaconFlashesTwelveTimesAndCleansUp) {
     EXPECT_EQ(std::ranges::count(console.diagnostics(), '\b'), 12);
     EXPECT_EQ(port->TargetList[0].BeaconControlFlags, 0U);
     EXPECT_EQ(CountTargetInBeaconList(), 0);
+}
+
+// A counted run pauses for the statistics monitor's rate (10 s) before every cycle but the first while no key is
+// pressed, and ends 3 s after its last cycle. Input that has ended holds no key; Enter makes the cycle the last.
+TEST_F(TargetRequests, ACountedBeaconPausesUntilEnterIsPressed) {
+    struct Case {
+        const char* input;  ///< nullptr: input that has ended
+        long cycles;
+        double seconds;
+    };
+    for (const Case& c : {Case{nullptr, 6, 53}, Case{"\n", 1, 3}}) {
+        int ends[2] = {-1, -1};
+        ASSERT_EQ(pipe(ends), 0);
+        if (c.input) {
+            ASSERT_EQ(write(ends[1], c.input, 1), 1);
+        }
+        dup2(c.input ? ends[0] : open("/dev/null", O_RDONLY), STDIN_FILENO);
+        request(0, "2");
+        ASSERT_EQ(UpdateTargetBeaconControlFlag(port), 0);
+        const harness::ConsoleCapture console;
+        const support::Stopwatch watch;
+        EXPECT_EQ(CreateThreadForTargetBeacon(port), 0);
+        EXPECT_EQ(std::ranges::count(console.diagnostics(), '\b'), c.cycles) << (c.input ? "Enter" : "ended");
+        EXPECT_EQ(std::round(watch.seconds()), c.seconds) << (c.input ? "Enter" : "ended");
+    }
 }
 
 }  // namespace

@@ -56,6 +56,8 @@ TEST(Terminal, AClosedInputIsReadyAndYieldsNoKey) {
     close(STDIN_FILENO);
     EXPECT_EQ(kbhit(), 1);
     EXPECT_EQ(kb_getc(), 0);
+    EXPECT_EQ(WaitingKey(), std::nullopt);
+    EXPECT_EQ(PollKey(), std::nullopt);
 }
 
 TEST(Terminal, CredentialsAreMaskedAndThePasswordIsNeverLogged) {

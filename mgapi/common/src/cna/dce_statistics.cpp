@@ -498,15 +498,13 @@ int StartGetCnaStatisticsData(SDMDevice* pDevice) {
         } else if (g_iStatisticsType == kStatBaseline && !g_AlreadyPreservedBaseLine) {
             TakeBaseline();
         }
-        if (kbhit()) {
-            const unsigned char key = kb_getc();
-            TcliDebug("ASCII Key No: %d\n", key);
-            DiscardInput();
-            if (key == kEnterKey) {
+        if (const std::optional<unsigned char> key = PollKey()) {
+            TcliDebug("ASCII Key No: %d\n", *key);
+            if (*key == kEnterKey) {
                 g_bStopMonitoring = 1;
                 return EndRun(result);
             }
-            ActOnKey(key);
+            ActOnKey(*key);
         } else {
             support::Sleep(std::chrono::seconds(seconds));
             result = GetCnaStatisticsInfo(pDevice, g_pCurrentStatBuffer);

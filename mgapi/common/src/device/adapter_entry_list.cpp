@@ -34,9 +34,8 @@ AdapterEntry* EntryOfPhysicalPort(const SDMDevice* device) {
     return device != nullptr && device->isPhysical() ? FindAdapterInAdapterListBySDMDevice(device) : nullptr;
 }
 
-std::vector<AdapterEntry*> VirtualPortEntriesOfDevice(const SDMDevice* device) {
-    const AdapterEntry* entry = EntryOfPhysicalPort(device);
-    return entry != nullptr ? VirtualPortEntriesOf(*entry) : std::vector<AdapterEntry*>();
+std::vector<AdapterEntry*> VirtualPortEntriesOfPhysicalPort(const SDMDevice* device) {
+    return EntryOfPhysicalPort(device) != nullptr ? VirtualPortEntriesOfDevice(device) : std::vector<AdapterEntry*>();
 }
 
 bool IsOtherPortOfAdapter(const SDMDevice& other, const SDMDevice& device, const std::string& serialNumber) {
@@ -180,6 +179,11 @@ SDMDevice* FindPhysicalPortByVirtualPortInAdapterList(const AdapterEntry& entry)
     return physical != nullptr ? FindSDMAPIAdapterByWWPN(physical->WWPN) : nullptr;
 }
 
+std::vector<AdapterEntry*> VirtualPortEntriesOfDevice(const SDMDevice* device) {
+    const AdapterEntry* entry = FindAdapterInAdapterListBySDMDevice(device);
+    return entry != nullptr ? VirtualPortEntriesOf(*entry) : std::vector<AdapterEntry*>();
+}
+
 std::vector<AdapterEntry*> VirtualPortEntriesOf(const AdapterEntry& physicalPort) {
     std::vector<AdapterEntry*> entries;
     for (const Wwn& wwpn : physicalPort.WindowsVPortArray) {
@@ -248,18 +252,18 @@ int UpdateAdapterEntryNodeInAdapterList(const AdapterEntry* entry, uint8_t toggl
 
 int UpdateAllAdapterEntryNodesInAdapterList(const SDMDevice* device, uint8_t toggle) {
     if (device == nullptr) return kAdapterNotFound;
-    for (AdapterEntry* entry : VirtualPortEntriesOfDevice(device)) entry->ConfigStatus = toggle;
+    for (AdapterEntry* entry : VirtualPortEntriesOfPhysicalPort(device)) entry->ConfigStatus = toggle;
     return kSuccess;
 }
 
 bool CheckAdapterEntryConfigStatusInAdapterList(const SDMDevice* device) {
-    return std::ranges::any_of(VirtualPortEntriesOfDevice(device),
+    return std::ranges::any_of(VirtualPortEntriesOfPhysicalPort(device),
                                [](const AdapterEntry* entry) { return entry->ConfigStatus == 1; });
 }
 
 int CheckvPortConfigStatusInAdapterList(const SDMDevice* device, uint8_t state) {
     if (device == nullptr) return kAdapterNotFound;
-    return std::ranges::any_of(VirtualPortEntriesOfDevice(device),
+    return std::ranges::any_of(VirtualPortEntriesOfPhysicalPort(device),
                                [state](const AdapterEntry* entry) { return entry->ConfigStatus != state; });
 }
 

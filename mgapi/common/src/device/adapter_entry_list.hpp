@@ -117,6 +117,8 @@ SDMDevice* FindPhysicalPortByVirtualPortInAdapterList(const AdapterEntry& entry)
 
 /// The entries that a port's virtual-port slots name, in slot order.
 std::vector<AdapterEntry*> VirtualPortEntriesOf(const AdapterEntry& physicalPort);
+/// The same for the device's own entry, whatever kind of port it is; none when it has no entry.
+std::vector<AdapterEntry*> VirtualPortEntriesOfDevice(const SDMDevice* device);
 
 /// Whether any adapter is enabled for management.
 bool DetectSupportedAdapter();

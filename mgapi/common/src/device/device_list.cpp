@@ -155,12 +155,19 @@ std::vector<SDMDevice*> PhysicalPorts() {
     return PortsWhere([](const SDMDevice& port) { return port.isPhysical(); });
 }
 
+// An empty serial number differs from every other, as in the flash walks: on a host whose serial numbers cannot be
+// read, an operation on all ports of one adapter would otherwise write the flash or NVRAM of every adapter.
 std::vector<SDMDevice*> PortsOfAdapter(std::string_view serialNumber) {
+    if (serialNumber.empty()) return {};
     return PortsWhere(
         [&](const SDMDevice& port) { return support::EqualsIgnoringCase(GetAdapterSerialNo(&port), serialNumber); });
 }
 
-std::vector<SDMDevice*> PortsOfAdapter(const SDMDevice& port) { return PortsOfAdapter(GetAdapterSerialNo(&port)); }
+std::vector<SDMDevice*> PortsOfAdapter(const SDMDevice& port) {
+    const std::string serialNumber = GetAdapterSerialNo(&port);
+    if (!serialNumber.empty()) return PortsOfAdapter(serialNumber);
+    return PortsWhere([&](const SDMDevice& listed) { return IsSamePort(listed, port); });
+}
 
 std::vector<SDMDevice*> FirstPortOfEachAdapter(bool withVirtualPorts) {
     std::vector<SDMDevice*> leaders;

@@ -21,6 +21,7 @@ SDMDeviceList& GetMyDeviceList();
 std::vector<SDMDevice*> PhysicalPorts();
 
 /// Every record, of any kind, of the adapter with this serial number (case is ignored), or of this port's adapter.
+/// An empty serial number names no adapter, and a port that gives none is an adapter of its own.
 std::vector<SDMDevice*> PortsOfAdapter(std::string_view serialNumber);
 std::vector<SDMDevice*> PortsOfAdapter(const SDMDevice& port);
 

@@ -270,6 +270,7 @@ private:
             return {status, Format("Unable to update firmware on selected HBA (Instance %lu - %s)!", the_.instance,
                                    the_.model.c_str())};
         }
+        // As after every other good write: the versions that are shown afterwards are those just written.
         UpdateHBADeviceNodeProperty(&device_);
         const std::string done =
             Format("Firmware update completed successfully (Instance %lu - %s)", the_.instance, the_.model.c_str());

@@ -136,6 +136,8 @@ int GetAdapterFlashActiveRegionInfo(const SDMDevice* device, uint32_t region, ui
     if (std::ranges::count(kStatusRegions, region) == 0) return kRegionUnreadable;
     support::Bytes data;
     const int status = ReadWholeRegion(device, region, data);
+    // A region shorter than its record is a failure like one that cannot be read: there is no record to judge, and
+    // reading the rest from past the region's end would judge bytes that are not there.
     const auto record = support::ByteView(data).read<ImageStatusRecord>();
     if (status != kSuccess || !record) return kFailure;
 

@@ -25,12 +25,6 @@ namespace {
 constexpr int kDefaultPolls = 10;
 constexpr size_t kOptionsRuleWidth = 39;
 
-std::optional<unsigned char> PendingKey() {
-    // Input that has ended is always ready and gives 0. Taken for a key, it would do away with every pause.
-    const unsigned char key = kbhit() != 0 ? kb_getc() : 0;
-    return key != 0 ? std::optional(key) : std::nullopt;
-}
-
 bool PausesAfter(const Monitor& monitor, int64_t poll) {
     const int polls = monitor.schedule.polls;
     if (polls == kUntilStopped) return true;
@@ -90,7 +84,7 @@ void RunMonitor(const Monitor& monitor) {
     while (!none) {
         monitor.poll();
         ++polls;
-        const std::optional<unsigned char> key = PendingKey();
+        const std::optional<unsigned char> key = WaitingKey();
         // A stop also cuts the pause short: an abort must not wait out an interval that may last a day.
         if (key && *key == abortKey) monitor.stop.requestStop();
         if (key && monitor.onKey) monitor.onKey({*key, *key == abortKey});

@@ -136,12 +136,13 @@ int AddNewEntryToTargetItemList(const sTargetItem& item, bool byName) {
     return AddConfiguredTargetItemToList(item);
 }
 
-bool DeleteEntryInTargetItemList(const sTargetItem& item) {
+int DeleteEntryInTargetItemList(const sTargetItem& item) {
     const auto listed =
         std::ranges::find_if(g_headtargetitemlist, [&](const auto& other) { return other.hasAllIdsOf(item); });
-    if (listed == g_headtargetitemlist.end()) return false;
+    if (listed == g_headtargetitemlist.end()) return kEntryNotFound;
+    const int position = static_cast<int>(listed - g_headtargetitemlist.begin());
     g_headtargetitemlist.erase(listed);
-    return true;
+    return position;
 }
 
 int UpdateTargetEntryInTargetItemList(const sTargetItem& item, uint16_t newId, bool byName) {
@@ -170,9 +171,13 @@ bool isUniqueID(const sTargetItem& item) {
 
 int checkForInvalidAndDuplicateID(const SDMDevice* device) {
     if (device == nullptr) return kAdapterNotFound;
-    for (const sTargetItem& item : g_headtargetitemlist) {
-        if (item.targetid > kLargestTargetId) return kInvalidTargetId;
-        if (HolderOf(g_headtargetitemlist, item.targetid) != &item) return kDuplicateTargetId;
+    const auto invalid = [](const sTargetItem& item) { return item.targetid > kLargestTargetId; };
+    for (auto item = g_headtargetitemlist.begin(); item != g_headtargetitemlist.end(); ++item) {
+        if (invalid(*item)) return kInvalidTargetId;
+        for (auto later = std::next(item); later != g_headtargetitemlist.end(); ++later) {
+            if (invalid(*later)) return kInvalidTargetId;
+            if (later->targetid == item->targetid) return kDuplicateTargetId;
+        }
     }
     return kSuccess;
 }

@@ -68,8 +68,8 @@ int AddConfiguredTargetItemToList(const sTargetItem& item);
 /// Binds a target. One that is bound already swaps IDs with the holder of its new one; a new one is refused with
 /// kDuplicateTargetId when an unrelated target holds the ID, and with kOutOfMemory when there is no room for it.
 int AddNewEntryToTargetItemList(const sTargetItem& item, bool byName);
-/// Returns whether an item had all three identifiers.
-bool DeleteEntryInTargetItemList(const sTargetItem& item);
+/// Removes the first item with all three identifiers. Returns its position (0 for the first), or kEntryNotFound.
+int DeleteEntryInTargetItemList(const sTargetItem& item);
 /// Gives `newId` to the holder of the item's ID (by name) or of its port ID. Returns the position, or -1.
 int UpdateTargetEntryInTargetItemList(const sTargetItem& item, uint16_t newId, bool byName);
 
@@ -79,6 +79,7 @@ sTargetItem* SearchPersistentDeviceInTargetItemList(const SDMTarget& target);
 int FindLocationInTargetItemList(const sTargetItem& item, bool byName);
 /// Whether the item's ID is free, or held by a target that shares one of its names.
 bool isUniqueID(const sTargetItem& item);
+/// Checks each item, then every later item for an invalid ID or the same ID; the first fault in that order decides.
 /// Returns 0, kAdapterNotFound, kDuplicateTargetId or kInvalidTargetId.
 int checkForInvalidAndDuplicateID(const SDMDevice* device);
 

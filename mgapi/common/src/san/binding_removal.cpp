@@ -51,7 +51,10 @@ int Unbind(SDMDevice& device, const Wwn& wwnn) {
     if (target == nullptr) {
         return ReportFailure(kInvalidTarget, "Configuration aborted. Target %s is not found!", wwnn.text().c_str());
     }
-    if (!DeleteEntryInTargetItemList(BindingOf(*target))) return ReportNotBound(kEntryNotFound, target->portWwn());
+    // A list of 256 bindings can remove one at position 117, which reads as kEntryNotFound: the length tells.
+    const size_t bound = g_headtargetitemlist.size();
+    DeleteEntryInTargetItemList(BindingOf(*target));
+    if (g_headtargetitemlist.size() == bound) return ReportNotBound(kEntryNotFound, target->portWwn());
     return UnbindTargetByNodeName(&device);
 }
 

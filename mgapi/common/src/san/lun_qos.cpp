@@ -131,6 +131,8 @@ int ParseQoSCommandLineInput(std::string_view text, int& low, int& high, uint8_t
     // that the user never asked for.
     if (parseQoSDataType(text, first, last, value) < 0 || (getQoSDataType() & line_type::kNumber) == 0)
         return kInvalidArgument;
+    // Only the table's own levels are taken: a larger number, 256 among them, would otherwise be cut to the byte
+    // that the table holds and name another level.
     if (!IsBelow(first, kLunsInTable) || !IsBelow(last, kLunsInTable) || !IsBelow(value, kLevels))
         return kInvalidArgument;
     low = first;
@@ -152,6 +154,7 @@ int GetQoSLunValue(std::string_view text) {
 
 int DisplayTargetLunQoSConfig(SDMDevice* device, const Wwn* target) {
     if (const int status = CheckFeature(device); status != kSuccess || target == nullptr) return status;
+    // A target that is not there is a failure, after its message: with 0 the caller would take the table as shown.
     const SDMTarget* found = FindTargetOrReport(*device, *target);
     if (found == nullptr) return kLunQosUnreadable;
     LUN_QOS table = EmptyTable(*target);
@@ -172,9 +175,12 @@ int DisplayTargetLunQoSConfig(SDMDevice* device, const Wwn* target) {
 
 int SetTargetLunQoSConfig(SDMDevice* device, const Wwn* target) {
     if (const int status = CheckFeature(device); status != kSuccess || target == nullptr) return status;
+    // A target that is not there is a failure too: nothing was applied to it.
     if (FindTargetOrReport(*device, *target) == nullptr) return kLunQosNotApplied;
     LUN_QOS table = EmptyTable(*target);
     bool filled = false;
+    // The requests change only the LUNs they name, so they go over the table as it was read. A read that fails, or
+    // an answer for another target, leaves a zero table: written back it would clear every other LUN's level.
     if (CoreGetTargetLunQoSData(device, table, &filled) != kSuccess || !filled) return ReportUnreadable(*target);
 
     for (const LunQoS& request : gQoSLunList) {

@@ -244,6 +244,8 @@ int SetListQoSType(QoSvPortList* list, uint16_t type) {
     if (list->QoSType != type) {
         list->QoSType = static_cast<int16_t>(type);
         list->QoSVal = ListWideValue(list->QoSType);
+        // The recalculation also sets the list's maximum to 100: a list that turns to bandwidth starts from the whole
+        // line rate, not from whatever a priority list left there.
         if (type == kQoSTypeBandwidth) status = InitializePortListValues(list);
     }
     for (QoSvPortEntry& port : list->ports) SetQosType(port, type);
@@ -368,7 +370,9 @@ int StealPercentBwFor(QoSvPortEntry& port, QoSvPortList& list, int16_t value) {
     const int unused = list.MaxRemainingPercentageBW - unlocked;
     if (value <= unused) return SetQoSValType(port, list, value);
 
-    // A whole quotient: the others either give up everything, or go down point by point.
+    // A whole quotient: the others either give up everything, or go down point by point. When the others hold
+    // nothing (a locked port asking for more than its share) the divisor is not positive, and its quotient would
+    // be negative and raise the others instead: they give 0.
     const int others = unlocked - port.QoSVal;
     const int quotient = others > 0 ? (value - unused) / others : 0;
     return StealPercentFromOthers(port, list, value, quotient);

@@ -123,6 +123,8 @@ int retrieveLunDataSpecificTargetSpecificLun(SDMDevice* device, const Wwn& wwnn,
     if (device == nullptr) return ReportNoDevice();
     const StoredLuns stored(*device);
     if (!stored.readable()) return ReportUnread(stored);
+    // Nothing stored for the target (116) and a LUN that it does not report (118) are failures: after the message a
+    // 0 would tell the caller that the LUN was shown. The menu's query keeps its 0, which its loop reads as "go on".
     const Entry* entry = stored.find(wwnn, wwpn);
     if (entry == nullptr) return ReportNotAvailable(wwpn);
     SDMTarget* target = TargetOf(*device, *entry);

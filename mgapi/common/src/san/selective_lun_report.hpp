@@ -9,7 +9,8 @@ namespace mgapi {
 /// As text only. Prints nothing when either record is null or the store cannot be read.
 void DisplaySelectiveLunsThisOneTarget(SDMDevice* device, SDMTarget* target);
 
-/// Returns 0, kNoBindingData or kLunNotFound.
+/// Returns 0, kInvalidTargetId (no device), kPersistentDataUnreadable, kOutOfMemory, kNoBindingData (nothing stored
+/// for the target, or it is not discovered) or kLunNotFound.
 int retrieveLunDataSpecificTargetSpecificLun(SDMDevice* device, const support::Wwn& wwnn, const support::Wwn& wwpn,
                                              uint16_t lunId);
 /// Returns 0, kAdapterNotFound, kNoBindingData or, in XML mode, kTargetNotFound.

@@ -114,7 +114,12 @@ int updateLunPersistentList(SDMDevice* device) {
     if (const int status = TakeStoredLunData(*device); status != kSuccess) return status;
 
     for (const LunItem& item : g_headlunitemlist) {
-        SDMLun& lun = *LunOf(*FindTargetByWWNNAndWWPNInTargetList(*device, item.WWNN, item.WWPN), item.lunid);
+        // CheckLunItems has found every item's target and LUN, before anything was marked; this stays safe should
+        // the two drift apart.
+        SDMTarget* target = FindTargetByWWNNAndWWPNInTargetList(*device, item.WWNN, item.WWPN);
+        SDMLun* found = target != nullptr ? LunOf(*target, item.lunid) : nullptr;
+        if (found == nullptr) return kLunNotFound;
+        SDMLun& lun = *found;
         Choose(lun, item.lundata);
         TcliDebug("updateLunPersistentList: Set LUN %d to 0x%x", lun.LunID, lun.LunNewData);
     }
@@ -148,6 +153,9 @@ int saveLunDataSpecificTarget(SDMDevice* device, const Wwn& wwnn, const Wwn& wwp
 
     const auto isNamed = [&](const FOPORTSUMMARYENTRY& entry) { return HasNames(entry, wwnn, wwpn); };
     if (device->TargetList.empty() && byName && std::ranges::any_of(stored, isNamed)) return ReportNoTargets(*device);
+    // The target must be both discovered and stored: a choice saved for one that is absent, or for another stored
+    // target, would report success and apply nothing to the target named. A stored target that has left the fabric
+    // is told that it is not bound too, the one wording this refusal has always had.
     SDMTarget* target = FindTargetByWWNNAndWWPNInTargetList(*device, wwnn, wwpn);
     if (target == nullptr || EntryOf(stored, *target, byName) == nullptr) return ReportNotBound(kNoBindingData, wwnn);
 

@@ -90,6 +90,7 @@ int FlashUntilDone(const SDMDevice& device, int& cycles) {
     int status = kSuccess;
     do {
         status = FlashTargetLED(device);
+        // The blinking indicator is backspaces and stars: inside an XML document it would break the document.
         if (!bXmlOutPut) PrintTargetBeaconActiveResult(status);
         const std::optional<unsigned char> key = PollKey();
         g_bFlashBeaconDone = key == '\n';

@@ -106,7 +106,13 @@ Fields SwitchPortFields(const Port& port) {
             {"Module Type", "ModuleType", NameOf(port.PortModuleType, kModules, "Reserved Module Type")}};
 }
 
-Fields LocalAdapterFields(const SDMDevice& adapter, const char* vendorAttribute) {
+/// Where the XML of an adapter places its host: the adapter element names it before the device count, an attached
+/// adapter after it. The text always gives the count first.
+enum class HostAttribute { BeforeCount, AfterCount };
+
+Fields LocalAdapterFields(const SDMDevice& adapter, const char* vendorAttribute, HostAttribute host) {
+    const std::string count = to_string(adapter.TargetList.size());
+    const bool hostFirst = host == HostAttribute::BeforeCount;
     return {
         {"Vendor Id", vendorAttribute, support::FieldText(support::BytesOf(adapter.DeviceNodeProperty.Manufacturer))},
         {"HBA Model", "Model", DisplayModel(adapter)},
@@ -115,19 +121,22 @@ Fields LocalAdapterFields(const SDMDevice& adapter, const char* vendorAttribute)
         {"Port Alias", "PortAlias", GetAdapterAlias(adapter, kPortAlias)},
         {"Driver Version", "DriverVersion", CleanStr(adapter.driverVersion())},
         {"Firmware Version", "FirmwareVersion", CleanStr(adapter.firmwareVersion())},
-        {"Total Number of Devices", "TotalNumberOfDevices", to_string(adapter.TargetList.size())},
-        {"Host", "Host", OSSGetHostName()}};
+        {"Total Number of Devices", hostFirst ? nullptr : "TotalNumberOfDevices", count},
+        {"Host", "Host", OSSGetHostName()},
+        {nullptr, hostFirst ? "TotalNumberOfDevices" : nullptr, count}};
 }
 
 Fields AdapterPortFields(const Element& element, const Port& port) {
     const SDMDevice* local = FindSDMAPIAdapterByWWPN(port.PortName);
     const Fields names{{"World Wide Node Name", "WWNN", (local != nullptr ? local->nodeWwn() : port.NodeName).text()},
                        {"World Wide Port Name", "WWPN", port.PortName.text()}};
-    const Fields state{{"Port Type", "PortType", NameOf(port.PortType, kAdapterPortTypes)},
-                       {"Port State", "PortState", NameOf(port.PortState, kAdapterPortStates)}};
-    if (local == nullptr) return names + Fields{{"Serial Number", "SerialNumber", element.Serial}} + state;
+    // The XML of a port that is not local names it and nothing more; only its text shows the port's type and state.
+    const bool known = local != nullptr;
+    const Fields state{{"Port Type", known ? "PortType" : nullptr, NameOf(port.PortType, kAdapterPortTypes)},
+                       {"Port State", known ? "PortState" : nullptr, NameOf(port.PortState, kAdapterPortStates)}};
+    if (!known) return names + Fields{{"Serial Number", "SerialNumber", element.Serial}} + state;
     const Fields ports{{"Number of Port", "NumberofPort", to_string(element.NumberPorts)}, BeaconField(element)};
-    return names + LocalAdapterFields(*local, nullptr) + ports + state;
+    return names + LocalAdapterFields(*local, nullptr, HostAttribute::BeforeCount) + ports + state;
 }
 
 struct Attachment {
@@ -139,8 +148,10 @@ struct Attachment {
 Attachment AttachedAdapter(const Element& element, const Port& port, const AttachedPort& attached) {
     const Field portName{"Port Name", "PortName", attached.PortName.text()};
     if (const SDMDevice* local = FindSDMAPIAdapterByWWPN(attached.PortName)) {
+        // The adapter's node name is shown, not stored into the attached port: the display list is a copy of the
+        // scan of its own, freed after this report, and nothing reads its ports in between.
         const Fields names{{"Node Name", "NodeName", local->nodeWwn().text()}, portName};
-        return {"Initiator", "HBA", names + LocalAdapterFields(*local, "VendorId")};
+        return {"Initiator", "HBA", names + LocalAdapterFields(*local, "VendorId", HostAttribute::AfterCount)};
     }
     if (!IsFabricElement(element)) return {"Initiator", "HBA", {portName, {"Host", "Host", "External Host"}}};
     const char* role = HasAdapterName(attached.PortName) ? "Initiator" : "Target";

@@ -65,6 +65,8 @@ int SetState(const StoredState& state, const AdapterEntry* entry, const std::str
     std::string stored;
     const bool present = TCLIPrefGetProperty(file.get(), *key, stored) == kSuccess;
     if (present && support::EqualsIgnoringCase(stored, text)) return kSuccess;
+    // A key that could not be added is a failure like one that could not be overwritten: with 0 the caller would
+    // take a state as stored that the next process will not find.
     if (TCLIPrefSetProperty(TCLIGetAliasFileName(), *key, text, present) != kSuccess) {
         return kind == QoSPortKind::Virtual ? state.virtualFailure : state.physicalFailure;
     }
@@ -85,11 +87,6 @@ int GetState(const StoredState& state, const AdapterEntry* entry, std::string* t
 bool HasQoS(const SDMDevice& device) {
     const ChipType chip = CoreGetHCPType(&device);
     return !device.isFcoeFunction() && chip >= kChip2532 && chip != kChip8432;
-}
-
-std::vector<AdapterEntry*> VirtualPortsOf(const SDMDevice* device) {
-    const AdapterEntry* entry = FindAdapterInAdapterListBySDMDevice(device);
-    return entry != nullptr ? VirtualPortEntriesOf(*entry) : std::vector<AdapterEntry*>();
 }
 
 /// Asks for the port's share again as if it had none, so that the others give up what is missing.
@@ -139,7 +136,7 @@ int CheckVirtualPortsQoSType(const SDMDevice* device) {
     if (device == nullptr) return kAdapterNotFound;
     int type = kQoSTypePriority;
     if (!HasQoS(*device)) return type;
-    for (const AdapterEntry* port : VirtualPortsOf(device)) {
+    for (const AdapterEntry* port : VirtualPortEntriesOfDevice(device)) {
         type = port->QoSType;
         if (type == kQoSTypeBandwidth) break;
     }
@@ -147,17 +144,17 @@ int CheckVirtualPortsQoSType(const SDMDevice* device) {
 }
 
 bool DetectQoSTypeInconsistenciesPerHBA(const SDMDevice* device) {
-    const auto ports = VirtualPortsOf(device);
+    const auto ports = VirtualPortEntriesOfDevice(device);
     return std::ranges::any_of(ports, [&](const AdapterEntry* port) { return port->QoSType != ports[0]->QoSType; });
 }
 
 int GetCurrentAdapterQoSType(const SDMDevice* device) {
-    const auto ports = VirtualPortsOf(device);
+    const auto ports = VirtualPortEntriesOfDevice(device);
     return ports.empty() ? kQoSTypePriority : ports.front()->QoSType;
 }
 
 bool IsQoSTypeChanged(const SDMDevice* device, int16_t& current, int16_t newType) {
-    for (const AdapterEntry* port : VirtualPortsOf(device)) {
+    for (const AdapterEntry* port : VirtualPortEntriesOfDevice(device)) {
         current = port->QoSType;
         if (current != newType) return true;
     }
@@ -167,7 +164,7 @@ bool IsQoSTypeChanged(const SDMDevice* device, int16_t& current, int16_t newType
 int GetRemainingPercentageBW(const SDMDevice* device) {
     if (device == nullptr) return kAdapterNotFound;
     int remaining = MAX_BW_PERCENTAGE;
-    for (const AdapterEntry* port : VirtualPortsOf(device)) {
+    for (const AdapterEntry* port : VirtualPortEntriesOfDevice(device)) {
         if (port->QoSType != kQoSTypeBandwidth || port->QoSSettingLock == 0 || port->QoSSettingEnable == 0) continue;
         remaining -= port->QoSVal;
         if (remaining < 0) return 0;

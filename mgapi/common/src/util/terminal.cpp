@@ -98,7 +98,7 @@ int kbhit() {
     set_tty_cbreak();
     pollfd input{.fd = STDIN_FILENO, .events = POLLIN};
     const int ready = static_cast<int>(TEMP_FAILURE_RETRY(poll(&input, 1, 0)));
-    // A closed descriptor is reported as ready: the read that follows finds no key, which a monitor takes as one.
+    // A closed descriptor is reported as ready: the read that follows finds no key (see WaitingKey).
     if (ready < 0) std::exit(EXIT_FAILURE);
     return ready;
 }
@@ -162,10 +162,16 @@ void DiscardInput() {
     tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
+std::optional<unsigned char> WaitingKey() {
+    // Input that has ended is always ready and gives 0. Taken for a key, it would do away with every pause of a
+    // loop that sleeps only while no key is pressed.
+    const unsigned char key = kbhit() != 0 ? kb_getc() : 0;
+    return key != 0 ? std::optional(key) : std::nullopt;
+}
+
 std::optional<unsigned char> PollKey() {
-    if (kbhit() == 0) return std::nullopt;
-    const unsigned char key = kb_getc();
-    DiscardInput();
+    const std::optional<unsigned char> key = WaitingKey();
+    if (key) DiscardInput();
     return key;
 }
 

@@ -32,7 +32,10 @@ int getkey();
 int GetEnterKeystroke();
 /// Drops whatever has been typed and not yet used.
 void DiscardInput();
-/// The key that is waiting, if any, without blocking. What was typed behind it is dropped.
+/// The key that is waiting, if any, without blocking; input that has ended holds none. What was typed behind it
+/// stays for the next call.
+std::optional<unsigned char> WaitingKey();
+/// As WaitingKey, but what was typed behind the key is dropped.
 std::optional<unsigned char> PollKey();
 /// Does to a terminal what "stty icanon echo" does.
 void RestoreLineInput() noexcept;
