@@ -260,6 +260,18 @@ TEST(ImageHeader, StampingDatesACopyAndSealsIt) {
     EXPECT_FALSE(UdpateTimeStamp(support::MutableByteView(copy).clamp(0, kLength - 1), image));
 }
 
+// A header that counts no entries leaves no row for itself: its time stamp would lie over it.
+TEST(ImageHeader, ATableOfNoEntriesIsNeitherStampedNorTaken) {
+    for (const uint16_t deviceId : {0x8021, 0x2031, 0x8044, 0x2261, 0x2281}) {
+        SCOPED_TRACE(deviceId);
+        const Bytes image = Patched(Plan(deviceId).assemble(), 10, {0, 0});
+        Bytes copy(image.size());
+        EXPECT_FALSE(UdpateTimeStamp(copy, image));
+        EXPECT_TRUE(support::AllBytesAre(copy, 0));
+        EXPECT_EQ(HeaderStatus(deviceId, image), 507);
+    }
+}
+
 TEST(Locator, ItsSignatureIsAText) {
     const auto sealed = [](std::string_view start) {
         Bytes bytes(16);
@@ -286,6 +298,12 @@ TEST(StatusRecord, OnlyTheFirstSetIsMarkedByAReset) {
         EXPECT_EQ(support::Sum32(bytes), 0);
         EXPECT_EQ(getAuxiliaryComponentBitmapMask(&record, 2), 1);
         EXPECT_EQ(getAuxiliaryComponentBitmapMask(&record, 8), 0xFF);
+    }
+    // A field that does not lie wholly inside the buffer is neither checked nor written.
+    Bytes record(16, 0x11);
+    for (const uint32_t offset : {13U, 16U}) {
+        EXPECT_EQ(validateImageStatusChecksum(record, offset), 0);
+        EXPECT_TRUE(support::AllBytesAre(record, 0x11));
     }
 }
 

@@ -200,8 +200,12 @@ int SaveFlashToFile(const SDMDevice* device, const std::string& path) {
 int SaveBufferToFile(ByteView data, const std::string& path) { return saveBufferToFile(data, path); }
 
 int PreserveFlashDefaultArea(const SDMDevice* device, ByteView current, support::MutableByteView update) {
-    constexpr formats::CarryOptions kOptions{
-        .rule = formats::BiosChecksumRule::SkipSecondLastByte, .biosLimit = 2, .refuseCutDefaults = true};
+    // A first image that is not x86 code is left alone: a BIOS checksum stored in it would damage it. An image whose
+    // length is refused is left as it was, its subsystem id too, since a buffer that fails here is not written.
+    constexpr formats::CarryOptions kOptions{.rule = formats::BiosChecksumRule::SkipSecondLastByte,
+                                             .firstImageAndNextBios = true,
+                                             .sealsEveryImage = true,
+                                             .refuseCutDefaults = true};
     if (CoreGetHCPType(device) < kChip2532) return kFailure;
     return formats::CarryBiosDefaults(current, update, kOptions).end == formats::CarryEnd::Done ? kSuccess : kFailure;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 
 #include "formats/boot_images.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
@@ -204,8 +205,10 @@ int validateUpdateOptionROM(FILE* file, uint32_t subsysDeviceId, uint32_t subsys
 
     const std::vector<formats::RomImage> images = ImagesOfFile(file);
     if (images.empty()) return kFirmwareChecksumWrong;
-    if (IsBiosImage(images.front().data) && !isCommonBIOSImage(image, 0)) return personaliser.checkBios(0);
-    for (const formats::RomImage& each : images) {
+    const bool startsWithBios = IsBiosImage(images.front().data);
+    if (startsWithBios && !isCommonBIOSImage(image, 0)) return personaliser.checkBios(0);
+    // The first image is treated only as a BIOS; an FCode or EFI image there is left as the file has it.
+    for (const formats::RomImage& each : std::span(images).subspan(startsWithBios ? 0 : 1)) {
         const auto verdict = personaliser.treat(each.data, each.offset, false);
         if (!verdict) continue;
         result = verdict->result;
