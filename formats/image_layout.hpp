@@ -143,7 +143,9 @@ struct RowFilter {
     bool takes(const ILT_Region_t& row) const;
 };
 
-/// The bytes of a row's component; none at all unless they lie wholly inside the image.
+/// The bytes of a row's component; none at all unless they lie wholly inside the image. A component is checked only
+/// within its own row: one whose fixed-size header or trailer reaches past the row's size is refused, since whatever
+/// lies behind the row belongs to another component.
 template <typename Byte>
 support::BasicByteView<Byte> ComponentOf(support::BasicByteView<Byte> image, const ILT_Region_t& row) {
     return image.slice(row.offset(), row.size()).value_or(support::BasicByteView<Byte>{});

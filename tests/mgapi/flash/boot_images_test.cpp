@@ -65,6 +65,9 @@ TEST(BootChain, BrokenChainsEndEveryWalk) {
         EXPECT_FALSE(ValidateFCoEPciHeaders(each.chain, 0x2261));
         EXPECT_EQ(UpdateAllPciHeaders(each.chain, 1, 1, 0x2261, "M"), each.stamped);
     }
+    MultibootVersions versions{};
+    EXPECT_EQ(GetAnvilImageVersions(Patched(whole, kEfiImage + kRomLength, {5}), versions, 0x2261), 3);
+    EXPECT_EQ(versions.NewEFIVersionMinor, 0) << "a last image that reaches past its chain gives no version";
 }
 
 TEST(BootChain, EachReaderTakesItsOwnFunctions) {

@@ -272,6 +272,22 @@ TEST(ImageHeader, ATableOfNoEntriesIsNeitherStampedNorTaken) {
     }
 }
 
+// A component is checked within its own row only: a sound fixed-size CRB init under a row shorter than it is refused.
+TEST(ComponentHeaders, AFixedSizeCheckStaysInsideItsRow) {
+    constexpr size_t kFixed = 16 * 1024, kTrailer = kFixed - 32;
+    Bytes crbInit(kFixed, 0x11);
+    std::fill_n(crbInit.begin() + kTrailer, 32, 0);
+    crbInit = Patched(crbInit, kTrailer, {0x00, 0x00, 0x40, 0x40, 1, 2, 3});  // signature 0x40400000, version 1.2.3
+    const uint32_t seal = -support::Sum32(crbInit);
+    crbInit =
+        Patched(crbInit, kTrailer + 28, {uint8_t(seal), uint8_t(seal >> 8), uint8_t(seal >> 16), uint8_t(seal >> 24)});
+    for (const auto& [size, accepted] : {std::pair{kFixed, true}, {kFixed / 2, false}}) {
+        const ILT_Region_t row{.regionType = 0x72, .sizeLo = uint16_t(size)};
+        MultibootVersions versions{};
+        EXPECT_EQ(ValidateCRBinitImage(crbInit, &row, versions, 0x58), accepted) << size;
+    }
+}
+
 TEST(Locator, ItsSignatureIsAText) {
     const auto sealed = [](std::string_view start) {
         Bytes bytes(16);

@@ -165,6 +165,8 @@ int SaveByClass(const UpdateSubject& the) {
         case UpdateClass::ItaniumHost:
             ReportError("Command is not supported with this HBA on current OS (Instance %lu)!", the.instance);
             break;
+        // The two texts cross the class names: the system's own table gives "Unsupported HBA" to the unknown adapter
+        // and "Unknown HBA type" to the unsupported one, and users and scripts know them so.
         case UpdateClass::UnknownAdapter:
             ReportError("Unsupported HBA (Instance %lu - %s)!", the.instance, the.model.c_str());
             break;

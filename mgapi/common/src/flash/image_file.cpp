@@ -83,6 +83,7 @@ private:
         if (const int status =
                 UpdateImage(adapter_.subsysDeviceId, adapter_.subsysVendorId, image_, adapter_.model, name_, offset))
             return {status, true};
+        // A checksum that cannot be stored (an image that its buffer cuts short) is a wrong one, not a success.
         if (!ComputeChecksum(true, image_, offset)) return {kImageChecksumWrong, true};
         return {checkBios(offset), false};
     }
@@ -109,6 +110,7 @@ std::vector<formats::RomImage> ImagesOfFile(FILE* file) {
     formats::RomImage image;
     while (GetFileImageHeader(file, image.header, image.data, static_cast<long>(image.offset))) {
         images.push_back(image);
+        // An image without a length would be read again and again; the caller refuses such a chain with 22.
         if (IsLastImage(image.data) || GetImageLength(image.data) == 0) break;
         image.offset = image.end();
     }
@@ -133,6 +135,7 @@ UpdateOutcome ReadUnpackedImageFile(const UpdateSubject& subject, Bytes& image) 
     if (auto outcome = ReadImageFile(subject, image); outcome.failed()) return outcome;
     if (!CoreIsPLDMFwImage(image)) return {};
     const uint16_t headerSize = CoreGetPLDMFwImageHeaderSize(image);
+    // A package header that claims more than the file holds leaves no image: the file is corrupted (33).
     if (headerSize > image.size()) return subject.corrupted();
     image.erase(image.begin(), image.begin() + headerSize);
     return {};
@@ -214,6 +217,7 @@ int validateUpdateOptionROM(FILE* file, uint32_t subsysDeviceId, uint32_t subsys
         result = verdict->result;
         if (result != kSuccess) return result;
     }
+    // A walk that stopped at an image without a length, or at one the file cuts short, has no last image: 22.
     const Pci_Data_t& last = images.back().data;
     return IsLastImage(last) || GetImageLength(last) != 0 ? result : kRomSignatureInvalid;
 }
