@@ -88,10 +88,13 @@ std::optional<size_t> DeviceIdOffset(ByteView image) {
     return *dataOffset + offsetof(Pci_Data_t, did);
 }
 
+// Chip digits are hexadecimal, so their letters compare without regard to case: an image for 0x2A61 fits chip 2A61,
+// whichever way the caller spelt it.
 bool Spells(std::string_view chipDigits, uint16_t deviceId) {
     return EqualsIgnoringCase(chipDigits.substr(0, kChipDigitCount), ChipDigitsOf(deviceId));
 }
 
+/// The generation digit compares without regard to case, as `Spells` does.
 bool SameGeneration(std::string_view chipDigits, uint16_t deviceId) {
     return chipDigits.size() > kGenerationDigit &&
            support::ToUpper(chipDigits)[kGenerationDigit] == ChipDigitsOf(deviceId)[kGenerationDigit];

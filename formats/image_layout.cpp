@@ -82,7 +82,10 @@ int ImageLayout::countRows(int16_t cardType, std::optional<uint16_t> chipRevisio
         std::ranges::count_if(rows(), [&](const ILT_Region_t& each) { return filter.takes(each); }));
 }
 
-const ILT_Timestamp_t* ImageLayout::timeStamp() const { return RecordAt<ILT_Timestamp_t>(image_, timeStampOffset()); }
+const ILT_Timestamp_t* ImageLayout::timeStamp() const {
+    if (header_.numOfEntries == 0) return nullptr;
+    return RecordAt<ILT_Timestamp_t>(image_, timeStampOffset());
+}
 
 const ILT_CardType_Header_t* ImageLayout::cardHeader() const {
     return RecordAt<ILT_CardType_Header_t>(image_, timeStampOffset() + kLayoutRowSize);
@@ -121,6 +124,7 @@ const ILT_CardTypeList_t* ImageLayout::cardListHeader(size_t index) const {
 
 LayoutFault ImageLayout::structureFault(size_t rowLimit, size_t entryLimit) const {
     if (image_.size() < kLayoutRowSize) return LayoutFault::NoHeader;
+    if (header_.numOfEntries == 0) return LayoutFault::NoEntries;
     if (header_.numOfEntries > rowLimit) return LayoutFault::TooManyRows;
     if (image_.size() < timeStampOffset()) return LayoutFault::RowsCut;
     if (!timeStamp()) return LayoutFault::NoTimeStamp;
@@ -144,7 +148,8 @@ uint16_t ImageLayout::tableSum() const { return support::Sum16(image_.clamp(0, h
 
 bool ImageLayout::copyStamped(MutableByteView destination, const ILT_Timestamp_t& stamp) const {
     const auto table = image_.slice(0, header_.tableLength);
-    if (!table || !destination.contains(timeStampOffset(), sizeof(stamp)) || !destination.writeBytes(0, *table)) {
+    if (!table || !timeStamp() || !destination.contains(timeStampOffset(), sizeof(stamp)) ||
+        !destination.writeBytes(0, *table)) {
         return false;
     }
     constexpr size_t kChecksumOffset = offsetof(ILT_Header_t, tableChecksum);

@@ -143,7 +143,9 @@ struct RowFilter {
     bool takes(const ILT_Region_t& row) const;
 };
 
-/// The bytes of a row's component; none at all unless they lie wholly inside the image.
+/// The bytes of a row's component; none at all unless they lie wholly inside the image. A component is checked only
+/// within its own row: one whose fixed-size header or trailer reaches past the row's size is refused, since whatever
+/// lies behind the row belongs to another component.
 template <typename Byte>
 support::BasicByteView<Byte> ComponentOf(support::BasicByteView<Byte> image, const ILT_Region_t& row) {
     return image.slice(row.offset(), row.size()).value_or(support::BasicByteView<Byte>{});
@@ -165,6 +167,8 @@ struct CardList {
 enum class LayoutFault {
     None,
     NoHeader,
+    /// a count of 0 entries, which leaves out the header's own row, so that the time stamp would lie over the header
+    NoEntries,
     TooManyRows,
     RowsCut,
     NoTimeStamp,
@@ -191,6 +195,7 @@ public:
     const ILT_Region_t* firstRowOf(uint32_t code) const;
     /// The number of rows for an adapter. One without a card type gets only the rows that are for every card.
     int countRows(int16_t cardType, std::optional<uint16_t> chipRevision) const;
+    /// Null when it lies outside the image, or over the header of a table that counts no entries.
     const ILT_Timestamp_t* timeStamp() const;
 
     const ILT_CardType_Header_t* cardHeader() const;
@@ -224,7 +229,7 @@ public:
     uint16_t tableSum() const;
 
     /// Copies the table to the start of `destination` with `stamp` as its time stamp and a new checksum.
-    /// False, with nothing written, when either buffer is too short.
+    /// False, with nothing written, when either buffer is too short or the table counts no entries.
     bool copyStamped(support::MutableByteView destination, const ILT_Timestamp_t& stamp) const;
 
 private:

@@ -63,7 +63,7 @@ CarryEnd CarryIntoImage(ByteView current, MutableByteView rest, const Pci_Data_t
         }
         changed = defaults && image.writeBytes(*to, *defaults);
     }
-    if (CarrySubsystemId(current, image) || changed) SealBiosImage(rest, options.rule);
+    if (CarrySubsystemId(current, image) || changed || options.sealsEveryImage) SealBiosImage(rest, options.rule);
     return CarryEnd::Done;
 }
 
@@ -142,9 +142,9 @@ CarryReport CarryBiosDefaults(ByteView current, MutableByteView update, const Ca
             const MutableByteView rest = update.clamp(image.offset);
             report.biosImages.push_back({image.offset, BiosImageLength(rest)});
             report.end = CarryIntoImage(current, rest, image.data, options);
-            if (report.end != CarryEnd::Done) return report;
+            if (report.end != CarryEnd::Done || (options.firstImageAndNextBios && image.offset != 0)) return report;
         }
-        if (++seen == options.imageLimit || report.biosImages.size() == options.biosLimit) return report;
+        if (++seen == options.imageLimit) return report;
     }
     report.end = CarryEndOf(chain.end);
     return report;

@@ -121,7 +121,10 @@ std::optional<size_t> FindBiosDefaults(support::ByteView bytes);
 struct CarryOptions {
     BiosChecksumRule rule = BiosChecksumRule::WholeImage;
     size_t imageLimit = SIZE_MAX;  ///< images of any kind to look at
-    size_t biosLimit = SIZE_MAX;   ///< x86 images to treat
+    /// Whether only the first image, when it is x86 code, and the next x86 image behind it are treated.
+    bool firstImageAndNextBios = false;
+    /// Whether every image treated gets a new checksum, also one into which nothing was carried.
+    bool sealsEveryImage = false;
     /// Whether a defaults block that its buffer cuts short stops the walk, or merely counts as absent.
     bool refuseCutDefaults = false;
 };

@@ -50,6 +50,7 @@ To CopyIdentifiers(const From& from) {
     return to;
 }
 
+/// `chain` is the row's own component: the region is written with its bytes alone, so the locator must lie inside it.
 bool HasLocator(const char* routine, ByteView chain) {
     const auto end = cvfuGetBootCodeEnd(chain);
     if (!end || cvfuValidateFLTLocator(chain.clamp(*end))) return true;

@@ -5,9 +5,13 @@
 #include "mgapi/common/src/flash/boot_code.hpp"
 #include "mgapi/common/src/flash/fcode_efi_image.hpp"
 #include "mgapi/common/src/flash/firmware_image.hpp"
+#include "mgapi/common/src/flash/image_file.hpp"
 #include "mgapi/common/src/flash/pci_rom.hpp"
+#include "mgapi/common/src/flash/update_request.hpp"
 #include "support/checksum.hpp"
+#include "support/file.hpp"
 #include "tests/harness/images.hpp"
+#include "tests/harness/system.hpp"
 
 namespace mgapi {
 namespace {
@@ -61,6 +65,9 @@ TEST(BootChain, BrokenChainsEndEveryWalk) {
         EXPECT_FALSE(ValidateFCoEPciHeaders(each.chain, 0x2261));
         EXPECT_EQ(UpdateAllPciHeaders(each.chain, 1, 1, 0x2261, "M"), each.stamped);
     }
+    MultibootVersions versions{};
+    EXPECT_EQ(GetAnvilImageVersions(Patched(whole, kEfiImage + kRomLength, {5}), versions, 0x2261), 3);
+    EXPECT_EQ(versions.NewEFIVersionMinor, 0) << "a last image that reaches past its chain gives no version";
 }
 
 TEST(BootChain, EachReaderTakesItsOwnFunctions) {
@@ -73,6 +80,29 @@ TEST(BootChain, EachReaderTakesItsOwnFunctions) {
     EXPECT_EQ(GetAnvilImageVersions(pxe, older, 0x2089), 4);
     EXPECT_EQ(GetImageBootCodesVersion(pxe, newer, 0x2089), 0);
     EXPECT_EQ(GetImageBootCodesVersion(pxe, newer, 0x2181), 4);
+}
+
+// The check of an option-ROM file treats its first image only when that is a BIOS, and then the images behind it. An
+// FCode image of 0x2271 does not fit chip 2261, its EFI image does.
+TEST(BootChain, TheFileCheckTreatsAFirstImageOnlyWhenItIsABios) {
+    const Bytes chain = BootChain(0x2271);
+    const support::ByteView images = support::ByteView(chain).clamp(kFCodeImage);
+    const Bytes noBios(images.begin(), images.end());
+    const Bytes lastFCode = Patched(Bytes(images.begin(), images.begin() + kFCodeImage), kRomIndicator, {0x80});
+    const struct {
+        Bytes file;
+        int result;
+    } cases[] = {{noBios, 0}, {lastFCode, 10}};
+    for (const auto& [file, result] : cases) {
+        ASSERT_EQ(addUserOptionROMRequest("all", nullptr), 0);
+        PutFile("/tmp/boot.bin", support::ByteView(file).chars());
+        const support::UniqueStream stream = support::OpenStream("/tmp/boot.bin", "rb");
+        Bytes image = file;
+        EXPECT_EQ(validateUpdateOptionROM(stream.get(), 1, 0x1077, image, "M", 0x2261, 0), result);
+        EXPECT_TRUE(
+            support::SameBytes(support::ByteView(image).first(kFCodeImage), support::ByteView(file).first(kFCodeImage)))
+            << "the leading FCode image is left as it is";
+    }
 }
 
 TEST(BiosImage, TheChipDecidesWhichTypeCodesFit) {
@@ -134,6 +164,10 @@ TEST(FirmwareFile, NeedsItsMarkerAndTwoWholeSegments) {
     EXPECT_EQ(validateFirmware(firmware, "HCP2432", 1), 27);
     EXPECT_EQ(validateFirmware(firmware, "HCP2533", 1), 27);
     EXPECT_EQ(validateFirmware(firmware, "HCP2532", 7), 27);
+    // The marker is "HCP" as it stands and the name's two generation digits, whatever the name begins with.
+    EXPECT_EQ(isCorrectFirmwareImage(firmware, "XYZ2532"), 28);
+    EXPECT_EQ(isCorrectFirmwareImage(firmware, "HCP2232"), 27);
+    EXPECT_EQ(isCorrectFirmwareImage(firmware, "HCP2"), 27);
     EXPECT_EQ(computeFirmwareChecksum(Patched(firmware, 0x900, {0xEE})), 25);
     EXPECT_EQ(computeFirmwareChecksum(Patched(firmware, 0x80C, {0, 0, 0, 0})), 25);
     EXPECT_EQ(computeFirmwareChecksum(Patched(firmware, 0x80C, {0xFF, 0xFF, 0xFF, 0xFF})), 29);
@@ -169,6 +203,33 @@ TEST(OptionRom, AFailedSaveAndAnOldChipAreRefused) {
     EXPECT_EQ(PreserveFlashDefaultArea(&device, current, update), 0);
     EXPECT_EQ(update[0x300], 0xEE);
     EXPECT_EQ(Validate(update, "2532", 0), 0);
+}
+
+// The defaults go into the first image when it is a BIOS and into the next BIOS behind it, and every image treated
+// gets its checksum anew, also when nothing was carried.
+TEST(OptionRom, DefaultsGoIntoTheFirstImageAndTheNextBios) {
+    SDMDevice device;
+    device.DeviceChipProperty.DeviceID = 0x2532;
+    Bytes damaged = Patched(BootChain(0x2532), 0x100, {0xEE});
+    ASSERT_EQ(Validate(damaged, "2532", 0), 12);
+    EXPECT_EQ(PreserveFlashDefaultArea(&device, Bytes(0x1000), damaged), 0);
+    EXPECT_EQ(Validate(damaged, "2532", 0), 0);
+
+    const Bytes chain = BootChain(0x2532);
+    const support::ByteView bios = support::ByteView(chain).first(kFCodeImage);
+    const support::ByteView fcode = support::ByteView(chain).clamp(kFCodeImage, kFCodeImage);
+    Bytes update(fcode.begin(), fcode.end());
+    update.insert(update.end(), bios.begin(), bios.end());
+    update.insert(update.end(), bios.begin(), bios.end());
+    update.at(2 * kFCodeImage + kRomIndicator) |= 0x80;
+    const Bytes before = update;
+    EXPECT_EQ(PreserveFlashDefaultArea(&device, Patched(chain, 0x300, {0xEE}), update), 0);
+    EXPECT_TRUE(support::SameBytes(support::ByteView(update).first(kFCodeImage), fcode));
+    EXPECT_EQ(update.at(kFCodeImage + 0x300), 0xEE);
+    EXPECT_EQ(Validate(support::ByteView(update).clamp(kFCodeImage, kFCodeImage), "2532", 0), 0);
+    EXPECT_TRUE(support::SameBytes(support::ByteView(update).clamp(2 * kFCodeImage),
+                                   support::ByteView(before).clamp(2 * kFCodeImage)))
+        << "a third image is not treated";
 }
 
 }  // namespace

@@ -260,6 +260,34 @@ TEST(ImageHeader, StampingDatesACopyAndSealsIt) {
     EXPECT_FALSE(UdpateTimeStamp(support::MutableByteView(copy).clamp(0, kLength - 1), image));
 }
 
+// A header that counts no entries leaves no row for itself: its time stamp would lie over it.
+TEST(ImageHeader, ATableOfNoEntriesIsNeitherStampedNorTaken) {
+    for (const uint16_t deviceId : {0x8021, 0x2031, 0x8044, 0x2261, 0x2281}) {
+        SCOPED_TRACE(deviceId);
+        const Bytes image = Patched(Plan(deviceId).assemble(), 10, {0, 0});
+        Bytes copy(image.size());
+        EXPECT_FALSE(UdpateTimeStamp(copy, image));
+        EXPECT_TRUE(support::AllBytesAre(copy, 0));
+        EXPECT_EQ(HeaderStatus(deviceId, image), 507);
+    }
+}
+
+// A component is checked within its own row only: a sound fixed-size CRB init under a row shorter than it is refused.
+TEST(ComponentHeaders, AFixedSizeCheckStaysInsideItsRow) {
+    constexpr size_t kFixed = 16 * 1024, kTrailer = kFixed - 32;
+    Bytes crbInit(kFixed, 0x11);
+    std::fill_n(crbInit.begin() + kTrailer, 32, 0);
+    crbInit = Patched(crbInit, kTrailer, {0x00, 0x00, 0x40, 0x40, 1, 2, 3});  // signature 0x40400000, version 1.2.3
+    const uint32_t seal = -support::Sum32(crbInit);
+    crbInit =
+        Patched(crbInit, kTrailer + 28, {uint8_t(seal), uint8_t(seal >> 8), uint8_t(seal >> 16), uint8_t(seal >> 24)});
+    for (const auto& [size, accepted] : {std::pair{kFixed, true}, {kFixed / 2, false}}) {
+        const ILT_Region_t row{.regionType = 0x72, .sizeLo = uint16_t(size)};
+        MultibootVersions versions{};
+        EXPECT_EQ(ValidateCRBinitImage(crbInit, &row, versions, 0x58), accepted) << size;
+    }
+}
+
 TEST(Locator, ItsSignatureIsAText) {
     const auto sealed = [](std::string_view start) {
         Bytes bytes(16);
@@ -286,6 +314,12 @@ TEST(StatusRecord, OnlyTheFirstSetIsMarkedByAReset) {
         EXPECT_EQ(support::Sum32(bytes), 0);
         EXPECT_EQ(getAuxiliaryComponentBitmapMask(&record, 2), 1);
         EXPECT_EQ(getAuxiliaryComponentBitmapMask(&record, 8), 0xFF);
+    }
+    // A field that does not lie wholly inside the buffer is neither checked nor written.
+    Bytes record(16, 0x11);
+    for (const uint32_t offset : {13U, 16U}) {
+        EXPECT_EQ(validateImageStatusChecksum(record, offset), 0);
+        EXPECT_TRUE(support::AllBytesAre(record, 0x11));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "mgapi/common/src/flash/two_set.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/flash/wizard.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "platform/sim/image/flash_image.hpp"
 #include "support/text.hpp"
@@ -728,6 +729,26 @@ TEST(Wizard, CountsAFailedAdapterAsFailed) {
     EXPECT_EQ(Writes(), 0U);
     EXPECT_EQ(updateFlashWizardAllHBAs(), 0);
     EXPECT_TRUE(harness::ActiveCopies(0).secondImageSet);
+}
+
+// A virtual port belongs to the adapter of the port before it: with every port asked for it is offered the image
+// too, in an element of its own, and refused; else it is passed over with the other ports of its adapter.
+TEST(Wizard, TheWholeImageUpdateOffersAVirtualPortAsAPortOfItsAdapter) {
+    Library library(kVesper, {{"/adapters/0/ports/0/virtual_ports",
+                               R"([{"wwpn": "28:01:00:00:00:00:00:09", "port_id": "0x010101"}])"}});
+    Put(Image());
+    bXmlOutPut = 1;
+    for (const auto& [allPorts, elements] : {std::pair{true, 3}, {false, 1}}) {
+        harness::ConsoleCapture console;
+        EXPECT_EQ(DoFlashUpdateAllAdaptersFromFile(kImage, 1, flash_family::kTundra, allPorts), 34);
+        const std::string text = console.text();
+        EXPECT_EQ(harness::XmlDocumentFault(text), "");
+        int opened = 0;
+        for (size_t at = text.find("<HBA> "); at != std::string::npos; at = text.find("<HBA> ", at + 1)) ++opened;
+        EXPECT_EQ(opened, elements) << text;
+        EXPECT_EQ(text.find("28-01-00-00-00-00-00-09") != std::string::npos, allPorts) << text;
+    }
+    EXPECT_EQ(Writes(), 0U);
 }
 
 // The configuration file is the user's: a list that finds no room is released whole, earlier records included.

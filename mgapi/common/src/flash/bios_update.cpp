@@ -165,6 +165,8 @@ int SaveByClass(const UpdateSubject& the) {
         case UpdateClass::ItaniumHost:
             ReportError("Command is not supported with this HBA on current OS (Instance %lu)!", the.instance);
             break;
+        // The two texts cross the class names: the system's own table gives "Unsupported HBA" to the unknown adapter
+        // and "Unknown HBA type" to the unsupported one, and users and scripts know them so.
         case UpdateClass::UnknownAdapter:
             ReportError("Unsupported HBA (Instance %lu - %s)!", the.instance, the.model.c_str());
             break;
@@ -200,8 +202,12 @@ int SaveFlashToFile(const SDMDevice* device, const std::string& path) {
 int SaveBufferToFile(ByteView data, const std::string& path) { return saveBufferToFile(data, path); }
 
 int PreserveFlashDefaultArea(const SDMDevice* device, ByteView current, support::MutableByteView update) {
-    constexpr formats::CarryOptions kOptions{
-        .rule = formats::BiosChecksumRule::SkipSecondLastByte, .biosLimit = 2, .refuseCutDefaults = true};
+    // A first image that is not x86 code is left alone: a BIOS checksum stored in it would damage it. An image whose
+    // length is refused is left as it was, its subsystem id too, since a buffer that fails here is not written.
+    constexpr formats::CarryOptions kOptions{.rule = formats::BiosChecksumRule::SkipSecondLastByte,
+                                             .firstImageAndNextBios = true,
+                                             .sealsEveryImage = true,
+                                             .refuseCutDefaults = true};
     if (CoreGetHCPType(device) < kChip2532) return kFailure;
     return formats::CarryBiosDefaults(current, update, kOptions).end == formats::CarryEnd::Done ? kSuccess : kFailure;
 }

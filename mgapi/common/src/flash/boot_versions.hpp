@@ -52,6 +52,8 @@ struct BootReader {
         const formats::RomChain walk = formats::WalkRomChain(chain);
         int index = 0;
         for (const formats::RomImage& image : walk.images) {
+            // An image of no length that is not the last would be read again and again, and a last one that reaches
+            // past the chain is cut short: both are a broken chain, and the cut image's version is not taken.
             const bool hasLength = image.data.isLast() || image.data.imageBytes() != 0;
             if (!image.data.isDriver() || !hasLength || image.end() > chain.size()) return kBootChainBroken;
             if (const int result = record(image.data, versions, deviceId)) return result;

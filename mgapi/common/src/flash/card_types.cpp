@@ -132,6 +132,8 @@ bool CardTypeComapre(uint16_t rowMask, uint16_t cardType) {
     return false;
 }
 
+// The counts are whole ints: cut to 8 bits, a table of 256 rows would count none, and the component loops that use
+// them go over every row.
 int HowManyImagesForCardType(ByteView image, int16_t cardType) {
     return ImageLayout(image).countRows(cardType, std::nullopt);
 }

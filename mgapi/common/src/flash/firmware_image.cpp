@@ -14,8 +14,11 @@ using support::ByteView;
 
 constexpr std::string_view kFirmwareWord = "Firmware";
 constexpr size_t kFirmwareWordAfterMarker = 8;
-/// "HCP" and the two digits of the chip's generation.
-constexpr size_t kMarkerNameLength = 5;
+/// The chip marker is "HCP", the two digits of the chip's generation (the name's fourth and fifth characters) and "xx".
+constexpr std::string_view kMarkerStart = "HCP";
+constexpr size_t kGenerationDigitsAt = 3;
+constexpr size_t kGenerationDigits = 2;
+constexpr std::string_view kMarkerEnd = "xx";
 constexpr uint16_t kChipsWithFirmwareFiles[] = {0x2422, 0x2432, 0x2532, 0x8001};
 
 constexpr size_t kCobaltVersionOffset = 8;
@@ -40,8 +43,9 @@ int validateFirmware(ByteView firmware, std::string_view chipName, uint32_t regi
 }
 
 int isCorrectFirmwareImage(ByteView firmware, std::string_view chipName) {
-    if (chipName.size() < kMarkerNameLength) return kWrongFirmwareImage;
-    const std::string marker = support::ToUpper(chipName.substr(0, kMarkerNameLength)) + "xx";
+    if (chipName.size() < kGenerationDigitsAt + kGenerationDigits) return kWrongFirmwareImage;
+    const std::string marker =
+        std::string(kMarkerStart).append(chipName.substr(kGenerationDigitsAt, kGenerationDigits)).append(kMarkerEnd);
     const std::string_view text = firmware.chars();
     for (size_t at = text.find(marker); at != std::string_view::npos; at = text.find(marker, at + 1)) {
         if (firmware.matches(at + kFirmwareWordAfterMarker, kFirmwareWord)) return kFirmwareImageValid;

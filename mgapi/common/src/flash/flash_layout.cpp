@@ -59,6 +59,8 @@ FlashLayoutStatus ReadTable(const TableSource& source, int handle, Bytes& table)
     const auto locator = behind.read<FLT_Locator>();
     if (!locator || !source.acceptsLocator(behind)) return fail(ERROR_INVALID_FLTDS, "ERROR_INVALID_FLTDS");
 
+    // The buffer starts zeroed rather than erased (0xFF): a read that succeeds fills all of it, and one that fails
+    // gives no table at all, so its first contents are never seen.
     Bytes found;
     // Room for the table is as much a part of reading it as the read.
     if (!support::TryResize(found, kTableSize))

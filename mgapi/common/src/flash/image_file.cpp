@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <span>
 
 #include "formats/boot_images.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
@@ -82,6 +83,7 @@ private:
         if (const int status =
                 UpdateImage(adapter_.subsysDeviceId, adapter_.subsysVendorId, image_, adapter_.model, name_, offset))
             return {status, true};
+        // A checksum that cannot be stored (an image that its buffer cuts short) is a wrong one, not a success.
         if (!ComputeChecksum(true, image_, offset)) return {kImageChecksumWrong, true};
         return {checkBios(offset), false};
     }
@@ -108,6 +110,7 @@ std::vector<formats::RomImage> ImagesOfFile(FILE* file) {
     formats::RomImage image;
     while (GetFileImageHeader(file, image.header, image.data, static_cast<long>(image.offset))) {
         images.push_back(image);
+        // An image without a length would be read again and again; the caller refuses such a chain with 22.
         if (IsLastImage(image.data) || GetImageLength(image.data) == 0) break;
         image.offset = image.end();
     }
@@ -132,6 +135,7 @@ UpdateOutcome ReadUnpackedImageFile(const UpdateSubject& subject, Bytes& image) 
     if (auto outcome = ReadImageFile(subject, image); outcome.failed()) return outcome;
     if (!CoreIsPLDMFwImage(image)) return {};
     const uint16_t headerSize = CoreGetPLDMFwImageHeaderSize(image);
+    // A package header that claims more than the file holds leaves no image: the file is corrupted (33).
     if (headerSize > image.size()) return subject.corrupted();
     image.erase(image.begin(), image.begin() + headerSize);
     return {};
@@ -204,13 +208,16 @@ int validateUpdateOptionROM(FILE* file, uint32_t subsysDeviceId, uint32_t subsys
 
     const std::vector<formats::RomImage> images = ImagesOfFile(file);
     if (images.empty()) return kFirmwareChecksumWrong;
-    if (IsBiosImage(images.front().data) && !isCommonBIOSImage(image, 0)) return personaliser.checkBios(0);
-    for (const formats::RomImage& each : images) {
+    const bool startsWithBios = IsBiosImage(images.front().data);
+    if (startsWithBios && !isCommonBIOSImage(image, 0)) return personaliser.checkBios(0);
+    // The first image is treated only as a BIOS; an FCode or EFI image there is left as the file has it.
+    for (const formats::RomImage& each : std::span(images).subspan(startsWithBios ? 0 : 1)) {
         const auto verdict = personaliser.treat(each.data, each.offset, false);
         if (!verdict) continue;
         result = verdict->result;
         if (result != kSuccess) return result;
     }
+    // A walk that stopped at an image without a length, or at one the file cuts short, has no last image: 22.
     const Pci_Data_t& last = images.back().data;
     return IsLastImage(last) || GetImageLength(last) != 0 ? result : kRomSignatureInvalid;
 }

@@ -145,6 +145,8 @@ UpdateOutcome UpdateByRegion(const UpdateSubject& the) {
         return std::ranges::all_of(writes,
                                    [&](const Write& write) { return bytes.contains(write.offset, write.size); });
     };
+    // The region buffer is sized for the region first asked for; writes of a widened request that do not fit it would
+    // run past it, so such a file does not suit the region (32).
     if (!allInside(content)) return Refusal(the, kDataFileUnfit);
     if (!contentKnown && !allInside(file)) return FlashUnreadable(the);
     return WriteAll(the, writes, content, file);
@@ -177,6 +179,7 @@ UpdateOutcome UpdateInOnePiece(const UpdateSubject& the) {
                 Format("Incorrect file for HBA instance %lu - %s (ssvid or ssvid)!", the.instance, the.model.c_str())};
     }
     if (!IsValid(result)) return Refusal(the, result);
+    // The file goes into a buffer of the write size: a larger one would not fit it, and does not suit the region (32).
     if (file.size() > size) return Refusal(the, kDataFileUnfit);
 
     const bool shared = SharesFlashAmongPorts(the.device);

@@ -6,15 +6,19 @@
 
 namespace mgapi {
 
+bool SameAdapter(std::string_view serialNumber, std::string_view other) {
+    // An empty serial number matches none (striscmp), so ports that give none are never taken for one adapter.
+    return striscmp(serialNumber, other) == 0;
+}
+
 std::vector<SDMDevice*> SelectPorts(PortWalk walk, const std::function<bool(const SDMDevice&)>& takes) {
     std::vector<SDMDevice*> ports;
     std::string previous;
     for (SDMDevice& port : GetMyDeviceList()) {
         if (port.isVirtual() || (takes && !takes(port))) continue;
         const std::string serialNumber = GetAdapterSerialNo(&port);
-        // The list is ordered by serial number, so the ports of one adapter follow each other. An empty serial number
-        // matches none, so ports that give none are never taken for one adapter.
-        if (walk == PortWalk::EveryPort || striscmp(serialNumber, previous) != 0) ports.push_back(&port);
+        // The list is ordered by serial number, so the ports of one adapter follow each other.
+        if (walk == PortWalk::EveryPort || !SameAdapter(serialNumber, previous)) ports.push_back(&port);
         previous = serialNumber;
     }
     return ports;

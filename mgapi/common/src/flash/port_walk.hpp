@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "mgapi/core/device.hpp"
@@ -14,6 +15,9 @@ enum class PortWalk {
     /// taken before them; an empty serial number differs from every other
     OncePerAdapter,
 };
+
+/// Whether two serial numbers name one adapter: they are equal, ignoring case, and not empty.
+bool SameAdapter(std::string_view serialNumber, std::string_view other);
 
 /// The ports of the local list that are not virtual and that `takes` accepts, in the list's order.
 std::vector<SDMDevice*> SelectPorts(PortWalk walk, const std::function<bool(const SDMDevice&)>& takes = nullptr);

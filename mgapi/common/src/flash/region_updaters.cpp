@@ -11,6 +11,8 @@ using support::MutableByteView;
 
 namespace {
 
+// The locator is read only inside the row: the region is written with the row's bytes alone, so a locator that
+// reached past them would not reach the flash, and the bytes behind the row belong to the next component.
 bool HasLocator(ByteView combined, const ILT_Region_t& row) {
     const ByteView chain = formats::ComponentOf(combined, row);
     const auto end = GetBootCodeEnd(chain);

@@ -35,6 +35,8 @@ uint8_t getAuxiliaryComponentBitmapMask(const ImageStatusRecord* record, int bit
 
 uint32_t validateImageStatusChecksum(support::MutableByteView buffer, uint32_t offset) {
     const auto stored = buffer.read<support::le32>(offset);
+    // Every 32-bit value can be a checksum, so no answer is left to say that a field outside the buffer could not be
+    // checked: the buffer stays as it is, and 0 tells the caller that there is nothing to write back.
     if (!stored) return 0;
     const uint32_t checksum = CoreCalculateChecksum32(buffer, offset);
     return checksum == *stored ? 0 : checksum;

@@ -21,7 +21,8 @@ uint8_t getAuxImageStatusBitMap(const ImageStatusRecord* record);
 /// A bit of that map as 1 or 0; 0xFF for a bit above 7.
 uint8_t getAuxiliaryComponentBitmapMask(const ImageStatusRecord* record, int bit);
 
-/// Repairs the 32-bit checksum at `offset`. Returns 0 when it was right already, else the new value.
+/// Repairs the 32-bit checksum at `offset`. Returns 0 when it was right already, else the new value. A field that
+/// does not lie wholly inside the buffer is neither checked nor written, and gives 0.
 uint32_t validateImageStatusChecksum(support::MutableByteView buffer, uint32_t offset);
 
 }  // namespace mgapi

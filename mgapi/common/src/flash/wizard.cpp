@@ -205,9 +205,14 @@ int DoFlashUpdateAllAdaptersFromFile(const std::string& path, uint16_t disableRe
 
     if (bXmlOutPut) XML_EmitMainHeader();
     bool anyUpdated = false;
-    for (SDMDevice* port : SelectPorts(allPorts ? PortWalk::EveryPort : PortWalk::OncePerAdapter)) {
-        if (bXmlOutPut) XML_EmitHBAHeader(port);
-        const int status = DoFlashUpdateAdapterPortFromFile(port, path, disableReset, family, allPorts, false, false);
+    std::optional<std::string> previous;
+    for (SDMDevice& port : GetMyDeviceList()) {
+        // A virtual port belongs to the adapter of the port before it; when it is handled, the update refuses it.
+        const bool sameAdapter = previous && (port.isVirtual() || SameAdapter(*previous, GetAdapterSerialNo(&port)));
+        if (!port.isVirtual()) previous = GetAdapterSerialNo(&port);
+        if (sameAdapter && !allPorts) continue;
+        if (bXmlOutPut) XML_EmitHBAHeader(&port);
+        const int status = DoFlashUpdateAdapterPortFromFile(&port, path, disableReset, family, allPorts, false, false);
         if (bXmlOutPut) XML_EmitHBAFooter();
         anyUpdated |= IsDone(status) || status == static_cast<int>(SD_ERR_NOT_ACTIVATED);
     }
