@@ -144,7 +144,13 @@ UpdateOutcome WriteRecord(SetUpdate& update, const ImageStatusCopy& copy, uint32
     const int failure = primary ? kPrimaryStatusWriteFailed : kSecondaryStatusWriteFailed;
     ShowStep("Updating Adapter %s Image Status... ", primary ? "Primary" : "Secondary");
     const SD_UINT32 status = update.writeRegion(copy.region, data);
-    if (!ShowVerdict(IsWritten(status))) return update.subject().writeFailure(failure, status);
+    if (!ShowVerdict(IsWritten(status))) {
+        // A refusal for the firmware lockdown is told as such, but only a row's gives its own status: the record's
+        // status says which set was left half marked.
+        UpdateOutcome outcome = update.subject().writeFailure(failure, status);
+        outcome.status = failure;
+        return outcome;
+    }
     return {update.verifyRegion(verifying, copy.region, data) ? kSuccess : failure};
 }
 
