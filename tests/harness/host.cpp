@@ -139,6 +139,17 @@ Bytes ReadWholeFlash(size_t adapter) {
     return flash.read(0, end);
 }
 
+std::vector<uint16_t> ChangedRegions(size_t adapter, ByteView before) {
+    const Bytes now = ReadWholeFlash(adapter);
+    std::vector<uint16_t> changed;
+    for (const cvsim::Region& region : FlashLayout(adapter)) {
+        const ByteView was = before.clamp(region.start, region.size);
+        const ByteView is = ByteView(now).clamp(region.start, region.size);
+        if (!std::ranges::equal(was, is)) changed.push_back(region.code);
+    }
+    return changed;
+}
+
 Bytes AdapterState() {
     Bytes state;
     for (size_t adapter = 0; adapter < DescribedHost().adapters.size(); ++adapter) {

@@ -76,6 +76,9 @@ void WriteFlash(size_t adapter, uint32_t address, support::ByteView bytes);
 cvsim::ActiveCopies ActiveCopies(size_t adapter);
 /// Every byte of the adapter's flash, up to the end of its last region.
 support::Bytes ReadWholeFlash(size_t adapter);
+/// The codes of the adapter's regions, in the order of its layout, whose bytes differ from those in `before`, an
+/// earlier ReadWholeFlash of it.
+std::vector<uint16_t> ChangedRegions(size_t adapter, support::ByteView before);
 
 /// Everything that the host's adapters keep: each one's whole flash, then what every port and target remembers.
 /// Call counts, faults, the journal of requests and the driver's event registrations and queues are not part of it.

@@ -167,6 +167,9 @@ TEST(MemoBlock, ARegionThatTheLayoutLacksOrListsWithoutASizeHoldsNone) {
         block.version = 7;
         EXPECT_EQ(GetAdapterFlashMemoBlock(library.port(), &block), 37);
         EXPECT_EQ(block.version, 7U);
+        std::string text = "old";
+        EXPECT_EQ(RetrieveFFVVersionFromAdapter(library.port(), text, false), 37);
+        EXPECT_EQ(text, "");
 
         ResetCallCounts();
         const MultibootVersions versions{};
@@ -195,6 +198,16 @@ TEST(MemoBlock, ARefusedWriteIsMadeOnceMoreAndOneThatDidNotHoldFails) {
     FailChannel(Callback::ReadFlash);
     EXPECT_EQ(RewriteOnlyMemoBlock(*library.port(), &versions), 36);
     EXPECT_EQ(UpdateFlashMemoBlockRegion(library.port(), &versions), 526);
+}
+
+// The family version reader tells a block that cannot be read from one that the adapter does not have.
+TEST(MemoBlock, TheFamilyVersionOfARegionThatCannotBeReadIsTheReadsFailure) {
+    const Library library(kVesper);
+    FailChannel(Callback::ReadFlash);
+    std::string text = "old";
+    EXPECT_EQ(RetrieveFFVVersionFromAdapter(library.port(), text, false), 36);
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(RetrieveFFVVersionFromAdapter(library.port(), text, true), 36);
 }
 
 TEST(MemoBlock, AnErasedRegionBecomesANewBlock) {
@@ -332,8 +345,35 @@ TEST(Manufacturing, AppliesANewerPayloadOnceAndReportsAFailedFlash) {
     DataFile(AreaWithVersion(0x13, 0x800, 1), folder + "/V27FWA.dat");
     EXPECT_EQ(DoConfigUpdatesAllHBAs(nullptr, false, 7), 201);
     EXPECT_EQ(DoConfigUpdatesAllHBAs(nullptr, false, 7), 215);
-    EXPECT_EQ(DoConfigUpdatesSingleHBA(library.port(), "/tmp/missing.bin", 8), 34);
-    EXPECT_EQ(DoConfigUpdatesAllHBAs("/tmp/missing.bin", false, 8), 34);
+    EXPECT_EQ(DoConfigUpdatesSingleHBA(library.port(), "/tmp/missing.bin", 7), 34);
+    EXPECT_EQ(DoConfigUpdatesAllHBAs("/tmp/missing.bin", false, 7), 34);
+    // The image flash serves no second Anvil type, so it neither opens the image nor fails.
+    EXPECT_EQ(DoConfigUpdatesSingleHBA(library.port(), "/tmp/missing.bin", 8), 0);
+    EXPECT_EQ(DoConfigUpdatesAllHBAs("/tmp/missing.bin", false, 8), 215);
+}
+
+// The second Anvil type updates the areas and writes no image; the first writes both.
+TEST(Manufacturing, TheSecondAnvilTypeFlashesNoImage) {
+    const Library library(kAnvil);
+    cvsim::Adapter adapter = DescribedHost().adapters.at(0);
+    adapter.versions.firmware = {9, 12, 3};
+    adapter.versions.image = {2, 7, 1};
+    support::WriteFile("/tmp/image.bin", cvsim::BuildUpdateImage(adapter));
+    const CHIPPROPERTY& chip = library.port()->DeviceChipProperty;
+    const std::string folder = support::Format("x%04Xx%04X", chip.SubVendorID, chip.SubSystemID);
+    std::filesystem::create_directory(folder);
+    DataFile(AreaWithVersion(0x13, 0x800, 1), folder + "/V27FWA.dat");
+
+    Bytes before = ReadWholeFlash(0);
+    EXPECT_EQ(DoConfigUpdatesSingleHBA(library.port(), "/tmp/image.bin", 8), 201);
+    EXPECT_EQ(ChangedRegions(0, before), std::vector<uint16_t>{0x13});
+    before = ReadWholeFlash(0);
+    EXPECT_EQ(DoConfigUpdatesAllHBAs("/tmp/image.bin", false, 8), 215);
+    EXPECT_EQ(ChangedRegions(0, before), std::vector<uint16_t>{});
+
+    EXPECT_EQ(DoConfigUpdatesSingleHBA(library.port(), "/tmp/image.bin", 7), 201);
+    const std::vector<uint16_t> changed = ChangedRegions(0, before);
+    EXPECT_NE(std::ranges::find(changed, uint16_t{0x02}), changed.end()) << "the idle set's firmware";
 }
 
 }  // namespace

@@ -596,6 +596,95 @@ TEST(AnvilUpdate, OnlineRebuildsAnInvalidSet1Record) {
     EXPECT_FALSE(harness::ActiveCopies(0).secondImageSet);
 }
 
+/// The 1-based index, among the flash writes of a run, of the first one that starts at `region`.
+size_t FirstWriteOf(const std::vector<Bytes>& requests, uint16_t region) {
+    const uint64_t address = harness::FlashRegion(0, region).start;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        const auto start =
+            ByteView(requests[i])
+                .read<support::le64>(offsetof(cvsdm::cv_flash_cb, data) + offsetof(cvsdm::cv_flash_data, start_addr));
+        if (start && start->value() == address) return i + 1;
+    }
+    return 0;
+}
+
+// Only a row's refusal for the firmware lockdown gives that status; a record's keeps its own, after the same text.
+// The set written stays unmarked, and the one that ran goes on running.
+TEST(AnvilUpdate, OnlineALockedDownStatusRecordEndsItWithTheRecordsStatus) {
+    constexpr uint32_t kDriverLockdown = 39;
+    for (const bool set2Runs : {false, true}) {
+        SCOPED_TRACE(set2Runs);
+        Library library(kAnvil);
+        Put(Image());
+        addUserOptionROMRequest("all", kImage);
+        // The record of the set that is written goes first; a run that succeeds finds which write that is.
+        const uint16_t firstRecord = set2Runs ? 0x95 : 0x96;
+        ASSERT_EQ(SetAdapterActiveRegion(library.port(), set2Runs ? 2 : 1, 0), 0);
+        harness::ResetCallCounts();
+        ASSERT_EQ(AnvilOnlineFlashUpdate(library.port(), kImage, 1), 201);
+        const size_t call = FirstWriteOf(harness::Requests(Callback::WriteFlash), firstRecord);
+        ASSERT_NE(call, 0U);
+        ASSERT_EQ(SetAdapterActiveRegion(library.port(), set2Runs ? 2 : 1, 0), 0);
+
+        const Bytes before = harness::ReadWholeFlash(0);
+        harness::ResetCallCounts();
+        harness::AnswerStatus(Callback::WriteFlash, kDriverLockdown, {.call = static_cast<uint32_t>(call), .times = 1});
+        harness::ConsoleCapture console;
+        EXPECT_EQ(AnvilOnlineFlashUpdate(library.port(), kImage, 1), set2Runs ? 514 : 515);
+        const std::string progress = console.diagnostics();
+        EXPECT_TRUE(progress.ends_with(set2Runs ? "Updating Adapter Primary Image Status... "
+                                                : "Updating Adapter Secondary Image Status... "))
+            << progress.substr(progress.size() - 100);
+        EXPECT_TRUE(console.lines().back().ends_with("Firmware lockdown mode enabled!")) << console.text();
+        EXPECT_EQ(harness::ActiveCopies(0).secondImageSet, set2Runs);
+        // The rows went into the idle set again, the same as the first run wrote; the running set and both records
+        // are as they were.
+        const std::vector<uint16_t> running =
+            set2Runs ? std::vector<uint16_t>{0x02, 0x09, 0x95, 0x96} : std::vector<uint16_t>{0x01, 0x07, 0x95, 0x96};
+        const std::vector<uint16_t> changed = harness::ChangedRegions(0, before);
+        for (const uint16_t region : running) EXPECT_EQ(std::ranges::count(changed, region), 0) << region;
+        harness::ClearFaults();
+    }
+}
+
+// The versions go into the VPD regions that are sound, whichever of the list they are: a blank one is passed over,
+// and the one behind it is not left with the versions before.
+TEST(AnvilUpdate, OnlineRecordsTheVersionsInEverySoundVpdRegion) {
+    Library library(kAnvil);
+    Put(Image());
+    addUserOptionROMRequest("all", kImage);
+    const Bytes blank(harness::FlashRegion(0, 0x14).size, 0xFF);
+    harness::WriteRegion(0, 0x14, blank);
+    const Bytes before = harness::ReadWholeFlash(0);
+    harness::ConsoleCapture console;
+    EXPECT_EQ(AnvilOnlineFlashUpdate(library.port(), kImage, 1), 201);
+    const std::string progress = console.diagnostics();
+    EXPECT_EQ(progress.find("Updating Adapter FC VPD 0... "), std::string::npos);
+    EXPECT_NE(progress.find("Updating Adapter FC VPD 3... "), std::string::npos);
+    EXPECT_TRUE(harness::ReadRegion(0, 0x14) == blank);
+    const std::vector<uint16_t> changed = harness::ChangedRegions(0, before);
+    for (const uint16_t vpd : {0x16, 0xD4, 0xD6}) {
+        EXPECT_NE(std::ranges::find(changed, vpd), changed.end()) << vpd;
+    }
+    EXPECT_EQ(console.lines().back(),
+              "Flash update complete. You must reboot in order for the changes to become effective.");
+}
+
+TEST(TwoSets, TheXmlReportOfTheActiveRegionsIsAnInfoElement) {
+    Library library(kAnvil);
+    bXmlOutPut = 1;
+    harness::ConsoleCapture console;
+    EXPECT_EQ(DisplayAdapterActiveRegions(library.port()), 0);
+    bXmlOutPut = 0;
+    const auto lines = console.lines();
+    const auto open = std::ranges::find(lines, "<Info>");
+    ASSERT_NE(open, lines.end()) << console.text();
+    EXPECT_TRUE((open + 1)->starts_with("\t\t<Model>")) << *(open + 1);
+    EXPECT_NE(std::ranges::find(open, lines.end(), "\t\t<ActiveFBC>0</ActiveFBC>"), lines.end());
+    EXPECT_NE(std::ranges::find(open, lines.end(), "</Info>"), lines.end());
+    EXPECT_EQ(harness::XmlDocumentFault(console.text()), "");
+}
+
 // Another process's update can finish between the choice of the set to write and the taking of the token: then that
 // set starts, and writing it would leave the adapter without a whole set until this update ends.
 TEST(TwoSetUpdate, WritesNothingWhenAnotherUpdateSwitchedSetsMeanwhile) {

@@ -75,7 +75,9 @@ constexpr SetFamily kOffline = AnvilFamily(kOfflineHandlers, std::nullopt);
 
 // ---- The image-status records
 
-/// An invalid record is rebuilt, ready to be written, and goes on counting as invalid.
+/// An invalid record is rebuilt, ready to be written, and goes on counting as invalid. The set-1 record is rebuilt too,
+/// not only the set-2 one: both records are written, and the one of the set that is not written then goes back sound
+/// and unmarked, keeping what its generation held (erased flash gives 0xFF01), which the marks outrank.
 ImageStatusCopy ReadRecord(const SDMDevice& device, uint32_t region, int imageSet) {
     ImageStatusCopy copy;
     copy.region = region;
@@ -144,7 +146,13 @@ UpdateOutcome WriteRecord(SetUpdate& update, const ImageStatusCopy& copy, uint32
     const int failure = primary ? kPrimaryStatusWriteFailed : kSecondaryStatusWriteFailed;
     ShowStep("Updating Adapter %s Image Status... ", primary ? "Primary" : "Secondary");
     const SD_UINT32 status = update.writeRegion(copy.region, data);
-    if (!ShowVerdict(IsWritten(status))) return update.subject().writeFailure(failure, status);
+    if (!ShowVerdict(IsWritten(status))) {
+        // A refusal for the firmware lockdown is told as such, but only a row's gives its own status: the record's
+        // status says which set was left half marked.
+        UpdateOutcome outcome = update.subject().writeFailure(failure, status);
+        outcome.status = failure;
+        return outcome;
+    }
     return {update.verifyRegion(verifying, copy.region, data) ? kSuccess : failure};
 }
 
@@ -199,7 +207,8 @@ int UpdateVpd(const SetUpdate& update, SDMDevice& device, const MultibootVersion
 }
 
 /// Offline the last VPD region decides the VPD status. Online the last one that was updated does, else the last one
-/// that was examined.
+/// that was examined. The regions updated are those found sound, wherever they lie in the list: taking as many from
+/// its start as were sound would try a blank one and leave a sound one behind it with the versions before.
 RecordedVersions RecordVersions(const SetUpdate& update, SDMDevice& device, const MultibootVersions& versions,
                                 int imageSet) {
     RecordedVersions recorded{};
@@ -250,6 +259,7 @@ UpdateOutcome UpdateOnline(SDMDevice& device, const std::string& path, bool disa
     ImageStatusPair pair = ReadRecords(device);
     if (pair.primary.data.empty() || pair.secondary.data.empty()) return {kOutOfMemory, kNoReadBufferText};
     const bool set2Runs = pair.secondaryIsActive();
+    // The BIOS defaults are kept from the boot code of the set that runs, by the same choice as the set to write.
     const uint32_t runningBootCode = set2Runs ? kRegionBootCodeSecondary : kRegionBootCode;
     const int imageSet = SetToWriteOnline(pair);
     MarkOnline(pair, imageSet);

@@ -101,7 +101,9 @@ int ReadComponentVersion(const SDMDevice& device, const Component& component, Fl
     const bool hasTwoCopies = CoreGetHCPType(&device) >= component.firstWithTwoCopies;
     const uint32_t region = hasTwoCopies ? CoreGetActiveRegion(&device, component.region) : component.region;
     Bytes data;
-    // An empty region is no failure here: its component keeps what the record held.
+    // A layout without regions is no failure here: each component keeps what the record held. Want of room gives
+    // kOutOfMemory, and a region listed without a size kRegionUnreadable, rather than 0: neither component was read,
+    // and the status, which the facade logs, says so.
     const int status = ReadWholeRegionOrNothing(&device, region, data);
     if (status == kSuccess) component.fields.storeIfAny(versions, component.decode(data));
     const Version version = component.fields.load(versions);
@@ -208,9 +210,12 @@ int RetrieveFFVVersionFromAdapter(SDMDevice* device, std::string& text, bool com
     if (CoreGetHCPType(device) < kChipTundraFc) return kSignatureInvalid;
 
     SFlashMemoBlock block{};
-    const int blockStatus = GetAdapterFlashMemoBlock(device, &block);
+    // A layout without regions sizes the block's region as empty.
+    const int blockStatus = ReadFlashMemoBlock(device, &block, kRegionInvalid);
     // Out of memory is said as such: 0 would report a version that was never read as an empty one.
     if (blockStatus == kOutOfMemory) return blockStatus;
+    // A region that sizes but cannot be read gives the read's status; every other failure has sized no block.
+    if (blockStatus == kRegionUnreadable) return blockStatus;
     if (blockStatus != kSuccess && blockStatus != kSignatureInvalid) return kRegionInvalid;
     const bool isSound = blockStatus == kSuccess;
     if (isSound) text = PaddedThreeParts(block.ffv_ver.major, block.ffv_ver.minor, block.ffv_ver.sub);

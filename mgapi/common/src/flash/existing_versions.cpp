@@ -100,6 +100,8 @@ int getMBImageVersionInFirmwareFromAdapter(SDMDevice* device, MultibootVersions&
     if (isVirtualPortHBA(device)) return kVirtualPortRefused;
     if (!HasMultiBootRecord(CoreGetHCPType(device))) return kSuccess;
 
+    // Any failure to read the whole region falls back to reading the record by its offset, so a region that sizes but
+    // cannot be read answers as an unreadable one: the record may still be reachable where the region is not.
     RegionScratch firmware;
     if (ReadRegionScratch(device, kRegionFirmware, firmware) == kSuccess) {
         return getMBImageVersionInFirmware(firmware.bytes().clamp(kMultiBootRecordOffset, kMultiBootRecordSize),

@@ -87,6 +87,9 @@ public:
         }
     }
 
+    /// The image flash counts like an area, for every type: a port whose image could not be written is not updated,
+    /// whatever its areas gave. A type that the flash does not serve (the second Anvil type is one of the areas only)
+    /// writes nothing and is no failure.
     void flashPort(SDMDevice& port, uint32_t updateType) {
         if (!image_) return;
         TcliDebug("%s: Flashing Multiboot Image to HBA (SSDID=0x%04x)..", routine_, GetNvramSubsystemIds(port).device);
@@ -100,8 +103,8 @@ public:
 
     int resultOfAllPorts() const {
         if (!succeeded_) return failed_ ? kUpdateFailed : kUpdateSkipped;
-        const bool lastWasFailure =
-            !IsDone(lastStatus_) && !IsNotNeeded(lastStatus_) && lastStatus_ != kNothingToUpdate;
+        const bool lastWasFailure = !IsDone(lastStatus_) && !IsNotNeeded(lastStatus_) &&
+                                    lastStatus_ != kNothingToUpdate && lastStatus_ != kFlashUnsupported;
         return failed_ && lastWasFailure ? lastStatus_ : resultOfOnePort();
     }
 
@@ -116,7 +119,7 @@ private:
             countArea(port, "FC board config",
                       UpdateAdapterFCBoardConfigFromFile(&port, *path, allPorts_, updateType_));
         }
-        flashPort(port, kUpdateTypeAnvil);
+        flashPort(port, updateType_);
     }
 
     void updateTundra(SDMDevice& port) {
@@ -131,6 +134,8 @@ private:
     void updatePreload(SDMDevice& port, const char* payload) {
         const auto path = findPayload(port, payload, "Fw preload");
         if (!path) return;
+        // A version that cannot be read is counted as the area's failure: comparing it would update or skip the area
+        // on a guess.
         int result = GetFwPreloadVersionFromAdapter(&port);
         if (result == kSuccess) result = GetFwPreloadVersionFromFile(&port, *path);
         const int order = CompareFwPreloadVersion();
@@ -145,7 +150,8 @@ private:
         countArea(port, "Fw preload", result);
     }
 
-    /// Flashes all adapters with the port's subsystem id, unless an earlier port has led to that.
+    /// Flashes all adapters with the port's subsystem id, unless an earlier port has led to that: flashing them again
+    /// for each of their ports would write the same image into them once a port.
     void flashBoardOf(const SDMDevice& port) {
         const uint16_t subsystemId = GetNvramSubsystemIds(port).device;
         if (!image_ || !flashedBoards_.insert(subsystemId).second) return;
@@ -165,6 +171,8 @@ private:
         return path;
     }
 
+    /// An area already up to date is logged only, and does not become the last status: with successes and failures
+    /// the result names a failure, which an equal version is not.
     void countArea(const SDMDevice& port, const char* area, int result) {
         if (IsNotNeeded(result)) {
             TcliDebug("%s: Skipping %s update of HBA %d - %s (%s version). ", routine_, area, port.DeviceNumber,
@@ -177,7 +185,7 @@ private:
 
     void countFlash(int result) {
         if (result == kRebootRequired) needsReboot_ = true;
-        if (result != kNothingToUpdate) count(result);
+        if (result != kNothingToUpdate && result != kFlashUnsupported) count(result);
         lastStatus_ = result;
     }
 

@@ -115,6 +115,11 @@ uint32_t ActiveMemoBlockRegion(const SDMDevice& device) {
 }
 
 int GetAdapterFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block) {
+    // Nothing read holds no sound block.
+    return ReadFlashMemoBlock(device, block, kSignatureInvalid);
+}
+
+int ReadFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block, int emptyLayout) {
     if (!device) return kAdapterNotFound;
     if (CoreGetHCPType(device) < kChipTundraFc) return kFeatureUnsupported;
     RegionScratch region;
@@ -122,6 +127,7 @@ int GetAdapterFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block) {
     // adapter's block.
     const int read = ReadRegionScratch(device, ActiveMemoBlockRegion(*device), region);
     if (const int status = WithEmptyRegionInvalid(read, region.size())) return status;
+    if (region.size() == 0) return emptyLayout;
     if (!isCorrectFlashMemoBlockSignature(region.bytes())) return kSignatureInvalid;
     if (!block) return kOutOfMemory;
     *block = *region.bytes().read<SFlashMemoBlock>();

@@ -25,6 +25,8 @@ uint32_t ActiveMemoBlockRegion(const SDMDevice& device);
 /// the 16 Gb chips, the status of the region query, kRegionInvalid for an empty region, kSignatureInvalid, or
 /// kOutOfMemory (also for no `block`).
 int GetAdapterFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block);
+/// The same, where a layout without regions, which reads as a region with nothing in it, answers `emptyLayout`.
+int ReadFlashMemoBlock(const SDMDevice* device, SFlashMemoBlock* block, int emptyLayout);
 
 /// Records the image's versions (unless null), the core's tool and the time in the block at the start of `region`,
 /// which is erased first when it holds no sound block. Returns 0, -1 for no device, or kOutOfMemory for a buffer that

@@ -12,8 +12,9 @@ namespace mgapi {
 
 struct MultibootVersions;
 
-/// Writes the image file for the pending "all" request. Returns 0 (also when only the VPD could not be updated), the
-/// status of the check that refused the file or of the region that failed, or kUpdateFailed when nothing was written.
+/// Writes the image file for the pending "all" request. Returns 0, the status of the check that refused the file or of
+/// the region that failed, kUpdateFailed when nothing was written, kVpdVersionUpdateFailed when a VPD was not taken by
+/// the flash or could not be read back, or kOutOfMemory.
 int CNAOptionROMRegionUpdate(SDMDevice* device, const std::string& path, uint16_t disableReset);
 
 /// The regions in the order of writing.

@@ -103,6 +103,8 @@ MultibootVersions MemoVersionsOf(const FlashComponentVersion& versions) {
     return memo;
 }
 
+/// The block goes into the set that the regions were written to, which is the one the driver does not name as running:
+/// that is where the targets came from. An answer that names neither set leaves nowhere to write it.
 int WriteIdleMemoBlock(const SDMDevice* device, const FlashComponentVersion& versions) {
     SD_ACTIVE_REGIONS active{};
     if (CoreGetActiveRegions(device, &active) != kSuccess || !NamesASet(active.ActiveGlobalRegions))
@@ -166,11 +168,13 @@ UpdateOutcome Update(SDMDevice& device, const std::string& path, bool disableRes
 
 int VesperOnlineFlashUpdate(SDMDevice* device, const std::string& path, uint16_t disableReset,
                             uint32_t /*primaryOnly*/) {
+    // No device is no adapter, not an update that was done.
     return device ? ReportSetUpdate(Update(*device, path, disableReset != 0)) : kAdapterNotFound;
 }
 
 int UpdateVesperFlashMemoBlockRegion(SDMDevice* device, const FlashComponentVersion& versions) {
     if (CoreGetHCPType(device) < kChipAnvil) return kAdapterNotFound;
+    // Only whether the record can be read matters here; which set it marks does not choose the block's region.
     uint8_t mask = 0;
     uint16_t generation = 0;
     if (const int status = GetAdapterFlashActiveRegionInfo(device, kRegionImageStatus, mask, generation)) {

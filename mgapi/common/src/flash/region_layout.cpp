@@ -35,7 +35,9 @@ void Stamp(MutableByteView table, const sHbaIdentifiers& identifiers) {
                               static_cast<uint16_t>(identifiers.deviceId));
 }
 
-/// Stamps the table at `offset`, provided that the component as a whole sums to 0.
+/// Stamps the table at `offset`, provided that the component as a whole sums to 0. Only the component is summed, up to
+/// the summed size: the combined image holds the next component behind it, whose words are not this area's, and a
+/// component shorter than that ends the sum where it ends.
 int PrepareTable(MutableByteView component, size_t offset, uint32_t signature, const sHbaIdentifiers* identifiers,
                  const char* complaint) {
     if (!identifiers) return kUnknownAdapter;

@@ -210,7 +210,9 @@ private:
     std::vector<Write> writes_;
 };
 
-/// Unlike the other updates, these always ask for a reboot in XML, and put the status inside the adapter's group.
+/// Unlike the other updates, these always ask for a reboot in XML, and put the status inside the adapter's group. The
+/// group was opened before anything was checked, so it is closed on the early failures too (no device, a virtual
+/// port, boot code that cannot be read): the document would be left unbalanced otherwise.
 void Report(const UpdateOutcome& outcome) {
     if (bXmlOutPut && bAllHBA) {
         XML_EmitStatusMessageNoRebootOption(outcome.failed(), outcome.failed() ? outcome.message.c_str() : nullptr,

@@ -169,6 +169,8 @@ UpdateOutcome SetUpdate::plan(const formats::RowFilter& filter, const TargetOf& 
                 continue;
             }
             const bool anyRevision = region == kRegionSignature || IsBootCode(region);
+            // Firmware for another chip revision ends the update while it is still planned, before any row is
+            // written: ending it in the loop would leave the idle set half written.
             if (const int status = anyRevision ? kSuccess : ValidateImageChipRevision(&row, *filter.chipRevision)) {
                 TcliDebug("Region 0x%X: Chip version not matched", region);
                 if (region == kRegionFirmware) return {status};
@@ -314,6 +316,8 @@ int ReportSetUpdate(const UpdateOutcome& outcome) {
     ShowLine("%s", message);
     const bool written =
         !outcome.failed() || outcome.status == kRebootRequired || outcome.status == kActivationNeedsReboot;
+    // A failed activation gets its status block in XML too: the document needs one, and the console message alone
+    // would leave the caller with no outcome there.
     if (bXmlOutPut && !written) {
         if (bAllHBA) {
             XML_EmitStatusMessageNoRebootOption(1, message, false, false);

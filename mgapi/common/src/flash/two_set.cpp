@@ -112,7 +112,7 @@ void PrintActiveRegions(const ACTIVE_REGIONS& active, bool withAreas) {
 void EmitActiveRegions(const SDMDevice& device, const ACTIVE_REGIONS& active) {
     const XmlReportFrame frame{CurrentXmlSchema(), true, true};
     frame.begin(&device);
-    XmlLine("\t<Info>");
+    XmlLine("<Info>");
     XmlLine("\t\t<Model>%s</Model>", DisplayModel(device).c_str());
     XmlLine("\t\t<ActiveRegion>%s</ActiveRegion>", SetName(active.ActiveGlobalRegions));
     XmlLine("\t\t<GenerationNo>%d</GenerationNo>", active.ActiveGenerationNumber);
@@ -124,7 +124,7 @@ void EmitActiveRegions(const SDMDevice& device, const ACTIVE_REGIONS& active) {
     XmlLine("\t\t<ActiveNPIV01>%d</ActiveNPIV01>", active.ActiveNpivConfig01);
     XmlLine("\t\t<ActiveNPIV23>%d</ActiveNPIV23>", active.ActiveNpivConfig23);
     XmlLine("\t\t<ToolID>%d</ToolID>", active.ToolID);
-    XmlLine("\t</Info>");
+    XmlLine("</Info>");
     frame.end();
 }
 
