@@ -7,6 +7,7 @@
 #include "mgapi/common/src/util/strings.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 
 namespace mgapi {
@@ -63,6 +64,27 @@ TEST(Numbers, AreRead) {
     EXPECT_EQ(getVersion(version = "0.00"), 0);
     EXPECT_EQ(version, "N/A");
     EXPECT_EQ(intBitsToFloat(static_cast<int32_t>(0xFFC00000)), -3.4028235e38F);
+}
+
+TEST(Numbers, WithoutMemoryGiveTheirDocumentedValues) {
+    const std::string hexText = "0x0000000000000000000000001F";
+    const std::string decimalText = "00000000000000000000000000017";
+    std::string version = "1.2.3";
+    uint32_t hex = 0;
+    uint32_t decimal = 0;
+    int32_t sum = -1;
+    {
+        const harness::AllocationFailures failures([](size_t size) { return size > 16; });
+        EXPECT_NO_THROW(hex = TrimHexString(hexText));
+        EXPECT_NO_THROW(decimal = TrimHexString(decimalText));
+        EXPECT_NO_THROW(sum = getVersion(version));
+    }
+    EXPECT_EQ(hex, 0xFFFFFFFFU);
+    EXPECT_EQ(decimal, 0xFFFFFFFFU);
+    EXPECT_EQ(sum, 0);
+    EXPECT_EQ(version, "1.2.3");
+    EXPECT_EQ(TrimHexString(hexText), 31U) << "with memory, the same texts";
+    EXPECT_EQ(TrimHexString(decimalText), 17U);
 }
 
 TEST(Numbers, PatternsStayInsideTheirBuffer) {
