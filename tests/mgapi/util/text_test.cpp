@@ -181,6 +181,8 @@ TEST(IpAddress, Ipv6Texts) {
         {"1:2:3:4:5:6:7::8:9", 4},
         {"::1:2:3:4:5:6:7:8:9", 4},
         {"1:2:3:4:5:6:7/8:9", 15},
+        {"1:2/::", 15},
+        {"1.2.3.4:5:6:7:8:9:10", 4},
     };
     uint8_t address[16];
     int32_t code = 0;
@@ -192,6 +194,9 @@ TEST(IpAddress, Ipv6Texts) {
         EXPECT_FALSE(ipv6addr_IsIPv6Address(text, code, address)) << text;
         EXPECT_EQ(code, expected) << text;
     }
+    EXPECT_FALSE(ipv6addr_IsIPv6Address("1.2.3.4:5:6:7:8:9:10", code, address));
+    EXPECT_EQ(Ipv6ErrorMessage(), "Suspected number 10 of tokens of IPv6 address string; expecting 0-9")
+        << "only a dotted tail counts as two";
 }
 
 TEST(IpAddress, TheProtocolChoosesTheParser) {
