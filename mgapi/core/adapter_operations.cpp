@@ -88,6 +88,8 @@ int SealBoardConfig(MutableByteView data) {
     return result;
 }
 
+// The whole 36-byte header must lie in the buffer, though the size is read from its first 19 bytes: a shorter buffer
+// holds no header, so its size is 0.
 std::optional<PldmHeader> ReadPldmHeader(ByteView buffer) {
     const auto header = buffer.read<PldmHeader>();
     return header && support::HexText(header->identifier) == kPldmIdentifier ? header : std::nullopt;
@@ -137,17 +139,21 @@ SD_UINT32 AnnounceI2cVersion(int handle, uint16_t portNumber) {
     const SD_UINT32 read = SDReadSFPData(handle, portNumber, kI2cStatusDevice, &value, sizeof value,
                                          kI2cStatusReadAddress, kI2cStatusOptions, nullptr);
     CoreDebug("CoreUpdateVersionInI2cVpdOverAll: Read status register 0x%02x returns 0x%x", value, read);
+    // Without the register's value nothing is written: a guessed value would change its other bits.
     if (read != SD_OK) return read;
 
     const SD_UINT32 lowered = WriteI2cStatus(handle, portNumber, value & ~kI2cVpdSignal);
     support::Sleep(std::chrono::seconds(1));
     const SD_UINT32 raised = WriteI2cStatus(handle, portNumber, value | kI2cVpdSignal);
+    // The signal is raised again whatever the lowering gave, but a failed lowering is what is reported: reporting the
+    // last write alone would call an announcement that never happened a success.
     return lowered != SD_OK ? lowered : raised;
 }
 
 // Copies the dump file to one named by its extension alone, and puts that name into the buffer.
 void CopyDumpFileForClient(MutableByteView nameBuffer) {
     const std::string path = support::FieldText(nameBuffer);
+    // The extension follows the last dot of the file's own name: a dot in a directory name is none.
     const size_t dot = path.find_last_of("./");
     if (dot == std::string::npos || path[dot] != '.') return;
     const std::string extension = path.substr(dot);
@@ -294,7 +300,8 @@ int CoreSetSCMRProfile(SDMDevice* port, const SCMRProfile* profile) {
         return kCoreFailure;
     }
     if (CoreGetHCPType(port) < kChipVesper) return kSuccess;
-    // The write went to the copy that is not in use, where nothing would ever read it.
+    // The write went to the copy that is not in use, where nothing would ever read it. When switching to it fails
+    // the result is -1, though the NVRAM was written: the profile is not in force.
     SD_ACTIVE_REGIONS regions{};
     return CoreUpdateAuxImageStatus(port, regions, true, kAuxVpdNvram) == kSuccess ? kSuccess : kCoreFailure;
 }
@@ -302,6 +309,7 @@ int CoreSetSCMRProfile(SDMDevice* port, const SCMRProfile* profile) {
 SD_UINT32 CoreUpdateVersionInI2cVpdOverAll(int handle, uint16_t portNumber, std::string_view flashVersion,
                                            std::string_view date, uint32_t region) {
     if (region != kRegionVpd0 || flashVersion.empty()) return SD_OK;
+    // The record has room for 35 characters and its NUL; a longer text is cut rather than written past it.
     std::array<char, kI2cVersionSize> record{};
     support::SetFieldText(
         record, support::Format("V:%s,D:%s,A:Y,T:M", std::string(flashVersion).c_str(), std::string(date).c_str()));
@@ -383,7 +391,9 @@ uint32_t CoreCalcLunSize(uint64_t maxLogicalBlockAddress, uint32_t bytesPerBlock
     if (bytesPerBlock <= kLargestSmallBlock) {
         return static_cast<uint32_t>(maxLogicalBlockAddress / (kMegabyte / bytesPerBlock));
     }
-    // The product may wrap: that loses only bits above the 32 that are kept.
+    // Dividing 1 MiB by a block of more than 65535 bytes first, as for smaller blocks, would give 0 for blocks under
+    // 1 MiB and drop the rest of larger ones. So the size is the address times the block size, in MiB: 80 blocks of
+    // 128 KiB give 10. The product may wrap: that loses only bits above the 32 that are kept.
     return static_cast<uint32_t>(maxLogicalBlockAddress * bytesPerBlock / kMegabyte);
 }
 

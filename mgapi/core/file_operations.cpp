@@ -36,6 +36,7 @@ off_t CopyBlocks(int from, int to, const std::string& source) {
             CoreDebug("CoreCopyFile: Failed to read the %s file!", source.c_str());
             return -1;
         }
+        // A full disk shows only in the writes and the close: a short copy is a failure, not a success.
         if (!support::WriteAll(to, {block.data(), static_cast<size_t>(count)})) return -1;
         total += count;
     }
@@ -61,6 +62,7 @@ int CoreCopyFile(const std::string& source, const std::string& target) {
         CoreDebug("CoreCopyFile: Could not open file %s!", target.c_str());
         return kCoreFailure;
     }
+    // The target's close counts too: the last of the data may be written only then.
     return CopyBlocks(from.get(), to.get(), source) == size && to.close() ? kSuccess : kCoreFailure;
 }
 

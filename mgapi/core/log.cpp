@@ -27,7 +27,8 @@ std::string mgapiGetTimeStamp() {
     return support::Format("%8.8s.%3.3lu", time, static_cast<unsigned long>(now.tv_usec / 1000));
 }
 
-/// The message with the time and its place in the source in front.
+/// The message with the time and its place in the source in front. The message is formatted before the prefix is
+/// added, so a file name is never read as a format.
 std::string mgapiReFormat(const char* filename, int line, const std::string& message) {
     const std::string time = mgapiGetTimeStamp();
     if (filename == nullptr) return support::Format("%s:%s", time.c_str(), message.c_str());
@@ -80,64 +81,63 @@ int SetCoreEnableDebugMessage(int value) { return g_CoreEnableDebugMessage = val
 
 void TCLILogMessage(int type, const char* format, ...) {
     if (g_CoreEnableDebugMessage == 0) return;
-    MGAPI_FORMAT_MESSAGE(text, kShortMessage, format);
-    TCLIOSSLogMessage(type, text.c_str());
+    MGAPI_WRITE_MESSAGE(kShortMessage, format,
+                        [type](const std::string& text) { TCLIOSSLogMessage(type, text.c_str()); });
 }
 
 void TcliDebug(const char* format, ...) {
     if (g_CoreEnableDebugMessage == 0) return;
-    MGAPI_FORMAT_MESSAGE(text, kShortMessage, format);
-    TCLIOSSLogMessage(kLogDebug, text.c_str());
+    MGAPI_WRITE_MESSAGE(kShortMessage, format,
+                        [](const std::string& text) { TCLIOSSLogMessage(kLogDebug, text.c_str()); });
 }
 
 void CoreDebug(const char* format, ...) {
-    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
-    CoreLogMessage(kLogDebug, "%s", text.c_str());
+    MGAPI_WRITE_MESSAGE(kLongMessage, format,
+                        [](const std::string& text) { CoreLogMessage(kLogDebug, "%s", text.c_str()); });
 }
 
 void CoreInfo(const char* format, ...) {
-    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
-    CoreLogMessage(kLogInfo, "%s", text.c_str());
+    MGAPI_WRITE_MESSAGE(kLongMessage, format,
+                        [](const std::string& text) { CoreLogMessage(kLogInfo, "%s", text.c_str()); });
 }
 
 void CoreWarning(const char* format, ...) {
-    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
-    CoreLogMessage(kLogWarning, "%s", text.c_str());
+    MGAPI_WRITE_MESSAGE(kLongMessage, format,
+                        [](const std::string& text) { CoreLogMessage(kLogWarning, "%s", text.c_str()); });
 }
 
 void CoreError(const char* format, ...) {
-    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
-    CoreLogMessage(kLogError, "%s", text.c_str());
+    MGAPI_WRITE_MESSAGE(kLongMessage, format,
+                        [](const std::string& text) { CoreLogMessage(kLogError, "%s", text.c_str()); });
 }
 
 void LogMessage(int type, const char* format, ...) {
     if (!IsLogging()) return;
-    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
-    OSSLogMessage2(type, text.c_str());
+    MGAPI_WRITE_MESSAGE(kLongMessage, format, [type](const std::string& text) { OSSLogMessage2(type, text.c_str()); });
 }
 
 void LogError(const char* filename, int line, const char* format, ...) {
     if (!IsLogging(kTraceError)) return;
-    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
-    LogWithPrefix(kLogError, filename, line, text);
+    MGAPI_WRITE_MESSAGE(kLongMessage, format,
+                        [&](const std::string& text) { LogWithPrefix(kLogError, filename, line, text); });
 }
 
 void LogWarning(const char* filename, int line, const char* format, ...) {
     if (!IsLogging(kTraceWarning)) return;
-    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
-    LogWithPrefix(kLogWarning, filename, line, text);
+    MGAPI_WRITE_MESSAGE(kLongMessage, format,
+                        [&](const std::string& text) { LogWithPrefix(kLogWarning, filename, line, text); });
 }
 
 void LogInfo(const char* filename, int line, const char* format, ...) {
     if (!IsLogging(kTraceInfo)) return;
-    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
-    LogWithPrefix(kLogInfo, filename, line, text);
+    MGAPI_WRITE_MESSAGE(kLongMessage, format,
+                        [&](const std::string& text) { LogWithPrefix(kLogInfo, filename, line, text); });
 }
 
 void LogDebug(const char* filename, int line, const char* format, ...) {
     if (!IsLogging()) return;
-    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
-    LogWithPrefix(kLogDebug, filename, line, text);
+    MGAPI_WRITE_MESSAGE(kLongMessage, format,
+                        [&](const std::string& text) { LogWithPrefix(kLogDebug, filename, line, text); });
 }
 
 }  // namespace mgapi

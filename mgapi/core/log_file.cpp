@@ -7,6 +7,7 @@
 #include "mgapi/core/status.hpp"
 #include "support/constinit.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -25,6 +26,8 @@ int RenameLogFile(const std::string& existing, const std::string& target) {
     return support::RotateOwnLog(existing, target) ? kSuccess : kFailure;
 }
 
+// The log's name is a fixed one in a folder that others may write to, so it is emptied only when it is a regular file
+// of our own.
 void OpenCoreMessagesFile() { support::OpenOwnFile(messagesfile, O_WRONLY | O_CREAT | O_TRUNC); }
 
 bool IsFileSizeWithinLimit(const char* name, int64_t limit) {
@@ -32,9 +35,14 @@ bool IsFileSizeWithinLimit(const char* name, int64_t limit) {
     return name == nullptr || stat(name, &status) != 0 || status.st_size < limit;
 }
 
+// As the log is opened: only a regular file of our own is appended to. A line that cannot be built for lack of memory
+// is dropped.
 int OSSLogMessage2(int type, const char* text) {
     if (!messagesfile.empty()) {
-        support::AppendToOwnFile(messagesfile, support::Format("%s: %s\n", TranslateMessageTypeToString(type), text));
+        (void)support::TryAllocate([&] {
+            support::AppendToOwnFile(messagesfile,
+                                     support::Format("%s: %s\n", TranslateMessageTypeToString(type), text));
+        });
     }
     return 1;
 }

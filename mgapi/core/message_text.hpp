@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "support/memory.hpp"
+
 namespace mgapi {
 
 // The most characters that a message holds.
@@ -14,7 +16,21 @@ inline constexpr size_t kLongMessage = 511;
 /// vprintf into a string of at most `limit` characters. A null format gives an empty text.
 [[gnu::format(printf, 2, 0)]] std::string MessageText(size_t limit, const char* format, va_list arguments);
 
+/// Formats the message and hands it to `write`, which takes it as `const std::string&`. A log line that cannot be
+/// built or written for lack of memory is dropped: logging never fails the routine that logs.
+template <typename Write>
+[[gnu::format(printf, 2, 0)]] void WriteOrDrop(size_t limit, const char* format, va_list arguments, Write&& write) {
+    (void)support::TryAllocate([&] { write(MessageText(limit, format, arguments)); });
+}
+
 }  // namespace mgapi
+
+/// Inside a variadic routine whose last named parameter is `format`: WriteOrDrop with its arguments.
+#define MGAPI_WRITE_MESSAGE(limit, format, write)                       \
+    va_list messageArguments;                                           \
+    va_start(messageArguments, format);                                 \
+    ::mgapi::WriteOrDrop((limit), (format), messageArguments, (write)); \
+    va_end(messageArguments)
 
 /// Inside a variadic routine whose last named parameter is `format`: declares `text`, the formatted message.
 #define MGAPI_FORMAT_MESSAGE(text, limit, format)                                      \

@@ -5,8 +5,10 @@
 #include "mgapi/osd/os.hpp"
 
 int CoreLogMessage(int type, const char* format, ...) {
-    MGAPI_FORMAT_MESSAGE(text, mgapi::kLongMessage, format);
-    return mgapi::OSSLogMessage(type, text.c_str());
+    int result = 0;
+    MGAPI_WRITE_MESSAGE(mgapi::kLongMessage, format,
+                        [&](const std::string& text) { result = mgapi::OSSLogMessage(type, text.c_str()); });
+    return result;
 }
 
 void tcfxPrint(const char* /*format*/, ...) {}

@@ -1,6 +1,7 @@
 #include "mgapi/osd/driver_query.hpp"
 
 #include <dirent.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -69,7 +70,8 @@ bool Unpack(const char* routine, const std::string& directory, const std::string
     return true;
 }
 
-/// The directory's entries, sorted so that the answer does not depend on the file system.
+/// The directory's entries, sorted: the queries take the first name that matches, and that should not depend on the
+/// order in which the file system lists them.
 std::optional<Names> ListDirectory(const std::string& path) {
     const std::unique_ptr<DIR, int (*)(DIR*)> directory(opendir(path.c_str()), closedir);
     if (!directory) {
@@ -235,6 +237,7 @@ int DriverDirName(const std::string& installPath, const std::string& archive, st
     const std::string* found = ShowUntil(*names, [fromHp](const std::string& name) {
         return fromHp ? IsHpPackage(name) : IsStandardInstaller(name) || IsInboxInstaller(name);
     });
+    // Success with no name would leave the caller to read a directory that was never written.
     if (found == nullptr) return kFailure;
     directory = fromHp ? BeforeFirstPoint(*found) : *found;
     CoreDebug("OSSGetDriverDirName: install directory name (%s) found.", directory.c_str());
@@ -272,19 +275,28 @@ int OSSGetDriverDirName(const char* installPath, const char* archive, char* dirN
     return mgapi::AnswerInto(dirName, installPath, archive, mgapi::DriverDirName);
 }
 
-void* OSSUpdateAgent(void* data) try {
-    using namespace mgapi;
+namespace mgapi {
+namespace {
+
+void RunUpdateCommand(const threadData& data) noexcept try {
     constexpr uint32_t kSecondsBeforeSignal = 2;
     constexpr uint32_t kSecondsBeforeCommand = 5;
 
     CoreDebug("OSSUpdateAgent: Copying command...");
-    const std::string command = support::FieldText(static_cast<const threadData*>(data)->message);
+    const std::string command = support::FieldText(data.message);
     OSSSleep(kSecondsBeforeSignal);
     g_scriptWaitCondition.notify_all();
     OSSSleep(kSecondsBeforeCommand);
     CoreDebug("OSSUpdateAgent: Executing the command: %s", command.c_str());
     support::RunProgram({"/bin/sh", "-c", command});
-    return nullptr;
 } catch (...) {
-    return nullptr;
+}
+
+}  // namespace
+}  // namespace mgapi
+
+void* OSSUpdateAgent(void* data) {
+    mgapi::RunUpdateCommand(*static_cast<const threadData*>(data));
+    // Outside any handler: the thread's end unwinds it.
+    pthread_exit(nullptr);
 }

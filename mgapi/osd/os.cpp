@@ -209,6 +209,9 @@ void GetLinuxDistributionType() {
 }
 
 int OSSInitCriticalSection() {
+    // The management API's start calls this once more after OSSInitialize. Whoever holds the critical section then
+    // must unlock the mutex it locked, so the one in force stays; a fresh one would be no different.
+    if (g_ossCriticalSection) return kSuccess;
     auto* mutex = static_cast<pthread_mutex_t*>(CoreZMalloc(sizeof(pthread_mutex_t)));
     if (mutex == nullptr) {
         CoreError("OSSInitCriticalSection: Unable to allocate memory for mutex");

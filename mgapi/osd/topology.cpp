@@ -145,8 +145,11 @@ void TakeInquiryData(CT_ATTACHED_PORT_DESCRIPTOR& port, const InquiryData& data)
 
 enum class Attachment { Switch, Adapter };
 
-CT_ATTACHED_PORT_DESCRIPTOR IdentifyPort(HBA_HANDLE adapter, const HBA_PORTATTRIBUTES& attributes, Attachment where) {
-    CT_ATTACHED_PORT_DESCRIPTOR port{.PortName = attributes.PortWWN.wwn, .NodeName = attributes.NodeWWN.wwn};
+/// Fills `port`, already in its list, with the names of `attributes` and what the port answers.
+void IdentifyPort(HBA_HANDLE adapter, const HBA_PORTATTRIBUTES& attributes, Attachment where,
+                  CT_ATTACHED_PORT_DESCRIPTOR& port) {
+    port.PortName = attributes.PortWWN.wwn;
+    port.NodeName = attributes.NodeWWN.wwn;
     InquiryData data{};
     std::array<uint8_t, kSenseSize> sense{};
     const HBA_STATUS status =
@@ -154,7 +157,7 @@ CT_ATTACHED_PORT_DESCRIPTOR IdentifyPort(HBA_HANDLE adapter, const HBA_PORTATTRI
     const uint8_t senseKey = formats::SenseKey(sense);
     if (status == HBA_STATUS_OK && senseKey == 0) {
         TakeInquiryData(port, data);
-        return port;
+        return;
     }
 
     if (status == HBA_STATUS_OK) {
@@ -168,7 +171,6 @@ CT_ATTACHED_PORT_DESCRIPTOR IdentifyPort(HBA_HANDLE adapter, const HBA_PORTATTRI
                   port.Type);
     }
     IdentifyAsKnownTarget(port, &port.NodeName);
-    return port;
 }
 
 void IdentifyAsLocalAdapter(CT_ATTACHED_PORT_DESCRIPTOR& attached) {
@@ -195,22 +197,20 @@ void IdentifyAsLocalAdapter(CT_ATTACHED_PORT_DESCRIPTOR& attached) {
     }
 }
 
-CT_ATTACHED_PORT_DESCRIPTOR DescribeAttachedPort(HBA_HANDLE adapter, const Wwn& name) {
+// Each record is appended before it is filled, so that when memory runs out the one being built stays in the
+// table with what it had, as the records before it do.
+
+void DescribeAttachedPort(HBA_HANDLE adapter, CT_ATTACHED_PORT_DESCRIPTOR& port) {
     HBA_PORTATTRIBUTES attributes{};
-    if (HBA_GetPortAttributesByWWN(adapter, SniaName(name), &attributes) == HBA_STATUS_OK) {
-        return IdentifyPort(adapter, attributes, Attachment::Switch);
+    if (HBA_GetPortAttributesByWWN(adapter, SniaName(port.PortName), &attributes) == HBA_STATUS_OK) {
+        IdentifyPort(adapter, attributes, Attachment::Switch, port);
+        return;
     }
-    CT_ATTACHED_PORT_DESCRIPTOR port{.PortName = name};
-    CoreDebug("Unable to find port attributes for WWPN 0x%s  Type:  %d\n", Digits(name).c_str(), port.Type);
+    CoreDebug("Unable to find port attributes for WWPN 0x%s  Type:  %d\n", Digits(port.PortName).c_str(), port.Type);
     IdentifyAsKnownTarget(port, nullptr);
-    return port;
 }
 
-CT_PORT_DESCRIPTOR DescribeSwitchPort(HBA_HANDLE adapter, const CT_GPL_RESP::Entry& entry) {
-    CT_PORT_DESCRIPTOR port{.PortName = entry.PortName,
-                            .PortModuleType = entry.PortModuleType,
-                            .PortTXType = entry.PortTXType,
-                            .PortType = entry.PortType};
+void DescribeSwitchPort(HBA_HANDLE adapter, CT_PORT_DESCRIPTOR& port) {
     if (const auto reply = GetInterconnectElementPhyscalPortNumber(adapter, port.PortName)) {
         port.PhyscalPortNumber = reply->PhyscalPortNumber;
     }
@@ -219,50 +219,56 @@ CT_PORT_DESCRIPTOR DescribeSwitchPort(HBA_HANDLE adapter, const CT_GPL_RESP::Ent
         port.PortType = reply->PortType;
     }
     const auto reply = GetInterconnectElementAttachedPorts(adapter, port.PortName);
-    if (!reply) return port;
+    if (!reply) return;
     for (const auto& name : Announced(reply->AttachedPorts, reply->NumberAttachedElements)) {
-        auto& attached = port.AttachedPorts.emplace_back(DescribeAttachedPort(adapter, Wwn::fromBytes(name.PortName)));
+        auto& attached =
+            port.AttachedPorts.emplace_back(CT_ATTACHED_PORT_DESCRIPTOR{.PortName = Wwn::fromBytes(name.PortName)});
+        DescribeAttachedPort(adapter, attached);
         if (attached.Type == kTopologyTypeOther && port.PortType != kEPort) IdentifyAsLocalAdapter(attached);
     }
-    return port;
 }
 
-CT_INTERCONNECT_ELEMENT DescribeSwitch(HBA_HANDLE adapter, const Wwn& name) {
-    CT_INTERCONNECT_ELEMENT element{.Name = name};
+void DescribeSwitch(HBA_HANDLE adapter, CT_INTERCONNECT_ELEMENT& element) {
+    const Wwn& name = element.Name;
     if (const auto reply = GetInterconnectElementType(adapter, name)) element.Type = reply->Type;
     if (const auto reply = GetInterconnectElementDomainID(adapter, name)) element.DomainID = reply->DomainID;
     if (const auto reply = GetInterconnectElementManagementAddressList(adapter, name)) {
         for (const auto& address : Announced(reply->Addresses, reply->NumberElements)) {
             const ByteView text = ByteView(address.Text).clamp(0, address.Length);
-            element.ManagementAddressNames.push_back({static_cast<uint8_t>(text.size()), FieldText(text)});
+            auto& stored = element.ManagementAddressNames.emplace_back();
+            stored.Length = static_cast<uint8_t>(text.size());
+            stored.Name = FieldText(text);
         }
     }
     if (const auto reply = GetInterconnectElementPortType(adapter, name)) {
         element.NumberPorts = reply->NumberElements;
         for (const auto& entry : Announced(reply->Port, reply->NumberElements)) {
-            element.Ports.push_back(DescribeSwitchPort(adapter, entry));
+            DescribeSwitchPort(adapter,
+                               element.Ports.emplace_back(CT_PORT_DESCRIPTOR{.PortName = entry.PortName,
+                                                                             .PortModuleType = entry.PortModuleType,
+                                                                             .PortTXType = entry.PortTXType,
+                                                                             .PortType = entry.PortType}));
         }
     }
-    return element;
 }
 
-CT_INTERCONNECT_ELEMENT DescribeAdapterWithoutFabric(const SniaAdapter& adapter) {
-    CT_INTERCONNECT_ELEMENT element{
-        .Type = kTopologyTypeOther, .NumberPorts = 1, .Serial = adapter.serialNumber().value_or("")};
+void DescribeAdapterWithoutFabric(const SniaAdapter& adapter, CT_INTERCONNECT_ELEMENT& element) {
+    element.Type = kTopologyTypeOther;
+    element.NumberPorts = 1;
+    if (auto serial = adapter.serialNumber()) element.Serial = std::move(*serial);
     const auto own = adapter.port();
-    if (!own) return element;
+    if (!own) return;
 
     element.BeaconControlFlags = BeaconStateOf(own->PortWWN.wwn);
-    element.Ports.push_back({.NodeName = own->NodeWWN.wwn,
-                             .PortName = own->PortWWN.wwn,
-                             .PortType = static_cast<uint8_t>(own->PortType),
-                             .PortState = static_cast<uint8_t>(own->PortState)});
+    auto& port = element.Ports.emplace_back(CT_PORT_DESCRIPTOR{.NodeName = own->NodeWWN.wwn,
+                                                               .PortName = own->PortWWN.wwn,
+                                                               .PortType = static_cast<uint8_t>(own->PortType),
+                                                               .PortState = static_cast<uint8_t>(own->PortState)});
     for (HBA_UINT32 index = 0; index < own->NumberofDiscoveredPorts; ++index) {
         HBA_PORTATTRIBUTES remote{};
         if (HBA_GetDiscoveredPortAttributes(adapter.handle(), 0, index, &remote) != HBA_STATUS_OK) continue;
-        element.Ports.back().AttachedPorts.push_back(IdentifyPort(adapter.handle(), remote, Attachment::Adapter));
+        IdentifyPort(adapter.handle(), remote, Attachment::Adapter, port.AttachedPorts.emplace_back());
     }
-    return element;
 }
 
 bool IsVirtualAdapter(const SniaAdapter& adapter) {
@@ -287,11 +293,11 @@ void FillSlot(HBA_UINT32 index) {
     auto& elements = (g_topoArray[index] = std::make_unique<CT_INTERCONNECT_ELEMENT_LIST>())->Elements;
     const auto fabric = GetInterconnectElementList(adapter.handle());
     if (!fabric) {
-        elements.push_back(DescribeAdapterWithoutFabric(adapter));
+        DescribeAdapterWithoutFabric(adapter, elements.emplace_back());
         return;
     }
     for (const auto& entry : Announced(fabric->BasicElements, fabric->NumberElements)) {
-        elements.push_back(DescribeSwitch(adapter.handle(), entry.Name));
+        DescribeSwitch(adapter.handle(), elements.emplace_back(CT_INTERCONNECT_ELEMENT{.Name = entry.Name}));
     }
 }
 
@@ -314,11 +320,13 @@ int OSSUpdateCoreDevices() {
 
 int OSSUpdateCoreFabricDevices() {
     CoreDebug("***Rebuilding Device List.");
+    // The table has a slot for each of the first 256 adapters and no more.
     const size_t count = std::min<size_t>(HBA_GetNumberOfAdapters(), g_topoArray.size());
     if (count == 0) {
         CoreError("No Fibre Channel Adapters found ");
         return kNotDone;
     }
+    // Memory running out ends the rebuild at once; what was built so far stays until the table is emptied.
     const bool filled = support::TryAllocate([&] {
         for (HBA_UINT32 index = 0; index < count; ++index) FillSlot(index);
     });

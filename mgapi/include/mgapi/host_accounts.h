@@ -30,8 +30,8 @@ typedef struct threadData {
     char message[512]; /* a terminated command line */
 } threadData;
 
-/* The body of a thread: copies the command of a threadData, wakes the threads that wait for the agent's script, and
-   five seconds later has the shell run the command. */
+/* The body of a thread: copies the command of a threadData, wakes the threads that wait for the agent's script,
+   five seconds later has the shell run the command, and ends the calling thread: it never returns. */
 void* OSSUpdateAgent(void* data);
 
 MGAPI_END_DECLS

@@ -11,6 +11,7 @@
 #include "mgapi/core/memory.hpp"
 #include "mgapi/core/profiler.hpp"
 #include "mgapi/core/time.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/planted.hpp"
 #include "tests/harness/system.hpp"
@@ -93,6 +94,29 @@ TEST(Log, LevelledCallsAreGatedAndPrefixed) {
     LogDebug(nullptr, 0, "always");
     EXPECT_THAT(LibraryLog(), MatchesRegex("Warning: ..:..:..\\.[0-9]{3}:100%s.c\\(0007\\):%n\n"
                                            "Debug: ..:..:..\\.[0-9]{3}:always\n"));
+}
+
+TEST(Log, ALineThatCannotBeBuiltIsDroppedWithoutFailingTheCaller) {
+    harness::StartLibraryLog();
+    gTraceLevel = kTraceError | kTraceWarning | kTraceInfo;
+    SetCoreEnableDebugMessage(1);
+    const std::string longText(400, 'm');
+    {
+        const harness::AllocationFailures failures([](size_t size) { return size > 200; });
+        EXPECT_NO_THROW(LogError("a.c", 1, "%s", longText.c_str()));
+        EXPECT_NO_THROW(LogWarning("a.c", 1, "%s", longText.c_str()));
+        EXPECT_NO_THROW(LogInfo("a.c", 1, "%s", longText.c_str()));
+        EXPECT_NO_THROW(LogDebug("a.c", 1, "%s", longText.c_str()));
+        EXPECT_NO_THROW(LogMessage(kLogInfo, "%s", longText.c_str()));
+        EXPECT_NO_THROW(OSSLogMessage2(kLogInfo, longText.c_str()));
+        EXPECT_NO_THROW(TcliDebug("%s", longText.c_str()));
+        EXPECT_NO_THROW(TCLILogMessage(kLogInfo, "%s", longText.c_str()));
+        for (void (*log)(const char*, ...) : {CoreDebug, CoreInfo, CoreWarning, CoreError}) {
+            EXPECT_NO_THROW(log("%s", longText.c_str()));
+        }
+    }
+    LogDebug(nullptr, 0, "after");
+    EXPECT_THAT(LibraryLog(), MatchesRegex("Debug: ..:..:..\\.[0-9]{3}:after\n"));
 }
 
 TEST(Profiler, TimesCallsAndRecoversFromMissingExits) {

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <sys/utsname.h>
 
+#include <thread>
+
 #include "mgapi/common/src/util/host_info.hpp"
 #include "mgapi/core/config.hpp"
 #include "mgapi/core/device_database.hpp"
@@ -145,6 +147,19 @@ TEST(OsLayer, CriticalSectionReportsMisuse) {
                             "Error: OSSEnterCriticalSection: The mutex has not been properly initialized!"));
 }
 
+TEST(OsLayer, ASecondInitKeepsTheCriticalSectionInForce) {
+    if (support::kUnderThreadSanitizer) GTEST_SKIP() << "destroys a locked mutex on purpose, which the tool reports";
+    const harness::ConsoleCapture console;
+    ASSERT_EQ(OSSInitCriticalSection(), 0);
+    {
+        const CoreLock lock;
+        EXPECT_EQ(OSSInitCriticalSection(), 0);
+        EXPECT_EQ(OSSDeleteCriticalSection(), -1) << "the mutex that is held is still the one in force";
+    }
+    EXPECT_EQ(OSSDeleteCriticalSection(), 0);
+    EXPECT_THAT(console.coreMessages(), ElementsAre("Error: OSSDeleteCriticalSection: The mutex is currently locked!"));
+}
+
 TEST(Users, NeedThePasswordAndAPrivilegedGroup) {
     constexpr char kHashOfPw[] =
         "$6$salt$AkOOBO38SQQ8T8Q46KuCONe.8zg41nvCDKDq7pVQd2n2hy8sf8aR3G89VY.57up0eSIa/69odCCcLT4hx7FpW/";
@@ -214,10 +229,15 @@ TEST(DriverQuery, ABrokenArchiveIsNotAnsweredFromAnEarlierOne) {
     EXPECT_THAT(console.coreMessages().back(), HasSubstr("system command for unzipping failed"));
 }
 
-TEST(DriverQuery, UpdateAgentRunsItsCommand) {
+TEST(DriverQuery, UpdateAgentRunsItsCommandAndEndsItsThread) {
     threadData data{.message = "echo updated > /tmp/result"};
-    OSSUpdateAgent(&data);
+    bool returned = false;
+    std::thread([&] {
+        OSSUpdateAgent(&data);
+        returned = true;
+    }).join();
     EXPECT_EQ(harness::FileContent("/tmp/result"), "updated\n");
+    EXPECT_FALSE(returned);
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ TEST_F(Operations, RecogniseAPldmPackage) {
     EXPECT_TRUE(CoreIsPLDMFwImage(package));
     EXPECT_EQ(CoreGetPLDMFwImageHeaderSize(package), 0x140);
     EXPECT_FALSE(CoreIsPLDMFwImage(ByteView(package).first(17)));
+    EXPECT_EQ(CoreGetPLDMFwImageHeaderSize(ByteView(package).first(19)), 0) << "the size, but not the whole header";
     package[15] = 3;
     EXPECT_EQ(CoreGetPLDMFwImageHeaderSize(package), 0);
 }
@@ -164,6 +165,16 @@ TEST_F(Operations, AnnounceAVersionOnI2cAndReportTheFirstFailure) {
     EXPECT_EQ(update(21), 0U);
     EXPECT_EQ(update(20), 7U);
     EXPECT_EQ(update(20), 9U);
+}
+
+TEST_F(Operations, AnnounceNothingAfterAFailedStatusReadAndCutALongVersion) {
+    Bytes written;
+    EXPECT_CALL(below, writeI2c(0xA0, 0x406, 0x1000, _)).WillOnce(DoAll(testing::SaveArg<3>(&written), Return(0)));
+    EXPECT_CALL(below, readI2c).WillOnce(Return(7));
+    EXPECT_CALL(below, writeI2c(0xE0, _, _, _)).Times(0);
+    EXPECT_EQ(CoreHandleVersionInI2cVpdOverAll(1, 20, std::string(40, '9'), "20260102"), 7U);
+    ASSERT_EQ(written.size(), 36U);
+    EXPECT_EQ(support::FieldText(written), "V:" + std::string(33, '9'));
 }
 
 TEST_F(Operations, CopyADumpFileForTheClient) {

@@ -6,6 +6,7 @@
 
 #include "mgapi/core/device_database.hpp"
 #include "mgapi/linux/fsw/ct_queries.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 
 // Three local adapters: the first on a switch, the second without a fabric, the third a virtual port.
 namespace {
@@ -156,6 +157,27 @@ TEST(Topology, ReadsNoMoreThanAResponseHolds) {
     EXPECT_EQ(elements[0].NumberPorts, 1'000'002U);
     ASSERT_EQ(elements[0].Ports.size(), 513U);
     EXPECT_EQ(elements[0].Ports[0].AttachedPorts.size(), 513U);
+}
+
+TEST(Topology, KeepsWhatWasBuiltWhenMemoryRunsOut) {
+    int result = 0;
+    {
+        const harness::AllocationFailures failures(
+            [](size_t size) { return size == sizeof(CT_ATTACHED_PORT_DESCRIPTOR); });
+        result = OSSUpdateCoreFabricDevices();
+    }
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(openAdapters, 0);
+    EXPECT_FALSE(g_topoArray[1]) << "the rebuild stops at once";
+    ASSERT_TRUE(g_topoArray[0]);
+    ASSERT_EQ(g_topoArray[0]->Elements.size(), 1U) << "the switch being built stays";
+    const CT_INTERCONNECT_ELEMENT& fabric = g_topoArray[0]->Elements[0];
+    EXPECT_EQ(fabric.Name, Wwn::fromNumber(kSwitch));
+    EXPECT_EQ(std::tie(fabric.Type, fabric.NumberPorts), std::tuple(1, 2U));
+    EXPECT_EQ(fabric.ManagementAddressNames.size(), 1U);
+    ASSERT_EQ(fabric.Ports.size(), 1U) << "and so does its port";
+    EXPECT_EQ(std::tie(fabric.Ports[0].PortType, fabric.Ports[0].PhyscalPortNumber), std::tuple(0x81, 7U));
+    EXPECT_TRUE(fabric.Ports[0].AttachedPorts.empty());
 }
 
 TEST(Topology, TakesTheHostPartOfAManagementAddress) {

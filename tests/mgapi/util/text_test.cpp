@@ -7,6 +7,7 @@
 #include "mgapi/common/src/util/strings.hpp"
 #include "mgapi/common/src/util/wwn_text.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 
 namespace mgapi {
@@ -63,6 +64,27 @@ TEST(Numbers, AreRead) {
     EXPECT_EQ(getVersion(version = "0.00"), 0);
     EXPECT_EQ(version, "N/A");
     EXPECT_EQ(intBitsToFloat(static_cast<int32_t>(0xFFC00000)), -3.4028235e38F);
+}
+
+TEST(Numbers, WithoutMemoryGiveTheirDocumentedValues) {
+    const std::string hexText = "0x0000000000000000000000001F";
+    const std::string decimalText = "00000000000000000000000000017";
+    std::string version = "1.2.3";
+    uint32_t hex = 0;
+    uint32_t decimal = 0;
+    int32_t sum = -1;
+    {
+        const harness::AllocationFailures failures([](size_t size) { return size > 16; });
+        EXPECT_NO_THROW(hex = TrimHexString(hexText));
+        EXPECT_NO_THROW(decimal = TrimHexString(decimalText));
+        EXPECT_NO_THROW(sum = getVersion(version));
+    }
+    EXPECT_EQ(hex, 0xFFFFFFFFU);
+    EXPECT_EQ(decimal, 0xFFFFFFFFU);
+    EXPECT_EQ(sum, 0);
+    EXPECT_EQ(version, "1.2.3");
+    EXPECT_EQ(TrimHexString(hexText), 31U) << "with memory, the same texts";
+    EXPECT_EQ(TrimHexString(decimalText), 17U);
 }
 
 TEST(Numbers, PatternsStayInsideTheirBuffer) {
@@ -159,6 +181,8 @@ TEST(IpAddress, Ipv6Texts) {
         {"1:2:3:4:5:6:7::8:9", 4},
         {"::1:2:3:4:5:6:7:8:9", 4},
         {"1:2:3:4:5:6:7/8:9", 15},
+        {"1:2/::", 15},
+        {"1.2.3.4:5:6:7:8:9:10", 4},
     };
     uint8_t address[16];
     int32_t code = 0;
@@ -170,6 +194,9 @@ TEST(IpAddress, Ipv6Texts) {
         EXPECT_FALSE(ipv6addr_IsIPv6Address(text, code, address)) << text;
         EXPECT_EQ(code, expected) << text;
     }
+    EXPECT_FALSE(ipv6addr_IsIPv6Address("1.2.3.4:5:6:7:8:9:10", code, address));
+    EXPECT_EQ(Ipv6ErrorMessage(), "Suspected number 10 of tokens of IPv6 address string; expecting 0-9")
+        << "only a dotted tail counts as two";
 }
 
 TEST(IpAddress, TheProtocolChoosesTheParser) {

@@ -33,6 +33,7 @@ constexpr size_t kIpv4Size = 4;
 constexpr int kIpv4Dots = 3;
 constexpr auto npos = std::string_view::npos;
 
+// Each thread's own last refusal: two threads that check addresses at once must not read each other's message.
 thread_local std::string error_msg;
 
 /// Keeps the message and returns the code.
@@ -64,11 +65,18 @@ int contains_pat_in_str_cnt(std::string_view text, std::string_view pattern) {
     return count;
 }
 
-/// The four numbers of a dotted tail count as two, the groups that they fill.
+/// Whether the address part ends in an IPv4 address, as in ::ffff:192.0.2.1, and holds no other dot.
+bool HasDottedTail(std::string_view text) {
+    const std::string_view address = text.substr(0, text.find('/'));
+    const std::string_view tail = address.substr(address.rfind(':') + 1);
+    return contains_pat_in_str_cnt(text, ".") == kIpv4Dots && support::Tokens(tail, ".").size() == kIpv4Size;
+}
+
+/// The pieces between ':', '.' and '/'; the four numbers of a dotted tail count as two, the groups that they fill.
+/// Dots anywhere else are refused later, so they count as they stand.
 int TokenCount(std::string_view text) {
     const auto tokens = static_cast<int>(support::Tokens(text, ":./").size());
-    return contains_pat_in_str_cnt(text, ".") == kIpv4Dots && tokens >= static_cast<int>(kIpv4Size) ? tokens - 2
-                                                                                                    : tokens;
+    return HasDottedTail(text) ? tokens - 2 : tokens;
 }
 
 std::optional<uint8_t> dec_to_bin(std::string_view text) {
@@ -112,6 +120,7 @@ int CheckShape(std::string_view text) {
     const int groups = TokenCount(address);
     // Nine groups do not fit: with a gap among them, the groups behind it would overwrite those before it.
     if (groups > kIpv6Groups) return RefuseAsTooMany(groups);
+    // Too few groups need a gap in the address itself: a "::" after the '/' belongs to the prefix and fills nothing.
     if (groups < kIpv6Groups && address.find("::") == npos) return RefuseTokenCount(groups, kIpv6Groups);
     return kSuccess;
 }
@@ -157,6 +166,7 @@ int Convert(std::string_view text, IpAddressBytes out) {
     if (code != kSuccess) return code;
 
     if (mixed) return StoreDottedTail(numbers, out.last<kIpv4Size>(), gap != npos);
+    // Dots anywhere but in a dotted tail (in a group, or after the '/') make no address.
     if (text.find('.') != npos) return Refuse(kMisplacedDots, "Suspected location of dots for IPv6 address string");
     return kSuccess;
 }

@@ -10,10 +10,14 @@
 
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
 namespace {
+
+// What TrimHexString gives when it has no memory for its copy of the text.
+constexpr uint32_t kNoTrimmedValue = UINT32_MAX;
 
 bool IsHexDigit(char character) { return support::HexDigitValue(character) >= 0; }
 
@@ -89,12 +93,17 @@ uint64_t HexToULong64(const char* text) {
 uint64_t HexToULong(const char* text) { return HexToULong64(text); }
 
 uint32_t TrimHexString(std::string_view text) {
-    std::string digits(text);
+    std::string digits;
+    if (!support::TryAllocate([&] { digits = text; })) return kNoTrimmedValue;
     const bool isHex = std::erase(digits, 'x') > 0;
     TcliDebug("TrimHexString: pTemp=%s", digits.c_str());
     TcliDebug("TrimHexString: len=%d maxLen=%d", static_cast<int>(digits.size()), static_cast<int>(text.size()));
     if (digits.empty()) return 0;
-    if (!isHex) return static_cast<uint32_t>(LeadingDecimal(digits));
+    if (!isHex) {
+        uint32_t value = kNoTrimmedValue;
+        (void)support::TryAllocate([&] { value = static_cast<uint32_t>(LeadingDecimal(digits)); });
+        return value;
+    }
     TcliDebug("TrimHexString: hex");
     return hexToDec2(digits);
 }
@@ -136,7 +145,10 @@ float intBitsToFloat(int32_t bits) {
 
 int32_t getVersion(std::string& text) {
     uint32_t sum = 0;
-    for (const std::string_view field : support::Tokens(text, " .\t\n")) sum += LeadingInteger(field);
+    const bool summed = support::TryAllocate([&] {
+        for (const std::string_view field : support::Tokens(text, " .\t\n")) sum += LeadingInteger(field);
+    });
+    if (!summed) return 0;
     if (sum == 0) text = "N/A";
     return static_cast<int32_t>(sum);
 }

@@ -38,7 +38,7 @@ int BuildHexStr(std::string_view text, uint8_t& out, int length);
 /// The leading hexadecimal digits, without white space, sign or "0x"; 0 for null.
 uint64_t HexToULong(const char* text);
 uint64_t HexToULong64(const char* text);
-/// Hexadecimal when the text holds a lower-case 'x', else decimal.
+/// Hexadecimal when the text holds a lower-case 'x', else decimal; all bits set when there is no memory for a copy.
 uint32_t TrimHexString(std::string_view text);
 /// The value of a text of '0' and '1', else -1.
 int32_t bin2dec(std::string_view text);
@@ -53,7 +53,8 @@ std::string int2hex(uint32_t value, size_t size);
 std::string ConvertAsciiStrToHexStr(std::string_view text);
 /// The value of a single-precision pattern; infinity and NaN give the largest finite value of their sign.
 float intBitsToFloat(int32_t bits);
-/// The sum of a version's fields. When that is 0 the text becomes "N/A".
+/// The sum of a version's fields. When that is 0 the text becomes "N/A". 0, with the text as it was, when there is no
+/// memory to split it.
 int32_t getVersion(std::string& text);
 
 }  // namespace mgapi
