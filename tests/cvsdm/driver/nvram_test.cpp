@@ -90,9 +90,10 @@ TEST_F(Nvram, AVpdWalkThatReachesTheEndSaysWhere) {
 TEST_F(Nvram, AVpdWriteOfABadSizeIsTracedWithTheSize) {
     const cv_priv_db& port = loadChip(0x2532);
     const Bytes big(513);
-    for (const auto& [buffer, text] :
+    for (const auto& written :
          {std::pair{InBytes(big), "): Inavlid bufsize=.201h\n"}, {InBytes{}, "): Inavlid bufsize=.0\n"}}) {
-        EXPECT_THAT(TraceOf("4", [&] { EXPECT_EQ(cvfcapi_set_vpd(port, buffer), 6U); }), testing::HasSubstr(text));
+        EXPECT_THAT(TraceOf("4", [&] { EXPECT_EQ(cvfcapi_set_vpd(port, written.first), 6U); }),
+                    testing::HasSubstr(written.second));
     }
     EXPECT_TRUE(callsOf(Callback::WriteVpd).empty());
 }
