@@ -14,7 +14,10 @@ constexpr size_t kKeywordSize = 2;
 
 bool IsArea(uint8_t tag) { return tag == kVpdReadOnlyArea || tag == kVpdReadWriteArea; }
 
-std::optional<VpdElement> ReadElement(ByteView image, size_t offset) {
+/// What becomes of an element that reaches past the image.
+enum class Overrun { Stop, Cut };
+
+std::optional<VpdElement> ReadElement(ByteView image, size_t offset, Overrun overrun) {
     const auto header = image.slice(offset, kVpdHeaderSize);
     if (!header) return std::nullopt;
 
@@ -28,8 +31,13 @@ std::optional<VpdElement> ReadElement(ByteView image, size_t offset) {
     if (IsArea(element.tag)) return element;
 
     const auto data = image.slice(element.dataOffset(), element.length);
-    if (!data) return std::nullopt;
-    element.data = *data;
+    if (data) {
+        element.data = *data;
+    } else if (overrun == Overrun::Cut) {
+        element.data = image.clamp(element.dataOffset());
+    } else {
+        return std::nullopt;
+    }
     return element;
 }
 
@@ -55,7 +63,9 @@ const VpdElement* VpdWalk::findTag(uint8_t tag) const {
     return found == elements.end() ? nullptr : &*found;
 }
 
-VpdWalk WalkVpd(ByteView image, VpdZeroTag zeroTag, size_t start) {
+namespace {
+
+VpdWalk Walk(ByteView image, VpdZeroTag zeroTag, size_t start, Overrun overrun) {
     VpdWalk walk{.stopOffset = start};
     size_t& offset = walk.stopOffset;
     while (offset < image.size()) {
@@ -68,13 +78,22 @@ VpdWalk WalkVpd(ByteView image, VpdZeroTag zeroTag, size_t start) {
             offset += kVpdHeaderSize;
             continue;
         }
-        const auto element = ReadElement(image, offset);
-        if (!element) break;
+        const auto element = ReadElement(image, offset, overrun);
+        if (!element) {
+            if (overrun == Overrun::Cut) offset = image.size();
+            break;
+        }
         walk.elements.push_back(*element);
-        offset = element->dataOffset() + element->data.size();
+        offset = element->dataOffset() + (IsArea(element->tag) ? 0 : element->length);
     }
     return walk;
 }
+
+}  // namespace
+
+VpdWalk WalkVpd(ByteView image, VpdZeroTag zeroTag, size_t start) { return Walk(image, zeroTag, start, Overrun::Stop); }
+
+VpdWalk WalkVpdToItsEnd(ByteView image) { return Walk(image, VpdZeroTag::Keyword, 0, Overrun::Cut); }
 
 bool HasValidVpdChecksum(ByteView image) {
     const auto offset = ChecksumOffset(image);

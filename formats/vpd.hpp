@@ -31,9 +31,10 @@ struct VpdElement {
 };
 
 struct VpdWalk {
-    std::vector<VpdElement> elements;  ///< Each lies wholly within the image. The end tag, if reached, is the last.
-    bool complete = false;             ///< Whether the end tag was reached.
-    size_t stopOffset = 0;             ///< Where the end tag, or the first element that does not fit, begins.
+    /// Each lies wholly within the image, but for the last of `WalkVpdToItsEnd`. The end tag, if reached, is the last.
+    std::vector<VpdElement> elements;
+    bool complete = false;  ///< Whether the end tag was reached.
+    size_t stopOffset = 0;  ///< Where the end tag, or the first element that does not fit, begins.
 
     /// The first such element, or null.
     const VpdElement* findKeyword(std::string_view keyword) const;
@@ -48,6 +49,11 @@ enum class VpdZeroTag {
 
 /// The elements from `start` to the end tag, or to the first one that reaches past the image.
 VpdWalk WalkVpd(support::ByteView image, VpdZeroTag zeroTag = VpdZeroTag::Keyword, size_t start = 0);
+
+/// As `WalkVpd`, but an element that reaches past the image is the last one, with its data cut at the image's end;
+/// `stopOffset` is then where its stated data would end, or the image's size when not even its header fits. So
+/// `complete` is false only for a walk that reached the image's end.
+VpdWalk WalkVpdToItsEnd(support::ByteView image);
 
 /// Whether the bytes up to and including the first data byte of "RV" sum to 0. False without that byte.
 bool HasValidVpdChecksum(support::ByteView image);

@@ -112,7 +112,7 @@ SD_API HBA_STATUS CPQFC_GetDiscoveredPortAttributes(HBA_HANDLE handle, HBA_UINT3
                                                     CPQFC_PORTATTRIBUTES* attributes) {
     return Handle(__func__, handle, {.after = {{attributes != nullptr}}}, [&](const HbaCall& call) -> HBA_STATUS {
         cv_disc_port_op_data data{};
-        const DriverStatus status = cvfcapi_query_discport(call.port, static_cast<uint16_t>(discoveredportindex), data);
+        const DriverStatus status = QueryRemotePort(call.port, discoveredportindex, data);
         if (status != kDriverOk) return QueryFailure(call, status, kQueryTexts);
         cvfccapi_copy_discport_attributes(data, *attributes);
         return HBA_STATUS_OK;

@@ -48,6 +48,7 @@ int OpenChannel(const Trace& trace) {
     const int result = Open(cv_fcapi_sig, kFcInterface, cv_fcapi_handle);
     if (result != VMK_OK) {
         trace.error(": vmw init failed. ret=", result);
+        // The load fails, and nothing is left open behind it: the converged handle is closed too.
         CloseChannel();
     }
     return result;
@@ -62,6 +63,7 @@ void CloseChannel() {
 int Invoke(Callback callback, void* record) {
     const CallbackInfo& info = InfoOf(callback);
     const vmk_MgmtUserHandle handle = info.interface == Interface::Fc ? cv_fcapi_handle : cv_cnaapi_handle;
+    // An interface that is not open answers as a channel that failed, rather than be handed a null handle.
     if (handle == nullptr) return VMK_FAILURE;
     return vmk_MgmtUserCallbackInvokeInt(handle, 0, info.id, 1, record);
 }

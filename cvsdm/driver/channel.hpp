@@ -2,11 +2,11 @@
 #pragma once
 
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 #include "cvsdm/driver/call_records.hpp"
 #include "cvsdm/driver/callbacks.hpp"
-#include "cvsdm/driver/heap_record.hpp"
 #include "cvsdm/driver/ports.hpp"
 #include "cvsdm/driver/trace.hpp"
 
@@ -56,6 +56,8 @@ public:
     /// Returns whether the record is to be read.
     bool send();
     [[nodiscard]] DriverStatus status() const { return status_; }
+    /// Turns down an answer that came with a good status: `status` becomes the call's, and its exit line's.
+    void refuse(DriverStatus status) { status_ = status; }
     [[nodiscard]] const CallRecord& callRecord() const { return record_; }
 
 private:
@@ -69,13 +71,21 @@ private:
 /// For a `Call` that has nothing to fill in or to take out.
 inline constexpr auto kNothing = [](const auto&) {};
 
-/// One traced callback for a port: `fill` completes the record and `take` reads the answer.
+/// One traced callback for a port: `fill` completes the record and `take` reads the answer. A `take` that returns a
+/// status other than 0 turns the answer down with it.
 template <Callback Which>
 DriverStatus Call(const Operation& operation, const cv_priv_db& port, const auto& fill, const auto& take) {
     Exchange exchange(Which, operation, port);
     if (auto* record = static_cast<RecordOf<Which>*>(exchange.record())) {
         fill(*record);
-        if (exchange.send()) take(std::as_const(*record));
+        if (exchange.send()) {
+            const auto& answer = std::as_const(*record);
+            if constexpr (std::is_void_v<decltype(take(answer))>) {
+                take(answer);
+            } else if (const DriverStatus refusal = take(answer); refusal != kDriverOk) {
+                exchange.refuse(refusal);
+            }
+        }
     }
     return exchange.status();
 }

@@ -91,6 +91,7 @@ DriverStatus cvfcapi_async_event_get(const cv_priv_db& record, EventBatch& event
                               .infoBit = kDebugEvent,
                               .errorBit = kDebugEvent};
     const auto take = [&](const cv_aen_get_cb& reply) {
+        // A length past the batch that was asked for is held to it, so the caller's buffer is never overrun.
         const InBytes answer = InBytes(reply.data.data_buffer).clamp(0, reply.data.response_length);
         size = static_cast<std::uint32_t>(CopyBytes(support::MutableBytesOf(events), answer));
         for (EXT_ASYNC_EVENT& event : std::span(events).first(size / sizeof(EXT_ASYNC_EVENT))) {
@@ -151,15 +152,14 @@ DriverStatus cvfcapi_get_bbcr_data(const cv_priv_db& record, cv_bbcr_data& data)
 }
 
 DriverStatus cvfcapi_get_fce_buffer(const cv_priv_db& record, OutBytes buffer, std::uint32_t& neededSize) {
-    bool fits = true;
-    const auto take = [&](const cv_get_fcet_dump_cb& reply) {
+    const auto take = [&](const cv_get_fcet_dump_cb& reply) -> DriverStatus {
         const InBytes answer = InBytes(reply.data.response_buffer).clamp(0, reply.data.response_length);
-        fits = buffer.writeBytes(0, answer);
-        if (!fits) neededSize = static_cast<std::uint32_t>(answer.size());
+        if (buffer.writeBytes(0, answer)) return kDriverOk;
+        neededSize = static_cast<std::uint32_t>(answer.size());
+        return Trace(__func__, record).fail(kDriverBufferTooSmall, "): buffer too small.");
     };
-    const DriverStatus status = Call<Callback::FceTrace>(
-        MappingChecked({__func__, "): get fce buffer failed. status="}), record, kNothing, take);
-    return fits ? status : Trace(__func__, record).fail(kDriverBufferTooSmall, "): buffer too small.");
+    return Call<Callback::FceTrace>(MappingChecked({__func__, "): get fce buffer failed. status="}), record, kNothing,
+                                    take);
 }
 
 DriverStatus cvfcapi_get_beacon(const cv_priv_db& record, cv_beacon_data& beacon, std::uint32_t& detail) {

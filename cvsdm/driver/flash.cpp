@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "cvsdm/driver/channel.hpp"
+#include "cvsdm/driver/heap_record.hpp"
 #include "cvsdm/driver/proven_write.hpp"
 #include "cvsdm/driver/semaphores.hpp"
 #include "support/memory.hpp"

@@ -39,7 +39,8 @@ struct NvmeCommand {
 DriverStatus ReadNvmeAnswer(const cv_priv_db& port, const NvmeCommand& command,
                             const std::function<void(InBytes)>& read);
 
-// Build the lists, asking the driver for each lower level. A failed query leaves that level empty.
+// Build the lists, asking the driver for each lower level. A failed query leaves that level empty; running out of
+// memory ends the level where it happens and keeps what was built.
 void cvfcapi_create_nvme_tgt_list(cv_priv_db& port, const cv_get_port_summary_data& summary);
 /// `cvfcapi_create_nvme_tgt_list` over a copy of the summary's entries: `total` of them, as far as `entries` holds
 /// them.
@@ -47,8 +48,8 @@ void CreateNvmeTargets(cv_priv_db& port, std::uint32_t total, InBytes entries);
 void cvfcapi_create_nvme_ctrl_list(const cv_priv_db& port, cv_nvme_tgt& target, const cv_nvme_ctrl_nums& numbers);
 void cvfcapi_create_nvme_qid_list(cv_nvme_ctrl& controller, const cv_nvme_queue_ids& queues);
 
-/// Appends a namespace; 0 is ignored.
-void cvfcapi_nvme_add_lun_in_list(cv_nvme_tgt& target, std::uint32_t lun);
+/// Appends a namespace; 0 is ignored. False when there was no memory for it.
+bool cvfcapi_nvme_add_lun_in_list(cv_nvme_tgt& target, std::uint32_t lun);
 bool cvfcapi_is_nvme_lun_present(const cv_nvme_tgt& target, std::uint32_t lun);
 
 enum class NvmeTargetKey : std::uint8_t { kNodeName = 1, kPortName = 2, kPortId = 3, kTargetNumber = 4 };

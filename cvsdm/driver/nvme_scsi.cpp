@@ -62,7 +62,8 @@ constexpr std::size_t kPageCodeOffset = 1;
 constexpr std::size_t kPageLengthOffset = 3;
 constexpr std::size_t kPageDataOffset = 4;
 
-// REPORT LUNS data.
+// REPORT LUNS data. Namespaces above 255 are listed in flat addressing, whose 14 bits reach 16,383: larger ones
+// cannot be named by a LUN at all, and are left out of the list and its length.
 constexpr std::uint32_t kLargestPeripheralLun = 0xFF;
 constexpr std::uint32_t kLargestFlatLun = 0x3FFF;
 
@@ -195,6 +196,7 @@ DriverStatus cvfcapi_send_nvme_fc_scsi_rlc(const cv_priv_db& port, cv_nvme_tgt& 
                                          [&](InBytes data) { namespaces = ActiveNamespaces(data); });
     if (!IsAnswered(status)) return trace.leave(status);
 
+    // Only what a LUN can name is listed; the target still knows every namespace.
     std::vector<std::uint32_t> listed = namespaces;
     std::erase_if(listed, [](std::uint32_t id) { return id > kLargestFlatLun; });
     const auto entries = response.slice(kLunListHeaderSize, listed.size() * kLunEntrySize);
@@ -203,7 +205,9 @@ DriverStatus cvfcapi_send_nvme_fc_scsi_rlc(const cv_priv_db& port, cv_nvme_tgt& 
     response.write(0, be32(static_cast<std::uint32_t>(entries->size())));
     for (std::size_t i = 0; i < listed.size(); ++i) WriteLunEntry(entries->clamp(i * kLunEntrySize), listed[i]);
     target.lun_list.clear();
-    for (const std::uint32_t id : namespaces) cvfcapi_nvme_add_lun_in_list(target, id);
+    for (const std::uint32_t id : namespaces) {
+        if (!cvfcapi_nvme_add_lun_in_list(target, id)) break;
+    }
     return trace.leave(status);
 }
 

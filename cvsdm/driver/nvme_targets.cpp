@@ -4,6 +4,7 @@
 
 #include "cvsdm/driver/channel.hpp"
 #include "cvsdm/driver/nvme.hpp"
+#include "support/memory.hpp"
 
 namespace cvsdm {
 namespace {
@@ -59,17 +60,29 @@ std::vector<std::uint16_t> ControllerNumbers(const cv_nvme_ctrl_nums& numbers) {
     return found;
 }
 
-void AddController(const cv_priv_db& port, cv_nvme_tgt& target, std::uint16_t number) {
-    cv_nvme_ctrl& controller = target.ctrl_list.emplace_back();
+// Running out of memory while the lists are built ends the level where it happens, and keeps what was built: a port
+// with fewer remote ports listed is still served.
+
+/// False when there was no memory for the controller.
+bool AddController(const cv_priv_db& port, cv_nvme_tgt& target, std::uint16_t number) {
+    if (!support::TryAllocate([&] { target.ctrl_list.emplace_back(); })) return false;
+    cv_nvme_ctrl& controller = target.ctrl_list.back();
     controller.ctrl_no = number;
     cv_nvme_queue_ids queues{.CtrlNum = number};
     AddressTo(target, queues);
     if (cvfcapi_get_nvme_queue_ids(port, queues) == kDriverOk) cvfcapi_create_nvme_qid_list(controller, queues);
+    return true;
+}
+
+void AddControllerList(const cv_priv_db& port, cv_nvme_tgt& target, const std::vector<std::uint16_t>& numbers) {
+    for (const std::uint16_t number : numbers) {
+        if (!AddController(port, target, number)) return;
+    }
 }
 
 /// Asks for a target's controller numbers and reads them where the answer lies: the list takes 128 KiB, of which an
 /// answer sets a few, so a copy of it would cost far more than the call. False when there was no memory for the
-/// record.
+/// record or for the numbers.
 bool AddControllers(const cv_priv_db& port, cv_nvme_tgt& target) {
     std::vector<std::uint16_t> numbers;
     {
@@ -77,9 +90,12 @@ bool AddControllers(const cv_priv_db& port, cv_nvme_tgt& target) {
         auto* record = static_cast<RecordOf<Callback::NvmeCtrlNums>*>(exchange.record());
         if (!record) return false;
         AddressTo(target, record->data);
-        if (exchange.send() && exchange.status() == kDriverOk) numbers = ControllerNumbers(record->data);
+        if (exchange.send() && exchange.status() == kDriverOk &&
+            !support::TryAllocate([&] { numbers = ControllerNumbers(record->data); })) {
+            return false;
+        }
     }
-    for (const std::uint16_t number : numbers) AddController(port, target, number);
+    AddControllerList(port, target, numbers);
     return true;
 }
 
@@ -125,7 +141,8 @@ void CreateNvmeTargets(cv_priv_db& port, std::uint32_t total, InBytes entries) {
         if (!entry) return;
         if ((entry->DeviceFlags & kDeviceFlagNvme) == 0) continue;
 
-        cv_nvme_tgt& target = port.nvme_tgt_list.emplace_back();
+        if (!support::TryAllocate([&] { port.nvme_tgt_list.emplace_back(); })) return;
+        cv_nvme_tgt& target = port.nvme_tgt_list.back();
         target.wwnn = entry->NodeWWN;
         target.wwpn = entry->PortWWN;
         support::CopyBytes(target.port_id, entry->PortID);
@@ -136,20 +153,21 @@ void CreateNvmeTargets(cv_priv_db& port, std::uint32_t total, InBytes entries) {
 }
 
 void cvfcapi_create_nvme_ctrl_list(const cv_priv_db& port, cv_nvme_tgt& target, const cv_nvme_ctrl_nums& numbers) {
-    for (const std::uint16_t number : ControllerNumbers(numbers)) AddController(port, target, number);
+    std::vector<std::uint16_t> found;
+    if (support::TryAllocate([&] { found = ControllerNumbers(numbers); })) AddControllerList(port, target, found);
 }
 
 void cvfcapi_create_nvme_qid_list(cv_nvme_ctrl& controller, const cv_nvme_queue_ids& queues) {
     std::uint32_t remaining = queues.ValidQueueIDCount;
     for (std::size_t id = 0; remaining > 0 && id < queues.QID.size() * kQueuesPerWord; ++id) {
         if ((queues.QID[id / kQueuesPerWord] >> id % kQueuesPerWord & 1U) == 0) continue;
-        controller.qid_list.push_back({static_cast<std::uint16_t>(id)});
+        if (!support::TryAllocate([&] { controller.qid_list.push_back({static_cast<std::uint16_t>(id)}); })) return;
         --remaining;
     }
 }
 
-void cvfcapi_nvme_add_lun_in_list(cv_nvme_tgt& target, std::uint32_t lun) {
-    if (lun != 0) target.lun_list.push_back({lun});
+bool cvfcapi_nvme_add_lun_in_list(cv_nvme_tgt& target, std::uint32_t lun) {
+    return lun == 0 || support::TryAllocate([&] { target.lun_list.push_back({lun}); });
 }
 
 bool cvfcapi_is_nvme_lun_present(const cv_nvme_tgt& target, std::uint32_t lun) {

@@ -61,6 +61,7 @@ DriverStatus cvfcapi_get_vpd(const cv_priv_db& record, OutBytes buffer, std::uin
     const Trace trace(__func__, record);
     if (!record.isIn(kOlderChips)) return trace.fail(kDriverNotSupported, kVpdIsInFlash);
     if (buffer.data() == nullptr) return trace.fail(kDriverInvalidParameter, kBadParameter);
+    // Neither the request nor the copy may pass the record's data area, whatever length the driver states.
     return Call<Callback::ReadVpd>(
         {__func__, "): read vpd failed. status="}, record,
         [&](auto& request) { request.data.len = std::min(buffer.size(), request.data.data.size()); },
@@ -73,9 +74,9 @@ DriverStatus cvfcapi_get_vpd(const cv_priv_db& record, OutBytes buffer, std::uin
 DriverStatus cvfcapi_set_vpd(const cv_priv_db& record, InBytes buffer) {
     const Trace trace(__func__, record);
     if (!record.isIn(kOlderChips)) return trace.fail(kDriverNotSupported, kVpdIsInFlash);
-    if (buffer.data() == nullptr || buffer.empty()) return trace.fail(kDriverInvalidParameter, kBadParameter);
-    if (buffer.size() > kVpdSize)
+    if (buffer.data() == nullptr || buffer.empty() || buffer.size() > kVpdSize) {
         return trace.fail(kDriverInvalidParameter, "): Inavlid bufsize=.", Hex{buffer.size()});
+    }
     std::uint32_t length = 0;
     return WriteProven(
         trace, buffer.size(),
@@ -94,7 +95,7 @@ DriverStatus cvfcapi_get_field_from_vpd(InBytes vpd, std::string_view tag, std::
     const Trace trace(__func__);
     std::ranges::fill(field, '\0');
 
-    const formats::VpdWalk walk = formats::WalkVpd(vpd.clamp(0, kVpdSize));
+    const formats::VpdWalk walk = formats::WalkVpdToItsEnd(vpd.clamp(0, kVpdSize));
     const formats::VpdElement* element =
         tag == kVpdIdentifierTag ? walk.findTag(formats::kVpdIdentifier) : walk.findKeyword(tag);
     if (element == nullptr && !walk.complete) trace.error(": exceeding vpd buf size. bidx=", walk.stopOffset);

@@ -26,10 +26,13 @@ std::uint32_t CopyAnswer(OutBytes destination, InBytes area, std::size_t length)
     return static_cast<std::uint32_t>(CopyBytes(destination, area.clamp(0, length)));
 }
 
+DriverStatus CheckCdb(const Trace& trace, const ScsiCommand& command, const cv_scsi_passthru_data& data) {
+    if (command.cdb.size() <= data.Cdb.size()) return kDriverOk;
+    return trace.fail(kDriverInvalidParameter, "): Invalid cdb length=", command.cdb.size());
+}
+
+/// After `CheckCdb`.
 DriverStatus FillScsiCommand(const Trace& trace, const ScsiCommand& command, cv_scsi_passthru_data& data) {
-    if (command.cdb.size() > data.Cdb.size()) {
-        return trace.fail(kDriverInvalidParameter, "): Invalid cdb length=", command.cdb.size());
-    }
     if (IsGiven(command.request) && IsGiven(command.response)) {
         return trace.fail(kDriverInvalidParameter, "): Invalid direction. No valid buffer pointers.");
     }
@@ -54,17 +57,21 @@ void TakeScsiData(const Trace& trace, const cv_scsi_passthru_data& data, bool ha
     if (IsGiven(command.response)) reply.responseSize = CopyAnswer(command.response, data.data_buffer, data.length);
 }
 
-std::uint32_t TraceScsiChannel(const cv_priv_db& record, const cv_scsi_passthru_cb& request, std::uint32_t result) {
+constexpr const char* kSendScsi = "cvfcapi_send_fc_scsipt";
+
+/// Traces a failed channel call under the name of `function`.
+std::uint32_t TraceScsiChannel(const char* function, const cv_priv_db& record, const cv_scsi_passthru_cb& request,
+                               std::uint32_t result) {
     if (result != VMK_OK) {
-        Trace("cvfcapi_send_fc_scsipt", record)
+        Trace(function, record)
             .error("): vmkMgmt callback failed. status=", result, " cb_status=", request.status.value());
     }
     return result;
 }
 
-/// `cvfcapi_send_fc_scsipt` on a call record.
-std::uint32_t SendScsi(const cv_priv_db& record, RecordFor<Callback::ScsiPassthru>& request) {
-    return TraceScsiChannel(record, *request, static_cast<std::uint32_t>(request.invoke()));
+/// `cvfcapi_send_fc_scsipt` on a call record, for `function`.
+std::uint32_t SendScsi(const char* function, const cv_priv_db& record, RecordFor<Callback::ScsiPassthru>& request) {
+    return TraceScsiChannel(function, record, *request, static_cast<std::uint32_t>(request.invoke()));
 }
 
 std::uint16_t FrameRoom(InBytes response) {
@@ -83,7 +90,8 @@ auto SecurePortRequest(const cv_app_pinfo_req& request) {
 }  // namespace
 
 std::uint32_t cvfcapi_send_fc_scsipt(const cv_priv_db& record, cv_scsi_passthru_cb& request) {
-    return TraceScsiChannel(record, request, static_cast<std::uint32_t>(Invoke(Callback::ScsiPassthru, &request)));
+    return TraceScsiChannel(kSendScsi, record, request,
+                            static_cast<std::uint32_t>(Invoke(Callback::ScsiPassthru, &request)));
 }
 
 DriverStatus cvfcapi_send_scsipt_n(const cv_priv_db& record, const EXT_SCSI_ADDR& address, const ScsiCommand& command,
@@ -92,13 +100,15 @@ DriverStatus cvfcapi_send_scsipt_n(const cv_priv_db& record, const EXT_SCSI_ADDR
     trace.info("): entered. Tgt=", address.Target.value(), " LUN=", address.Lun.value());
     RecordFor<Callback::ScsiPassthru> request;
     if (!request) return trace.fail(kDriverAllocationFailed, kNoScsiRecord);
+    if (const DriverStatus refusal = CheckCdb(trace, command, request->data)) return refusal;
+    std::ranges::fill(command.sense, 0);
     if (const DriverStatus refusal = FillScsiCommand(trace, command, request->data)) return refusal;
 
-    std::ranges::fill(command.sense, 0);
     request->host_no = record.host_no;
     request->sub_code = kScsiByTargetAddress;
     request->data.TargetAddr = address;
-    if (const std::uint32_t channelResult = SendScsi(record, request)) return channelResult;
+    // This form sends the record itself, so a failed channel call is traced under its own name.
+    if (const std::uint32_t channelResult = SendScsi(__func__, record, request)) return channelResult;
 
     const DriverStatus status = request->status;
     if (status == kDriverScsiStatus) {
@@ -118,12 +128,13 @@ DriverStatus cvfcapi_send_fc_scsipt_n(const cv_priv_db& record, const EXT_FC_SCS
     TraceScope trace(__func__, record);
     RecordFor<Callback::ScsiPassthru> request;
     if (!request) return trace.fail(kDriverAllocationFailed, kNoScsiRecord);
+    if (const DriverStatus refusal = CheckCdb(trace, command, request->data)) return refusal;
     if (const DriverStatus refusal = FillScsiCommand(trace, command, request->data)) return refusal;
 
     request->host_no = record.host_no;
     request->sub_code = kScsiByFcAddress;
     request->data.FCScsiAddr = {.WWPN = address.WWPN, .Lun = address.Lun};
-    const std::uint32_t channelResult = SendScsi(record, request);
+    const std::uint32_t channelResult = SendScsi(kSendScsi, record, request);
 
     DriverStatus status = request->status;
     if (IsAnswered(status) && channelResult != VMK_OK) {
@@ -181,12 +192,12 @@ DriverStatus cvfcapi_send_els_passthru(const cv_priv_db& record, InBytes request
 }
 
 DriverStatus cvfcapi_send_rnid(const cv_priv_db& record, const EXT_RNID_REQ& request, OutBytes response) {
-    bool fits = true;
-    const DriverStatus status = Call<Callback::SendRnid>(
+    return Call<Callback::SendRnid>(
         MappingChecked({__func__, "): send rnid failed. status=", ReadOn::Answer}), record,
         [&](auto& els) { els.rnid_req = request; },
-        [&](const auto& els) { fits = response.writeBytes(0, els.response_buffer); });
-    return fits ? status : kDriverBufferTooSmall;
+        [&](const auto& els) {
+            return response.writeBytes(0, els.response_buffer) ? kDriverOk : kDriverBufferTooSmall;
+        });
 }
 
 DriverStatus cvfcapi_set_rnid_info(const cv_priv_db& record, InBytes buffer) {

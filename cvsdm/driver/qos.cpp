@@ -37,6 +37,7 @@ DriverStatus cvfcapi_enable_disable_qos(const cv_priv_db& record, std::uint32_t 
 }
 
 DriverStatus cvfcapi_get_qos_config(const cv_priv_db& record, OutBytes config) {
+    // Checked here as well as by the callers: the record's data area is all that can be copied out.
     if (config.size() > kMaxQosConfigSize) {
         return Trace(__func__, record).fail(kDriverInvalidParameter, kQosConfigTooLarge, Hex{config.size()});
     }

@@ -19,7 +19,8 @@ void CompleteLoopAddress(auto& remote) {
 }
 
 template <Callback Which>
-DriverStatus QueryRemotePort(const Operation& operation, const cv_priv_db& record, std::uint32_t index, auto& remote) {
+DriverStatus AskAboutRemotePort(const Operation& operation, const cv_priv_db& record, std::uint16_t index,
+                                auto& remote) {
     const DriverStatus status = Query<Which>(operation, record, remote, [&](auto& request) { request.inst = index; });
     if (IsAnswered(status)) CompleteLoopAddress(remote);
     return status;
@@ -53,15 +54,25 @@ DriverStatus cvfcapi_query_hbanode_ex(const cv_priv_db& record, cv_hba_node_ex& 
 }
 
 DriverStatus cvfcapi_query_discport(const cv_priv_db& record, std::uint16_t index, cv_disc_port_op_data& port) {
-    return QueryRemotePort<Callback::DiscPort>({__func__, "): query disc port failed. status=", ReadOn::Answer}, record,
-                                               index, port);
+    return AskAboutRemotePort<Callback::DiscPort>({__func__, "): query disc port failed. status=", ReadOn::Answer},
+                                                  record, index, port);
 }
 
-DriverStatus cvfcapi_query_disctgt(const cv_priv_db& record, std::uint32_t index, cv_disc_target_op_data& target) {
-    const DriverStatus status = QueryRemotePort<Callback::DiscTarget>(
+DriverStatus cvfcapi_query_disctgt(const cv_priv_db& record, std::uint16_t index, cv_disc_target_op_data& target) {
+    const DriverStatus status = AskAboutRemotePort<Callback::DiscTarget>(
         {__func__, "): query disc target failed. status=", ReadOn::Answer}, record, index, target);
     if (IsAnswered(status)) Trace(__func__).info(": LUN count=", target.lun_count.value());
     return status;
+}
+
+DriverStatus QueryRemotePort(const cv_priv_db& record, std::uint32_t index, cv_disc_port_op_data& port) {
+    if (index > kLargestRemotePortIndex) return kDriverDeviceNotFound;
+    return cvfcapi_query_discport(record, static_cast<std::uint16_t>(index), port);
+}
+
+DriverStatus QueryRemotePort(const cv_priv_db& record, std::uint32_t index, cv_disc_target_op_data& target) {
+    if (index > kLargestRemotePortIndex) return kDriverDeviceNotFound;
+    return cvfcapi_query_disctgt(record, static_cast<std::uint16_t>(index), target);
 }
 
 DriverStatus cvfcapi_get_port_summary(const cv_priv_db& record, cv_get_port_summary_data& summary) {

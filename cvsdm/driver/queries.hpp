@@ -1,7 +1,8 @@
 // What the driver knows about a port, its adapter and its remote ports.
 //
 // Like all wrappers these return a driver status (kDriverFailed when the channel fails) and leave their outputs
-// alone on failure. Those marked (7, 8) also hand out their answer, and return the status, on overrun and underrun.
+// alone on failure. Those marked (7, 8) also hand out their answer, and return the status, on overrun and underrun:
+// their callers count those two as success, and would otherwise report an empty record as the answer.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,15 @@ DriverStatus cvfcapi_query_hbanode_ex(const cv_priv_db& record, cv_hba_node_ex& 
 
 // A loop device without an address is given the AL_PA of its loop id. (7, 8)
 DriverStatus cvfcapi_query_discport(const cv_priv_db& record, std::uint16_t index, cv_disc_port_op_data& port);
-DriverStatus cvfcapi_query_disctgt(const cv_priv_db& record, std::uint32_t index, cv_disc_target_op_data& target);
+DriverStatus cvfcapi_query_disctgt(const cv_priv_db& record, std::uint16_t index, cv_disc_target_op_data& target);
+
+/// The driver numbers remote ports in 16 bits: a larger index would name the port of its low bits instead.
+inline constexpr std::uint32_t kLargestRemotePortIndex = UINT16_MAX;
+
+/// The two above for the 32-bit index of an API. An index past 16 bits names no remote port, and gets
+/// kDriverDeviceNotFound, as one past the driver's list does, without a call.
+DriverStatus QueryRemotePort(const cv_priv_db& record, std::uint32_t index, cv_disc_port_op_data& port);
+DriverStatus QueryRemotePort(const cv_priv_db& record, std::uint32_t index, cv_disc_target_op_data& target);
 
 /// Of `response_buffer` only the entries answered are copied: hand in a zeroed summary.
 DriverStatus cvfcapi_get_port_summary(const cv_priv_db& record, cv_get_port_summary_data& summary);

@@ -82,7 +82,7 @@ SD_API SD_UINT32 SDGetDiscPortProperty(int Device, SD_UINT16, SD_UINT32 DiscPort
     const SdRules rules{.badHandle = SD_ERR_INVALID_HANDLE, .after = {{pDiscPortProperty != nullptr}}};
     return Serve(__func__, Device, rules, [&](const SdCall& call) {
         cv_disc_port_op_data data{};
-        const DriverStatus status = cvfcapi_query_discport(call.port, static_cast<uint16_t>(DiscPortNum), data);
+        const DriverStatus status = QueryRemotePort(call.port, DiscPortNum, data);
         if (!IsAnswered(status)) return call.translate(status);
         CopyIdentity(data, *pDiscPortProperty);
         if (data.type == SD_PORT_TYPE_INITIATOR || data.type == SD_PORT_TYPE_TARGET) {
@@ -96,7 +96,7 @@ SD_API SD_UINT32 SDGetDiscTargetProperty(int Device, SD_UINT16, SD_UINT32 DiscTa
                                          PDISCTARGETPROPERTY pDiscTargetProperty) {
     return Serve(__func__, Device, {.after = {{pDiscTargetProperty != nullptr}}}, [&](const SdCall& call) {
         cv_disc_target_op_data data{};
-        const DriverStatus status = cvfcapi_query_disctgt(call.port, DiscTargetNum, data);
+        const DriverStatus status = QueryRemotePort(call.port, DiscTargetNum, data);
         if (!IsAnswered(status)) return call.translate(status);
         if ((data.status & kTargetPresenceMask) == kTargetAbsent) return SD_ERR_DEVICE_NOT_FOUND;
         CopyIdentity(data, *pDiscTargetProperty);

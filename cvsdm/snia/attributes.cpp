@@ -205,7 +205,7 @@ SD_API HBA_STATUS cvhba_GetDiscoveredPortAttributes(HBA_HANDLE handle, HBA_UINT3
                                                     HBA_PORTATTRIBUTES* attributes) {
     return Handle(__func__, handle, {.after = {{attributes != nullptr}}}, [&](const HbaCall& call) -> HBA_STATUS {
         cv_disc_port_op_data data{};
-        const DriverStatus status = cvfcapi_query_discport(call.port, static_cast<uint16_t>(discoveredportindex), data);
+        const DriverStatus status = QueryRemotePort(call.port, discoveredportindex, data);
         if (!IsAnswered(status)) return call.failure(status, "): query disc port failed. stat=");
         cvfccapi_copy_discport_attributes(data, *attributes);
         return HBA_STATUS_OK;

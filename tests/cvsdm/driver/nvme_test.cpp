@@ -1,6 +1,8 @@
 #include "cvsdm/driver/nvme.hpp"
 
+#include "cvsdm/driver/library.hpp"
 #include "tests/cvsdm/driver/scripted_driver.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 
 namespace cvsdm {
 namespace {
@@ -74,6 +76,64 @@ TEST_F(Nvme, TheLoadFindsTargetsControllersAndQueues) {
     answer(cvfcapi_send_nvme_fc_scsi_inq, 0, 36, 1);
 }
 
+/// What a list takes for one entry: its two links, then the entry.
+template <typename Entry>
+constexpr size_t kListNode = (2 * sizeof(void*) + sizeof(Entry) + alignof(void*) - 1) / alignof(void*) * alignof(void*);
+
+// Once armed, the first allocation of this size fails.
+size_t refusedSize = 0;
+bool armed = false;
+
+bool RefuseOnce(size_t size) {
+    if (!armed || size != refusedSize) return false;
+    armed = false;
+    return true;
+}
+
+// The lists are built as far as memory allows: a failure ends only the level where it happens, and the load keeps
+// the port with what was built.
+TEST_F(Nvme, AnAllocationFailureEndsOnlyThatLevelOfTheLists) {
+    const struct {
+        size_t refused;
+        bool armedByControllerNumbers;
+        size_t targets, controllers, queuesOfFirst, queuesOfLast;
+    } cases[] = {
+        {kListNode<cv_nvme_tgt>, false, 0, 0, 0, 0},
+        {kListNode<cv_nvme_ctrl>, true, 1, 0, 0, 0},
+        {kListNode<cv_nvme_qid>, true, 1, 2, 0, 2},
+    };
+    bool armsOnAnswer = false;
+    on<Callback::NvmeCtrlNums>([&](auto& r) {
+        r.data.ValidCtrlNumCount = 2;
+        r.data.CtrlNums[5] = 11;
+        r.data.CtrlNums[70] = 12;
+        armed = armed || std::exchange(armsOnAnswer, false);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        cvfcapi_unload_lib();
+        refusedSize = c.refused;
+        armed = !c.armedByControllerNumbers;
+        armsOnAnswer = c.armedByControllerNumbers;
+        uint64_t loaded = 99;
+        {
+            const harness::AllocationFailures refused(RefuseOnce);
+            loaded = cvfcapi_load_lib();
+        }
+        EXPECT_FALSE(armed) << "nothing of that size was asked for";
+        ASSERT_EQ(loaded, 0U);
+        ASSERT_EQ(cvfcapi_pdb.size(), ports.size());
+        const auto& targets = cvfcapi_pdb.front().nvme_tgt_list;
+        ASSERT_EQ(targets.size(), c.targets);
+        if (targets.empty()) continue;
+        const auto& controllers = targets.front().ctrl_list;
+        ASSERT_EQ(controllers.size(), c.controllers);
+        if (controllers.empty()) continue;
+        EXPECT_EQ(controllers.front().qid_list.size(), c.queuesOfFirst);
+        EXPECT_EQ(controllers.back().qid_list.size(), c.queuesOfLast);
+    }
+}
+
 TEST_F(Nvme, InquiryComesFromTheControllerAndStaysWithinTheResponse) {
     EXPECT_EQ(answer(cvfcapi_send_nvme_fc_scsi_inq_pg_80, 1, 5), ".\x80.\0."sv);
 
@@ -107,6 +167,17 @@ TEST_F(Nvme, ReportLunsListsTheNamespacesThatALunCanName) {
     EXPECT_EQ(answer(cvfcapi_send_nvme_fc_scsi_rlc, 0, 24), "\0\0\0\x10.....\3......\x41\1......"sv);
     EXPECT_EQ(cvfcapi_send_nvme_fc_scsi_tur(*port, *target, 257), 0U);
     EXPECT_EQ(cvfcapi_send_nvme_fc_scsi_tur(*port, *target, 1), 1U);
+
+    // Without room for a namespace the list ends where memory did.
+    refusedSize = kListNode<cv_nvme_lun>;
+    armed = true;
+    {
+        const harness::AllocationFailures refused(RefuseOnce);
+        EXPECT_FALSE(cvfcapi_nvme_add_lun_in_list(*target, 9));
+    }
+    EXPECT_FALSE(armed);
+    EXPECT_THAT(target->lun_list, ElementsAre(Field(&cv_nvme_lun::lun_no, 3), Field(&cv_nvme_lun::lun_no, 16384),
+                                              Field(&cv_nvme_lun::lun_no, 257)));
 }
 
 }  // namespace

@@ -39,19 +39,63 @@ TEST(VpdFields, AreCutToTheBufferAndNeverBlank) {
         "\x82\5\0Alpha\x90\0\0SN\3 \t PN\4ab\0c"
         "EC\xFFxyz"sv;
     const std::tuple<std::string_view, size_t, std::string_view> cases[] = {
-        {"\x82", 6, "Alpha\0"sv},
-        {"\x82", 3, "Alp"},
-        {"PN", 4, "ab\0\0"sv},
-        {"SN", 4, ""},
-        {"EC", 4, ""},
-        {"MN", 4, ""},
-        {"", 4, ""},
+        {"\x82", 6, "Alpha\0"sv}, {"\x82", 3, "Alp"}, {"PN", 4, "ab\0\0"sv}, {"SN", 4, ""},
+        {"EC", 4, "xyz\0"sv},     {"MN", 4, ""},      {"", 4, ""},
     };
     for (const auto& [tag, room, expected] : cases) {
         std::string field(room, '?');
         EXPECT_EQ(cvfcapi_get_field_from_vpd(support::TextBytes(vpd), tag, field), expected.empty() ? 1U : 0U) << tag;
         EXPECT_EQ(field, expected.empty() ? std::string(room, '\0') : expected);
     }
+}
+
+// A stated length that runs past the 512-byte image still gives the bytes that lie inside it, and never one beyond.
+TEST(VpdFields, ThatRunPastTheImageAreCutAtItsEnd) {
+    Bytes identifier(512, 'i');
+    OutBytes(identifier).writeBytes(0, support::TextBytes("\x82\0\3Product"sv));
+    Bytes keyword(1024, 'x');
+    OutBytes(keyword).writeBytes(0, support::TextBytes("\x90\0\0ZZ\xF0"sv));
+    OutBytes(keyword).writeBytes(246, support::TextBytes("YY\xFB"sv));
+    OutBytes(keyword).writeBytes(500, support::TextBytes("SN\x14"
+                                                         "ABCDEFGHI"sv));
+    const std::tuple<const Bytes*, std::string_view, size_t, std::string> cases[] = {
+        {&identifier, "\x82", 3, "Pro"},
+        {&identifier, "\x82", 600, "Product" + std::string(502, 'i') + std::string(91, '\0')},
+        {&keyword, "SN", 4, "ABCD"},
+        {&keyword, "SN", 20, "ABCDEFGHI" + std::string(11, '\0')},
+    };
+    for (const auto& [image, tag, room, expected] : cases) {
+        std::string field(room, '?');
+        EXPECT_EQ(cvfcapi_get_field_from_vpd(*image, tag, field), 0U) << tag << room;
+        EXPECT_EQ(field, expected) << tag << room;
+    }
+}
+
+// Only an offset that reaches the image's end is reported as such, with that offset.
+TEST_F(Nvram, AVpdWalkThatReachesTheEndSaysWhere) {
+    Bytes image(512, 'x');
+    OutBytes(image).writeBytes(0, support::TextBytes("\x90\0\0ZZ\xFF"sv));
+    OutBytes(image).writeBytes(261, support::TextBytes("YY\xF8"sv));
+    std::string field(4, '?');
+    EXPECT_THAT(TraceOf("4", [&] { EXPECT_EQ(cvfcapi_get_field_from_vpd(image, "SN", field), 1U); }),
+                testing::HasSubstr("cvfcapi_get_field_from_vpd: exceeding vpd buf size. bidx=512\n"));
+    image[263] = 0xFF;
+    EXPECT_THAT(TraceOf("4", [&] { EXPECT_EQ(cvfcapi_get_field_from_vpd(image, "SN", field), 1U); }),
+                testing::HasSubstr(": exceeding vpd buf size. bidx=519\n"));
+    image[261] = 0x78;
+    EXPECT_THAT(TraceOf("4", [&] { EXPECT_EQ(cvfcapi_get_field_from_vpd(image, "SN", field), 1U); }),
+                testing::Not(testing::HasSubstr("exceeding")));
+}
+
+TEST_F(Nvram, AVpdWriteOfABadSizeIsTracedWithTheSize) {
+    const cv_priv_db& port = loadChip(0x2532);
+    const Bytes big(513);
+    for (const auto& written :
+         {std::pair{InBytes(big), "): Inavlid bufsize=.201h\n"}, {InBytes{}, "): Inavlid bufsize=.0\n"}}) {
+        EXPECT_THAT(TraceOf("4", [&] { EXPECT_EQ(cvfcapi_set_vpd(port, written.first), 6U); }),
+                    testing::HasSubstr(written.second));
+    }
+    EXPECT_TRUE(callsOf(Callback::WriteVpd).empty());
 }
 
 TEST_F(Nvram, SizesAndChipsAreCheckedBeforeTheDriverIsAsked) {

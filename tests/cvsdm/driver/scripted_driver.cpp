@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdlib>
 
 #include "cvsdm/driver/library.hpp"
+#include "cvsdm/driver/trace.hpp"
 #include "support/text.hpp"
 
 namespace cvsdm {
@@ -82,6 +84,14 @@ int ScriptedDriver::serve(Callback callback, void* record) {
     if (answers_.contains(callback)) answers_[callback](record);
     if (statuses_.contains(callback)) bytes.write(InfoOf(callback).statusOffset, le32(statuses_[callback]));
     return VMK_OK;
+}
+
+std::string TraceOf(const char* mask, const std::function<void()>& action) {
+    setenv("CV_FCAPI_DEBUG", mask, 1);
+    cvfcapi_set_debug_level();
+    testing::internal::CaptureStderr();
+    action();
+    return testing::internal::GetCapturedStderr();
 }
 
 pid_t Fork(const std::function<int()>& body) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "cvsdm/driver/callbacks.hpp"
@@ -71,6 +72,9 @@ private:
     std::map<Callback, DriverStatus> statuses_;
     std::vector<std::pair<Callback, uint64_t>> calls_;
 };
+
+/// What the trace writes while `action` runs under the debug mask `mask` (hexadecimal), which then stays set.
+std::string TraceOf(const char* mask, const std::function<void()>& action);
 
 /// Runs `body` in a child process and returns the child's id.
 pid_t Fork(const std::function<int()>& body);

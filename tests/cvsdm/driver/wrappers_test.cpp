@@ -115,7 +115,8 @@ TEST_F(Wrappers, HandBackWhatTheyKnowOnFailure) {
 
     uint32_t needed = 0;
     on<Callback::FceTrace>([](auto& r) { r.data.response_length = 4096; });
-    EXPECT_EQ(cvfcapi_get_fce_buffer(port, config, needed), 16U);
+    EXPECT_THAT(TraceOf("6", [&] { EXPECT_EQ(cvfcapi_get_fce_buffer(port, config, needed), 16U); }),
+                testing::EndsWith("(0): buffer too small.\ncvfcapi_get_fce_buffer(0): exiting, status=16\n"));
     EXPECT_EQ(needed, 4096U);
 
     cvfcapi_async_event_reg(port, 1);
@@ -159,11 +160,23 @@ TEST_F(Wrappers, ScsiCommandsDifferByTheirAddress) {
     EXPECT_EQ(std::tuple(byAddress.responseSize, byAddress.senseSize, byAddress.scsiStatus), std::tuple(36U, 20U, 2U));
     EXPECT_THAT(sense, Each(0x70));
 
-    EXPECT_EQ(cvfcapi_send_scsipt_n(port, {}, {.cdb = cdb, .request = data, .response = data}, byAddress), 6U);
+    // The sense buffer is cleared after the CDB is checked and before the buffers are.
+    std::ranges::fill(sense, kUntouched);
+    EXPECT_EQ(cvfcapi_send_scsipt_n(port, {}, {.cdb = InBytes(data).first(17), .sense = sense}, byAddress), 6U);
+    EXPECT_THAT(sense, Each(kUntouched));
+    EXPECT_EQ(
+        cvfcapi_send_scsipt_n(port, {}, {.cdb = cdb, .request = data, .response = data, .sense = sense}, byAddress),
+        6U);
+    EXPECT_THAT(sense, Each(0));
     EXPECT_EQ(cvfcapi_send_fc_scsipt_n(port, {}, {.cdb = InBytes(data).first(17)}, byName), 6U);
+    EXPECT_EQ(callsOf(Callback::ScsiPassthru).size(), 2U);
+
     breakChannel(Callback::ScsiPassthru);
-    EXPECT_EQ(cvfcapi_send_scsipt_n(port, {}, read, byAddress), uint32_t{VMK_FAILURE});
-    EXPECT_EQ(cvfcapi_send_fc_scsipt_n(port, {}, read, byName), 1U);
+    EXPECT_THAT(
+        TraceOf("4", [&] { EXPECT_EQ(cvfcapi_send_scsipt_n(port, {}, read, byAddress), uint32_t{VMK_FAILURE}); }),
+        testing::StartsWith("cvfcapi_send_scsipt_n(0): vmkMgmt callback failed. status="));
+    EXPECT_THAT(TraceOf("4", [&] { EXPECT_EQ(cvfcapi_send_fc_scsipt_n(port, {}, read, byName), 1U); }),
+                testing::StartsWith("cvfcapi_send_fc_scsipt(0): vmkMgmt callback failed. status="));
 }
 
 TEST_F(Wrappers, FramesStayWithinTheirLimits) {
@@ -175,7 +188,8 @@ TEST_F(Wrappers, FramesStayWithinTheirLimits) {
     EXPECT_EQ(length, 8U);
     EXPECT_EQ(cvfcapi_send_ct_passthru(port, Bytes(65536), response, length), 6U);
     EXPECT_EQ(cvfcapi_send_els_passthru(port, Bytes(31), response), 6U);
-    EXPECT_EQ(cvfcapi_send_rnid(port, {}, response), 16U);
+    EXPECT_THAT(TraceOf("2", [&] { EXPECT_EQ(cvfcapi_send_rnid(port, {}, response), 16U); }),
+                testing::EndsWith("): exiting, status=16\n"));
     EXPECT_EQ(cvfcapi_set_rnid_info(port, Bytes(83)), 16U);
     port.topology = 2;
     EXPECT_EQ(cvfcapi_send_ct_passthru(port, Bytes(16), response, length), 1U);

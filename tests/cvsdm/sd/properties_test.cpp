@@ -137,15 +137,26 @@ TEST(SdRemotePorts, DescribeATargetUnlessItHasGone) {
     EXPECT_TRUE(support::AllBytesAre(BytesOf(target), kUntouched));
 }
 
-TEST(SdRemotePorts, TargetIndexReachesTheDriverWhole) {
-    // The demo host has three targets: an index past 16 bits names none of them.
+TEST(SdRemotePorts, AnIndexPastSixteenBitsNamesNoRemotePort) {
+    // The demo host has three targets. The driver is asked by a 16-bit index, which 0x10001 must not become 1.
     const int device = OpenDemo();
+    auto target = Marked<DISCTARGETPROPERTY>();
+    const SD_UINT32 beyondTheList = SDGetDiscTargetProperty(device, 0, 3, 0, &target);
+    EXPECT_NE(beyondTheList, 0U);
+    DISCPORTPROPERTY port{};
+    const SD_UINT32 beyondThePorts = SDGetDiscPortProperty(device, 0, 3, 0, &port);
+    EXPECT_NE(beyondThePorts, 0U);
     for (const SD_UINT32 index : {1U, 0x10000U, 0x10001U}) {
-        auto target = Marked<DISCTARGETPROPERTY>();
+        harness::ResetCallCounts();
+        target = Marked<DISCTARGETPROPERTY>();
         const SD_UINT32 status = SDGetDiscTargetProperty(device, 0, index, 0, &target);
-        const support::le64 sent{index};
-        EXPECT_EQ(LastRequest(Callback::DiscTarget, 8, 8), Bytes(BytesOf(sent).begin(), BytesOf(sent).end())) << index;
-        EXPECT_EQ(status == 0, index < 3) << std::hex << index << " status " << status;
+        EXPECT_EQ(status, index < 3 ? 0 : beyondTheList) << std::hex << index;
+        EXPECT_EQ(SDGetDiscPortProperty(device, 0, index, 0, &port), index < 3 ? 0 : beyondThePorts) << index;
+        EXPECT_EQ(harness::CallCount(Callback::DiscTarget) + harness::CallCount(Callback::DiscPort), index < 3 ? 2 : 0);
+        if (index < 3) {
+            const support::le64 sent{index};
+            EXPECT_EQ(LastRequest(Callback::DiscTarget, 8, 8), Bytes(BytesOf(sent).begin(), BytesOf(sent).end()));
+        }
     }
 }
 
