@@ -360,7 +360,9 @@ void WaitForFcLogin(const SDMDevice& device) {
 }  // namespace
 
 std::unique_ptr<S_COBALT_MGT> NewCobaltRequest() {
-    return std::unique_ptr<S_COBALT_MGT>{new (std::nothrow) S_COBALT_MGT{}};
+    std::unique_ptr<S_COBALT_MGT> request;
+    if (!support::TryAllocate([&] { request = std::make_unique<S_COBALT_MGT>(); })) return nullptr;
+    return request;
 }
 
 PStatus ResetCobaltASIC(SDMDevice* pDevice, P_S_COBALT_MGT cobaltMgtInput) {

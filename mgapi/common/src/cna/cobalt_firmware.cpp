@@ -136,15 +136,16 @@ std::string HardwareType(const SDMDevice& device) {
 
 }  // namespace
 
-std::optional<CobaltRunningVersion> ReadCobaltRunningVersion(SDMDevice& device) {
+int ReadCobaltRunningVersion(SDMDevice& device, std::optional<CobaltRunningVersion>& version) {
+    version.reset();
     const auto request = NewCobaltRequest();
-    if (!request) return std::nullopt;
+    if (!request) return kOutOfMemory;
     request->iAdapter = static_cast<int32_t>(device.DeviceNumber);
     request->iParam = kCobaltReadVersion;
     GetCobaltFWVersion(&device, request.get());
     const _STATUS* status = GetCobaltReadFWVersionStatus();
-    if (status == nullptr || status->iStatus != kSuccess) return std::nullopt;
-    return VersionOf(*status);
+    if (status != nullptr && status->iStatus == kSuccess) version = VersionOf(*status);
+    return kSuccess;
 }
 
 int32_t CobaltFirmwareUpdate(SDMDevice* pDevice, const std::string& pCobaltFwFile) {
