@@ -92,8 +92,10 @@ int ReadSegments(const UpdateReport& report, const std::string& path, int32_t si
         return report.end(kOutOfMemory, kNoSegment);
     }
     for (size_t offset = 0; offset < image.size(); offset += kCobaltSegmentSize) {
-        auto segment = std::unique_ptr<S_COBALT_FW_DATA>(new (std::nothrow) S_COBALT_FW_DATA{});
-        if (!segment) return report.end(kOutOfMemory, kNoSegment);
+        std::unique_ptr<S_COBALT_FW_DATA> segment;
+        if (!support::TryAllocate([&] { segment = std::make_unique<S_COBALT_FW_DATA>(); })) {
+            return report.end(kOutOfMemory, kNoSegment);
+        }
         const size_t length = std::min<size_t>(kCobaltSegmentSize, image.size() - offset);
         std::memcpy(segment->data, image.data() + offset, length);
         segment->iType = kCobaltFirmwareData;
