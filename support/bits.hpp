@@ -1,4 +1,5 @@
-// Bit numbers and byte order of single values, as the SFP decoding and the management library both use them.
+// Bit numbers and byte order of single values. The management library uses them through its util/bits.hpp; the
+// plug-in and formats/ decode their fields with routines of their own.
 #pragma once
 
 #include <cstdint>

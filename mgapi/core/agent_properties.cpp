@@ -146,7 +146,7 @@ int CoreSetStringIntoPropertiesFile(const std::string& setting, const std::strin
     bool hadSettings = false;
     {
         // Given back before the callers' alarm callbacks run, which may wait on a command that changes the file.
-        const auto lock = support::FileLock::IfPresent(CoreGetConfigFileName());
+        const auto lock = PrefLockPreferenceFile(CoreGetConfigFileName());
         const auto lines = ReadAgentFile();
         if (!lines || !lock) return kFailure;
         auto first = lines->begin();

@@ -46,7 +46,7 @@ std::optional<int> ReadNumber(const PreferenceFile& file, std::string_view key) 
 }
 
 int WriteSetting(std::string_view key, std::string_view value) {
-    const auto lock = support::FileLock::IfPresent(g_configurationFileName);
+    const auto lock = PrefLockPreferenceFile(g_configurationFileName);
     const PreferenceFile file = OpenAgentFile();
     return file && lock ? PrefSetProperty(file.get(), key, value) : kFailure;
 }

@@ -63,6 +63,10 @@ std::string WithProperty(const PropertyLines& lines, std::string_view key, std::
 
 PreferenceFile PrefOpenPreferenceFile(const std::string& /*name*/) { return nullptr; }
 
+support::FileLock PrefLockPreferenceFile(const std::string& name) {
+    return PrefOpenPreferenceFile(name) ? support::FileLock::IfPresent(name) : support::FileLock();
+}
+
 PreferenceFile PrefOpenPreferenceFileWriteMode(const char* name) {
     if (name == nullptr) return nullptr;
     PreferenceFile file(support::OpenStream(name, "w+"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/file.hpp"
+#include "support/file_lock.hpp"
 
 namespace mgapi {
 
@@ -16,6 +17,9 @@ using PreferenceFile = support::UniqueStream;
 
 /// The agent's preference file is never opened: this always answers null, so every agent setting keeps its default.
 PreferenceFile PrefOpenPreferenceFile(const std::string& name);
+/// The lock of a file that PrefOpenPreferenceFile opens, for a change to it. For one that it does not open the lock
+/// holds nothing, so a writer that can write nothing leaves no lock file beside the file.
+support::FileLock PrefLockPreferenceFile(const std::string& name);
 /// Opens for reading and writing and empties the file; null on failure.
 PreferenceFile PrefOpenPreferenceFileWriteMode(const char* name);
 /// Returns 0, also for null, or -1.

@@ -66,6 +66,7 @@ MGAPI_STATUS fcCVFUStatusToCNAStatus(CVFU_STATUS status) { return MapStatus(stat
 CVFU_STATUS fcCVFUReadFlashRegion(void* portID, int region, int bufsize, unsigned char* buffer) {
     const ProfiledCall call;
     MGAPI_LOG_DEBUG("fcCVFUReadFlashRegion: (  region=%d, bufsize=%d .. )", region, bufsize);
+    // The engine passes what its caller gave it: a missing port or a negative size is refused as a failed read.
     if (!portID || bufsize < 0) return CVFU_FAILURE;
     const auto code = static_cast<uint32_t>(region);
     const auto size = static_cast<uint32_t>(bufsize);
@@ -81,9 +82,12 @@ CVFU_STATUS fcCVFUWriteFlashRegion(void* portID, int region, int bufsize, unsign
     const auto size = static_cast<uint32_t>(bufsize);
     MGAPI_LOG_DEBUG("fcCVFUWriteFlashRegion: Write Flash Region call cv_k4k_write_flash_region( 0x%2.2x, %u, ..)", code,
                     size);
-    const SDMDevice* port = portID ? GetSDMDeviceByHandle(static_cast<MG_UINT32>(HandleOf(portID))) : nullptr;
-    if (!port) return CVFU_FAILURE;
-    if (const SD_UINT32 status = AppUpdateOptionRomEx2(port, CallerBytes(buffer, bufsize), code, /*disableReset=*/1)) {
+    if (!portID) return CVFU_FAILURE;  // no port to write to
+    // As the read does, the write reaches the port by its handle alone, and the device library refuses one that it
+    // does not know; a port left out of the local list can still be written.
+    SDMDevice port;
+    port.DeviceHandle = static_cast<MG_UINT32>(HandleOf(portID));
+    if (const SD_UINT32 status = AppUpdateOptionRomEx2(&port, CallerBytes(buffer, bufsize), code, /*disableReset=*/1)) {
         MGAPI_LOG_WARNING("fcCVFUWriteFlashRegion: AppUpdateOptionRomEx2( x%X, %u ) failed with error %u", code, size,
                           status);
         return CVFU_FAILURE;
@@ -94,6 +98,7 @@ CVFU_STATUS fcCVFUWriteFlashRegion(void* portID, int region, int bufsize, unsign
 
 CVFU_STATUS fcCVFUGetFlashLayoutTable(void* portID, CVFU_FLASH_LAYOUT_TABLE** pflt, int* size) {
     const ProfiledCall call;
+    // Nowhere to put the table is a failure; without a port the outputs are emptied and the query fails.
     if (!pflt || !size) return CVFU_FAILURE;
     *pflt = nullptr;
     *size = 0;
@@ -105,6 +110,9 @@ CVFU_STATUS fcCVFUGetFlashLayoutTable(void* portID, CVFU_FLASH_LAYOUT_TABLE** pf
         MGAPI_LOG_WARNING("fcCVFUGetFlashLayoutTable: SDGetOptionRomLayout( ) failed with error %u", status);
         return CVFU_FAILURE;
     }
+    // In size_t, so that no count of regions that the device library reports can wrap the size round to a block too
+    // small for it. The block is at least a whole record, which the second query fills; the size reported is the
+    // table's own.
     const size_t bytes = offsetof(SDM_OPT_ROM_LAYOUT, Region) + head.NoOfRegions * sizeof(SDM_OPT_ROM_REGION);
     HeapBlock<SDM_OPT_ROM_LAYOUT> table(static_cast<SDM_OPT_ROM_LAYOUT*>(CoreZMalloc(std::max(bytes, sizeof head))));
     if (!table) return CVFU_FAILURE;
@@ -122,6 +130,7 @@ CVFU_STATUS fcCVFUGetFlashLayoutTable(void* portID, CVFU_FLASH_LAYOUT_TABLE** pf
 }
 
 CVFU_STATUS fcCVFUGetRunningFirmwareVersion(void* portID, unsigned* major, unsigned* minor, unsigned* sub) {
+    // A missing output, or a missing port, fails the query with nothing written.
     if (!portID || !major || !minor || !sub) return CVFU_FAILURE;
     *major = *minor = *sub = 0;
     const std::string text =
@@ -131,6 +140,7 @@ CVFU_STATUS fcCVFUGetRunningFirmwareVersion(void* portID, unsigned* major, unsig
 
 void fcCVFULogMsg(int loglevel, char* message) {
     constexpr const char* kSource = "fcCVFU";
+    // A null message has nothing to log.
     if (!message) return;
     switch (loglevel) {
         case CVFU_LOG_DEBUG: return LogDebug(kSource, __LINE__, "%s", message);

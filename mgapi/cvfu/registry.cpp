@@ -12,6 +12,8 @@ namespace {
 
 using support::MutableByteView;
 
+/// The rows in use. The count is a global that a host can write, so it is held to the table: a wrong count cannot
+/// make the engine read past it.
 std::span<const DEVICE_UPDATE_FUNCTIONS> Rows() {
     return {gDeviceUpdateFunctions,
             static_cast<size_t>(std::clamp<int>(gDeviceUpdateFunctionCount, 0, CVFU_MAX_DEVICE_UPDATE_FUNCTIONS))};
@@ -83,6 +85,8 @@ CVFU_STATUS HostPort::layout(std::optional<HostLayout>& regions) const {
     // A table that comes with a failure is ours to free all the same.
     const HeapBlock<CVFU_FLASH_LAYOUT_TABLE> owner(table);
     if (status != CVFU_OK) return status;
+    // A table handed over with a size of 0 counts as no table: its region count cannot be trusted, and an empty
+    // layout ends the search for a region with CVFU_REGION_NOT_FOUND.
     if (table && size != 0) {
         const cvfu_flash_layout_table_region* first = table->Region;
         regions.emplace(first, first + table->NoOfRegions);

@@ -8,9 +8,11 @@
 #include <cstring>
 
 #include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/cna/cobalt_channel.hpp"
 #include "mgapi/common/src/cna/cobalt_firmware.hpp"
 #include "mgapi/common/src/cna/cobalt_logs.hpp"
 #include "mgapi/common/src/cna/cobalt_statistics.hpp"
+#include "mgapi/common/src/xml/cobalt_reports.hpp"
 #include "support/endian.hpp"
 #include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
@@ -25,6 +27,7 @@ using cobalt_test::AddEngine;
 using cobalt_test::Call;
 using cobalt_test::TheProcessor;
 using harness::UseConfiguration;
+using testing::AllOf;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -319,6 +322,25 @@ TEST(CobaltLogs, TheEntriesAreOneDocumentInXml) {
     EXPECT_STREQ(document.child("Corvan").child("FCoELogs").child("LogID").attribute("LogName").value(), "DCX");
 }
 
+TEST(CobaltLogs, EachEntryIsNumberedAndABlankOneHasNoData) {
+    SDMDevice& engine = AddEngine(4);
+    bXmlOutPut = 1;
+    BuildLogTableEntryList(Layout({{8, 3, 8, "Link"}}));
+    std::vector<uint8_t> data = LogData(0, {" up\t", " \t  ", "down"}, 8);
+    int result = -1;
+    EXPECT_EQ(harness::Printed([&] { result = XML_EmitPrintSpecificLogData(&engine, data, 8, false, false); }),
+              "<FCoELogs>\n\t\t<LogID ID=\"8\"\n\t\tLogName=\"Link\"/>\n"
+              "\t\t<Entry  No=\"0\"\n\t\tInfo=\"up\"/>\n"
+              "\t\t<Entry  No=\"1\"\n\t\tInfo=\"No Data\"/>\n"
+              "\t\t<Entry  No=\"2\"\n\t\tInfo=\"down\"/>\n</FCoELogs>\n");
+    EXPECT_EQ(result, 0);
+    // A buffer that holds fewer entries than the table claims shows only those.
+    data.resize(4 + 8);
+    const std::string shorter = harness::Printed([&] { XML_EmitPrintSpecificLogData(&engine, data, 8, false, false); });
+    EXPECT_THAT(shorter, AllOf(HasSubstr("No=\"0\""), Not(HasSubstr("No=\"1\""))));
+    FreeCobaltLogTableList();
+}
+
 /// A panic block with `count` entries of 16 bytes and the head at 1.
 std::vector<uint8_t> PanicBlock(uint32_t type, uint32_t cause, uint32_t count) {
     const size_t snapshots = 168 + count * 16;
@@ -519,6 +541,38 @@ TEST(CobaltFirmware, WithinARunOverAllAdaptersTheRunOwnsTheDocument) {
         EXPECT_STREQ(run.child_value("ErrorMsg"), test.message);
         EXPECT_FALSE(run.child("Reboot"));
     }
+}
+
+TEST(CobaltFirmware, GeneralInformationInXmlFailsWithoutRoomForItsRequest) {
+    SDMDevice& engine = AddEngine(4);
+    TheProcessor().version = 0x020105;
+    TheProcessor().linkStates = {0x8};
+    bXmlOutPut = 1;
+    int result = -1;
+    const std::string shown = harness::Printed([&] { result = XML_EmitCobaltGenInfo(&engine, true, true); });
+    EXPECT_EQ(result, 0);
+    EXPECT_STREQ(Document(shown)
+                     .child("Corvan")
+                     .child("HBA")
+                     .child("Cobalt")
+                     .child("GeneralInfo")
+                     .attribute("FirmwareVersion")
+                     .value(),
+                 "2.1.5 (Operational)");
+
+    std::string failed;
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == sizeof(S_COBALT_MGT); });
+        failed = harness::Printed([&] { result = XML_EmitCobaltGenInfo(&engine, true, true); });
+    }
+    EXPECT_EQ(result, 115);
+    const pugi::xml_document document = Document(failed);
+    const pugi::xml_node root = document.child("Corvan");
+    EXPECT_TRUE(root.child("HBA").child("Cobalt").child("GeneralInfo").attribute("Model"));
+    EXPECT_FALSE(root.child("HBA").child("Cobalt").child("GeneralInfo").attribute("FirmwareVersion"));
+    EXPECT_STREQ(root.child("Status").text().get(), " 1 ");
+    EXPECT_STREQ(root.child("ErrorMsg").text().get(), " Unable to allocate memory for temporary buffer! ");
+    EXPECT_EQ(std::distance(root.children("Status").begin(), root.children("Status").end()), 1);
 }
 
 TEST(CobaltFirmware, GeneralInformationMarksTheGoldenImage) {

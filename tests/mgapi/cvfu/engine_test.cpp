@@ -11,6 +11,7 @@
 #include "support/checksum.hpp"
 #include "support/text.hpp"
 #include "tests/harness/images.hpp"
+#include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 
 namespace mgapi {
@@ -467,6 +468,29 @@ TEST(EngineBinding, UpdatesASimulatedAdapter) {
     EXPECT_EQ(update(), 29);
     for (const auto& [engine, api] : {std::pair{8, 37U}, {10, 52U}, {15, 47U}, {26, 59U}, {35, 61U}, {-1, 37U}})
         EXPECT_EQ(fcCVFUStatusToCNAStatus(engine), api);
+}
+
+TEST(EngineBinding, AWriteReachesThePortByItsHandleAlone) {
+    const Library library(uint16_t{0x8031});
+    StartLibraryLog();
+    const uint32_t size = FlashRegion(0, 0x71).size;
+    Bytes written(size, 0x5A);
+    // Nothing of the record but its handle need name a port of the local list.
+    MGAPISDMDevice handleOnly{};
+    handleOnly.DeviceHandle = library.apiPort()->DeviceHandle;
+    EXPECT_EQ(fcCVFUWriteFlashRegion(&handleOnly, 0x71, static_cast<int>(size), written.data()), 0);
+    EXPECT_EQ(ReadRegion(0, 0x71), written);
+
+    // A handle that no port has is refused by the device library, and the refusal is logged with its status.
+    MGAPISDMDevice stranger = *library.apiPort();
+    stranger.DeviceHandle = 0x7777;
+    Bytes other(size, 0xA5);
+    const Bytes before = ReadWholeFlash(0);
+    EXPECT_EQ(fcCVFUWriteFlashRegion(&stranger, 0x71, static_cast<int>(size), other.data()), 1);
+    EXPECT_THAT(LibraryLog(), HasSubstr("fcCVFUWriteFlashRegion: AppUpdateOptionRomEx2( x71, " + std::to_string(size) +
+                                        " ) failed with error 536871021"));
+    EXPECT_THAT(ChangedRegions(0, before), IsEmpty());
+    EXPECT_EQ(fcCVFUWriteFlashRegion(nullptr, 0x71, static_cast<int>(size), other.data()), 1);
 }
 
 TEST(EngineBinding, ReadsTheRunningFirmwareVersionFromTheDriversText) {

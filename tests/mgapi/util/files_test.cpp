@@ -6,11 +6,15 @@
 
 #include <climits>
 #include <csignal>
+#include <functional>
 
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/menu_config.hpp"
 #include "mgapi/common/src/util/properties.hpp"
+#include "mgapi/core/agent_properties.hpp"
+#include "mgapi/core/config.hpp"
 #include "mgapi/core/console.hpp"
+#include "support/file_lock.hpp"
 #include "support/text.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
@@ -19,6 +23,7 @@
 namespace mgapi {
 namespace {
 
+using harness::Exists;
 using harness::FileContent;
 using harness::PutFile;
 using harness::UseConfiguration;
@@ -162,6 +167,27 @@ TEST(Properties, ComeFromTheConfigurationFile) {
     EXPECT_EQ(Get_Capability_Mask_Config_Option(), 12);
     EXPECT_EQ(SetAppTraceFileName(), -1);
     EXPECT_FALSE(bEnableTraceFile);
+}
+
+TEST(Properties, AWriterThatCannotOpenItsFileLeavesNoLockBehind) {
+    // These write through the agent's opener, which opens no file: each fails, and takes no lock for nothing.
+    UseConfiguration("a=1\n");
+    const std::string agentFile = "/etc/agent.properties";
+    PutFile(agentFile, "b=2\n");
+    const std::pair<const char*, std::function<int()>> writers[] = {
+        {"TCLIPreferenceSetKeyValue", [] { return TCLIPreferenceSetKeyValue("n4", 1); }},
+        {"SetAppPathInPropertyFile", [] { return SetAppPathInPropertyFile("/x"); }},
+        {"CoreSetStringIntoPropertiesFile", [] { return CoreSetStringIntoPropertiesFile("c=3", ""); }},
+        {"CoreSetTargetBeaconState", [] { return CoreSetTargetBeaconState("node.agent.target.beacon.1.ab", 1); }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(write(), -1);
+        EXPECT_FALSE(Exists(support::FileLock::PathFor(TCLIGetConfigFileName())));
+        EXPECT_FALSE(Exists(support::FileLock::PathFor(agentFile)));
+    }
+    EXPECT_EQ(FileContent(TCLIGetConfigFileName()), "a=1\n");
+    EXPECT_EQ(FileContent(agentFile), "b=2\n");
 }
 
 TEST(AppPaths, FollowTheAdapterPropertiesFile) {

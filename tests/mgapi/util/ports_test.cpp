@@ -6,6 +6,7 @@
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
+#include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
 
 namespace mgapi {
@@ -36,13 +37,23 @@ TEST(Lookup, EveryDriverOfACurrentEsxiIsVmware) {
 }
 
 TEST(Lookup, NumbersThePhysicalPortsOfAnAdapter) {
+    // These ports have no serial number, so each is an adapter of its own.
     AddPort(0, interface_type::kPhysical);
     SDMDevice& virtualPort = AddPort(1, interface_type::kVirtual);
     virtualPort.DeviceNodeProperty.NumberOfPorts = 7;
     const SDMDevice& second = AddPort(2, interface_type::kPhysical);
-    EXPECT_EQ(SetHBAHardwarePortNumber(&second), 2);
-    EXPECT_EQ(second.DeviceFlashSequenceNumber, 2);
+    EXPECT_EQ(SetHBAHardwarePortNumber(&second), 1);
+    EXPECT_EQ(second.DeviceFlashSequenceNumber, 1);
     EXPECT_EQ(virtualPort.DeviceFlashSequenceNumber, 7);
+}
+
+TEST(Lookup, PortsAreNumberedWithinTheAdapterOfTheirSerialNumber) {
+    for (const auto& [serial, number] : {std::pair{"cfd2318a40117", 2}, {"", 1}}) {
+        SCOPED_TRACE(serial);
+        const harness::Library library(0x2532, {{"/adapters/0/serial", serial}});
+        EXPECT_EQ(SetHBAHardwarePortNumber(library.port(1)), number);
+        EXPECT_EQ(library.port(1)->DeviceFlashSequenceNumber, number);
+    }
 }
 
 TEST(Aliases, AreStoredInBothFilesAndCannotForgeSettings) {

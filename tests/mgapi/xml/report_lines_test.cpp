@@ -28,6 +28,7 @@
 #include "mgapi/common/src/xml/version_reports.hpp"
 #include "mgapi/common/src/xml/vpd_reports.hpp"
 #include "mgapi/foapi/records.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
@@ -273,6 +274,26 @@ TEST(XmlReports, APortOfTheFirstCongestionInterfaceShowsItsThreshold) {
     SDMDevice unsupported = harness::DeviceWithIds(0x2532);
     text = Printed([&] { EXPECT_EQ(XML_EmitSANCongestionHbaPortInfo(&unsupported, true, true, true), 8); });
     EXPECT_THAT(text, HasSubstr("Command not supported with current HBA"));
+}
+
+TEST_P(EachSchema, WithoutRoomForTheStoredLunsTheSelectiveLunReportsGoOnWithoutTheirLines) {
+    const harness::Library library;
+    SDMDevice* port = library.port(0);
+    SDMTarget* target = &port->TargetList[0];
+    const harness::AllocationFailures refused([](size_t size) { return size == sizeof(FOLUNDATALIST); });
+    EXPECT_EQ(Printed([&] { XML_EmitSelectiveLunsThisOneTarget(port, target); }), "");
+    const std::string walk = Printed([] { XML_EmitSelectiveLuns(nullptr, nullptr, true, true, true); });
+    EXPECT_TRUE(IsOneDocument(walk));
+    EXPECT_THAT(walk, AllOf(HasSubstr("<Status> 0 </Status>"), Not(HasSubstr("LUNWWPN="))));
+    const std::string all = Printed([] { DisplayAllInformation(); });
+    EXPECT_TRUE(IsOneDocument(all));
+}
+
+TEST(XmlReports, ASingleLunWithoutItsHbaGroupHasNoHbaFooter) {
+    const harness::Library library;
+    bXmlOutPut = 1;
+    EXPECT_EQ(Printed([&] { XML_EmitSpecificLunInfo(library.port(0), nullptr, nullptr, false, false, true); }),
+              "\t<Target>\n\t</Target>\n");
 }
 
 TEST(XmlReports, AnUnreadableStoreOfBindingsStillClosesTheHbaGroup) {

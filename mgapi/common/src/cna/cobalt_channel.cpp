@@ -104,7 +104,7 @@ Outcome OutcomeOf(S_COBALT_MGT& record) { return {record.iReserved, record.acRes
 
 template <typename Record>
 Record* Ensure(std::unique_ptr<Record>& record) {
-    if (!record) record.reset(new (std::nothrow) Record{});
+    if (!record && !support::TryAllocate([&] { record = std::make_unique<Record>(); })) return nullptr;
     return record.get();
 }
 
@@ -144,8 +144,8 @@ Record* Run(const Operation& operation, std::unique_ptr<Record>& status, SDMDevi
         Fail(operation, outcome, kAdapterNotFound, operation.locate);
         return record;
     }
-    const std::unique_ptr<SD_COBALT_MGT> driverRecord{new (std::nothrow) SD_COBALT_MGT{}};
-    if (!driverRecord) {
+    std::unique_ptr<SD_COBALT_MGT> driverRecord;
+    if (!support::TryAllocate([&] { driverRecord = std::make_unique<SD_COBALT_MGT>(); })) {
         Fail(operation, outcome, kOutOfMemory, operation.noMemory);
         return record;
     }
@@ -360,7 +360,9 @@ void WaitForFcLogin(const SDMDevice& device) {
 }  // namespace
 
 std::unique_ptr<S_COBALT_MGT> NewCobaltRequest() {
-    return std::unique_ptr<S_COBALT_MGT>{new (std::nothrow) S_COBALT_MGT{}};
+    std::unique_ptr<S_COBALT_MGT> request;
+    if (!support::TryAllocate([&] { request = std::make_unique<S_COBALT_MGT>(); })) return nullptr;
+    return request;
 }
 
 PStatus ResetCobaltASIC(SDMDevice* pDevice, P_S_COBALT_MGT cobaltMgtInput) {

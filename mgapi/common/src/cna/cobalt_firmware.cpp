@@ -92,8 +92,10 @@ int ReadSegments(const UpdateReport& report, const std::string& path, int32_t si
         return report.end(kOutOfMemory, kNoSegment);
     }
     for (size_t offset = 0; offset < image.size(); offset += kCobaltSegmentSize) {
-        auto segment = std::unique_ptr<S_COBALT_FW_DATA>(new (std::nothrow) S_COBALT_FW_DATA{});
-        if (!segment) return report.end(kOutOfMemory, kNoSegment);
+        std::unique_ptr<S_COBALT_FW_DATA> segment;
+        if (!support::TryAllocate([&] { segment = std::make_unique<S_COBALT_FW_DATA>(); })) {
+            return report.end(kOutOfMemory, kNoSegment);
+        }
         const size_t length = std::min<size_t>(kCobaltSegmentSize, image.size() - offset);
         std::memcpy(segment->data, image.data() + offset, length);
         segment->iType = kCobaltFirmwareData;
@@ -136,15 +138,16 @@ std::string HardwareType(const SDMDevice& device) {
 
 }  // namespace
 
-std::optional<CobaltRunningVersion> ReadCobaltRunningVersion(SDMDevice& device) {
+int ReadCobaltRunningVersion(SDMDevice& device, std::optional<CobaltRunningVersion>& version) {
+    version.reset();
     const auto request = NewCobaltRequest();
-    if (!request) return std::nullopt;
+    if (!request) return kOutOfMemory;
     request->iAdapter = static_cast<int32_t>(device.DeviceNumber);
     request->iParam = kCobaltReadVersion;
     GetCobaltFWVersion(&device, request.get());
     const _STATUS* status = GetCobaltReadFWVersionStatus();
-    if (status == nullptr || status->iStatus != kSuccess) return std::nullopt;
-    return VersionOf(*status);
+    if (status != nullptr && status->iStatus == kSuccess) version = VersionOf(*status);
+    return kSuccess;
 }
 
 int32_t CobaltFirmwareUpdate(SDMDevice* pDevice, const std::string& pCobaltFwFile) {

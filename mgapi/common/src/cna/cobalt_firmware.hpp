@@ -17,8 +17,10 @@ struct CobaltRunningVersion {
     bool golden;  ///< the processor runs its fallback image
 };
 
-/// Asks the processor through GetCobaltFWVersion; nothing when that fails.
-std::optional<CobaltRunningVersion> ReadCobaltRunningVersion(SDMDevice& device);
+/// Asks the processor through GetCobaltFWVersion into `version`, which stays empty when that fails. Returns 0, or
+/// kOutOfMemory when there is no room for the request, which a report tells apart from a processor that does not
+/// answer.
+int ReadCobaltRunningVersion(SDMDevice& device, std::optional<CobaltRunningVersion>& version);
 
 /// Updates the processor from an image file. Returns 0, kFileOpenFailed, kWrongFileSize, kAdapterNotFound,
 /// kImageFileCorrupted, kOutOfMemory, the image check's status or the channel's.

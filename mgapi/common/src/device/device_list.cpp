@@ -177,6 +177,8 @@ std::vector<SDMDevice*> FirstPortOfEachAdapter(bool withVirtualPorts) {
         const std::string serialNumber = GetAdapterSerialNo(&port);
         // An empty serial number matches none, so ports that give none are never taken for one adapter.
         if (support::striscmp(serialNumber, previous) != 0) leaders.push_back(&port);
+        // Kept whole, not cut to the 31 characters of a fixed buffer: two serial numbers that differ only past
+        // there still name two adapters.
         previous = serialNumber;
     }
     return leaders;

@@ -51,7 +51,7 @@ std::optional<std::string> KeyOf(const StoredState& state, const AdapterEntry& e
 
 PreferenceFile OpenAliasFile(int mode) {
     PreferenceFile file = TCLIOpenPreferenceFile(TCLIGetAliasFileName(), mode);
-    if (!file) TcliDebug("Unable to open preference file (%s).\n", TCLIGetAliasFileName().c_str());
+    if (!file) LogUnopenedPreferenceFile(TCLIGetAliasFileName(), UnopenedEnd::PeriodAndNewline);
     return file;
 }
 

@@ -57,8 +57,8 @@ std::string GetAdapterAlias(const SDMDevice& device, int type) {
     TcliDebug("GetAdapterAlias: Use preference file (%s)", name.c_str());
     const PreferenceFile file = TCLIOpenPreferenceFile(name, kPrefUpdate);
     if (!file) {
-        TcliDebug("Unable to open preference file (%s).\n", TCLIGetAliasFileName().c_str());
-        return {};
+        LogUnopenedPreferenceFile(TCLIGetAliasFileName(), UnopenedEnd::PeriodAndNewline);
+        return {};  // as for no alias, which DisplayAdapterAlias shows the same way
     }
     const std::string key = AliasKey(device, type);
     TcliDebug("GetAdapterAlias: Alias key = %s)", key.c_str());

@@ -10,7 +10,8 @@ struct SDMDevice;
 inline constexpr int kAdapterAlias = 0;
 inline constexpr int kPortAlias = 1;  // and any other value
 
-/// The alias; empty when there is none.
+/// The alias; empty when there is none, also when no alias file opens. (A result of 1 for that case could not be
+/// told from an alias of one character.)
 std::string GetAdapterAlias(const SDMDevice& device, int type);
 /// Returns 0, kAdapterNotFound, kAdapterAliasNotUpdated or kPortAliasNotUpdated. An alias with a line end or '=' is
 /// refused.

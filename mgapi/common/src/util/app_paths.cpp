@@ -119,6 +119,8 @@ void SetAppPath(const char* directory) {
 
 void SetTCLIPath() {
     InitPath();
+    // The directory is the fixed default, which cannot fail to be set, so CheckApplicationPath is never needed as a
+    // fallback here.
     SetApplicationPath();
     BuildFileNames();
     BuildAndParseMenuConfigFile(g_MenuConfigFileName);

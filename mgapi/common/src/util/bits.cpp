@@ -12,6 +12,8 @@ int findbit(uint32_t value, int bit, bool wide) {
 
 int32_t ReverseBits(int32_t value, int highestBit) {
     if (highestBit < 0) return value;
+    // A highest bit above 31 is taken as 31, the top of the value: the shift below would otherwise reach 32 or more,
+    // which is undefined.
     const uint32_t mask = UINT32_MAX >> (31 - std::min(highestBit, 31));
     return static_cast<int32_t>(static_cast<uint32_t>(value) ^ mask);
 }

@@ -62,6 +62,8 @@ uint32_t ComputeChecksum32(std::span<uint8_t> block, uint32_t index, bool update
 uint32_t VerifyChecksum32(std::span<const uint8_t> block, uint32_t index) {
     TcliDebug("VerifyChecksum32:  Size=0x%x ", static_cast<unsigned>(block.size()));
     const uint32_t sum = support::Sum32(block);
+    // The lines about the stored field only when it lies inside the block: it is never read from outside. The sum is
+    // returned either way.
     if (const auto stored = support::ByteView(block).read<le32>(index)) {
         TcliDebug("VerifyChecksum32: Current check sum: 0x%x", stored->value());
         if (sum != 0) TcliDebug("VerifyChecksum32: Not equal 0!");

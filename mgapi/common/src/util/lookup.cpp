@@ -134,7 +134,10 @@ AdapterClass Get4GbAnd8GbHCPType(const SDMDevice* device) {
 
 int SetHBAHardwarePortNumber(const SDMDevice* device) {
     if (device == nullptr) return 0;
-    const std::string serialNumber = GetAdapterSerialNo(device);
+    // The adapter's ports by the one rule of every all-ports walk: serial numbers compared without regard to case,
+    // and a port without one an adapter of its own, so that ports of adapters whose serial numbers cannot be read are
+    // not numbered as one adapter.
+    const std::vector<SDMDevice*> adapter = PortsOfAdapter(*device);
     const std::string wwpn = WwpnText(*device);
     int number = 0;
     for (SDMDevice& port : GetMyDeviceList()) {
@@ -142,7 +145,7 @@ int SetHBAHardwarePortNumber(const SDMDevice* device) {
             port.DeviceFlashSequenceNumber = port.DeviceNodeProperty.NumberOfPorts;
             continue;
         }
-        if (GetAdapterSerialNo(&port) != serialNumber) continue;
+        if (std::ranges::find(adapter, &port) == adapter.end()) continue;
         if (port.isPhysical()) ++number;
         if (port.hasNamesOf(*device)) {
             port.DeviceFlashSequenceNumber = number;

@@ -31,7 +31,7 @@ const char* OpenMode(int mode) {
 int ReadForUpdate(const std::string& name, PropertyLines& lines) {
     const PreferenceFile file = TCLIOpenPreferenceFile(name, kPrefAppendUpdate);
     if (!file) {
-        TcliDebug("Unable to open preference file (%s)!", name.c_str());
+        LogUnopenedPreferenceFile(name, UnopenedEnd::Exclamation);
         return kFileOpenFailed;
     }
     auto read = ReadPropertyLines(file.get());
@@ -48,7 +48,7 @@ int ReadForUpdate(const std::string& name, PropertyLines& lines) {
 bool FailedWhileWriting(int reason) { return reason == ENOSPC || reason == EDQUOT || reason == EFBIG || reason == EIO; }
 
 int SetInConfigFile(std::string_view key, std::string_view value) {
-    const auto lock = support::FileLock::IfPresent(TCLIGetConfigFileName());
+    const auto lock = PrefLockPreferenceFile(TCLIGetConfigFileName());
     const PreferenceFile file = PrefOpenPreferenceFile(TCLIGetConfigFileName());
     return file && lock ? PrefSetProperty(file.get(), key, value) : kFailure;
 }
@@ -61,6 +61,11 @@ int KeyCode(const std::string& setting) {
 
 }  // namespace
 
+void LogUnopenedPreferenceFile(const std::string& name, UnopenedEnd end, int type) {
+    static constexpr const char* kEnds[] = {".", "!", ".\n"};
+    TCLILogMessage(type, "Unable to open preference file (%s)%s", name.c_str(), kEnds[static_cast<int>(end)]);
+}
+
 PreferenceFile TCLIOpenPreferenceFile(const std::string& name, int mode) {
     PreferenceFile file(support::OpenStream(name, OpenMode(mode)));
     if (!file) TcliDebug("Failed to open preference file (%s).", name.c_str());
@@ -69,7 +74,7 @@ PreferenceFile TCLIOpenPreferenceFile(const std::string& name, int mode) {
 
 PreferenceFile OpenConfigFile(int mode) {
     PreferenceFile file = TCLIOpenPreferenceFile(TCLIGetConfigFileName(), mode);
-    if (!file) TCLILogMessage(kLogWarning, "Unable to open preference file (%s).", TCLIGetConfigFileName().c_str());
+    if (!file) LogUnopenedPreferenceFile(TCLIGetConfigFileName(), UnopenedEnd::Period, kLogWarning);
     return file;
 }
 
@@ -104,7 +109,7 @@ int TCLIPrefSetProperty(const std::string& name, const std::string& key, const s
     if (lock) {
         status = ReadForUpdate(name, lines);
     } else {
-        TcliDebug("Unable to open preference file (%s)!", name.c_str());
+        LogUnopenedPreferenceFile(name, UnopenedEnd::Exclamation);
     }
     TcliDebug("Now open the pref file for writing - mode...");
     if (status != kSuccess) return status;
@@ -114,7 +119,7 @@ int TCLIPrefSetProperty(const std::string& name, const std::string& key, const s
             TcliDebug("Failed to write to preference file!");
             return kFileWriteFailed;
         }
-        TcliDebug("Unable to open preference file (%s).", name.c_str());
+        LogUnopenedPreferenceFile(name, UnopenedEnd::Period);
         return kFileOpenFailed;
     }
     return kSuccess;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "mgapi/core/log.hpp"
 #include "mgapi/core/preferences.hpp"
 
 namespace mgapi {
@@ -16,6 +17,11 @@ inline constexpr int kPrefWrite = 2;         // "w"
 inline constexpr int kPrefWriteUpdate = 3;   // "w+"
 inline constexpr int kPrefAppend = 4;        // "a"
 inline constexpr int kPrefAppendUpdate = 5;  // "a+"
+
+/// How the line of a preference file that did not open ends, as each place has always written it.
+enum class UnopenedEnd { Period, Exclamation, PeriodAndNewline };
+/// Logs "Unable to open preference file (<name>)" with that end: at debug level, or at `type`.
+void LogUnopenedPreferenceFile(const std::string& name, UnopenedEnd end, int type = kLogDebug);
 
 /// Null when the file cannot be opened.
 PreferenceFile TCLIOpenPreferenceFile(const std::string& name, int mode);

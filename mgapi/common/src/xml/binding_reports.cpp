@@ -10,6 +10,7 @@
 #include "mgapi/common/src/xml/writer.hpp"
 #include "mgapi/core/discovery.hpp"
 #include "mgapi/foapi/port_lists.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -29,7 +30,10 @@ void SelectiveLunLine(const SDMTarget* target, const LunEntry& entry, unsigned l
 /// A port's stored choices, read once for all of its targets.
 class StoredChoices {
 public:
+    /// The list is over a megabyte; without room for it, as when the store cannot be read, there are no choices and
+    /// no lines, and the report around them goes on.
     StoredChoices(XmlSchema schema, const SDMDevice& device) : schema_(schema) {
+        if (!support::TryAllocate([&] { list_ = std::make_unique<FOLUNDATALIST>(); })) return;
         if (IsReadFailure(ReadFailoverList(device, kFoModePersistent, *list_))) list_->EntryCount = 0;
     }
 
@@ -40,7 +44,7 @@ public:
             if (lun.LunID < kReportedLuns) present.set(lun.LunID);
         }
         XmlTargetGroup(withTargetHeader && schema_ == XmlSchema::One, &target, [&] {
-            for (const LunEntry& entry : UsedEntries(*list_)) {
+            for (const LunEntry& entry : entries()) {
                 if (!HasNames(entry, target.nodeWwn(), target.portWwn())) continue;
                 for (unsigned lun = 0; lun < kReportedLuns; ++lun) {
                     if (present[lun]) printLun(target, entry, lun, withTargetHeader);
@@ -50,6 +54,11 @@ public:
     }
 
 private:
+    std::span<const LunEntry> entries() const {
+        if (!list_) return {};
+        return UsedEntries(*list_);
+    }
+
     void printLun(const SDMTarget& target, const LunEntry& entry, unsigned lun, bool withTargetHeader) const {
         const bool enabled = (entry.Data[lun] & lun_data::kVisible) != 0;
         if (schema_ == XmlSchema::Two) {
@@ -61,7 +70,7 @@ private:
     }
 
     XmlSchema schema_;
-    std::unique_ptr<FOLUNDATALIST> list_ = std::make_unique<FOLUNDATALIST>();
+    std::unique_ptr<FOLUNDATALIST> list_;
 };
 
 void ChoicesOfTarget(XmlSchema schema, const SDMDevice* device, const SDMTarget* target, bool withTargetHeader) {
@@ -203,6 +212,8 @@ void XML_2_EmitJustOneHBATargetPersistBinding(SDMDevice* device, bool withHbaHea
 }
 
 void XML_3_EmitJustOneHBATargetPersistBinding(SDMDevice* device, bool withHbaHeader) {
+    // Without a device there is no store to read: the group is printed empty, so that a caller's document stays
+    // whole.
     const XmlReportFrame group{XmlSchema::Two, false, withHbaHeader};
     group.beginWide(device);
     std::vector<FOPORTSUMMARYENTRY> entries;

@@ -36,8 +36,7 @@ void AddPause(XmlElement& element, const COBALT_PARAMS& parameters) {
         .add("PriorityPauseBitMask", priorities);
 }
 
-std::string FirmwareVersionText(SDMDevice& device) {
-    const auto version = ReadCobaltRunningVersion(device);
+std::string FirmwareVersionText(const std::optional<CobaltRunningVersion>& version) {
     if (!version) return kNotAvailableText;
     return Format(version->golden ? "%x.%x.%x (Golden)" : "%d.%d.%d (Operational)", version->major, version->minor,
                   version->subminor);
@@ -47,6 +46,8 @@ void LogEntries(const sCobaltLog& log, std::span<const uint8_t> data) {
     constexpr size_t kFirstEntry = 4;
     const auto size = static_cast<size_t>(std::max(log.EntrySize, 0));
     size_t offset = kFirstEntry;
+    // Only the entries that lie wholly inside the buffer: the table's count and size come from the processor, and the
+    // buffer may hold fewer.
     for (int32_t number = 0; number < log.NumEntries && size != 0 && offset + size <= data.size();
          ++number, offset += size) {
         std::string text = support::FieldText(data.subspan(offset, size));
@@ -87,12 +88,20 @@ int XML_EmitCobaltGenInfo(SDMDevice* device, bool withMainHeader, bool withHbaHe
     if (device == nullptr) return XmlDeviceMissing(frame.schema, kNoCompatibleHbaText, withHbaHeader, withHbaHeader);
     frame.begin(nullptr);
     XmlLine("<Cobalt>");
-    XmlElement("GeneralInfo")
-        .add("HostName", ReportedHostName())
+    XmlElement info("GeneralInfo");
+    info.add("HostName", ReportedHostName())
         .add("Model", DisplayModel(*device))
-        .add("Description", GetAdapterDescription(device))
-        .add("FirmwareVersion", FirmwareVersionText(*device))
-        .close(" />");
+        .add("Description", GetAdapterDescription(device));
+    std::optional<CobaltRunningVersion> version;
+    if (ReadCobaltRunningVersion(*device, version) == kOutOfMemory) {
+        // Without room for the request the element ends without a version, and the one status block is the failure:
+        // a second one of Status 0 after it would report the report as done.
+        info.close(" />");
+        XmlLine("</Cobalt>");
+        frame.endWithOptionalStatus(true, "Unable to allocate memory for temporary buffer!");
+        return kOutOfMemory;
+    }
+    info.add("FirmwareVersion", FirmwareVersionText(version)).close(" />");
     XmlLine("</Cobalt>");
     frame.end();
     return kSuccess;

@@ -211,6 +211,8 @@ int SingleLunReport(const XmlReportFrame& frame, SDMDevice* device, SDMTarget* t
     XmlTargetGroup(withTargetHeader, target, [&] {
         if (lun != nullptr) LunElement(frame.schema, *lun);
     });
+    // The footer only with the header it closes: a report asked for without its HBA group would otherwise end with a
+    // stray "</HBA>".
     if (frame.withHbaHeader) XML_EmitHBAFooter();
     if (frame.withMainHeader) XML_EmitMainFooter();
     return kSuccess;

@@ -36,6 +36,11 @@ void XmlPortOrHost(XmlReportFrame frame, SDMDevice* device, Body body) {
 /// or kAdapterNotFound on a host without ports.
 template <typename Report>
 int XmlEveryPort(XmlSchema schema, const char* failure, Report report, bool withMainHeader = true) {
+    // The local list always exists, so a host without a list is a host without ports: that is reported as the failure
+    // it is, never as a document of Status 0 that returns 0.
+    // The last failure is kept, as the VPD, flash and SFP walks want. The PCI-function walk would want the first,
+    // but one port's PCI report fails only without a device, which this walk never hands it, so there the two are
+    // the same.
     if (GetMyDeviceList().empty())
         return XmlDeviceMissing(schema, kNoCompatibleHbaText, withMainHeader, withMainHeader);
     const XmlReportFrame frame{schema, withMainHeader, false};
