@@ -310,6 +310,28 @@ TEST(EngineUpdate, ALayoutThatComesWithAFailureIsFreed) {
     EXPECT_THAT(card.written, IsEmpty());
 }
 
+// A host whose count runs past the size it gave has its table refused: the entries beyond that size are not read.
+TEST(EngineUpdate, ALayoutThatCountsMoreRegionsThanItHoldsIsRefused) {
+    MemoryAdapter card(0x8044, 1);
+    RegisterDevice({0x8042, MemoryAdapter::read, MemoryAdapter::write,
+                    [](void* port, CVFU_FLASH_LAYOUT_TABLE** table, int* size) {
+                        const CVFU_STATUS status = MemoryAdapter::layout(port, table, size);
+                        *size = static_cast<int>(offsetof(CVFU_FLASH_LAYOUT_TABLE, Region) +
+                                                 sizeof(cvfu_flash_layout_table_region) * ((*table)->NoOfRegions - 1));
+                        return status;
+                    },
+                    nullptr, nullptr});
+    const uint32_t last = static_cast<uint32_t>(card.flash.rbegin()->first);
+    unsigned size = 0;
+    unsigned char* buffer = nullptr;
+    EXPECT_EQ(cvfuMakeFlashRegionBuffer(&card, 0x8044, last, &size, &buffer), 0);
+    std::free(buffer);
+    EXPECT_EQ(cvfuMakeFlashRegionBuffer(&card, 0x8042, last, &size, &buffer), 1);
+    card.deviceId = 0x8042;
+    EXPECT_EQ(card.update(), 1);
+    EXPECT_THAT(card.written, IsEmpty());
+}
+
 TEST(EngineUpdate, FindsTheKeywordForTheImageVersion) {
     // Without "RM", K4K writes the image version into the keyword that holds "FFV", Tundra into "V9" first;
     // a VPD with neither is left as it was.
