@@ -160,6 +160,16 @@ TEST(EngineBootCode, BrokenChainsEndEveryWalk) {
     EXPECT_EQ(cvfuPreserveHCPDefaults(whole, empty), kFailure);
     EXPECT_EQ(log.back(), "Skipping initial image with length 0.\n");
 
+    // A defaults block that runs on from the x86 image into the FCode image behind it cannot be carried.
+    const auto markedAt = [&](size_t at) {
+        return Patched(Patched(whole, 0x1FE, {'X'}), at, {'M', 'E', 'H', 'C', 'P', ' '});
+    };
+    Bytes crossing = markedAt(kFCodeImage - 256);
+    const Bytes before = crossing;
+    EXPECT_EQ(cvfuPreserveHCPDefaults(Patched(markedAt(kFCodeImage - 256), kFCodeImage - 200, {0x5A}), crossing),
+              kFailure);
+    EXPECT_EQ(crossing, before);
+
     Bytes update = whole;
     EXPECT_EQ(cvfuPreserveHCPDefaults(Patched(Patched(whole, 0x20, {0x28}), 0x1FE, {0}), update), kSuccess);
     EXPECT_EQ(update[0x20], 0x28);

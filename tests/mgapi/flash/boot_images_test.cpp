@@ -203,6 +203,17 @@ TEST(OptionRom, AFailedSaveAndAnOldChipAreRefused) {
     EXPECT_EQ(PreserveFlashDefaultArea(&device, current, update), 0);
     EXPECT_EQ(update[0x300], 0xEE);
     EXPECT_EQ(Validate(update, "2532", 0), 0);
+
+    // A defaults block that runs on from the x86 image into the next one cannot be carried.
+    const auto markedAt = [](size_t at) {
+        return Patched(Patched(BootChain(0x2532), 0x1FE, {'X'}), at, {'M', 'E', 'H', 'C', 'P', ' '});
+    };
+    Bytes crossing = markedAt(kFCodeImage - 256);
+    const Bytes before = crossing;
+    EXPECT_EQ(
+        PreserveFlashDefaultArea(&device, Patched(markedAt(kFCodeImage - 256), kFCodeImage - 200, {0x5A}), crossing),
+        -1);
+    EXPECT_EQ(crossing, before);
 }
 
 // The defaults go into the first image when it is a BIOS and into the next BIOS behind it, and every image treated
