@@ -144,6 +144,29 @@ TEST(EngineBootCode, IsStampedByTheEnginesOwnRules) {
     EXPECT_EQ(cvfuGetTundraImageBootVersions(foreign, versions, 0x8040), 4);
 }
 
+// The PXE and device tests need only "PCIR"; the header is handed out once the ROM signature is there.
+TEST(EngineBootCode, ImageTestsAskForTheSignaturesTheirCallersLeaveThem) {
+    const Bytes chain = BootChain(0x8021);
+    const Bytes unsigned_ = Patched(chain, 0, {0, 0});
+    EXPECT_TRUE(cvfuIsThisPXEImage(unsigned_));
+    EXPECT_TRUE(ValidateBIOS(unsigned_, 0x8021));
+    EXPECT_FALSE(ValidateBIOS(unsigned_, 0x8022));
+    EXPECT_FALSE(cvfuIsThisPXEImage(Patched(chain, 0x24, {'X'})));
+    EXPECT_FALSE(cvfuIsThisPXEImage(Patched(chain, kRomCodeType, {1})));
+
+    Pci_Header_t header{};
+    Pci_Data_t data{};
+    EXPECT_FALSE(cvfuGetHeaderAndData(Patched(chain, 0x24, {'X'}), header, data));
+    EXPECT_EQ(header.signature[0], 0x55);
+    EXPECT_EQ(data.signature[0], 'X');
+    header = {};
+    EXPECT_FALSE(cvfuGetHeaderAndData(unsigned_, header, data));
+    EXPECT_EQ(header.signature[0], 0);
+    EXPECT_TRUE(cvfuGetHeaderAndData(chain, header, data));
+    EXPECT_EQ(data.did, 0x8021);
+    EXPECT_FALSE(cvfuGetHeaderAndData(Patched(chain, kRomCodeType, {4}), header, data));
+}
+
 TEST(EngineBootCode, BrokenChainsEndEveryWalk) {
     const Bytes whole = BootChain(0x8021);
     for (Bytes chain :
