@@ -86,6 +86,21 @@ TEST(EngineImages, ADamagedComponentGivesItsCodeAndTheOtherVersionsAreStillRead)
     EXPECT_EQ(cvfuValidateK4KImages({.regionType = 0x55}, {}, versions), 0);
 }
 
+// A table that lists more rows than its buffer holds fails, though every row that can be read passes.
+TEST(EngineImages, ARowThatTheBufferDoesNotHoldFailsTheImage) {
+    Bytes image(3 * sizeof(ILT_Region_t));
+    support::MutableByteView(image).writeBytes(0, support::TextBytes("HLTI"));
+    image[10] = 3;
+    support::MutableByteView(image).write(sizeof(ILT_Region_t), ILT_Region_t{.regionType = 0x81});
+    support::MutableByteView(image).write(2 * sizeof(ILT_Region_t), ILT_Region_t{.regionType = 0x71});
+    MultibootVersions versions{};
+    EXPECT_EQ(cvfuValidateImageComponents(0x8021, 0x58, image, 0, versions).result(), 2);
+    image[10] = 4;
+    const ComponentTally tally = cvfuValidateImageComponents(0x8021, 0x58, image, 0, versions);
+    EXPECT_EQ(tally.result(), 255);
+    EXPECT_EQ(tally.passed, 2);
+}
+
 TEST(EngineLayout, SaysWhatIsMissing) {
     const Bytes image = Plan(0x8021).assemble();
     const std::pair<size_t, std::string> cuts[] = {
