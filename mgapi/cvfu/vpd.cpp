@@ -162,7 +162,10 @@ CVFU_STATUS cvfuFindEmbeddedFFVTag(ByteView vpd, std::string& keyword) {
     cvfuDebug("cvfuFindEmbeddedFFVTag() searching for FFV in %d bytes", static_cast<int>(vpd.size()));
     for (size_t at = 0; at < vpd.size(); ++at) {
         if (!vpd.matches(at + kVpdHeaderSize, kFamilyVersionPrefix)) continue;
-        if (vpd[at] != 'V' || vpd[at + 1] < 'A' || vpd[at + 1] > 'Z' ||
+        // A vendor keyword's second character is a letter or a digit: the listing takes the version from V6 as
+        // readily as from VA, so the refresh must find it there too.
+        const uint8_t second = vpd[at + 1];
+        if (vpd[at] != 'V' || !((second >= 'A' && second <= 'Z') || (second >= '0' && second <= '9')) ||
             vpd[at + kKeywordLength] < kFamilyVersionPrefix.size())
             continue;
         keyword = vpd.clamp(at, kKeywordLength).chars();

@@ -342,6 +342,7 @@ TEST(EngineUpdate, FindsTheKeywordForTheImageVersion) {
     } cases[] = {
         {0x8021, 0x58, keywords, "V9\006000000VA\013FFV05.12.03"},
         {0x8031, 2, keywords, "V9\006051203VA\013FFV00.00.00"},
+        {0x8021, 0x58, "V6\013FFV00.00.00RV\001\000"s, "V6\013FFV05.12.03"},
         {0x8021, 0x58, "YA\003abcRV\001\000"s, ""},
     };
     for (const auto& each : cases) {

@@ -245,8 +245,9 @@ TEST(EngineVpd, TheListingDerivesTheImageVersionAndStaysInItsRecord) {
     EXPECT_EQ(info.NumEntries, 3);
 
     std::string keyword;
-    EXPECT_EQ(cvfuFindEmbeddedFFVTag(Vpd("V6\3FFVVB\3FFV"), keyword), 0);
-    EXPECT_EQ(keyword, "VB");
+    EXPECT_EQ(cvfuFindEmbeddedFFVTag(Vpd("Vb\3FFVV6\3FFV"), keyword), 0);
+    EXPECT_EQ(keyword, "V6");
+    EXPECT_EQ(cvfuFindEmbeddedFFVTag(Vpd("V.\3FFVVB\2FFV"), keyword), 15);
 
     std::string many;
     for (int i = 0; i < 40; ++i) many += "YA\1a";
