@@ -374,6 +374,8 @@ private:
         report(step.progress);
         traceRegion(step, row, size);
         Bytes data = PaddedToRegion(formats::ComponentOf(ByteView(combined_), row), size);
+        // A region of no bytes still gets a buffer, which the writers hand on: only a missing one is refused.
+        data.reserve(1);
         if (step.isBootCode()) MutableByteView(data).writeBytes(row.size(), table());
         const bool withDefaults = step.content == Content::BootCodeWithDefaults;
 

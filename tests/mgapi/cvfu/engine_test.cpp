@@ -7,6 +7,7 @@
 #include "mgapi/cvfu/combining.hpp"
 #include "mgapi/cvfu/fc_binding.hpp"
 #include "mgapi/cvfu/registry.hpp"
+#include "mgapi/cvfu/sequences.hpp"
 #include "mgapi/cvfu/utilities.hpp"
 #include "support/checksum.hpp"
 #include "support/text.hpp"
@@ -330,6 +331,24 @@ TEST(EngineUpdate, ALayoutThatCountsMoreRegionsThanItHoldsIsRefused) {
     card.deviceId = 0x8042;
     EXPECT_EQ(card.update(), 1);
     EXPECT_THAT(card.written, IsEmpty());
+}
+
+// Only a buffer that is not there is refused; one of no bytes, for a region of that size, goes to the host.
+TEST(EngineUpdate, TheK4KWritersHandAnEmptyBufferOn) {
+    MemoryAdapter card(0x8021, 0x58);
+    const HostPort port{&card, *SelectDevice(0x8021)};
+    card.flash[0x2E].clear();
+    card.flash[0x97].clear();
+    Bytes empty;
+    empty.reserve(1);
+    EXPECT_EQ(cvfuEthernetUpdateK4KOptionRom(port, empty, 0x2E), 0);
+    EXPECT_EQ(cvfuFCUpdateK4KOptionRom(port, 0x58, empty, 0x97), 0);
+    EXPECT_THAT(card.written, ElementsAre(0x2E, 0x97));
+    card.unwritable = {0x2E, 0x97};
+    EXPECT_EQ(cvfuEthernetUpdateK4KOptionRom(port, empty, 0x2E), 78);
+    EXPECT_EQ(cvfuFCUpdateK4KOptionRom(port, 0x58, empty, 0x97), 78);
+    EXPECT_EQ(cvfuEthernetUpdateK4KOptionRom(port, {}, 0x2E), 0);
+    EXPECT_EQ(cvfuFCUpdateK4KOptionRom(port, 0x58, {}, 0x97), 1);
 }
 
 TEST(EngineUpdate, FindsTheKeywordForTheImageVersion) {
