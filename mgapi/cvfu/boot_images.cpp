@@ -82,7 +82,8 @@ CVFU_STATUS cvfuValidate(ByteView data, std::string_view chipDigits, size_t offs
 
     const formats::BiosFit fit = formats::CheckBiosImage(image, chipDigits, kLaterRules);
     if (fit != formats::BiosFit::OtherChip) return fit == formats::BiosFit::Fits ? CVFU_OK : CVFU_BIOS_CHECKSUM_WRONG;
-    if (common && (digits == "8021" || digits == "8022")) {
+    const formats::BiosRule* rule = formats::FindBiosRule(chipDigits, kLaterRules);
+    if (common && rule && rule->digits == formats::kK4KBiosRuleDigits) {
         cvfuDebug("Validate: ERROR_INVALID_SSID %s ADAPTER_TYPE_CODE_OFFSET 0X%X", digits.c_str(),
                   formats::BiosTypeOf(image));
     }

@@ -146,6 +146,11 @@ TEST(EngineBootCode, IsStampedByTheEnginesOwnRules) {
     EXPECT_EQ(WordAt(chain, kEfiImage + kRomDeviceId), 0x8031);
     EXPECT_EQ(cvfuValidate(chain, "8031", 0), 0);
     EXPECT_EQ(cvfuValidate(chain, "8021", 0), 10);
+    // The refusal by the K4K rule names itself for every hardware type that rule takes.
+    auto& log = CapturedLog();
+    log.clear();
+    EXPECT_EQ(cvfuValidate(chain, "8021S", 0), 10);
+    EXPECT_THAT(log, Contains("Validate: ERROR_INVALID_SSID 8021S ADAPTER_TYPE_CODE_OFFSET 0X2F"));
     EXPECT_EQ(cvfuUpdateAllPciHeaders(chain, 1, 1, 0x2281, "M"), 9);
     EXPECT_EQ(cvfuUpdateiSCSIPciHeaders(chain, 1, 1, 0x8001, "M"), 9);
     EXPECT_EQ(cvfuUpdateImageEFI(chain, "HCP2300", 0), 1);

@@ -130,9 +130,9 @@ TEST(BiosImage, TheChipDecidesWhichTypeCodesFit) {
 
 TEST(FCodeAndEfi, FitByGenerationTwinOrWholeId) {
     const std::tuple<uint16_t, const char*, int, int> cases[] = {
-        {0x2532, "2031", 0, 11}, {0x2422, "2432", 0, 0},   {0x2422, "2322", 11, 11},
-        {0x2431, "2031", 11, 0}, {0x2661, "2261", 11, 11}, {0x2271, "2261", 0, 11},
-        {0x2A61, "2A61", 0, 0},  {0x2310, "2310", 0, 0},   {0x2312, "2310", 0, 11},
+        {0x2532, "2031", 0, 11},  {0x2422, "2432", 0, 0},  {0x2422, "2322", 11, 11}, {0x2431, "2031", 11, 0},
+        {0x2661, "2261", 11, 11}, {0x2271, "2261", 0, 11}, {0x2A61, "2A61", 0, 0},   {0x2310, "2310", 0, 0},
+        {0x2312, "2310", 0, 11},  {0x2322, "2312S", 0, 0}, {0x2322, "2300x", 0, 0},  {0x2322, "2312", 0, 11},
     };
     for (const auto& [id, digits, efi, fcode] : cases) {
         EXPECT_EQ(ValidateEFI(Carrying(id), digits, 0), efi) << id << ' ' << digits;
