@@ -452,10 +452,14 @@ TEST(EngineBoardConfig, AppliesOnlyAWholeFileForThisAdapter) {
     };
     const std::string ids = "; ids\r\nSUBVEND_SUBDEV_0 [0-FFFFFFFFh] = 01231077\nDEVICE_ID_0 [0-65535] = 8021\n";
     const std::string sum = ids + "W [0-FFFFh] = 0x1234\nCHECKSUM [0-4294967295] = 5\n";
-    for (const char* bad : {"X = 1", "[0-1] = 1", " [0-1] = 1", "X [1-7] = 1", "X [0-ffh] = 1", "X [0-10] = 1",
-                            "X [0-1] 1", "X [0-1] = ", "X [0-31] = 1"}) {
+    for (const char* bad :
+         {"X = 1", "[0-1] = 1", " [0-1] = 1", "X [1-7] = 1", "X [0-ffh] = 1", "X [0-10] = 1", "X [0-1] 1",
+          "X [0-1] = ", "X [0-31] = 1", "Q [0-1] = FF", "X [0-h] = 1", "W [0-FFFFh] = 10000"}) {
         EXPECT_EQ(apply(sum + bad), 9) << bad;
     }
+    // The sum must be a word of the region's words, else it spills over the next field or does not add up.
+    EXPECT_EQ(apply(ids + "CHECKSUM [0-FFFFh] = 0\nW [0-FFFFh] = 1234\n"), 9);
+    EXPECT_EQ(apply(ids + "B [0-255] = 1\nCHECKSUM [0-FFFFFFFFh] = 0\n"), 9);
     EXPECT_EQ(apply(ids), 9);
     EXPECT_EQ(apply("DEVICE_ID_0 [0-65535] = 8021"), 5);
     EXPECT_EQ(apply(sum, /*replace=*/true), 9);
