@@ -208,6 +208,7 @@ ImageFit CheckPciFCodeImage(ByteView image, std::string_view chipDigits, std::op
     });
 }
 
+// The chip digits at kSbusDigitsOffset are read only where the buffer holds them: a shorter image is for another chip.
 ImageFit CheckSbusFCodeImage(ByteView image, std::string_view chipDigits) {
     if (chipDigits.size() <= kGenerationDigit) return ImageFit::OtherChip;
     const bool same = chipDigits.starts_with("23")

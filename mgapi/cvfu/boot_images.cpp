@@ -12,6 +12,9 @@ using formats::BiosChip;
 using support::ByteView;
 using support::MutableByteView;
 
+// The engine's own stamping table and model field. The update procedures have theirs in
+// mgapi/common/src/flash/bios_image.cpp, with an 18-character model and other iSCSI chips (HCP8032 among them): the
+// two differ on purpose, as the adapters that each updater serves expect, and are not to be merged.
 constexpr size_t kLongestModel = 17;
 constexpr std::string_view kModelEnd{"    \0", 5};
 

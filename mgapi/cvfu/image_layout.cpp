@@ -125,6 +125,8 @@ bool cvfuCardTypeCompare(uint16_t rowMask, uint16_t cardType) {
     return false;
 }
 
+// The count is an int, not a signed 8-bit one: that would read 200 rows as -56, and the update would refuse an image
+// whose rows all pass.
 int cvfuHowManyImagesForCardType(ByteView image, int16_t cardType, uint16_t chipVersion) {
     const int count = ImageLayout(image).countRows(cardType, chipVersion);
     cvfuDebug("HowManyImagesForCardType: %d images for cardtype %d", count, cardType);

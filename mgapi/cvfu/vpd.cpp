@@ -85,6 +85,7 @@ CVFU_STATUS ReplaceKeyword(MutableByteView vpd, const ReadOnlyArea& area, const 
                 "UpdateVpdField: tag [%s] FOUND but not updated as field size may not change (without fixing code)",
                 keyword.c_str());
         } else if (element.keyword == formats::kVpdChecksumKeyword && element.length != 0) {
+            // An RV without data counts as absent (13): its checksum byte would be the next keyword's first letter.
             checksumOffset = element.dataOffset();
         } else {
             cvfuDebug("UpdateVpdField: Skipping tag [%s]", std::string(element.keyword).c_str());

@@ -11,6 +11,7 @@
 #include "mgapi/cvfu/utilities.hpp"
 #include "support/checksum.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/images.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 
@@ -295,6 +296,27 @@ TEST(EngineUpdate, EachConfigurationCopyOfK4KLogsThatItFinished) {
     }
     EXPECT_EQ(combined, (support::Bytes{0, 0, 0, 0, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0, 0, 0, 0}));
     g_cvfuLogMsg = nullptr;
+}
+
+// A region buffer that cannot be had ends the update with 4, its exit line and its last progress step: passing over
+// the region would report an update as done that left it alone.
+TEST(EngineUpdate, ARegionBufferThatCannotBeAllocatedEndsTheUpdate) {
+    static size_t refused = 0;
+    MemoryAdapter card(0x8021, 0x58);
+    refused = card.flash.at(0x72).size();
+    ASSERT_EQ(card.flash.at(0x73).size(), refused);
+    Bytes bytes = card.image.assemble();
+    g_progress.reserve(16);
+    MemoryAdapter::log().clear();
+    CVFU_STATUS status = 0;
+    {
+        const harness::AllocationFailures failures([](size_t size) { return size == refused; });
+        status = card.update(std::move(bytes));
+    }
+    EXPECT_EQ(status, 4);
+    EXPECT_THAT(card.written, ElementsAre(0x07, 0x4F, 0x2E, 0x70));
+    EXPECT_THAT(g_progress, ElementsAre(1, 2, 3, 4, 5, 6, 10));
+    EXPECT_THAT(MemoryAdapter::log(), testing::Contains("cvfuFlashUpdateK4K: exit (FlashUpdStat=4, VpdUpdStat=0)"));
 }
 
 // A host may hand a table back with its failure; the engine frees it as it would any other.
