@@ -69,10 +69,10 @@ constexpr BiosRule kEarlyRules[] = {
     {.digits = "25", .types = Before(kBiosType2532)},
     {.digits = "84", .types = Before(kBiosType8432)},
     {.digits = "8001", .types = Before(kBiosType8001)},
-    {.digits = "8021 8022", .types = Before(kBiosType8021)},
+    {.digits = kK4KBiosRuleDigits, .types = Before(kBiosType8021)},
 };
 
-const BiosRule* FindRule(std::string_view chipDigits, std::span<const BiosRule> rules) {
+const BiosRule* FindRuleIn(std::span<const BiosRule> rules, std::string_view chipDigits) {
     for (const BiosRule& rule : rules) {
         for (const std::string_view digits : support::Tokens(rule.digits)) {
             if (rule.wholeDigits ? chipDigits == digits : chipDigits.find(digits) != std::string_view::npos)
@@ -161,14 +161,18 @@ uint8_t BiosTypeOf(ByteView image) { return image.read<uint8_t>(kTypeCodeOffset)
 
 std::span<const BiosType> BiosTypesBefore(BiosType type) { return Before(type); }
 
+const BiosRule* FindBiosRule(std::string_view chipDigits, std::span<const BiosRule> laterRules) {
+    const BiosRule* rule = FindRuleIn(kEarlyRules, chipDigits);
+    return rule ? rule : FindRuleIn(laterRules, chipDigits);
+}
+
 BiosFit CheckBiosImage(ByteView image, std::string_view chipDigits, std::span<const BiosRule> laterRules) {
     if (!IsCommonBiosImage(image)) {
         const bool same = chipDigits.size() >= kChipDigitCount &&
                           image.matches(kChipDigitsOffset, chipDigits.substr(0, kChipDigitCount));
         return same ? BiosFit::Fits : BiosFit::OtherChip;
     }
-    const BiosRule* rule = FindRule(chipDigits, kEarlyRules);
-    if (!rule) rule = FindRule(chipDigits, laterRules);
+    const BiosRule* rule = FindBiosRule(chipDigits, laterRules);
     if (!rule) return BiosFit::OtherChip;
 
     const bool listed = std::find(rule->types.begin(), rule->types.end(), BiosTypeOf(image)) != rule->types.end();
@@ -197,11 +201,14 @@ ImageFit CheckEfiImage(ByteView image, std::string_view chipDigits) {
 ImageFit CheckPciFCodeImage(ByteView image, std::string_view chipDigits, std::optional<uint16_t> twinId) {
     constexpr std::array<uint16_t, 3> kChipsWithOwnFCode{0x2300, 0x2310, 0x2312};
     return CheckDeviceId(image, [&](uint16_t id) {
-        if (chipDigits.starts_with("22") || IsChipAmong(chipDigits, kChipsWithOwnFCode)) return Spells(chipDigits, id);
+        // These three have FCode of their own only under their exact digits: "2312S" is of the 23 generation.
+        const bool own = chipDigits.size() == kChipDigitCount && IsChipAmong(chipDigits, kChipsWithOwnFCode);
+        if (chipDigits.starts_with("22") || own) return Spells(chipDigits, id);
         return id == twinId || SameGeneration(chipDigits, id);
     });
 }
 
+// The chip digits at kSbusDigitsOffset are read only where the buffer holds them: a shorter image is for another chip.
 ImageFit CheckSbusFCodeImage(ByteView image, std::string_view chipDigits) {
     if (chipDigits.size() <= kGenerationDigit) return ImageFit::OtherChip;
     const bool same = chipDigits.starts_with("23")

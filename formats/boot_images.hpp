@@ -83,6 +83,13 @@ std::span<const BiosType> BiosTypesBefore(BiosType type);
 
 enum class BiosFit { Fits, OtherChip, BadChecksum };
 
+/// The digits of the rule for K4K chips, which the engine names when it refuses an image by it.
+inline constexpr std::string_view kK4KBiosRuleDigits = "8021 8022";
+
+/// The rule by which a common image is tested for these chip digits: the first of the chips up to K4K whose digits
+/// it contains, else the first of `laterRules`; null for none.
+const BiosRule* FindBiosRule(std::string_view chipDigits, std::span<const BiosRule> laterRules);
+
 /// Tests a standard image by its chip digits alone, and a common one by its type code and its checksum. The rules
 /// for the chips up to K4K are tried first, then `laterRules`.
 BiosFit CheckBiosImage(support::ByteView image, std::string_view chipDigits, std::span<const BiosRule> laterRules);

@@ -58,7 +58,9 @@ CarryEnd CarryIntoImage(ByteView current, MutableByteView rest, const Pci_Data_t
     bool changed = false;
     if (from && to) {
         const auto defaults = current.slice(*from, kBiosDefaultsSize);
-        if (options.refuseCutDefaults && (!defaults || !rest.contains(*to, kBiosDefaultsSize))) {
+        // The block is written into the image alone: one that runs on into the next image is cut as much as one that
+        // the buffer ends.
+        if (options.refuseCutDefaults && (!defaults || !image.contains(*to, kBiosDefaultsSize))) {
             return CarryEnd::CutDefaults;
         }
         changed = defaults && image.writeBytes(*to, *defaults);

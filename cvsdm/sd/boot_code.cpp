@@ -23,7 +23,8 @@ bool StartsWithBios(ByteView code) {
            code.read<uint8_t>(header->dataoffset + offsetof(formats::Pci_Data_t, codetype)) == formats::kCodeTypeBios;
 }
 
-// A chain that cannot be followed is written as it stands.
+// A chain that cannot be followed is written as it stands. A settings block that the buffer or the image's own
+// length cuts short counts as absent: it cannot be copied without writing into the next image.
 void PreserveSettings(const Trace& trace, ByteView current, MutableByteView image) {
     if (!StartsWithBios(current)) {
         trace.info("): BIOS not found, nothing to preserve.");

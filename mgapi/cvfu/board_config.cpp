@@ -106,6 +106,13 @@ bool ApplyItems(const BoardWriter& writer, std::span<Item> items, MutableByteVie
         cvfuLogMessage(CVFU_LOG_ERROR, "%s: CHECKSUM entry not found", writer.entry);
         return false;
     }
+    // The sum is stored as one word among the region's words: a narrower field would lose part of it to the field
+    // behind, and one off a word's place would not make the words add up to zero.
+    if (checksum->bits != sizeof(le32) * CHAR_BIT || checksum->bitOffset != 0 ||
+        checksum->byteOffset % sizeof(le32) != 0) {
+        cvfuLogMessage(CVFU_LOG_ERROR, "%s: CHECKSUM entry is not a 32-bit field on a word boundary", writer.entry);
+        return false;
+    }
     return complete && region.write(checksum->byteOffset, le32(cvfuHLPR_Sum32(region, region.size() / sizeof(le32))));
 }
 

@@ -20,14 +20,18 @@ std::nullopt_t Refuse(const char* reason, std::string_view item) {
     return std::nullopt;
 }
 
-uint32_t Number(std::string_view text, int base) {
-    return static_cast<uint32_t>(std::strtoul(std::string(text).c_str(), nullptr, base));
+uint64_t Number(std::string_view text, int base) { return std::strtoull(std::string(text).c_str(), nullptr, base); }
+
+// A value wider than its field would spill into the fields behind it.
+bool FitsWidth(uint64_t value, uint32_t bits) {
+    constexpr uint32_t kWidest = sizeof(uint64_t) * CHAR_BIT;
+    return bits >= kWidest || value >> bits == 0;
 }
 
 std::optional<uint32_t> WidthOf(const DATFILE_ENTRY_T& item) {
     const std::string bound = item.range.substr(kLowerBound.size());
-    const std::string digits =
-        bound.ends_with('h') ? bound.substr(0, kLongestBound) : support::Format("%Xh", Number(bound, 10));
+    const std::string digits = bound.ends_with('h') ? bound.substr(0, kLongestBound)
+                                                    : support::Format("%Xh", static_cast<uint32_t>(Number(bound, 10)));
     // Each of these has one bit more than the one before.
     constexpr std::string_view kFullDigits = "137F";
     uint32_t width = 0;
@@ -69,7 +73,9 @@ std::optional<DATFILE_ENTRY_T> ParseItem(std::string_view line) {
     if (equals == npos) return Refuse("missing '=' marker", item.ID);
     const std::string_view value = support::Trimmed(line.substr(equals + 1));
     if (value.empty()) return Refuse("missing VALUE", item.ID);
-    item.value = Number(value, 16);
+    const uint64_t number = Number(value, 16);
+    if (!FitsWidth(number, item.bits)) return Refuse("VALUE out of range", item.ID);
+    item.value = static_cast<uint32_t>(number);
     return item;
 }
 

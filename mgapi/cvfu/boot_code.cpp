@@ -27,6 +27,8 @@ constexpr Target kTundraTargets[] = {
     {{id::kTundraFc}, multiboot::kFcBoot},
 };
 
+// An unknown code type counts as a broken chain (3) rather than an unknown image (2) only because the header read
+// (`cvfuGetHeaderAndData`) already refuses code types above 3: a walk meets such an image as the chain's end.
 constexpr Reader EngineReader(const char* name, std::span<const Target> targets, bool knowsPxe) {
     return {
         .name = name, .log = cvfuDebug, .targets = targets, .unknownCodeType = kBootChainBroken, .knowsPxe = knowsPxe};

@@ -12,6 +12,9 @@ using formats::BiosChip;
 using support::ByteView;
 using support::MutableByteView;
 
+// The engine's own stamping table and model field. The update procedures have theirs in
+// mgapi/common/src/flash/bios_image.cpp, with an 18-character model and other iSCSI chips (HCP8032 among them): the
+// two differ on purpose, as the adapters that each updater serves expect, and are not to be merged.
 constexpr size_t kLongestModel = 17;
 constexpr std::string_view kModelEnd{"    \0", 5};
 
@@ -82,7 +85,8 @@ CVFU_STATUS cvfuValidate(ByteView data, std::string_view chipDigits, size_t offs
 
     const formats::BiosFit fit = formats::CheckBiosImage(image, chipDigits, kLaterRules);
     if (fit != formats::BiosFit::OtherChip) return fit == formats::BiosFit::Fits ? CVFU_OK : CVFU_BIOS_CHECKSUM_WRONG;
-    if (common && (digits == "8021" || digits == "8022")) {
+    const formats::BiosRule* rule = formats::FindBiosRule(chipDigits, kLaterRules);
+    if (common && rule && rule->digits == formats::kK4KBiosRuleDigits) {
         cvfuDebug("Validate: ERROR_INVALID_SSID %s ADAPTER_TYPE_CODE_OFFSET 0X%X", digits.c_str(),
                   formats::BiosTypeOf(image));
     }

@@ -11,12 +11,14 @@
 namespace mgapi {
 
 /// Stamps model, chip and subsystem vendor, but not the checksum. Returns 0, or CVFU_INVALID_DATA for an unknown chip
-/// name (the other fields are stamped all the same) or an image too short for the fields.
+/// name (the other fields are stamped all the same) or an image too short for the fields: those would be written
+/// past the caller's buffer.
 CVFU_STATUS cvfuUpdateImage(uint32_t subsysDeviceId, uint32_t subsysVendorId, support::MutableByteView data,
                             std::string_view model, std::string_view chipName, size_t offset);
 CVFU_STATUS cvfuUpdateiSCSIImage(uint32_t subsysDeviceId, uint32_t subsysVendorId, support::MutableByteView data,
                                  std::string_view model, std::string_view chipName, size_t offset);
 
+// An image whose length is 0 or runs past the buffer gets no checksum: the sum would be read and stored outside it.
 inline constexpr auto& cvfuComputeChecksum = ComputeChecksum;
 inline constexpr auto& cvfuIsCommonBIOSImage = isCommonBIOSImage;
 
@@ -27,7 +29,8 @@ CVFU_STATUS cvfuValidate(support::ByteView data, std::string_view chipDigits, si
 bool cvfuIsCommonEFIImage(std::string_view chipDigits);
 bool cvfuIsCommonFCodeImage(std::string_view chipDigits);
 
-// These stamp the device id. They return 0, or CVFU_FAILURE with the image unchanged.
+// These stamp the device id. They return 0, or CVFU_FAILURE with the image unchanged, also when the data structure
+// lies past the buffer: the id would be written outside it.
 CVFU_STATUS cvfuUpdateImageEFI(support::MutableByteView data, std::string_view chipName, size_t offset);
 CVFU_STATUS cvfuUpdateImageFCode(support::MutableByteView data, std::string_view chipName, size_t offset);
 

@@ -149,12 +149,16 @@ ComponentTally cvfuValidateImageComponents(uint32_t deviceID, uint16_t chipVersi
     cvfuDebug("ValidateImageComponents: for cardtype %d, mbi version=%2.2x.%2.2x.%2.2x", cardType, version.major,
               version.minor, version.subminor);
 
-    const ComponentTally tally = TallyRows(layout, {cardType, chipVersion}, [&](const ILT_Region_t& row) {
+    ComponentTally tally = TallyRows(layout, {cardType, chipVersion}, [&](const ILT_Region_t& row) {
         const unsigned error = CheckRowOf(deviceID, row, image, versions);
         if (error == kComponentAccepted) return kComponentAccepted;
         cvfuLogMessage(CVFU_LOG_ERROR, "ValidateImageComponents: Validated failed with error %u", error);
         return kBadComponent;
     });
+    // The rows are read only as far as the buffer holds them; one that lies beyond it fails the image, after the
+    // rows before it were checked, or an image cut short would pass with the rows it still has.
+    const size_t listed = layout.header().numOfEntries == 0 ? 0 : layout.header().numOfEntries - 1U;
+    if (tally.fault == kComponentAccepted && layout.rows().size() < listed) tally.fault = kBadComponent;
     cvfuDebug("ValidateImageComponents: Validated %d images for cardtype %d", tally.result(), cardType);
     return tally;
 }

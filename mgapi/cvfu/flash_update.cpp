@@ -155,7 +155,8 @@ public:
             alert("No valid region");
             return isSteppe() ? CVFU_FAILURE : finish(CVFU_FLASH_LAYOUT_EMPTY);
         }
-        if (const CVFU_STATUS status = prepare()) {
+        // A buffer that the validation or the combining cannot have ends the update here, with its exit line.
+        if (const CVFU_STATUS status = EngineEntry([this] { return prepare(); })) {
             if (!isSteppe()) return finish(status);
             report(CVFU_STEP_DONE);
             return status;
@@ -297,6 +298,7 @@ private:
                     if (isSteppe()) traceSteppeRegion(region, row, size);
                     break;
                 }
+                // A code that the layout lists twice ends at its first failure: a later success must not hide it.
                 if (const CVFU_STATUS status = writeRegion(*step, row, size)) return status;
             }
         }
@@ -373,7 +375,11 @@ private:
         }
         report(step.progress);
         traceRegion(step, row, size);
+        // A region buffer that cannot be had throws, and the update stops with 4 (`run`): passing over the region
+        // would report the update as done while the region kept its old contents.
         Bytes data = PaddedToRegion(formats::ComponentOf(ByteView(combined_), row), size);
+        // A region of no bytes still gets a buffer, which the writers hand on: only a missing one is refused.
+        data.reserve(1);
         if (step.isBootCode()) MutableByteView(data).writeBytes(row.size(), table());
         const bool withDefaults = step.content == Content::BootCodeWithDefaults;
 
@@ -389,6 +395,7 @@ private:
     }
 
     bool keepDefaults(uint32_t region, MutableByteView data) const {
+        // Like the region's own buffer, one for its current contents that cannot be had stops the update with 4.
         Bytes current(data.size());
         if (port_.read(region, current) != CVFU_OK) {
             trace("Region No=0x%02x cvfuReadFlashRegion() failed", region);

@@ -72,7 +72,7 @@ CVFU_STATUS CheckCardType(const char* routine, ByteView image, const CardIdentit
 }
 
 bool HasRevision(const ImageLayout& layout, uint16_t chipVersion) {
-    const uint32_t firmware = chipVersion == kK4KRevision54 ? kRegionK4KFirmwareRev54 : kRegionNicFirmware;
+    const uint32_t firmware = K4KFirmwareRegion(chipVersion);
     if (chipVersion == 0 || !layout.firstRowOf(firmware)) return false;
     return std::ranges::all_of(layout.rows(), [](const ILT_Region_t& row) { return row.chipRev == 0; }) ||
            std::ranges::any_of(layout.rows(), [=](const ILT_Region_t& row) { return row.chipRev == chipVersion; });
@@ -125,6 +125,8 @@ bool cvfuCardTypeCompare(uint16_t rowMask, uint16_t cardType) {
     return false;
 }
 
+// The count is an int, not a signed 8-bit one: that would read 200 rows as -56, and the update would refuse an image
+// whose rows all pass.
 int cvfuHowManyImagesForCardType(ByteView image, int16_t cardType, uint16_t chipVersion) {
     const int count = ImageLayout(image).countRows(cardType, chipVersion);
     cvfuDebug("HowManyImagesForCardType: %d images for cardtype %d", count, cardType);

@@ -29,6 +29,27 @@ bool ImagePasses(ByteView image, Test test) {
     return headers && test(headers->data);
 }
 
+/// Copies a header from the image's start, whose padding need not be there; false when the image is too short.
+template <typename Header>
+bool CopyHeader(ByteView image, size_t offset, Header& header) {
+    if (!image.contains(offset, offsetof(Header, pad))) return false;
+    header = Header{};
+    support::CopyBytes(support::MutableBytesOf(header), image.clamp(offset));
+    return true;
+}
+
+/// The data structure where the image's header points, when it is there and says "PCIR". The ROM signature is
+/// left to the caller: these tests take an image that has passed it.
+std::optional<Pci_Data_t> DataStructureOf(ByteView image) {
+    Pci_Data_t data;
+    const uint16_t offset = GetDataOffset(image);
+    if (!image.contains(0, offsetof(Pci_Header_t, pad)) || !CopyHeader(image, offset, data) ||
+        !image.matches(offset, formats::kPciDataSignature)) {
+        return std::nullopt;
+    }
+    return data;
+}
+
 }  // namespace
 
 bool cvfuIsThisPciImage(ByteView image) { return ImagePasses(image, IsBootImage); }
@@ -39,12 +60,22 @@ bool cvfuIsThisEFIImage(ByteView image) { return ImagePasses(image, IsEfiImage);
 
 bool cvfuIsThisFcodeImage(ByteView image) { return ImagePasses(image, IsFcodeImage); }
 
-bool cvfuIsThisPXEImage(ByteView image) { return ImagePasses(image, cvfuIsPXEImage); }
+bool cvfuIsThisPXEImage(ByteView image) {
+    const auto data = DataStructureOf(image);
+    return data && cvfuIsPXEImage(*data);
+}
 
 bool cvfuIsThisLastImage(ByteView image) { return ImagePasses(image, IsLastImage); }
 
 bool ValidateBIOS(ByteView image, uint16_t deviceID) {
-    return ImagePasses(image, [deviceID](const Pci_Data_t& data) { return data.did == deviceID; });
+    const auto data = DataStructureOf(image);
+    return data && data->did == deviceID;
+}
+
+bool cvfuGetHeaderAndData(ByteView image, Pci_Header_t& header, Pci_Data_t& data) {
+    if (!image.matches(0, formats::kRomSignature) || !CopyHeader(image, 0, header)) return false;
+    const uint16_t offset = header.dataoffset;
+    return CopyHeader(image, offset, data) && image.matches(offset, formats::kPciDataSignature) && IsBootImage(data);
 }
 
 size_t ImageSectorLength(ByteView image) {
@@ -93,6 +124,8 @@ bool cvfuGetFileImageHeader(FILE* file, Pci_Header_t& header, Pci_Data_t& data, 
 }
 
 int cvfuPreserveHCPDefaults(support::ByteView current, support::MutableByteView update) {
+    // A defaults block that the buffer or its image cuts short gives -1 too: copied, it would write into the next
+    // image or past the buffer; passed over, the adapter would lose its defaults while the update reports success.
     const formats::CarryReport report = formats::CarryBiosDefaults(
         current, update, {.rule = formats::BiosChecksumRule::SkipSecondLastByte, .refuseCutDefaults = true});
     for (const auto& [offset, length] : report.biosImages) {

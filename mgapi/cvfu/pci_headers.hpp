@@ -14,7 +14,6 @@ inline constexpr auto& cvfuIsEfiImage = IsEfiImage;
 inline constexpr auto& cvfuIsLastImage = IsLastImage;
 inline constexpr auto& cvfuGetDataOffset = GetDataOffset;
 inline constexpr auto& cvfuGetImageLength = GetImageLength;
-inline constexpr auto& cvfuGetHeaderAndData = GetHeaderAndData;
 
 inline bool cvfuIsVendorImage(const Pci_Data_t& data) { return data.vid == formats::kCorvanVendorId; }
 inline bool cvfuIsDriverImage(const Pci_Data_t& data) { return data.isDriver(); }
@@ -22,13 +21,18 @@ inline bool cvfuIsDriverImage(const Pci_Data_t& data) { return data.isDriver(); 
 inline bool cvfuIsPXEImage(const Pci_Data_t& data) { return IsBiosImage(data) || IsPXEImage(data); }
 inline uint16_t cvfuGetDataLength(const Pci_Data_t& data) { return data.pcidatalen; }
 
+/// Copies the header once the image starts with the ROM signature, and the data structure that it points to where
+/// that lies in the image. True when the latter says "PCIR" and the image is a BIOS, FCode, PXE or EFI driver.
+bool cvfuGetHeaderAndData(support::ByteView image, Pci_Header_t& header, Pci_Data_t& data);
+
 // The same tests on a whole image, which must have both signatures.
 bool cvfuIsThisPciImage(support::ByteView image);
 bool cvfuIsThisBIOSImage(support::ByteView image);
 bool cvfuIsThisEFIImage(support::ByteView image);
 bool cvfuIsThisFcodeImage(support::ByteView image);
-bool cvfuIsThisPXEImage(support::ByteView image);
 bool cvfuIsThisLastImage(support::ByteView image);
+// These two need only the data structure: their callers have tested the ROM signature.
+bool cvfuIsThisPXEImage(support::ByteView image);
 /// Whether the image is for that device.
 bool ValidateBIOS(support::ByteView image, uint16_t deviceID);
 /// The image's length in bytes; 0 without its signatures.
@@ -59,7 +63,11 @@ void cvfuPrintDataStructure(const Pci_Data_t& data, int index);
 bool cvfuGetFileImageHeader(FILE* file, Pci_Header_t& header, Pci_Data_t& data, long start);
 
 /// Carries the adapter's subsystem id and BIOS defaults from `current`, its boot-code region, into each x86 image of
-/// `update`. Returns kSuccess, or kFailure for a chain that cannot be followed; earlier images keep their changes.
+/// `update`. Returns kSuccess, or kFailure for a chain that cannot be followed or a defaults block cut short by the
+/// buffer or by its image's end; earlier images keep their changes.
+// The two records it reads, known to the core as _CORE_PCI_ROM_HEADER and _CORE_PCI_DATA_STRUCT, are Pci_Header_t
+// and Pci_Data_t: one layout for every walk of a chain. No caller of the engine sees them, so they get no second
+// name (and names of that form are the compiler's).
 int cvfuPreserveHCPDefaults(support::ByteView current, support::MutableByteView update);
 
 }  // namespace mgapi

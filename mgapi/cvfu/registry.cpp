@@ -1,6 +1,7 @@
 #include "mgapi/cvfu/registry.hpp"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "mgapi/cvfu/utilities.hpp"
 
@@ -87,10 +88,17 @@ CVFU_STATUS HostPort::layout(std::optional<HostLayout>& regions) const {
     if (status != CVFU_OK) return status;
     // A table handed over with a size of 0 counts as no table: its region count cannot be trusted, and an empty
     // layout ends the search for a region with CVFU_REGION_NOT_FOUND.
-    if (table && size != 0) {
-        const cvfu_flash_layout_table_region* first = table->Region;
-        regions.emplace(first, first + table->NoOfRegions);
+    if (!table || size == 0) return CVFU_OK;
+    // The count is believed only as far as the size the host gave: a table that claims more entries than it holds
+    // would be read past its end, and a layout that lost its last entries would pass over their regions unwritten.
+    constexpr size_t kHead = offsetof(CVFU_FLASH_LAYOUT_TABLE, Region);
+    const size_t bytes = size < 0 ? 0 : static_cast<size_t>(size);
+    if (bytes < kHead || table->NoOfRegions > (bytes - kHead) / sizeof(cvfu_flash_layout_table_region)) {
+        cvfuDebug("cvfuGetFlashLayoutTable: the table's regions do not fit in its %d bytes", size);
+        return CVFU_FAILURE;
     }
+    const cvfu_flash_layout_table_region* first = table->Region;
+    regions.emplace(first, first + table->NoOfRegions);
     return CVFU_OK;
 }
 

@@ -32,6 +32,7 @@ struct HostPort {
 
     uint32_t deviceID() const { return host.deviceID; }
     CVFU_STATUS read(uint32_t region, support::MutableByteView data) const;
+    /// CVFU_FAILURE when the host left its write callback null, rather than a call through it.
     CVFU_STATUS write(uint32_t region, support::MutableByteView data) const;
     /// `regions` stays empty when the host answers without a table.
     CVFU_STATUS layout(std::optional<HostLayout>& regions) const;

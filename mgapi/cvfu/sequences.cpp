@@ -58,7 +58,7 @@ CVFU_STATUS cvfuGetUpdateErrorCode(uint32_t region) {
 
 CVFU_STATUS cvfuEthernetUpdateK4KOptionRom(const HostPort& port, support::MutableByteView data, uint32_t region) {
     constexpr std::array kRegions{kRegionNicBootCode, kRegionK4KPartitionFunction2, kRegionK4KPartitionFunction3};
-    if (data.empty() || std::ranges::count(kRegions, region) == 0) return CVFU_OK;
+    if (!data.data() || std::ranges::count(kRegions, region) == 0) return CVFU_OK;
     cvfuDebug("EthernetUpdateK4KOptionRom: Updating Region=%x Size=0x%x...", region,
               static_cast<unsigned>(data.size()));
     return port.write(region, data);
@@ -66,10 +66,10 @@ CVFU_STATUS cvfuEthernetUpdateK4KOptionRom(const HostPort& port, support::Mutabl
 
 CVFU_STATUS cvfuFCUpdateK4KOptionRom(const HostPort& port, uint16_t chipVersion, support::MutableByteView data,
                                      uint32_t region) {
-    const uint32_t firmware = chipVersion == kK4KRevision54 ? kRegionK4KFirmwareRev54 : kRegionNicFirmware;
+    const uint32_t firmware = K4KFirmwareRegion(chipVersion);
     const std::array regions{firmware,       kRegionConvergedVpd, kRegionBootCode, kRegionIscsiBootCode,
                              kRegionCrbInit, kRegionBootLoader,   kRegionPegtune};
-    if (data.empty() || std::ranges::count(regions, region) == 0) return CVFU_FAILURE;
+    if (!data.data() || std::ranges::count(regions, region) == 0) return CVFU_FAILURE;
     cvfuDebug("FCUpdateK4KOptionRom: Updating Region=%x Size=0x%x to HBA port...", region,
               static_cast<unsigned>(data.size()));
     return port.write(region, data);

@@ -22,7 +22,8 @@ CVFU_STATUS CheckTable(const CardIdentity& card, ByteView image) {
     cvfuDebug("cvfuValidateFlash: call cvfuValidateILTImageHeader");
     const CVFU_STATUS status = cvfuValidateILTImageHeader(card, image);
     cvfuDebug("cvfuValidateFlash: cvfuValidateILTImageHeader returns %d", status);
-    // Card lists that are cut off name no adapter, but such an image is damaged rather than foreign.
+    // Card lists that are cut off name no adapter, but such an image is damaged rather than foreign: its 5 becomes 25,
+    // since a table that fails the structural check is a broken table, whatever adapter it may have named.
     const bool hasTable = status == CVFU_OK || (status == CVFU_WRONG_IMAGE && image.size() >= formats::kLayoutRowSize);
     if (hasTable && (!cvfuILT_ValidateILTHeader(image) || !LengthCoversTable(image))) return CVFU_LAYOUT_INVALID;
     return status;

@@ -85,6 +85,7 @@ CVFU_STATUS ReplaceKeyword(MutableByteView vpd, const ReadOnlyArea& area, const 
                 "UpdateVpdField: tag [%s] FOUND but not updated as field size may not change (without fixing code)",
                 keyword.c_str());
         } else if (element.keyword == formats::kVpdChecksumKeyword && element.length != 0) {
+            // An RV without data counts as absent (13): its checksum byte would be the next keyword's first letter.
             checksumOffset = element.dataOffset();
         } else {
             cvfuDebug("UpdateVpdField: Skipping tag [%s]", std::string(element.keyword).c_str());
@@ -162,7 +163,10 @@ CVFU_STATUS cvfuFindEmbeddedFFVTag(ByteView vpd, std::string& keyword) {
     cvfuDebug("cvfuFindEmbeddedFFVTag() searching for FFV in %d bytes", static_cast<int>(vpd.size()));
     for (size_t at = 0; at < vpd.size(); ++at) {
         if (!vpd.matches(at + kVpdHeaderSize, kFamilyVersionPrefix)) continue;
-        if (vpd[at] != 'V' || vpd[at + 1] < 'A' || vpd[at + 1] > 'Z' ||
+        // A vendor keyword's second character is a letter or a digit: the listing takes the version from V6 as
+        // readily as from VA, so the refresh must find it there too.
+        const uint8_t second = vpd[at + 1];
+        if (vpd[at] != 'V' || !((second >= 'A' && second <= 'Z') || (second >= '0' && second <= '9')) ||
             vpd[at + kKeywordLength] < kFamilyVersionPrefix.size())
             continue;
         keyword = vpd.clamp(at, kKeywordLength).chars();

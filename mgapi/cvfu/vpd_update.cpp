@@ -122,6 +122,8 @@ CVFU_STATUS cvfuUpdateK4KVpdRegion(const HostPort& port, const MultibootVersions
 CVFU_STATUS cvfuUpdateAndRestoreTundraVPD(const HostPort& port, const MultibootVersions& versions, uint32_t region,
                                           uint32_t size) {
     cvfuDebug("UpdateAndRestoreK4KVPD: Enter");
+    // There is no copy buffer of its own to allocate: the written bytes are moved out of the refresh, so the
+    // out-of-memory failure of such a copy cannot occur here.
     Bytes written;
     const CVFU_STATUS status = cvfuUpdateK4KVpdRegion(port, versions, region, size, &written);
     if (status == CVFU_OK) {

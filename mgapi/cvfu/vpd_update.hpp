@@ -6,8 +6,9 @@
 
 namespace mgapi {
 
-/// `written`, unless null, receives what was written. Returns 0, CVFU_NOT_A_VPD_REGION, CVFU_VPD_BLANK, or the status
-/// of the read, the keyword or the write that failed.
+/// `written`, unless null, receives what was written. Returns 0, CVFU_NOT_A_VPD_REGION, CVFU_OUT_OF_MEMORY,
+/// CVFU_VPD_BLANK, CVFU_VPD_INVALID for a region without the VPD's tags, or the status of the read, the keyword or
+/// the write that failed.
 CVFU_STATUS cvfuUpdateK4KVpdRegion(const HostPort& port, const MultibootVersions& versions, uint32_t region,
                                    uint32_t size, support::Bytes* written);
 

@@ -133,15 +133,26 @@ TEST(BiosDefaults, TheSubsystemIdAloneRenewsTheChecksumAndAnotherImagesMarkerIsL
 TEST(BiosDefaults, BadLengthsChangeNothing) {
     const Bytes bios = With(Image(0, 2, true), 0x1C, "SVID\x77\x10");
     const std::pair<Bytes, CarryEnd> cases[] = {
-        {With(bios, 2, {"\0", 1}), CarryEnd::BadBiosLength},  {With(bios, 2, "\x03"), CarryEnd::BadBiosLength},
-        {With(bios, 0x34, "\x03"), CarryEnd::BadBiosLength},  {Image(3, 0, false) + bios, CarryEnd::BadChain},
+        {With(bios, 2, {"\0", 1}), CarryEnd::BadBiosLength},
+        {With(bios, 2, "\x03"), CarryEnd::BadBiosLength},
+        {With(bios, 0x34, "\x03"), CarryEnd::BadBiosLength},
+        {Image(3, 0, false) + bios, CarryEnd::BadChain},
         {With(bios, 0x300, "MEHCP "), CarryEnd::CutDefaults},
+        {With(Image(0, 2, false), 0x300, "MEHCP ") + Image(3, 1, true), CarryEnd::CutDefaults},
     };
     for (const auto& [original, end] : cases) {
         Bytes update = original;
         EXPECT_EQ(CarryBiosDefaults(kCurrent, update, {.refuseCutDefaults = true}).end, end);
         EXPECT_EQ(update, original);
     }
+    // Without the refusal such a block counts as absent, and the next image keeps its bytes.
+    const Bytes crossing = With(With(Image(0, 1, false), 0x1C, "SVID\x77\x10"), 0x100, "MEHCP ") + Image(3, 1, true);
+    Bytes update = crossing;
+    EXPECT_EQ(CarryBiosDefaults(kCurrent, update, {}).end, CarryEnd::Done);
+    EXPECT_EQ(update[0x20], 0x28);
+    EXPECT_EQ(Bytes(update.begin() + 0x106, update.begin() + 0x1FE),
+              Bytes(crossing.begin() + 0x106, crossing.begin() + 0x1FE));
+    EXPECT_EQ(Bytes(update.begin() + 512, update.end()), Bytes(crossing.begin() + 512, crossing.end()));
 }
 
 }  // namespace

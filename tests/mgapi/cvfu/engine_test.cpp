@@ -7,9 +7,11 @@
 #include "mgapi/cvfu/combining.hpp"
 #include "mgapi/cvfu/fc_binding.hpp"
 #include "mgapi/cvfu/registry.hpp"
+#include "mgapi/cvfu/sequences.hpp"
 #include "mgapi/cvfu/utilities.hpp"
 #include "support/checksum.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/images.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
@@ -297,6 +299,27 @@ TEST(EngineUpdate, EachConfigurationCopyOfK4KLogsThatItFinished) {
     g_cvfuLogMsg = nullptr;
 }
 
+// A region buffer that cannot be had ends the update with 4, its exit line and its last progress step: passing over
+// the region would report an update as done that left it alone.
+TEST(EngineUpdate, ARegionBufferThatCannotBeAllocatedEndsTheUpdate) {
+    static size_t refused = 0;
+    MemoryAdapter card(0x8021, 0x58);
+    refused = card.flash.at(0x72).size();
+    ASSERT_EQ(card.flash.at(0x73).size(), refused);
+    Bytes bytes = card.image.assemble();
+    g_progress.reserve(16);
+    MemoryAdapter::log().clear();
+    CVFU_STATUS status = 0;
+    {
+        const harness::AllocationFailures failures([](size_t size) { return size == refused; });
+        status = card.update(std::move(bytes));
+    }
+    EXPECT_EQ(status, 4);
+    EXPECT_THAT(card.written, ElementsAre(0x07, 0x4F, 0x2E, 0x70));
+    EXPECT_THAT(g_progress, ElementsAre(1, 2, 3, 4, 5, 6, 10));
+    EXPECT_THAT(MemoryAdapter::log(), testing::Contains("cvfuFlashUpdateK4K: exit (FlashUpdStat=4, VpdUpdStat=0)"));
+}
+
 // A host may hand a table back with its failure; the engine frees it as it would any other.
 TEST(EngineUpdate, ALayoutThatComesWithAFailureIsFreed) {
     MemoryAdapter card(0x8044, 1);
@@ -311,6 +334,46 @@ TEST(EngineUpdate, ALayoutThatComesWithAFailureIsFreed) {
     EXPECT_THAT(card.written, IsEmpty());
 }
 
+// A host whose count runs past the size it gave has its table refused: the entries beyond that size are not read.
+TEST(EngineUpdate, ALayoutThatCountsMoreRegionsThanItHoldsIsRefused) {
+    MemoryAdapter card(0x8044, 1);
+    RegisterDevice({0x8042, MemoryAdapter::read, MemoryAdapter::write,
+                    [](void* port, CVFU_FLASH_LAYOUT_TABLE** table, int* size) {
+                        const CVFU_STATUS status = MemoryAdapter::layout(port, table, size);
+                        *size = static_cast<int>(offsetof(CVFU_FLASH_LAYOUT_TABLE, Region) +
+                                                 sizeof(cvfu_flash_layout_table_region) * ((*table)->NoOfRegions - 1));
+                        return status;
+                    },
+                    nullptr, nullptr});
+    const uint32_t last = static_cast<uint32_t>(card.flash.rbegin()->first);
+    unsigned size = 0;
+    unsigned char* buffer = nullptr;
+    EXPECT_EQ(cvfuMakeFlashRegionBuffer(&card, 0x8044, last, &size, &buffer), 0);
+    std::free(buffer);
+    EXPECT_EQ(cvfuMakeFlashRegionBuffer(&card, 0x8042, last, &size, &buffer), 1);
+    card.deviceId = 0x8042;
+    EXPECT_EQ(card.update(), 1);
+    EXPECT_THAT(card.written, IsEmpty());
+}
+
+// Only a buffer that is not there is refused; one of no bytes, for a region of that size, goes to the host.
+TEST(EngineUpdate, TheK4KWritersHandAnEmptyBufferOn) {
+    MemoryAdapter card(0x8021, 0x58);
+    const HostPort port{&card, *SelectDevice(0x8021)};
+    card.flash[0x2E].clear();
+    card.flash[0x97].clear();
+    Bytes empty;
+    empty.reserve(1);
+    EXPECT_EQ(cvfuEthernetUpdateK4KOptionRom(port, empty, 0x2E), 0);
+    EXPECT_EQ(cvfuFCUpdateK4KOptionRom(port, 0x58, empty, 0x97), 0);
+    EXPECT_THAT(card.written, ElementsAre(0x2E, 0x97));
+    card.unwritable = {0x2E, 0x97};
+    EXPECT_EQ(cvfuEthernetUpdateK4KOptionRom(port, empty, 0x2E), 78);
+    EXPECT_EQ(cvfuFCUpdateK4KOptionRom(port, 0x58, empty, 0x97), 78);
+    EXPECT_EQ(cvfuEthernetUpdateK4KOptionRom(port, {}, 0x2E), 0);
+    EXPECT_EQ(cvfuFCUpdateK4KOptionRom(port, 0x58, {}, 0x97), 1);
+}
+
 TEST(EngineUpdate, FindsTheKeywordForTheImageVersion) {
     // Without "RM", K4K writes the image version into the keyword that holds "FFV", Tundra into "V9" first;
     // a VPD with neither is left as it was.
@@ -321,6 +384,7 @@ TEST(EngineUpdate, FindsTheKeywordForTheImageVersion) {
     } cases[] = {
         {0x8021, 0x58, keywords, "V9\006000000VA\013FFV05.12.03"},
         {0x8031, 2, keywords, "V9\006051203VA\013FFV00.00.00"},
+        {0x8021, 0x58, "V6\013FFV00.00.00RV\001\000"s, "V6\013FFV05.12.03"},
         {0x8021, 0x58, "YA\003abcRV\001\000"s, ""},
     };
     for (const auto& each : cases) {
@@ -411,10 +475,14 @@ TEST(EngineBoardConfig, AppliesOnlyAWholeFileForThisAdapter) {
     };
     const std::string ids = "; ids\r\nSUBVEND_SUBDEV_0 [0-FFFFFFFFh] = 01231077\nDEVICE_ID_0 [0-65535] = 8021\n";
     const std::string sum = ids + "W [0-FFFFh] = 0x1234\nCHECKSUM [0-4294967295] = 5\n";
-    for (const char* bad : {"X = 1", "[0-1] = 1", " [0-1] = 1", "X [1-7] = 1", "X [0-ffh] = 1", "X [0-10] = 1",
-                            "X [0-1] 1", "X [0-1] = ", "X [0-31] = 1"}) {
+    for (const char* bad :
+         {"X = 1", "[0-1] = 1", " [0-1] = 1", "X [1-7] = 1", "X [0-ffh] = 1", "X [0-10] = 1", "X [0-1] 1",
+          "X [0-1] = ", "X [0-31] = 1", "Q [0-1] = FF", "X [0-h] = 1", "W [0-FFFFh] = 10000"}) {
         EXPECT_EQ(apply(sum + bad), 9) << bad;
     }
+    // The sum must be a word of the region's words, else it spills over the next field or does not add up.
+    EXPECT_EQ(apply(ids + "CHECKSUM [0-FFFFh] = 0\nW [0-FFFFh] = 1234\n"), 9);
+    EXPECT_EQ(apply(ids + "B [0-255] = 1\nCHECKSUM [0-FFFFFFFFh] = 0\n"), 9);
     EXPECT_EQ(apply(ids), 9);
     EXPECT_EQ(apply("DEVICE_ID_0 [0-65535] = 8021"), 5);
     EXPECT_EQ(apply(sum, /*replace=*/true), 9);

@@ -86,6 +86,21 @@ TEST(EngineImages, ADamagedComponentGivesItsCodeAndTheOtherVersionsAreStillRead)
     EXPECT_EQ(cvfuValidateK4KImages({.regionType = 0x55}, {}, versions), 0);
 }
 
+// A table that lists more rows than its buffer holds fails, though every row that can be read passes.
+TEST(EngineImages, ARowThatTheBufferDoesNotHoldFailsTheImage) {
+    Bytes image(3 * sizeof(ILT_Region_t));
+    support::MutableByteView(image).writeBytes(0, support::TextBytes("HLTI"));
+    image[10] = 3;
+    support::MutableByteView(image).write(sizeof(ILT_Region_t), ILT_Region_t{.regionType = 0x81});
+    support::MutableByteView(image).write(2 * sizeof(ILT_Region_t), ILT_Region_t{.regionType = 0x71});
+    MultibootVersions versions{};
+    EXPECT_EQ(cvfuValidateImageComponents(0x8021, 0x58, image, 0, versions).result(), 2);
+    image[10] = 4;
+    const ComponentTally tally = cvfuValidateImageComponents(0x8021, 0x58, image, 0, versions);
+    EXPECT_EQ(tally.result(), 255);
+    EXPECT_EQ(tally.passed, 2);
+}
+
 TEST(EngineLayout, SaysWhatIsMissing) {
     const Bytes image = Plan(0x8021).assemble();
     const std::pair<size_t, std::string> cuts[] = {
@@ -131,6 +146,11 @@ TEST(EngineBootCode, IsStampedByTheEnginesOwnRules) {
     EXPECT_EQ(WordAt(chain, kEfiImage + kRomDeviceId), 0x8031);
     EXPECT_EQ(cvfuValidate(chain, "8031", 0), 0);
     EXPECT_EQ(cvfuValidate(chain, "8021", 0), 10);
+    // The refusal by the K4K rule names itself for every hardware type that rule takes.
+    auto& log = CapturedLog();
+    log.clear();
+    EXPECT_EQ(cvfuValidate(chain, "8021S", 0), 10);
+    EXPECT_THAT(log, Contains("Validate: ERROR_INVALID_SSID 8021S ADAPTER_TYPE_CODE_OFFSET 0X2F"));
     EXPECT_EQ(cvfuUpdateAllPciHeaders(chain, 1, 1, 0x2281, "M"), 9);
     EXPECT_EQ(cvfuUpdateiSCSIPciHeaders(chain, 1, 1, 0x8001, "M"), 9);
     EXPECT_EQ(cvfuUpdateImageEFI(chain, "HCP2300", 0), 1);
@@ -142,6 +162,29 @@ TEST(EngineBootCode, IsStampedByTheEnginesOwnRules) {
     MultibootVersions versions{};
     EXPECT_EQ(cvfuGetImageBootVersions(Patched(foreign, kRomCodeType, {2}), versions, 0x8000), 2);
     EXPECT_EQ(cvfuGetTundraImageBootVersions(foreign, versions, 0x8040), 4);
+}
+
+// The PXE and device tests need only "PCIR"; the header is handed out once the ROM signature is there.
+TEST(EngineBootCode, ImageTestsAskForTheSignaturesTheirCallersLeaveThem) {
+    const Bytes chain = BootChain(0x8021);
+    const Bytes unsigned_ = Patched(chain, 0, {0, 0});
+    EXPECT_TRUE(cvfuIsThisPXEImage(unsigned_));
+    EXPECT_TRUE(ValidateBIOS(unsigned_, 0x8021));
+    EXPECT_FALSE(ValidateBIOS(unsigned_, 0x8022));
+    EXPECT_FALSE(cvfuIsThisPXEImage(Patched(chain, 0x24, {'X'})));
+    EXPECT_FALSE(cvfuIsThisPXEImage(Patched(chain, kRomCodeType, {1})));
+
+    Pci_Header_t header{};
+    Pci_Data_t data{};
+    EXPECT_FALSE(cvfuGetHeaderAndData(Patched(chain, 0x24, {'X'}), header, data));
+    EXPECT_EQ(header.signature[0], 0x55);
+    EXPECT_EQ(data.signature[0], 'X');
+    header = {};
+    EXPECT_FALSE(cvfuGetHeaderAndData(unsigned_, header, data));
+    EXPECT_EQ(header.signature[0], 0);
+    EXPECT_TRUE(cvfuGetHeaderAndData(chain, header, data));
+    EXPECT_EQ(data.did, 0x8021);
+    EXPECT_FALSE(cvfuGetHeaderAndData(Patched(chain, kRomCodeType, {4}), header, data));
 }
 
 TEST(EngineBootCode, BrokenChainsEndEveryWalk) {
@@ -159,6 +202,16 @@ TEST(EngineBootCode, BrokenChainsEndEveryWalk) {
     Bytes empty = Patched(whole, 2, {0});
     EXPECT_EQ(cvfuPreserveHCPDefaults(whole, empty), kFailure);
     EXPECT_EQ(log.back(), "Skipping initial image with length 0.\n");
+
+    // A defaults block that runs on from the x86 image into the FCode image behind it cannot be carried.
+    const auto markedAt = [&](size_t at) {
+        return Patched(Patched(whole, 0x1FE, {'X'}), at, {'M', 'E', 'H', 'C', 'P', ' '});
+    };
+    Bytes crossing = markedAt(kFCodeImage - 256);
+    const Bytes before = crossing;
+    EXPECT_EQ(cvfuPreserveHCPDefaults(Patched(markedAt(kFCodeImage - 256), kFCodeImage - 200, {0x5A}), crossing),
+              kFailure);
+    EXPECT_EQ(crossing, before);
 
     Bytes update = whole;
     EXPECT_EQ(cvfuPreserveHCPDefaults(Patched(Patched(whole, 0x20, {0x28}), 0x1FE, {0}), update), kSuccess);
@@ -197,8 +250,9 @@ TEST(EngineVpd, TheListingDerivesTheImageVersionAndStaysInItsRecord) {
     EXPECT_EQ(info.NumEntries, 3);
 
     std::string keyword;
-    EXPECT_EQ(cvfuFindEmbeddedFFVTag(Vpd("V6\3FFVVB\3FFV"), keyword), 0);
-    EXPECT_EQ(keyword, "VB");
+    EXPECT_EQ(cvfuFindEmbeddedFFVTag(Vpd("Vb\3FFVV6\3FFV"), keyword), 0);
+    EXPECT_EQ(keyword, "V6");
+    EXPECT_EQ(cvfuFindEmbeddedFFVTag(Vpd("V.\3FFVVB\2FFV"), keyword), 15);
 
     std::string many;
     for (int i = 0; i < 40; ++i) many += "YA\1a";

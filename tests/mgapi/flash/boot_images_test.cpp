@@ -130,9 +130,9 @@ TEST(BiosImage, TheChipDecidesWhichTypeCodesFit) {
 
 TEST(FCodeAndEfi, FitByGenerationTwinOrWholeId) {
     const std::tuple<uint16_t, const char*, int, int> cases[] = {
-        {0x2532, "2031", 0, 11}, {0x2422, "2432", 0, 0},   {0x2422, "2322", 11, 11},
-        {0x2431, "2031", 11, 0}, {0x2661, "2261", 11, 11}, {0x2271, "2261", 0, 11},
-        {0x2A61, "2A61", 0, 0},  {0x2310, "2310", 0, 0},   {0x2312, "2310", 0, 11},
+        {0x2532, "2031", 0, 11},  {0x2422, "2432", 0, 0},  {0x2422, "2322", 11, 11}, {0x2431, "2031", 11, 0},
+        {0x2661, "2261", 11, 11}, {0x2271, "2261", 0, 11}, {0x2A61, "2A61", 0, 0},   {0x2310, "2310", 0, 0},
+        {0x2312, "2310", 0, 11},  {0x2322, "2312S", 0, 0}, {0x2322, "2300x", 0, 0},  {0x2322, "2312", 0, 11},
     };
     for (const auto& [id, digits, efi, fcode] : cases) {
         EXPECT_EQ(ValidateEFI(Carrying(id), digits, 0), efi) << id << ' ' << digits;
@@ -203,6 +203,17 @@ TEST(OptionRom, AFailedSaveAndAnOldChipAreRefused) {
     EXPECT_EQ(PreserveFlashDefaultArea(&device, current, update), 0);
     EXPECT_EQ(update[0x300], 0xEE);
     EXPECT_EQ(Validate(update, "2532", 0), 0);
+
+    // A defaults block that runs on from the x86 image into the next one cannot be carried.
+    const auto markedAt = [](size_t at) {
+        return Patched(Patched(BootChain(0x2532), 0x1FE, {'X'}), at, {'M', 'E', 'H', 'C', 'P', ' '});
+    };
+    Bytes crossing = markedAt(kFCodeImage - 256);
+    const Bytes before = crossing;
+    EXPECT_EQ(
+        PreserveFlashDefaultArea(&device, Patched(markedAt(kFCodeImage - 256), kFCodeImage - 200, {0x5A}), crossing),
+        -1);
+    EXPECT_EQ(crossing, before);
 }
 
 // The defaults go into the first image when it is a BIOS and into the next BIOS behind it, and every image treated

@@ -16,6 +16,9 @@ using support::ByteView;
 using support::MutableByteView;
 
 constexpr auto kChecksumRule = formats::BiosChecksumRule::SkipSecondLastByte;
+// The update procedures' stamping table and model field. The flash-update engine has its own in
+// mgapi/cvfu/boot_images.cpp, with a 17-character model and other iSCSI chips: the two differ on purpose, as the
+// adapters that each updater serves expect, and are not to be merged.
 constexpr size_t kLongestModel = 18;
 
 constexpr BiosChip kSteppeChips[] = {

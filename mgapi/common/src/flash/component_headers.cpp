@@ -178,6 +178,8 @@ bool ValidateEdcFirmwareImage(ByteView image, const ILT_Region_t& row, Multiboot
     return Passed(ValidateEdcFirmware(header, row), log, "ValidateEdcFirmwareImage: Unable to validate EDC Firmware.");
 }
 
+// The configuration sum is taken over a fixed 1280-byte array (`MpiCfg_Header_t::checksumMatches`), so there is no
+// 64 KB work buffer to allocate and no allocation failure to report.
 bool ValidateMpiConfigParamImage(ByteView image, const ILT_Region_t& row, MultibootVersions& versions, ImageLog log) {
     const ByteView component = ComponentOf(image, row);
     MpiCfg_Header_t header;

@@ -199,10 +199,6 @@ constexpr SequenceProcedure kSteppe{
     .recordVersions = UpdateNicVpd,
 };
 
-uint32_t K4KFirmwareRegion(uint32_t chipRevision) {
-    return chipRevision == kK4KRevision54 ? kRegionK4KFirmwareRev54 : kRegionNicFirmware;
-}
-
 }  // namespace
 
 int CNAK4ORevA0ptionROMRegionUpdate(SDMDevice* device, const std::string& path, uint16_t disableReset) {

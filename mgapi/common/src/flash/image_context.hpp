@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "formats/image_layout.hpp"
+#include "mgapi/core/flash_region.hpp"
 #include "support/bytes.hpp"
 
 namespace mgapi {
@@ -29,6 +30,12 @@ using ImageLog [[gnu::format(printf, 1, 2)]] = void (*)(const char* format, ...)
 
 /// The K4K revision that has a firmware region of its own.
 inline constexpr uint16_t kK4KRevision54 = 0x54;
+
+/// Where the firmware of a K4K adapter of that revision is written, and what its chip check looks for: every
+/// revision but kK4KRevision54 has it in the converged firmware region.
+constexpr uint32_t K4KFirmwareRegion(uint32_t chipRevision) {
+    return chipRevision == kK4KRevision54 ? kRegionK4KFirmwareRev54 : kRegionNicFirmware;
+}
 
 /// PCI device ids of the functions of converged adapters.
 namespace function_id {

@@ -197,7 +197,7 @@ int GetImageTimeStamp(ByteView image) {
 }
 
 void ILT_InitK4KRegionsToUpdate(std::span<uint32_t> slots, uint16_t chipRev) {
-    const uint32_t firmware = chipRev == kK4KRevision54 ? kRegionK4KFirmwareRev54 : kRegionNicFirmware;
+    const uint32_t firmware = K4KFirmwareRegion(chipRev);
     FillSlots(slots, {kRegionBootCode, kRegionIscsiBootCode, kRegionNicBootCode, kRegionCrbInit, kRegionBootLoader,
                       kRegionPegtune, firmware, kRegionConvergedVpd});
 }

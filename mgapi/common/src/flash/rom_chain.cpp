@@ -63,6 +63,8 @@ private:
         const auto stamp = iscsi_ ? rules_.stampIscsiBios : rules_.stampBios;
         const int status = stamp(adapter_.subsysDeviceId, adapter_.subsysVendorId, image, adapter_.model, chipName_, 0);
         if (status != kSuccess) return stamped(status, "UpdateAllPciHeaders: Unable to update BIOS boot code");
+        // The checksum step says only whether it could store the sum; an image whose length leaves no room for it
+        // (0, or past the buffer) is refused as one whose checksum is wrong, 12, rather than passed with a stale one.
         if (!formats::SealBiosImage(image, formats::BiosChecksumRule::SkipSecondLastByte)) {
             rules_.log("%s: Unable to Compute Checksum for BIOS", routine());
             return kImageChecksumWrong;
