@@ -11,6 +11,7 @@
 #include "mgapi/core/status.hpp"
 #include "support/checksum.hpp"
 #include "support/text.hpp"
+#include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/mgapi/fwconfig/areas.hpp"
@@ -96,6 +97,25 @@ TEST(Dcbx, APortThatIsNotConvergedIsRefusedAsAFailure) {
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(support::Contains(lines[0], "Selected adapter is not a Converged Network adapter (Instance 0 - "))
         << lines[0];
+}
+
+TEST(FcoeGeneralInfo, InXmlAPortThatIsNotConvergedGivesOneDocument) {
+    const Library library(kFibreChannel);
+    struct Case {
+        bool header, footer;
+    };
+    // The refusal comes after the HBA element is opened, so the footer flag must close it before the document ends.
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        const std::string document =
+            XmlOf([&] { EXPECT_EQ(DisplayCNAGeneralInfo(library.port(0), c.header, c.footer), kAdapterNotFound); });
+        SCOPED_TRACE(document);
+        EXPECT_TRUE(support::Contains(document, "Selected adapter is not a Converged Network adapter (Instance 0 - "));
+        if (c.header && c.footer) {
+            EXPECT_EQ(harness::XmlDocumentFault(document), "");
+        }
+        EXPECT_EQ(support::Contains(document, "</HBA>"), c.footer);
+        EXPECT_EQ(support::Contains(document, "<HBA>"), c.header);
+    }
 }
 
 TEST(Dcbx, AFailedReadIsReported) {
@@ -233,6 +253,23 @@ TEST(DcbxRegions, InXmlAPortUpdateIsOneDocument) {
     }
 }
 
+TEST(DcbxRegions, NoRoomForTheWorkBufferIsReportedAndWritesNothing) {
+    const Library library(kK4k);
+    const std::string file = DcbxFile(Bytes(8, 0xAB));
+    const Bytes before = AdapterState();
+    ConsoleCapture console;
+    int status = -1;
+    {
+        const AllocationFailures refuse([](size_t size) { return size == kDcbxWorkBufferSize; });
+        status = XMFGUpdateDCBXParametersFromFileToK4KHBAPort(library.port(0), file.c_str(), 2);
+    }
+    EXPECT_EQ(status, kOutOfMemory);
+    ASSERT_FALSE(console.lines().empty());
+    EXPECT_EQ(console.lines().back(), "Unable to allocate memory!");
+    EXPECT_EQ(AdapterState(), before);
+    EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+}
+
 TEST(DcbxRegions, NoPortIsAFailure) {
     const Library library(kK4k);
     const std::string file = DcbxFile(Bytes(8, 0));
@@ -240,7 +277,9 @@ TEST(DcbxRegions, NoPortIsAFailure) {
     ConsoleCapture console;
     EXPECT_EQ(XMFGUpdateDCBXParametersFromFileToHBAPort(nullptr, file.c_str(), 2), kAdapterNotFound);
     EXPECT_EQ(UpdateK4KDCBXParametersFromDatFile(nullptr, file.c_str(), work, kDcbx0), kAdapterNotFound);
-    EXPECT_EQ(console.lines(), std::vector<std::string>(2, "Adapter not found!"));
+    // Without a file name there is no file check whose status could stand for the missing port.
+    EXPECT_EQ(UpdateK4KDCBXParametersFromDatFile(nullptr, nullptr, work, kDcbx0), kAdapterUnsupported);
+    EXPECT_EQ(console.lines(), std::vector<std::string>(3, "Adapter not found!"));
     EXPECT_EQ(XMFGUpdateDCBXParametersFromFileToK4KHBAPort(library.port(0), file.c_str(), 3), kDcbxUpdateFailed);
 }
 

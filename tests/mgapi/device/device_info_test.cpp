@@ -121,6 +121,21 @@ TEST(DeviceInfo, FreshVersionsReachTheOtherPortOfTheAdapterOnly) {
     EXPECT_EQ(FindAdapterPortMultiPortHBA(library.port(2)), library.corePort(3));
 }
 
+// A serial number that cannot be read ties no ports together: fresh versions stay in the port's own record, and it has
+// no partner port, not even another port that gives no serial number.
+TEST(DeviceInfo, APortWithoutASerialNumberSharesItsVersionsWithNoOtherPort) {
+    Library library("demo", {{"/adapters/0/serial", ""}, {"/adapters/1/serial", ""}});
+    ASSERT_EQ(GetAdapterSerialNo(library.port(0)), "");
+    ASSERT_EQ(GetAdapterSerialNo(library.port(2)), "");
+    const std::string version = library.port(0)->firmwareVersion();
+    for (const size_t port : {0, 1, 2, 3})
+        support::SetFieldText(library.port(port)->DeviceNodeProperty.FirmwareVersion, "old");
+    UpdateHBADeviceNodeProperty(library.port(0));
+    EXPECT_EQ(library.port(0)->firmwareVersion(), version);
+    for (const size_t port : {1, 2, 3}) EXPECT_EQ(library.port(port)->firmwareVersion(), "old") << port;
+    for (const size_t port : {0, 1, 2, 3}) EXPECT_EQ(FindAdapterPortMultiPortHBA(library.port(port)), nullptr) << port;
+}
+
 TEST(DeviceInfo, AnAliasThatIsNotStoredIsAFailure) {
     Library library("single");
     harness::ConsoleCapture console;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/flash/bios_update.hpp"
 #include "mgapi/common/src/flash/boot_repair.hpp"
 #include "support/checksum.hpp"
@@ -43,6 +44,24 @@ INSTANTIATE_TEST_SUITE_P(Families, BootRepair,
                          testing::Values(Repair{0x8031, 0, 0xA2, 0x07}, Repair{0x2281, 0, 0x07, 0x09},
                                          Repair{0x2281, 0xFACEFADF, 0x09, 0x07},
                                          Repair{0x2261, 0xFACEFADE, 0x09, 0x07}));
+
+// An adapter whose serial number cannot be read is an adapter of its own: it is repaired, and so is the next one
+// that gives none.
+TEST(BootRepair, AnAdapterWithoutASerialNumberIsRepairedToo) {
+    Library library("mixed", {{"/adapters/0/serial", ""}, {"/adapters/6/serial", ""}});
+    ASSERT_EQ(GetAdapterSerialNo(library.port(0)), "");
+    const Bytes foreign = Patched(BootChain(0x2532), 0x300, {0xEE});
+    for (const size_t adapter : {0, 6}) WriteRegion(adapter, 0x07, foreign);
+    const ConsoleCapture console;
+
+    EXPECT_EQ(FixAllAdaptersOptionRomBootCode(), 0);
+
+    for (const auto& [adapter, deviceId] : {std::pair<size_t, uint16_t>{0, 0x2281}, {6, 0x2261}}) {
+        const Bytes repaired = ReadRegion(adapter, 0x07);
+        EXPECT_EQ(WordAt(repaired, kEfiImage + kRomDeviceId), deviceId) << adapter;
+        EXPECT_EQ(repaired[0x300], 0xEE) << adapter;
+    }
+}
 
 TEST(BootRepairFailure, ABrokenChainIsNotWrittenAndAFailedWriteIsReported) {
     Library library(uint16_t{0x2261});

@@ -820,6 +820,19 @@ TEST(Wizard, CountsAFailedAdapterAsFailed) {
     EXPECT_TRUE(harness::ActiveCopies(0).secondImageSet);
 }
 
+// Adapters whose serial numbers cannot be read are not one adapter: once the first is updated, the next is updated too.
+TEST(Wizard, UpdatesEveryAdapterWithoutASerialNumber) {
+    Library library("demo",
+                    {{"/adapters/0/serial", ""}, {"/adapters/1/serial", ""}, {"/adapters/1/device_id", "0x2281"}});
+    const CHIPPROPERTY& chip = library.port()->DeviceChipProperty;
+    g_FlashVersionCfgFileName = harness::PutFile(
+        "/tmp/flashcfg",
+        support::Format("0x%04x,0x%04x,M,1.0,1.0,1.0,1.0.0,%s,2.7.1\n", chip.SubSystemID, chip.SubVendorID, kImage));
+    Put(Image());
+    EXPECT_EQ(updateFlashWizardAllHBAs(), 0);
+    for (const size_t adapter : {0, 1}) EXPECT_TRUE(harness::ActiveCopies(adapter).secondImageSet) << adapter;
+}
+
 // A virtual port belongs to the adapter of the port before it: with every port asked for it is offered the image
 // too, in an element of its own, and refused; else it is passed over with the other ports of its adapter.
 TEST(Wizard, TheWholeImageUpdateOffersAVirtualPortAsAPortOfItsAdapter) {

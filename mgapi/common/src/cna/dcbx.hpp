@@ -31,7 +31,8 @@ extern const std::array<CobaltFieldTable, 115> DCBXParametersTable;
 
 /// Walks the table over the block, up to its end row or the first row past the block.
 void PrintDcbxParams(support::ByteView block, const CobaltFieldTable* table);
-/// One field of `DataSize` (1 or 2) bytes, with its bit sub-fields.
+/// One field of `DataSize` (1 or 2) bytes, with its bit sub-fields. A field that does not lie wholly inside `Buf`
+/// keeps its label and shows "Unknown!" for its value.
 void CNA_PrintByteData(const CobaltFieldTable* IndxTbl, support::ByteView Buf, uint8_t DataSize);
 /// The value of sub-field `FieldIndex` of a one-byte and of a two-byte field; 0 when there is none.
 uint32_t CNA_GetByteFieldData(const CobaltFieldTable* IndxTbl, support::ByteView Buf, uint8_t DataSize,

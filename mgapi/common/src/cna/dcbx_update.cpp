@@ -7,6 +7,7 @@
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/flash/manufacturing_ports.hpp"
 #include "mgapi/common/src/flash/region_access.hpp"
+#include "mgapi/common/src/fwconfig/assumed_layouts.hpp"
 #include "mgapi/common/src/fwconfig/mpi_config.hpp"
 #include "mgapi/common/src/fwconfig/update_type.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
@@ -19,6 +20,7 @@
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/memory.hpp"
 #include "mgapi/core/status.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -39,7 +41,6 @@ static_assert(sizeof(DCBX_parameters) == 1016 && offsetof(DCBX_parameters, src_m
 
 constexpr size_t kSourceMacOffset = offsetof(DCBX_parameters, src_mac_addr_LO);
 constexpr size_t kSourceMacSize = sizeof DCBX_parameters::src_mac_addr_LO + sizeof DCBX_parameters::src_mac_addr_HI;
-constexpr uint32_t kDcbxRegions[] = {kRegionDcbx0, kRegionDcbx1};
 
 size_t SectionOffset(uint32_t region) { return region == kRegionDcbx1 ? kSecondDcbxSectionOffset : 0; }
 
@@ -97,6 +98,12 @@ int UpdateK4KDCBXParametersFromDatFile(SDMDevice* device, const char* fileName, 
         const int status = getFileSize(fileName, size);
         if (status == kFileOpenFailed || status == kFileCorrupted) return status;
     }
+    if (!device) {
+        // A file that passed its check does not make a missing port a success: nothing was written. Without a file
+        // name no check ran, and the port is refused as unsupported.
+        ReportAdapterNotFound();
+        return fileName ? kAdapterNotFound : kAdapterUnsupported;
+    }
     if (const int status = CheckAreaPort(device, kK4kChips)) return status;
     uint32_t size = 0;
     if (GetOptionROMRegionSize(device, region, size) != kSuccess) return kEportConfigUpdateFailed;
@@ -109,14 +116,15 @@ int XMFGUpdateDCBXParametersFromFileToK4KHBAPort(SDMDevice* device, const char* 
         return kDcbxUpdateFailed;
     }
     if (!IsK4kPort(*device, hbaType)) return kDcbxUpdateFailed;
-    support::Bytes work(kDcbxWorkBufferSize);
+    support::Bytes work;
+    if (!support::TryResize(work, kDcbxWorkBufferSize)) return ReportOutOfMemory();
     if (!bXmlOutPut) {
         tcfxPrint("Updating Eport Parameters of HBA instance %d - %s...", device->DeviceNumber,
                   DisplayModel(*device).c_str());
     }
-    int statuses[std::size(kDcbxRegions)];
-    for (size_t i = 0; i < std::size(kDcbxRegions); ++i)
-        statuses[i] = UpdateK4KDCBXParametersFromDatFile(device, fileName, work, kDcbxRegions[i]);
+    int statuses[std::size(assumed::kDcbxRegions)];
+    for (size_t i = 0; i < std::size(assumed::kDcbxRegions); ++i)
+        statuses[i] = UpdateK4KDCBXParametersFromDatFile(device, fileName, work, assumed::kDcbxRegions[i]);
     const int status = Combined(statuses);
 
     if (IsDone(status)) {
@@ -130,6 +138,7 @@ int XMFGUpdateDCBXParametersFromFileToK4KHBAPort(SDMDevice* device, const char* 
 
 int XMFGUpdateDCBXParametersFromFileToHBAPort(SDMDevice* device, const char* fileName, uint32_t hbaType) {
     if (const int status = CheckInputFile(fileName)) return status;
+    // No port, or a virtual one, is updated here: a failure, where the file check alone would have said 0.
     if (!device || isVirtualPortHBA(device)) return ReportAdapterNotFound();
     return hbaType == kUpdateTypeK4K ? XMFGUpdateDCBXParametersFromFileToK4KHBAPort(device, fileName, hbaType)
                                      : kSuccess;

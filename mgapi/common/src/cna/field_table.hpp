@@ -2,9 +2,10 @@
 // management processor's statistics, the Ethernet and DCE counters and the DCBX data. The walks over a table belong
 // to their displays; these are the decoders of one field.
 //
-// Output goes to tcfxDiagnosticsPrint (a text field's characters to tcfxPrint), as XML while bXmlOutPut is set. A row
-// whose field does not lie wholly inside the block decodes as a null row does: it prints nothing, and getters give
-// null or leave their text as it was.
+// Output goes to tcfxDiagnosticsPrint (a text field's characters to tcfxPrint), as XML while bXmlOutPut is set. Here
+// a row whose field does not lie wholly inside the block decodes as a null row does: it prints nothing, and getters
+// give null or leave their text as it was. The DCBX field printer (CNA_PrintByteData) differs: it still prints the
+// row's label, and "Unknown!" in place of the value.
 #pragma once
 
 #include <array>

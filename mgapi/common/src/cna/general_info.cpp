@@ -134,6 +134,8 @@ int DisplayCNAGeneralInfo(SDMDevice* device, bool withMainHeader, bool withMainF
         PrintHBAHeader(device);
     }
     if (!kConvergedChips.has(chip)) {
+        // The HBA element is open by now; the footer flag closes it before the refusal ends the document.
+        if (xml && withMainFooter) XML_EmitHBAFooter();
         Report({.head = false, .foot = xml && withMainFooter},
                "Selected adapter is not a Converged Network adapter (Instance %d - %s)!", device->DeviceNumber,
                DisplayModel(*device).c_str());

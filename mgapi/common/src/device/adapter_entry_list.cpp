@@ -40,7 +40,7 @@ std::vector<AdapterEntry*> VirtualPortEntriesOfPhysicalPort(const SDMDevice* dev
 
 bool IsOtherPortOfAdapter(const SDMDevice& other, const SDMDevice& device, const std::string& serialNumber) {
     return other.nodeWwn() != device.nodeWwn() && other.portWwn() != device.portWwn() &&
-           other.DeviceNumber != device.DeviceNumber && GetAdapterSerialNo(&other) == serialNumber;
+           other.DeviceNumber != device.DeviceNumber && SameAdapter(GetAdapterSerialNo(&other), serialNumber);
 }
 
 std::string ModelAndName(const SDMDevice& device) { return device.model() + " " + device.portWwn().text(); }

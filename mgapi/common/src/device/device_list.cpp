@@ -155,12 +155,12 @@ std::vector<SDMDevice*> PhysicalPorts() {
     return PortsWhere([](const SDMDevice& port) { return port.isPhysical(); });
 }
 
-// An empty serial number differs from every other, as in the flash walks: on a host whose serial numbers cannot be
-// read, an operation on all ports of one adapter would otherwise write the flash or NVRAM of every adapter.
+bool SameAdapter(std::string_view serialNumber, std::string_view other) {
+    return support::striscmp(serialNumber, other) == 0;
+}
+
 std::vector<SDMDevice*> PortsOfAdapter(std::string_view serialNumber) {
-    if (serialNumber.empty()) return {};
-    return PortsWhere(
-        [&](const SDMDevice& port) { return support::EqualsIgnoringCase(GetAdapterSerialNo(&port), serialNumber); });
+    return PortsWhere([&](const SDMDevice& port) { return SameAdapter(GetAdapterSerialNo(&port), serialNumber); });
 }
 
 std::vector<SDMDevice*> PortsOfAdapter(const SDMDevice& port) {
@@ -175,8 +175,7 @@ std::vector<SDMDevice*> FirstPortOfEachAdapter(bool withVirtualPorts) {
     for (SDMDevice& port : g_MyDeviceList) {
         if (port.isVirtual() && !withVirtualPorts) continue;
         const std::string serialNumber = GetAdapterSerialNo(&port);
-        // An empty serial number matches none, so ports that give none are never taken for one adapter.
-        if (support::striscmp(serialNumber, previous) != 0) leaders.push_back(&port);
+        if (!SameAdapter(serialNumber, previous)) leaders.push_back(&port);
         // Kept whole, not cut to the 31 characters of a fixed buffer: two serial numbers that differ only past
         // there still name two adapters.
         previous = serialNumber;

@@ -20,6 +20,11 @@ SDMDeviceList& GetMyDeviceList();
 /// The Fibre Channel ports that are neither virtual nor an FCoE function.
 std::vector<SDMDevice*> PhysicalPorts();
 
+/// Whether two serial numbers name one adapter: they are equal, ignoring case, and not empty. A port that gives no
+/// serial number is an adapter of its own: on a host whose serial numbers cannot be read, taking them for one
+/// adapter would let an operation on one adapter reach every other.
+bool SameAdapter(std::string_view serialNumber, std::string_view other);
+
 /// Every record, of any kind, of the adapter with this serial number (case is ignored), or of this port's adapter.
 /// An empty serial number names no adapter, and a port that gives none is an adapter of its own.
 std::vector<SDMDevice*> PortsOfAdapter(std::string_view serialNumber);

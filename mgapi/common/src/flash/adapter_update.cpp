@@ -128,7 +128,8 @@ SDMDevice* FindThirdPort(const SDMDevice& device) {
     const std::string serial = GetAdapterSerialNo(&device);
     return FindFirst(GetMyDeviceList(), [&](const SDMDevice& port) {
         const int index = GetPortIndex(&port);
-        return index > 2 && index % 2 != 0 && port.portWwn() != device.portWwn() && GetAdapterSerialNo(&port) == serial;
+        return index > 2 && index % 2 != 0 && port.portWwn() != device.portWwn() &&
+               SameAdapter(GetAdapterSerialNo(&port), serial);
     });
 }
 

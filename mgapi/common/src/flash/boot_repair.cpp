@@ -105,7 +105,7 @@ int FixAllAdaptersOptionRomBootCode() {
     for (const SDMDevice& port : GetMyDeviceList()) {
         if (isVirtualPortHBA(&port)) continue;
         const std::string serial = GetAdapterSerialNo(&port);
-        if (support::EqualsIgnoringCase(serial, std::exchange(previousSerial, serial))) continue;
+        if (SameAdapter(serial, std::exchange(previousSerial, serial))) continue;
         if (const int status = FixAdapterOptionRomBootCode(&port)) result = status;
     }
     return result;

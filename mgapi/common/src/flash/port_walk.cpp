@@ -6,11 +6,6 @@
 
 namespace mgapi {
 
-bool SameAdapter(std::string_view serialNumber, std::string_view other) {
-    // An empty serial number matches none (striscmp), so ports that give none are never taken for one adapter.
-    return striscmp(serialNumber, other) == 0;
-}
-
 std::vector<SDMDevice*> SelectPorts(PortWalk walk, const std::function<bool(const SDMDevice&)>& takes) {
     std::vector<SDMDevice*> ports;
     std::string previous;

@@ -16,9 +16,6 @@ enum class PortWalk {
     OncePerAdapter,
 };
 
-/// Whether two serial numbers name one adapter: they are equal, ignoring case, and not empty.
-bool SameAdapter(std::string_view serialNumber, std::string_view other);
-
 /// The ports of the local list that are not virtual and that `takes` accepts, in the list's order.
 std::vector<SDMDevice*> SelectPorts(PortWalk walk, const std::function<bool(const SDMDevice&)>& takes = nullptr);
 

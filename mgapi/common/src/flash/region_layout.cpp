@@ -108,7 +108,7 @@ SDMDevice* GetAdapterMgmtPort(SDMDevice* device) {
     if (!device || IsManagementPort(*device)) return device;
     const std::string serial = GetAdapterSerialNo(device);
     return FindFirst(GetMyDeviceList(), [&](const SDMDevice& port) {
-        return GetAdapterSerialNo(&port) == serial && IsManagementPort(port);
+        return SameAdapter(GetAdapterSerialNo(&port), serial) && IsManagementPort(port);
     });
 }
 

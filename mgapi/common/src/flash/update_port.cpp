@@ -115,7 +115,7 @@ int UpdateFlashtoAdapterOtherPorts(const SDMDevice* device, const char* path) {
     if (chip != kChip5422 && IsItaniumHost()) return status;
     for (const SDMDevice* port : PortsOfAdapter(*device)) {
         if (!IsAnotherPort(*port, *device) || port->nodeWwn() == device->nodeWwn() ||
-            GetAdapterSerialNo(port) != GetAdapterSerialNo(device))
+            !SameAdapter(GetAdapterSerialNo(port), GetAdapterSerialNo(device)))
             continue;
         status = DoStdBiosUpdate(port, path);
         if (status == kSuccess) UpdateHBADeviceNodeProperty(port);

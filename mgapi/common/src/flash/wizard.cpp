@@ -150,7 +150,7 @@ int updateFlashWizardAllHBAs() {
     Tally tally;
     std::optional<std::string> doneAdapter;
     for (SDMDevice& port : GetMyDeviceList()) {
-        if (doneAdapter && (port.isVirtual() || GetAdapterSerialNo(&port) == *doneAdapter)) continue;
+        if (doneAdapter && (port.isVirtual() || SameAdapter(GetAdapterSerialNo(&port), *doneAdapter))) continue;
         doneAdapter.reset();
         std::string image;
         if (Tell(ChooseImage(port, image), kInsideDocument) != kSuccess) continue;

@@ -25,6 +25,9 @@ using support::MutableByteView;
 
 constexpr const char* kTemplateNames[] = {"EMC", "HP", "IBM", "CVGC", "SUN", "HPQ", "NETAPPS"};
 constexpr size_t kLongestTemplateLine = 511;
+// The 256-byte template offsets serve these four chips only. NvramSize counts every chip type below 8 as 256 bytes,
+// but templates of types 0, 1, 6 and 7 are laid out, and patched, as the 512-byte ones: NvramSize would send them
+// to the wrong offsets.
 constexpr ChipSet kSmallImageChips = ChipSet::of(kChip2300, kChip2310, kChip2312, kChip2322);
 
 // ---- Patching
@@ -174,9 +177,12 @@ int GetNVRamTemplatesDir(const SDMDevice* device, std::string& path, uint32_t oe
     if (device == nullptr) return kSuccess;
     const auto exists = [&](uint32_t type, const char* extension) {
         const unsigned id = device->DeviceChipProperty.DeviceID;
+        // The path is not cut at 256 characters: cut, it would name some other file, or a folder above the template.
         path = Format("%s/nvramdefs/templates/HCP%x/%s%x.%s", TCLIGetInstallationDir().c_str(), id,
                       kTemplateNames[type], id, extension);
         TcliDebug("GetNVRamTemplatesDir: Template file=%s", path.c_str());
+        // A readable folder of that name counts as found, and the reader then fails with 1 (cannot open) rather than
+        // the lookup with 84 (no template): either way nothing is patched.
         return isFileExists(path);
     };
     const bool found = exists(oemType <= kTemplateOther ? oemType : kTemplateCvgc, "dat") ||

@@ -6,6 +6,7 @@
 
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
+#include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
 #include "mgapi/core/device_database.hpp"
 #include "support/id_set.hpp"
@@ -50,7 +51,7 @@ bool MayBeVirtualPortOf(const SDMDevice& physicalPort, const SDMDevice& other) {
 /// The rest, which asks the adapter entries. The serial number comes last, because it may cost a VPD read.
 bool IsVirtualPortOf(const SDMDevice& physicalPort, const SDMDevice& other, std::string_view serialNumber) {
     return other.DeviceChipProperty.PortNumber == PhysicalPortNumber(physicalPort) &&
-           support::EqualsIgnoringCase(GetAdapterSerialNo(&other), serialNumber);
+           SameAdapter(GetAdapterSerialNo(&other), serialNumber);
 }
 
 }  // namespace
@@ -100,7 +101,7 @@ SDMDevice* FindSolarisVirtualPort(const SDMDevice* physicalPort, std::string_vie
     return FindFirst(GetDeviceList(), [&](const SDMDevice& other) {
         return other.isVirtual() && GetVirtualPortID(other) == index &&
                DifferInSecondByteAlone(other.portWwn(), physicalPort->portWwn()) &&
-               support::EqualsIgnoringCase(GetAdapterSerialNo(&other), serialNumber);
+               SameAdapter(GetAdapterSerialNo(&other), serialNumber);
     });
 }
 

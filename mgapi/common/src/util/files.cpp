@@ -44,7 +44,8 @@ int ConversionStatus(FILE* in, FILE* out, const char* failure) {
 
 bool isFileExists(const std::string& path) {
     // Only files are opened here, and a FIFO or a device is refused. A folder is only asked about, never read, so it
-    // counts when it could be opened for reading.
+    // counts when it could be opened for reading, as it would with a plain open; a caller that goes on to read it
+    // then reports that it cannot open the file, not that there is none.
     if (support::OpenStream(path, "r") != nullptr) return true;
     return isDirExists(path) && faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
 }
