@@ -130,8 +130,8 @@ constexpr std::array<UserNVRamConfig, Rows> NothingGiven(const Parameter (&param
     return values;
 }
 
-int Refuse(std::string message) {
-    g_statusMsg = std::move(message);
+int Refuse(std::string_view message) {
+    SetReason(g_statusMsg, message);
     return kFailure;
 }
 
