@@ -160,6 +160,7 @@ void ImageVersions() {
         if (g_CmdOperation == kOpFileImageVersions) SetFileName(Word(2));
     } else {
         const auto operation = FindOperation(Word(2), kAgainstFile);
+        // Refused rather than passed with nothing chosen, which would report success for a line that did nothing.
         if (!operation) RefuseWord(2, kUnknownOption);
         g_CmdOperation = *operation;
         SetFileName(Word(3));
