@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "mgapi/common/src/cli/event_thread.hpp"
+#include "mgapi/common/src/cli/identifiers.hpp"
 #include "mgapi/common/src/cli/option_parsers.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cli/usage.hpp"
@@ -21,10 +22,12 @@
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/monitor/edc_options.hpp"
 #include "mgapi/common/src/nvram/boot_requests.hpp"
+#include "mgapi/common/src/san/lun_names.hpp"
 #include "mgapi/common/src/san/lun_qos.hpp"
 #include "mgapi/common/src/san/qos_requests.hpp"
 #include "mgapi/common/src/san/target_selection.hpp"
 #include "mgapi/common/src/san/virtual_san.hpp"
+#include "mgapi/common/src/selections/operations.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/menu_config.hpp"
 #include "mgapi/core/console.hpp"
@@ -128,6 +131,8 @@ TEST_F(CommandLine, ValidLinesSetTheOptionState) {
         {"-p 0 W W 010203 255", -1, [] { return g_cmdtargetitemlist.at(0).targetid == 255; }},
         {"-m 0 unselect W W", -1, [] { return bUnSelectiveTargetLUN == 1; }},
         {"-b all --activate 1 image.bin", -1, [] { return bUpdateOptionROM && getUserOptionROMReq()->activateFw; }},
+        {"-b 0 image.bin -gnvl image.bin", -1,
+         [] { return bUpdateGlobalNVRAM && bUpdateOptionROM && FileName == "image.bin"; }},
         {"-b 0 -op 2 -src image.bin", -1, [] { return g_iFlashMode == 3 && !bSaveFlashToFile; }},
         {"-r 0 save nv.bin", -1, [] { return FileName == "nv.dat"; }},
         {"-u 0 save ../table", 6, [] { return FileName == "../table.dat"; }},
@@ -148,6 +153,8 @@ TEST_F(CommandLine, ValidLinesSetTheOptionState) {
          [] { return GetUserEdcInputs()->DevAddr == 0xA2 && GetUserEdcInputs()->Option == 17; }},
         {"-qos 0 --vp W --bwspd 2.5 Mbps --vp W --bwspd 4 --lock 1", -1,
          [] { return GetUserQoSvPortList().at(0).QoSValType == 1 && GetUserQoSvPortList().at(1).QoSSettingLock == 1; }},
+        {"-qos 0 --vp W --bwspd 2 mbps --vp W --bwspd 3 gbps", -1,
+         [] { return GetUserQoSvPortList().at(0).QoSValType == 1 && GetUserQoSvPortList().at(1).QoSValType == 0; }},
         {"-fcoe 0 --mon --fc --lif1", -1, [] { return g_CobaltOperation == 15; }},
         {"-fcoe 0 --setparam --port1 PT 2", -1, [] { return GetUserInputForCobaltParams("PT") == 2; }},
         {"-cna 0 --fcf --set VI 7", 117, [] { return RetrieveValueFromUserFcFParamConfig("VI") == 7; }},
@@ -185,6 +192,7 @@ TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
         {"-t 0 zz00002400000001", 135, "Invalid World Wide Port Name!"},
         {"-l 0 W 70000", 135, "Invalid LUN ID!"},
         {"-e 0 W W 70000", 133, "Invalid LUN ID!"},
+        {"-e 0 W W 65535", 111, "Invalid number!"},
         {"-p 0 W W 010203 256", 111, "Target ID value must be 0-254!"},
         {"-p 0 W W 010203 1 2200002400000002 2200002400000002 010204 1", 110, "Error: Dupplicate target ID!"},
         {"-pl 0 --set 256 0 disk", 111, "Target ID value must be 0-254!"},
@@ -192,10 +200,15 @@ TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
         {"-ha 0 " + std::string(101, 'a'), 135, "HBA/Port alias name exceeds max length (100 characters)!"},
         {"-b 0 none", 1, "Unable to open boot/multi-boot image file (none)!"},
         {"-b 0 -rg boot image.bin", 137, "Unsupported command line option 'boot'!"},
+        {"-b 0 image.bin -gnvl none", 135, "Unsupported command line option 'image.bin'!"},
+        {"-b 0 image.bin x -gnvl", 135, "Unsupported command line option 'image.bin'!"},
         {"-kl 0 tc 2 ti 5", 48, "Diagnostics Test Increment value (5) must be less than Test Count value (2)!"},
         {"-kl 0 tc", 134, missing},
         {"-gs 0 SetRate 4", 52, "Invalid/unsupported input!"},
         {"-qos 0 --vp W --pri low --vp W --bwper 5", 135, "Detected more than one QoS type in the command line!"},
+        {"-qos 0 --vp W --bwspd 2.5 MBPS", 137, "Unsupported command line option 'MBPS'!"},
+        {"-qos 0 --vp W --pri high --lock", 134, missing},
+        {"-n 0 " + std::string(300, 'x') + " 1", -1, "Invalid option '" + std::string(239, 'x')},
         {"-rdp 0 --info odd", 135, unsupported},
         {"-tb all W on", 130, "Please specify the HBA instance or WWPN number!"},
         {"-tm", 137, ""},
@@ -292,6 +305,47 @@ TEST_F(CommandLine, AWordThatCannotBeCopiedEndsTheLine) {
     }
 }
 
+// These refusals leave the status text as it was: the binding's port id and a udev name that cannot be queued.
+TEST_F(CommandLine, SomeRefusalsHaveNoTextOfTheirOwn) {
+    const std::string w = "2100002400000001";
+    static size_t refusedSize = sizeof(UdevNameEntry);
+    const std::pair<int, std::function<int()>> cases[] = {
+        {131, [&] { return ParsePBParameters(w, w, "0102zz", "1"); }},
+        {135,
+         [] {
+             const harness::AllocationFailures refused([](size_t asked) { return asked == refusedSize; });
+             return ParseUDevParameters("1", "0", "disk", kOpUdevSet);
+         }},
+    };
+    for (const auto& [status, parse] : cases) {
+        g_statusMsg = "earlier";
+        bParseErr = 0;
+        EXPECT_EQ(parse(), status);
+        EXPECT_EQ(g_statusMsg, "earlier");
+        EXPECT_NE(bParseErr, 0);
+    }
+    FreeUdevTargetLunItemList();
+    bParseErr = 0;
+}
+
+// A boot target that is no number is refused before its LUN; one past 16 bits only after it.
+TEST_F(CommandLine, ABootTargetIsJudgedAroundItsLun) {
+    const std::string w = "2100002400000001";
+    const std::tuple<const char*, const char*, int, const char*> cases[] = {
+        {"x", "70000", 111, "Invalid number!"},
+        {"70000", "x", 133, "Invalid LUN ID!"},
+        {"70000", "5", 111, "Invalid number!"},
+        {"65535", "x", 111, "Invalid number!"},
+    };
+    for (const auto& [target, lun, status, message] : cases) {
+        g_statusMsg.clear();
+        EXPECT_EQ(ParseBootDeviceParameters(w, w, target, lun, "", 1), status) << target << " " << lun;
+        EXPECT_EQ(g_statusMsg, message) << target << " " << lun;
+    }
+    EXPECT_TRUE(g_SDMBootDeviceList.empty());
+    bParseErr = 0;
+}
+
 // A queued QoS item is a copy of its own; without room for it the option is refused.
 TEST_F(CommandLine, AQosItemThatCannotBeQueuedGives115) {
     static size_t refusedSize;
@@ -315,7 +369,7 @@ TEST_F(CommandLine, AQosItemThatCannotBeQueuedGives115) {
             status = parse();
         }
         EXPECT_EQ(status, 115);
-        EXPECT_EQ(g_statusMsg, "Unable to allocate memory!");
+        EXPECT_EQ(g_statusMsg, "") << "only the EDC record says so";
         EXPECT_NE(bParseErr, 0);
         EXPECT_TRUE(g_ParsingQoSvPortList.empty() && g_ParsingVSANList.empty());
         EXPECT_EQ(parse(), 0) << "the same option with room";

@@ -174,6 +174,9 @@ void AllInfoForThisOneDevice(SDMDevice* device) {
     const std::time_t start = PrintStart();
     const bool bindings = DriverHasBindings(*device);
     if (bindings) {
+        // The binding mode is read first, although a report loads the persistent list by port id whatever it is.
+        bool bindByWwpn = false;
+        isBindByPortName(device, bindByWwpn);
         FreePersistentDeviceList();
         GetPersistentDeviceListSpecificHBA(device, false);
         PrintPersistentDeviceList();

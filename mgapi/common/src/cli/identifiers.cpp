@@ -42,6 +42,8 @@ bool HasLengthOf(std::string_view text, size_t bytes) {
     return text.size() == 2 * bytes || text.size() == 3 * bytes - 1;
 }
 
+// A number past 65534 is refused rather than cut to 16 bits, where it would name another LUN or target; 65535 is the
+// value that stands for none.
 std::optional<uint16_t> ReadShortId(std::string_view text) {
     const int32_t number = CheckNumber(text);
     if (number < 0 || number > kLargestShortId) return std::nullopt;
@@ -62,6 +64,7 @@ int StoreLunId(std::string_view text) {
     return status;
 }
 
+// Every refusal marks the line as refused, the range too: otherwise the command would go on without the binding.
 int ReadTargetId(std::string_view text, uint16_t& id) {
     const int32_t number = CheckNumber(text);
     if (number < 0) return ParseError(kInvalidTargetId, kInvalidNumberText);
@@ -81,7 +84,8 @@ bool AnyEmpty(std::initializer_list<std::string_view> texts) {
     return std::ranges::any_of(texts, &std::string_view::empty);
 }
 
-// Runs an addition to one of the request lists.
+// Runs an addition to one of the request lists. A request that cannot be queued for want of memory refuses the line
+// with 115: passing it would report a binding or a selection that was never made.
 template <typename Add>
 int Queue(Add add) {
     int status = kOutOfMemory;
@@ -224,7 +228,7 @@ int ParsePBParameters(std::string_view wwnn, std::string_view wwpn, std::string_
     if (AnyEmpty({wwnn, wwpn, portId, targetId})) return ParseError(kInvalidWwn, kInvalidPortNameText);
     sTargetItem item;
     if (const int status = ReadNames(wwnn, wwpn, item.WWNN, item.WWPN, kInvalidWwn)) return status;
-    if (PortIDatoi(portId, item.portid) != kSuccess) return ParseError(kInvalidPortId, kInvalidPortIdText);
+    if (PortIDatoi(portId, item.portid) != kSuccess) return ParseError(kInvalidPortId);
     if (const int status = ReadTargetId(targetId, item.targetid)) return status;
     TcliDebug("ParsePBParameters: WWNN=%s WWPN=%s id=%d type=%d", item.WWNN.text().c_str(), item.WWPN.text().c_str(),
               item.targetid, ADD_FROM_COMMAND_LINE);
@@ -258,12 +262,16 @@ int ParseBootDeviceParameters(std::string_view wwnn, std::string_view wwpn, std:
     support::Wwn nodeName;
     support::Wwn portName;
     if (const int status = ReadNames(wwnn, wwpn, nodeName, portName, kInvalidWwn)) return status;
-    // The dispatcher gives the LUN as the target number too, so a LUN that is too large must be refused as a LUN.
-    const auto target = ReadShortId(targetId);
-    const bool lunTooLarge = CheckNumber(lun) > kLargestShortId;
-    if (!target && !lunTooLarge) return ParseError(kInvalidTargetId, kInvalidNumberText);
+    const int32_t targetNumber = CheckNumber(targetId);
+    if (targetNumber < 0 || static_cast<uint16_t>(targetNumber) == UINT16_MAX) {
+        return ParseError(kInvalidTargetId, kInvalidNumberText);
+    }
     uint16_t lunNumber = 0;
     if (const int status = ReadLun(lun, lunNumber)) return status;
+    // Cut to 16 bits, a larger number would name another target. It is refused only after the LUN, since the
+    // dispatcher gives the LUN word as the target number too, and a LUN that is too large is refused as a LUN.
+    const auto target = ReadShortId(targetId);
+    if (!target) return ParseError(kInvalidTargetId, kInvalidNumberText);
     const int entry = slot.empty() ? 0 : FindBootSlot(slot);
     if (entry < 0) {
         return ParseError(kTooManyBootDevices, "Maximum number of boot devices can be configured is %lu!",
@@ -271,8 +279,8 @@ int ParseBootDeviceParameters(std::string_view wwnn, std::string_view wwpn, std:
     }
     TcliDebug("ParseBootDeviceParameters: Settings boot type=%d", entry);
     return Queue([&] {
-        return AddBootDeviceToDeviceList(nodeName, portName, target.value_or(0), lunNumber,
-                                         static_cast<uint32_t>(entry), bootMode, ADD_FROM_COMMAND_LINE);
+        return AddBootDeviceToDeviceList(nodeName, portName, *target, lunNumber, static_cast<uint32_t>(entry), bootMode,
+                                         ADD_FROM_COMMAND_LINE);
     });
 }
 
@@ -319,9 +327,7 @@ int ParseUDevParameters(std::string_view targetId, std::string_view lun, std::st
     const std::string lunName(name);
     TcliDebug("ParseUDevParameters: Adding TID=%d LID=%d UDevLunName=%s Type=%d", target, lunNumber, lunName.c_str(),
               operation);
-    if (CreateUDevTargetLunList(target, lunNumber, lunName) != kSuccess) {
-        return ParseError(kInvalidArgument, kNotQueuedText);
-    }
+    if (CreateUDevTargetLunList(target, lunNumber, lunName) != kSuccess) return ParseError(kInvalidArgument);
     UdevName = lunName;
     return kSuccess;
 }

@@ -27,8 +27,8 @@ constexpr int kBeaconOff = 2;
 
 constexpr char kUnsupportedNameText[] = "Invalid/unsupported option!";
 
-int Refuse(int status, std::string& message, std::string reason) {
-    message = std::move(reason);
+int Refuse(int status, std::string& message, std::string_view reason) {
+    SetReason(message, reason);
     return ParseError(status);
 }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <span>
 
 #include "mgapi/common/src/cli/option_parsers.hpp"
@@ -54,6 +55,7 @@ int SetPercentage(Item& item, const std::string& text) {
 
 int SetSpeed(Item& item, const std::string& text) {
     float speed = 0;
+    // "inf" and "nan" read as floats, but no adapter can be given them as a bandwidth.
     if (std::from_chars(text.data(), text.data() + text.size(), speed).ec != std::errc() || !std::isfinite(speed)) {
         return ParseError(kUnknownOption, "Invalid bandwidth speed value '%s'!", text.c_str());
     }
@@ -74,10 +76,18 @@ struct Kind {
 // In the order of the values of g_QoSUserOptionsType.
 constexpr Kind kKinds[] = {{"--pri", SetPriority}, {"--bwper", SetPercentage}, {"--bwspd", SetSpeed}};
 
+const Kind* FindKind(const std::string& option) {
+    return std::ranges::find_if(kKinds, [&](const Kind& row) { return IsSwitch(option, row.option); });
+}
+
+bool IsOption(const std::string& word) {
+    return IsSwitch(word, "--lock") || IsSwitch(word, "--enable") || FindKind(word) != std::end(kKinds);
+}
+
 int ApplyPair(Item& item, const std::string& option, const std::string& value) {
     if (IsSwitch(option, "--lock")) return SetFlag(item.QoSSettingLock, value);
     if (IsSwitch(option, "--enable")) return SetFlag(item.QoSSettingEnable, value);
-    const auto* kind = std::ranges::find_if(kKinds, [&](const Kind& row) { return IsSwitch(option, row.option); });
+    const Kind* kind = FindKind(option);
     if (kind == std::end(kKinds)) return RefuseWord(option);
     if (isAnotherQoSTypeAlreadyUsed(static_cast<int16_t>(kind - kKinds))) {
         return ParseError(kInvalidArgument, "Detected more than one QoS type in the command line!");
@@ -85,12 +95,24 @@ int ApplyPair(Item& item, const std::string& option, const std::string& value) {
     return kind->set(item, value);
 }
 
+// Only these spellings are units; any other word after a speed is the next option.
+std::optional<int16_t> SpeedUnit(std::string_view word) {
+    if (word == "Gbps" || word == "gbps") return Item::kGbps;
+    if (word == "Mbps" || word == "mbps") return Item::kMbps;
+    return std::nullopt;
+}
+
 int ApplyPairs(Item& item, Words words) {
     while (!words.empty()) {
-        if (words.size() == 1) return ParseError(kMissingArgument, kMissingInputText);
+        // An option without its value would otherwise leave the item half set and pass; a word that is no option
+        // is refused as such.
+        if (words.size() == 1) {
+            return IsOption(words[0]) ? ParseError(kMissingArgument, kMissingInputText) : RefuseWord(words[0]);
+        }
         if (const int status = ApplyPair(item, words[0], words[1])) return status;
-        const bool hasUnit = IsSwitch(words[0], "--bwspd") && words.size() > 2 && IsOneOf(words[2], {"Gbps", "Mbps"});
-        if (hasUnit) item.QoSValType = IsOneOf(words[2], {"Mbps"}) ? Item::kMbps : Item::kGbps;
+        const auto unit = IsSwitch(words[0], "--bwspd") && words.size() > 2 ? SpeedUnit(words[2]) : std::nullopt;
+        if (unit) item.QoSValType = *unit;
+        const bool hasUnit = unit.has_value();
         words = words.subspan(hasUnit ? 3 : 2);
     }
     return kSuccess;
@@ -112,9 +134,7 @@ int ParsevPortQoSParameters(size_t start) {
     if (WWNatoi(group[1], item.WWPN.bytes) != kSuccess)
         return ParseError(kVportInvalidArgument, kInvalidVirtualPortText);
     if (const int status = ApplyPairs(item, group.subspan(2))) return status;
-    if (!support::TryAllocate([&] { BuildUservPortQoSParameters(item); })) {
-        return ParseError(kOutOfMemory, kNoMemoryText);
-    }
+    if (!support::TryAllocate([&] { BuildUservPortQoSParameters(item); })) return ParseError(kOutOfMemory);
     return kSuccess;
 }
 
@@ -136,9 +156,7 @@ int ParseVSANQoSParameters(const std::string& fabricOption, const std::string& f
     if (item.iPriorityQoS < 0 || item.iPriorityQoS > kLargestFabricPriority) {
         return ParseError(kFailure, "Invalid QoS priority value!");
     }
-    if (!support::TryAllocate([&] { g_ParsingVSANList.push_back(item); })) {
-        return ParseError(kOutOfMemory, kNoMemoryText);
-    }
+    if (!support::TryAllocate([&] { g_ParsingVSANList.push_back(item); })) return ParseError(kOutOfMemory);
     return kSuccess;
 }
 

@@ -211,7 +211,7 @@ int Parse(std::string_view commandWord, const Words& words, std::string& message
         return kSuccess;
     }
     if (!refusal->message.empty()) {
-        message = refusal->message;
+        SetReason(message, refusal->message);
         bParseErr = 1;
     }
     return refusal->status;

@@ -2,10 +2,12 @@
 // Tundra converged, Steppe and K4K adapters have them. A null device gives kAdapterNotFound.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "support/bytes.hpp"
+#include "support/wwn.hpp"
 
 namespace mgapi {
 
@@ -28,10 +30,20 @@ int getFCFPrimVLANConfig(const SDMDevice* device, int32_t& vlanId, uint8_t& sele
 int setVLANIDSelectableEnable(SDMDevice* device, uint8_t enable);
 int setFCoEVLANID(SDMDevice* device, uint16_t vlanId);
 
+inline constexpr size_t kFcfReserved1Bytes = 8;
+inline constexpr size_t kFcfReserved2Bytes = 32;
+
 struct FCFVLANOption {
     uint32_t VLANIDMatch = 0;
+    uint32_t FabricNameMatch = 0;
+    uint32_t VLANIDDiscovery = 0;
     uint16_t PrimaryFCFVLANID = 0;
+    std::array<uint8_t, kFcfReserved1Bytes> Reserved1{};
+    support::Wwn PrimaryFCFFabricName;
+    std::array<uint8_t, kFcfReserved2Bytes> Reserved2{};
 };
+static_assert(offsetof(FCFVLANOption, PrimaryFCFVLANID) == 12 && offsetof(FCFVLANOption, PrimaryFCFFabricName) == 22 &&
+              offsetof(FCFVLANOption, Reserved2) == 30 && sizeof(FCFVLANOption) == 64);
 
 /// The user's two values, and the NVRAM's where none was given. Returns 0, or -1 for an image that is too short.
 int PopulateUserPrimFCFVLANIdConfig(support::ByteView nvram, FCFVLANOption& option);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -14,15 +15,22 @@ namespace mgapi {
 
 inline constexpr int32_t kNoBoundVport = -1;
 
+inline constexpr size_t kFabricReservedBytes = 64;
+
 struct sUservSANOptions {
     int32_t iVSANNumber = 0;
     int32_t iPriorityQoS = 0;
+    int32_t iAdapterNumber = 0;
     std::array<int32_t, kVirtualPortSlots> iVPortBoundIdList = [] {
         std::array<int32_t, kVirtualPortSlots> slots{};
         slots.fill(kNoBoundVport);
         return slots;
     }();
+    std::array<char, kFabricReservedBytes> acReserved{};
+    int32_t iReserved = 0;
 };
+static_assert(kVirtualPortSlots == 126 && offsetof(sUservSANOptions, iVPortBoundIdList) == 12 &&
+              offsetof(sUservSANOptions, acReserved) == 516 && sizeof(sUservSANOptions) == 584);
 
 // ---- The command line
 

@@ -25,11 +25,12 @@ uint8_t GetOEMTypeFromCmdLine() {
 
 uint32_t GetOEMType() { return g_OEMType; }
 
+void SetReason(std::string& text, std::string_view reason) { text = reason.substr(0, kLongestReason); }
+
 int ParseError(int status, const char* format, ...) {
-    constexpr size_t kLongestReason = 255;
     va_list arguments;
     va_start(arguments, format);
-    g_statusMsg = support::FormatList(format, arguments).substr(0, kLongestReason);
+    SetReason(g_statusMsg, support::FormatList(format, arguments));
     va_end(arguments);
     return ParseError(status);
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/wwn.hpp"
@@ -52,6 +53,11 @@ extern std::string FileName;
 
 /// Why the last word was refused. The dispatcher prints it.
 extern std::string g_statusMsg;
+
+/// What the status text holds at most: its buffer has 256 bytes with the terminator.
+inline constexpr size_t kLongestReason = 255;
+/// Puts `reason` into `text`, cut to what the status text holds.
+void SetReason(std::string& text, std::string_view reason);
 
 /// Marks the command line as refused and returns `status`.
 inline int ParseError(int status) {

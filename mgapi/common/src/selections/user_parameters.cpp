@@ -95,6 +95,7 @@ constexpr Parameter kCobaltParameters[] = {
     {"MT", "CobaltTimeOut", UpTo<65535>, "FCoE Timeout value must be 0-65535!", false, kTimeoutGate},
     {"PM", kPauseMask},
     {"FC", "FCoEConfig", OneOf<1>, kBadFcoeConfig, false, kTimeoutGate},
+    // The name check knows these two rows as FN and FX; a value given so is stored in them, not checked and dropped.
     {"FI", "FCoEConfigMin", UpTo<1>, kBadFcoeConfig, false, nullptr, "FN"},
     {"FA", "FCoEConfigMax", UpTo<1>, kBadFcoeConfig, false, nullptr, "FX"},
     {"FE", "FCoEConfigEnable", UpTo<1>, "FCoE Config Enable value must be 0 or 1!"},
@@ -119,6 +120,7 @@ constexpr Parameters kTypedMpiParameters{kMpiParameters, std::size(kMpiParameter
 
 constexpr Parameter kFcfParameters[] = {
     {"SE", "SelectionEnable", UpTo<1>, "Discovery enable value must be 0-1!"},
+    // The NVRAM keeps 16 bits of the id; a larger one would reach the adapter as another VLAN.
     {"VI", "VlanId", UpTo<65535>, "Invalid VLAN id value!"},
 };
 
@@ -130,8 +132,8 @@ constexpr std::array<UserNVRamConfig, Rows> NothingGiven(const Parameter (&param
     return values;
 }
 
-int Refuse(std::string message) {
-    g_statusMsg = std::move(message);
+int Refuse(std::string_view message) {
+    SetReason(g_statusMsg, message);
     return kFailure;
 }
 

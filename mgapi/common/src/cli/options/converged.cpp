@@ -228,6 +228,7 @@ void FcoeEngine() {
     } else if (WordIs(2, "--diag")) {
         ParseEngineMemory();
     } else {
+        // A word that names no operation is refused: passing it would report success for a line that did nothing.
         RefuseWord(2, kUnknownOption);
     }
 }

@@ -11,16 +11,27 @@
 namespace mgapi::options {
 namespace {
 
-// The existing file that follows the switch, wherever that stands; null without the switch.
-const std::string* FindFileAfter(std::string_view spelling) {
+// The word that follows the switch, wherever that stands; null without the switch.
+const std::string* FindWordAfter(std::string_view spelling) {
     for (size_t at = 2; at < Count(); ++at) {
-        if (!WordIs(at, spelling)) continue;
-        const std::string& path = Word(at + 1);
-        RequireInput(!path.empty());
-        if (!isFileExists(path)) End(ParseError(kFileOpenFailed, kCannotReadFileText, path.c_str()));
-        return &path;
+        if (WordIs(at, spelling)) return &Word(at + 1);
     }
     return nullptr;
+}
+
+// The flash version configuration file must exist; a missing one refuses the line.
+const std::string* FindSourceFile() {
+    const std::string* path = FindWordAfter("-src");
+    if (path == nullptr) return nullptr;
+    RequireInput(!path->empty());
+    if (!isFileExists(*path)) End(ParseError(kFileOpenFailed, kCannotReadFileText, path->c_str()));
+    return path;
+}
+
+// The switch counts only with an existing file after it; without one the words are read as the other forms.
+const std::string* FindGlobalNvramFile() {
+    const std::string* path = FindWordAfter("-gnvl");
+    return path != nullptr && !path->empty() && isFileExists(*path) ? path : nullptr;
 }
 
 void RequestImage(const std::string& region, const std::string& image) {
@@ -57,7 +68,7 @@ void RequireUpdatableRegion() {
 }
 
 void UpdateWithModifier() {
-    if (const std::string* nvram = FindFileAfter("-gnvl")) {
+    if (const std::string* nvram = FindGlobalNvramFile()) {
         TcliDebug("Global nvram file=%s", nvram->c_str());
         bUpdateGlobalNVRAM = 1;
         RequestImage("all", Word(2));
@@ -100,7 +111,7 @@ void ParseFirmwareTable(const TableOperations& operations) {
 
 void Flash() {
     RequireInput(Count() >= 3);
-    if (const std::string* source = FindFileAfter("-src")) {
+    if (const std::string* source = FindSourceFile()) {
         g_FlashVersionCfgFileName = source->substr(0, kLongestFileName);
         TcliDebug("User file=%s", source->c_str());
     }
@@ -149,6 +160,7 @@ void ImageVersions() {
         if (g_CmdOperation == kOpFileImageVersions) SetFileName(Word(2));
     } else {
         const auto operation = FindOperation(Word(2), kAgainstFile);
+        // Refused rather than passed with nothing chosen, which would report success for a line that did nothing.
         if (!operation) RefuseWord(2, kUnknownOption);
         g_CmdOperation = *operation;
         SetFileName(Word(3));

@@ -75,7 +75,8 @@ constexpr Step kSteps[] = {
     {"--ufc", 201, kFileAndId, kWholeImage},
 };
 
-// Without that word the id stays as the reset left it.
+// Without that word the id stays as the reset left it. A word that is not hexadecimal, or one past 16 bits, is
+// refused: read anyway it would stamp the adapter with an id that nobody gave.
 void ReadSubsystemId(size_t position) {
     if (position >= Count()) return;
     std::string digits = support::ToLower(Word(position));

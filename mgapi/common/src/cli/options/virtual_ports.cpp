@@ -51,6 +51,7 @@ constexpr VportCommand kVportCommands[] = {
 void ParseVportCommand(const VportCommand& command) {
     g_CmdOperation = command.operation;
     if (command.count == 4) return CheckVportStatus(ParseVportParameters(command.mode, Word(3)), command.mode, Word(3));
+    // Only "auto" makes a name here; any other word would pass with no port made and report success.
     if (command.mode == kCreate && !WordIs(3, "auto")) RefuseWord(3, kUnknownOption);
     CheckVportStatus(ParseVportParametersEx(command.mode, Word(3), Word(4)), command.mode, Word(3));
 }
@@ -139,6 +140,7 @@ void LunQos() {
         ReadLunRanges(false);
     } else if (WordIs(2, "--configure")) {
         g_CmdOperation = kOpLunQosConfigure;
+        // Without a target nothing could be configured, and passing would report success.
         RequireInput(Count() >= 4);
         ReadLunRanges(true);
     } else if (WordIs(2, "--save")) {
