@@ -211,6 +211,7 @@ int Parse(std::string_view commandWord, const Words& words, std::string& message
         return kSuccess;
     }
     if (!refusal->message.empty()) {
+        // The message holds the whole word that was refused, however long.
         message = refusal->message;
         bParseErr = 1;
     }
