@@ -1,10 +1,38 @@
+#include <set>
+#include <sstream>
+
 #include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/cli/usage.hpp"
+#include "mgapi/common/src/edif/option_words.hpp"
 #include "mgapi/common/src/edif/proposals.hpp"
 #include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/edif/fixture.hpp"
 
 namespace mgapi {
 namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines SplitLines(const std::string& text) {
+    Lines lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        const size_t start = line.find_first_not_of(' ');
+        lines.push_back(start == std::string::npos ? "" : line.substr(start));
+    }
+    return lines;
+}
+
+/// The words of a list such as "Sections: a, b, c." that follow the heading, up to an "or".
+std::set<std::string> ListedWords(const Lines& lines, const std::string& heading) {
+    std::set<std::string> words;
+    for (const std::string& line : lines) {
+        if (!line.starts_with(heading)) continue;
+        std::istringstream stream(line.substr(heading.size()));
+        for (std::string word; stream >> word && word != "or";) words.insert(word.substr(0, word.find_first_of(",.")));
+    }
+    return words;
+}
 
 TEST_F(Edif, BadWordsAreRefusedAndNotQueued) {
     const std::string five = "aes128gmac-aes256gmac-aes128gcm16-aes256gcm16-aes128gmac";
@@ -33,6 +61,77 @@ TEST_F(Edif, BadWordsAreRefusedAndNotQueued) {
         EXPECT_EQ(bParseErr, !text.empty()) << words[1];
         EXPECT_TRUE(GetEConfigParameterList().empty());
     }
+}
+
+// Every key and section that the help names is accepted, and every one that is accepted is named with its limits.
+TEST_F(Edif, TheEncryptionHelpNamesTheWordsThatAreAccepted) {
+    DisplayEConfigUsage();
+    const Lines help = SplitLines(console.text());
+    struct Key {
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* limits;  ///< what the key's line says
+    };
+    const Key keys[] = {
+        {"auth", "-load", "yes", "yes, no or a number; default 1"},
+        {"remotes", "-wwpn", "21000024ff000001", "not all zero"},
+        {"sharedsecret", "-secretkey", "abc", "shared secret"},
+        {"rekey", "-keysize", "256", "128 or 256; no default"},
+        {"rekey", "-reauthtime", "86400", "default and least 86400, and at least twice the rekey time"},
+        {"rekey", "-rekeytime", "28800", "default and least 28800"},
+        {"rekey", "-reauth_retry_time", "30", "seconds; default 60"},
+        {"rekey", "-jittertime", "1800", "default and least 1800"},
+        {"rekey", "-ikeauth", "false", "true, false, yes or no"},
+        {"rekey", "-gmac", "yes", "yes or no"},
+        {"encryption", "-esp", "aes128gcm16", "aes128gmac, aes256gmac, aes128gcm16, aes256gcm16"},
+        {"encryption", "-ike", "prfsha256", "aes256, sha256, prfsha256"},
+    };
+    std::set<std::string> documented;
+    for (const std::string& line : help) {
+        if (line.starts_with('-')) documented.insert(line.substr(0, line.find(' ')));
+    }
+    std::set<std::string> accepted{"-separator"};
+    std::set<std::string> sections;
+    for (const Key& key : keys) {
+        EXPECT_EQ(request({"--set", key.section, key.key, key.value}), 0) << key.key << ": " << message;
+        accepted.insert(key.key);
+        sections.insert(key.section);
+        const auto line =
+            std::ranges::find_if(help, [&](const std::string& l) { return l.starts_with(key.key + std::string(" ")); });
+        ASSERT_NE(line, help.end()) << key.key;
+        EXPECT_THAT(*line, testing::HasSubstr(key.limits));
+    }
+    EXPECT_EQ(documented, accepted);
+    EXPECT_EQ(ListedWords(help, "Sections of --set, --add and --del:"), sections);
+    EXPECT_EQ(request({"--set", "shared_secret", "-secretkey", "abc"}), 225);
+    EXPECT_NE(request({"--set", "remotes", "-separator", ".:-"}), 0);
+    for (const char* key : {"-wwpn", "-reauth_retry_time"}) {
+        EXPECT_NE(request({"--set", key, key == std::string("-wwpn") ? "21000024ff000001" : "30"}), 0) << key;
+    }
+
+    const std::set<std::string> groups = ListedWords(help, "Groups of --list:");
+    EXPECT_EQ(groups.size(), 5U);
+    for (const std::string& group : groups) EXPECT_EQ(request({"--list", group, "all"}), 0) << group << ": " << message;
+}
+
+TEST(EdifWords, TranslationTables) {
+    const std::tuple<std::string (*)(std::string_view), const char*, const char*> cases[] = {
+        {GetKeyName, "/LOAD", "load"},
+        {GetKeyName, "-reauth_retry_time", "reauth_retry_time"},
+        {GetKeyName, "-loadx", "-loadx"},
+        {GetGroupMemberName, "/rekeytime", "/rekeytime"},
+        {GetGroupMemberName, "-rekeytime", "rekey_time"},
+        {GetGroupName, "SHARED_SECRET", "shared_secret_config"},
+        {GetGroupName, "sharedsecret", "sharedsecret"},
+        {GetSubGroupName, "sharedsecret", "shared_secret_"},
+        {GetSubGroupName, "shared_secret", "shared_secret"},
+        {GetGroupNameFromMember, "-wwpn", "remote_"},
+        {GetGroupNameFromMember, "second_keytime", "rekey_1"},
+        {GetKeyValue, "-load", "-load"},
+        {GetKeyValue, "", ""},
+    };
+    for (const auto& [lookup, word, expected] : cases) EXPECT_EQ(lookup(word), expected) << word;
 }
 
 TEST_F(Edif, ARequestWithoutRoomIsNotQueued) {

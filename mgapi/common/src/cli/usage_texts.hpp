@@ -386,22 +386,30 @@ USAGE:
 
 inline constexpr char EConfigUsage[] = R"(In-flight encryption (Lockwire), through the strongSwan plug-in
 USAGE:
-      vexcli -ec --list <section> (all | <key>)
+      vexcli -ec --list <group> (all | <key>)
       vexcli -ec --set [<section>] {<key> <value>}
-      vexcli -ec (--add | --del) [<section>] <key> <value>
-          Sections: auth, remotes, rekey, shared_secret, encryption.
-          -load        whether the plug-in is loaded
-          -separator   the separator within port names
-          -wwpn        a remote port that is not authenticated
-          -secretkey   a shared secret
-          -keysize     128 or 256
-          -reauthtime  seconds; default and least 86400, and at least twice the rekey time
-          -rekeytime   seconds; default and least 28800
-          -jittertime  seconds; default and least 1800
-          -ikeauth     whether the child association is made directly
-          -gmac        whether frames are only authenticated
-          -esp         aes128gmac, aes256gmac, aes128gcm16, aes256gcm16, joined by '-'
-          -ike         those, aes256, sha256, prfsha256, prfaesxcbc, curve25519, modp4096, joined by '-'
+      vexcli -ec --add [remotes] -wwpn <wwpn>
+      vexcli -ec --add shared_secret <secret>
+      vexcli -ec --add sharedsecret -secretkey <secret>
+      vexcli -ec --del remotes -wwpn <wwpn>
+      vexcli -ec --del remote_<n> <wwpn>
+          Groups of --list: auth, remotes, rekey, shared_secret, encryption, or one group such as remote_2.
+          Sections of --set, --add and --del: auth, remotes, rekey, sharedsecret, encryption.
+          Set only with their section: -wwpn, -reauth_retry_time.
+          -load               yes, no or a number; default 1
+          -separator          cannot be set; each remote port keeps .:-
+          -wwpn               a remote port that is not authenticated; not all zero
+          -secretkey          a shared secret
+          -keysize            128 or 256; no default, only a key size that the file holds is changed
+          -reauthtime         seconds; default and least 86400, and at least twice the rekey time; 0 never
+          -rekeytime          seconds; default and least 28800, and at most half the reauth time; 0 never
+          -reauth_retry_time  seconds; default 60
+          -jittertime         seconds; default and least 1800, and less than reauth time less rekey time
+          -ikeauth            true, false, yes or no: whether the child association is made directly; default false
+          -gmac               yes or no: whether frames are only authenticated; no default, only a value that the
+                              file holds is changed
+          -esp                aes128gmac, aes256gmac, aes128gcm16, aes256gcm16, joined by '-'
+          -ike                those, aes256, sha256, prfsha256, prfaesxcbc, curve25519, modp4096, joined by '-'
 )";
 
 inline constexpr char GetAdapterMpiFwDumpUsage[] = R"(MPI firmware dump

@@ -122,6 +122,8 @@ std::string GetGroupName(std::string_view word) { return Translate(kSections, wo
 std::string GetSubGroupName(std::string_view word) { return Translate(kSubGroups, word); }
 std::string GetGroupNameFromMember(std::string_view member) { return Translate(kMemberGroups, member); }
 
+std::string GetKeyValue(std::string_view value) { return std::string(value); }
+
 bool CheckRemoteHostName(std::string_view name) { return EqualsIgnoringCase(name, kRemotePrefix); }
 
 bool IsEdifSecretWord(std::string_view word) {

@@ -25,6 +25,9 @@ std::string GetSubGroupName(std::string_view word);
 /// The group that holds a member, or the prefix of those that do.
 std::string GetGroupNameFromMember(std::string_view member);
 
+/// The value as the configuration file takes it: values, unlike parameter words, are not translated.
+std::string GetKeyValue(std::string_view value);
+
 /// Whether the name is the bare prefix of the remote groups.
 bool CheckRemoteHostName(std::string_view name);
 

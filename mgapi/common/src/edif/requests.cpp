@@ -32,6 +32,8 @@ Request ListRequest(std::string_view name, std::string_view value) {
 
 /// An add or a delete. `namesPort` says whether the parameter is one that can name a remote port.
 Request GroupRequest(EdifCommand command, const std::string& group, bool namesPort, std::string_view value) {
+    // The value is kept as given, not looked up as a parameter word: a port name that passed its check is no such
+    // word, and a secret that happens to be one stays the secret that was given.
     EConfigParam request{.name = group, .svalue = std::string(value)};
     if (CoreIsRemoteMemberGroupStr(group) && namesPort) {
         request.groupid = EdifGroup::Remote;
@@ -91,7 +93,8 @@ int Queue(const char* routine, std::string_view commandWord, std::optional<std::
     int status = kEdifInvalidInput;
     const bool allocated = support::TryAllocate([&] {
         Request request = MakeRequest(command, section, name, value);
-        // A value that was cut to fit would be another secret or proposal than the one given.
+        // A value that was cut to fit would be another secret or proposal than the one given. The group and the name
+        // are kept whole for the same reason: a cut one could name another group than the one given.
         if (!request || request->svalue.size() > kLongestText) return;
         request->mode = command;
         g_EConfigParametersList.push_back(std::move(*request));
