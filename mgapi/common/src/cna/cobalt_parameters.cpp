@@ -202,7 +202,7 @@ int DisplayCobaltParameters(SDMDevice* pDevice, int32_t cobaltPort) {
     if (!isFCOeHBA(pDevice)) return ReportNotFcoeEngine(*pDevice);
     std::unique_ptr<COBALT_PARAMS> parameters;
     if (!support::TryAllocate([&] { parameters = std::make_unique<COBALT_PARAMS>(); })) {
-        return ReportFailure(kOutOfMemory, "Unable to allocate memory for temporary buffer!");
+        return ReportNoTemporaryBuffer();
     }
     if (const int status = GetCobaltParams(pDevice, parameters.get(), cobaltPort); status != kSuccess) {
         return ReportFailure(status, "Error getting parameter settings of selected FCoE engine (Instance %u - %s)!",
