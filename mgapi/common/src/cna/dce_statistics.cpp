@@ -526,7 +526,9 @@ int StartGetCnaStatisticsData(SDMDevice* pDevice) {
 
 int CreateThreadForCnaStatistics(SDMDevice* pDevice) {
     int result = kSuccess;
-    RunOnWorkerThread({.name = "CreateThreadForCnaStatistics"}, [&] { result = StartGetCnaStatisticsData(pDevice); });
+    RunOnWorkerThread(
+        {.name = "CreateThreadForCnaStatistics", .namedOnReadWarning = false, .namedOnRestoreWarning = false},
+        [&] { result = StartGetCnaStatisticsData(pDevice); });
     return result;
 }
 
