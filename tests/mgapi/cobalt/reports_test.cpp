@@ -47,6 +47,9 @@ std::vector<uint8_t> Counters(size_t size) {
     return block;
 }
 
+/// The size that WithoutMemoryEachStepFailsAsItOwes refuses at the moment.
+size_t g_refusedSize = 0;
+
 pugi::xml_document Document(const std::string& text) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
@@ -427,6 +430,79 @@ TEST(CobaltLogs, APanicCountOutOfAllReasonIsNotWalked) {
     const auto details = std::ranges::find(lines, "Panic Log Details:");
     ASSERT_NE(details, lines.end());
     EXPECT_THAT(std::vector(details + 1, details + 4), ElementsAre("second", "third", "first"));
+}
+
+// Only the request that cannot be had says so; a copy of an answer, a list node or an entry's buffer that cannot be
+// had fails with 115 alone, as the caller's own step owes, and a node list keeps what it had.
+TEST(CobaltLogs, WithoutMemoryEachStepFailsAsItOwes) {
+    SDMDevice& engine = AddEngine(4);
+    UseConfiguration("node.cobalt.logs.linkevents.enable=1\n");
+    std::vector<uint8_t> layout = Layout({{8, 4, 16, "Link Events"}});
+    layout.resize(1000);
+    TheProcessor().blocks = {{{5, 0}, Counters(1528)},
+                             {{1, 0}, layout},
+                             {{2, 8}, LogData(0, {"sixteen letters!"}, 16)},
+                             {{7, 0}, PanicBlock(1, 0, 3)}};
+    const char* const kNoBuffer = "Unable to allocate memory for temporary buffer!";
+    struct Case {
+        const char* name;
+        std::function<int32_t()> run;
+        size_t refused;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"monitor request", [&] { return GetCobaltStatisticsASIC(&engine); }, sizeof(S_COBALT_MGT), {kNoBuffer}},
+        {"monitor copy", [&] { return GetCobaltStatisticsASIC(&engine); }, 1528, {}},
+        {"layout request", [&] { return GetCobaltLogEntryLayout(&engine); }, sizeof(S_COBALT_MGT), {kNoBuffer}},
+        {"layout copy", [&] { return GetCobaltLogEntryLayout(&engine); }, 1000, {}},
+        {"layout node", [&] { return GetCobaltLogEntryLayout(&engine); }, sizeof(sCobaltLog), {}},
+        {"panic copy", [&] { return DisplayCobaltPanicLogData(&engine); }, 168 + 3 * 16 + 5592, {}},
+        {"panic node", [&] { return DisplayCobaltPanicLogData(&engine); }, sizeof(sCobaltPanicLog), {kNoBuffer}},
+        {"panic node, fetched", [&] { return GetCobaltPanicLog(&engine); }, sizeof(sCobaltPanicLog), {}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        harness::ConsoleCapture console;
+        {
+            g_refusedSize = test.refused;
+            const harness::AllocationFailures refused([](size_t size) { return size == g_refusedSize; });
+            EXPECT_EQ(test.run(), 115);
+        }
+        EXPECT_EQ(console.lines(), test.lines);
+        EXPECT_EQ(GetTotalEntriesInCobaltLogTableList(), 0);
+        EXPECT_EQ(GetTotalEntriesInCobaltPanicLogList(), 0);
+    }
+
+    // An entry of 16 letters needs a buffer of 17 bytes.
+    BuildLogTableEntryList(layout);
+    harness::ConsoleCapture console;
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == 17; });
+        EXPECT_EQ(PrintCobaltLogDataPerLogID(&engine, 8), 115);
+    }
+    EXPECT_THAT(console.lines(), Contains(kNoBuffer));
+    EXPECT_THAT(console.lines(), Not(Contains("sixteen letters!")));
+    FreeCobaltLogTableList();
+
+    // The third node of three: the list's storage grows from two nodes to four, and the first two stay.
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == 4 * sizeof(sCobaltLog); });
+        EXPECT_EQ(BuildLogTableEntryList(Layout({{1, 1, 8, "a"}, {2, 1, 8, "b"}, {3, 1, 8, "c"}})), 115);
+    }
+    EXPECT_EQ(GetTotalEntriesInCobaltLogTableList(), 2);
+}
+
+TEST(CobaltLogs, NoDeviceIsRefusedBeforeAnyRequest) {
+    harness::ConsoleCapture console;
+    const std::function<int32_t()> routines[] = {
+        [] { return PrintCobaltLogDataPerLogID(nullptr, 8); }, [] { return DisplayCobaltLogDataPerLogID(nullptr, 8); },
+        [] { return GetCobaltLogEntryLayout(nullptr); },       [] { return GetCobaltPanicLog(nullptr); },
+        [] { return DisplayCobaltPanicLogData(nullptr); },
+    };
+    for (const auto& routine : routines) EXPECT_EQ(routine(), 8);
+    EXPECT_THAT(console.lines(), testing::Each(std::string("Unable to find the specified FCoE engine!")));
+    EXPECT_EQ(console.lines().size(), std::size(routines));
+    EXPECT_TRUE(TheProcessor().calls.empty());
 }
 
 // ---- Firmware

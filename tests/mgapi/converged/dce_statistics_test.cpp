@@ -225,6 +225,21 @@ TEST_F(DceStatistics, AFailedFirstReadShowsNoScreenAndLeavesNoStopRequest) {
     EXPECT_EQ(Screens(console.text()), 1);
 }
 
+// Standard input is a pipe here, whose attributes can be neither read nor restored: the two warnings say so without
+// the starter's name, which its other lines carry.
+TEST_F(DceStatistics, TheStarterNamesItsThreadButNotTheTerminal) {
+    StartLibraryLog();
+    UserDceStatConfig.store("AP", "1");
+    Queue({{}, {}});
+    EXPECT_EQ(CreateThreadForCnaStatistics(library.port(0)), kSuccess);
+    const std::string log = LibraryLog();
+    for (const char* line :
+         {"\nWarning: Unable to get terminal attribute!\n", "\nWarning: Unable to restore terminal attribute!\n",
+          "CreateThreadForCnaStatistics: pthread_create OK.\n"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << log;
+    }
+}
+
 TEST_F(DceStatistics, AFailedOneShotSampleLeavesNoStopRequest) {
     std::vector<CNA64BitStatFields> counters;
     EXPECT_EQ(SampleCnaStatistics(library.port(0), counters), kXgmacStatisticsFailed);

@@ -7,6 +7,9 @@
 namespace mgapi {
 namespace {
 
+using testing::HasSubstr;
+using testing::Not;
+
 TEST_F(Edif, AFileIsWrittenBackWithNothingLost) {
     const std::string longLine = "# " + std::string(300, 'x');
     const std::pair<std::string, std::string> cases[] = {
@@ -27,6 +30,28 @@ TEST_F(Edif, AFileIsWrittenBackWithNothingLost) {
         ASSERT_EQ(CoreEDifConfigWriteToFile(config, EdifConfigPath()), 1);
         EXPECT_EQ(file(), after);
         expectDaemonAccepts();
+    }
+}
+
+// The daemon's own sections are kept as they stand, their secrets and a token's PIN with them; neither the lines read
+// nor the dump of the list show any of those, nor ours, commented out or not, in any spelling or on a line of its own.
+TEST_F(Edif, NoSecretOfTheFileReachesTheLog) {
+    use("secrets {\n   ike-a {\n      secret = hunter1\n      id = peer-a\n   }\n"
+        "   token-b { handle = 0102  pin = hunter2 }\n   eap-c { Secret=\"hunter3 hunter3\" }\n}\n"
+        "auth-els\n{\n   shared_secret_config\n   {\n      shared_secret_1\n      {\n"
+        "            #SHARED_SECRET=hunter4\n            shared_secret = hunter5\n      }\n   }\n}\n");
+    EdifConfig config;
+    ASSERT_EQ(LoadEdifConfig(config), 1);
+    std::string log;
+    for (const std::string& line : console.coreMessages()) log += line + "\n";
+    EXPECT_THAT(log, Not(HasSubstr("hunter"))) << log;
+    EXPECT_THAT(log, HasSubstr("id = peer-a"));
+    EXPECT_THAT(log, HasSubstr("secret = ********"));
+    EXPECT_THAT(log, HasSubstr("token-b { handle = 0102  pin = ********"));
+    // What is written back is the file's own.
+    ASSERT_EQ(CoreEDifConfigWriteToFile(config, EdifConfigPath()), 1);
+    for (const char* secret : {"hunter1", "pin = hunter2", "Secret=\"hunter3 hunter3\"", "hunter4", "hunter5"}) {
+        EXPECT_THAT(file(), HasSubstr(secret));
     }
 }
 

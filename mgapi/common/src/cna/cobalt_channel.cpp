@@ -7,6 +7,7 @@
 
 #include <cvsdm/sd_api.h>
 
+#include "mgapi/common/src/cna/cobalt_console.hpp"
 #include "mgapi/common/src/cna/cobalt_parameters.hpp"
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/device.hpp"
@@ -443,9 +444,17 @@ int32_t FillBuffer(const std::string& fileName, std::span<char> buffer) {
 
 uint32_t cobaltSwap(uint32_t value) { return __builtin_bswap32(value); }
 
-int FetchCobaltInformation(SDMDevice& device, int32_t type, int32_t context, std::vector<uint8_t>& block) {
+bool CopyCobaltAnswer(const S_COBALT_MGT& answer, std::vector<uint8_t>& bytes) {
+    const auto count =
+        static_cast<size_t>(std::clamp<int32_t>(answer.CobaltManageInfo.TotalByteCount, 0, kCobaltDataSize));
+    const auto* data = reinterpret_cast<const uint8_t*>(answer.CobaltManageInfo.DataBytes);
+    return support::TryAllocate([&] { bytes.assign(data, data + count); });
+}
+
+int FetchCobaltInformation(SDMDevice& device, int32_t type, int32_t context, std::vector<uint8_t>& block,
+                           NoRequest noRequest) {
     const auto request = NewCobaltRequest();
-    if (!request) return kOutOfMemory;
+    if (!request) return noRequest == NoRequest::kReported ? ReportNoTemporaryBuffer() : kOutOfMemory;
     request->iAdapter = static_cast<int32_t>(device.DeviceNumber);
     request->iParam = kCobaltManage;
     request->CobaltManageInfo.Operation = kCobaltReadInfo;
@@ -455,10 +464,7 @@ int FetchCobaltInformation(SDMDevice& device, int32_t type, int32_t context, std
     const S_COBALT_MGT* answer = GetCobaltMgtStatus();
     if (answer == nullptr) return kFailure;
     if (answer->iReserved != kSuccess) return kCobaltRequestFailed;
-    const auto count =
-        static_cast<size_t>(std::clamp<int32_t>(answer->CobaltManageInfo.TotalByteCount, 0, kCobaltDataSize));
-    const auto* bytes = reinterpret_cast<const uint8_t*>(answer->CobaltManageInfo.DataBytes);
-    return support::TryAllocate([&] { block.assign(bytes, bytes + count); }) ? kSuccess : kOutOfMemory;
+    return CopyCobaltAnswer(*answer, block) ? kSuccess : kOutOfMemory;
 }
 
 }  // namespace mgapi

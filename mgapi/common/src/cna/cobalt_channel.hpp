@@ -199,9 +199,16 @@ int32_t FillBuffer(const std::string& fileName, std::span<char> buffer);
 /// The value with its four bytes reversed.
 uint32_t cobaltSwap(uint32_t value);
 
+/// Replaces `bytes` by the answer's bytes: its byte count, at most kCobaltDataSize. Returns false when memory is short.
+[[nodiscard]] bool CopyCobaltAnswer(const S_COBALT_MGT& answer, std::vector<uint8_t>& bytes);
+
+/// Whether FetchCobaltInformation says so when its request cannot be had. The copy of the answer never does.
+enum class NoRequest { kSilent, kReported };
+
 /// Asks the processor for one information block through CobaltManage. Returns 0 with the block (at most
-/// kCobaltDataSize bytes), kOutOfMemory when the request cannot be had, kCobaltRequestFailed when the processor
-/// refused, or kFailure when the channel has no record.
-int FetchCobaltInformation(SDMDevice& device, int32_t type, int32_t context, std::vector<uint8_t>& block);
+/// kCobaltDataSize bytes), kOutOfMemory when the request or the copy of the answer cannot be had,
+/// kCobaltRequestFailed when the processor refused, or kFailure when the channel has no record.
+int FetchCobaltInformation(SDMDevice& device, int32_t type, int32_t context, std::vector<uint8_t>& block,
+                           NoRequest noRequest = NoRequest::kSilent);
 
 }  // namespace mgapi

@@ -45,10 +45,7 @@ int Answer(SDMDevice& device, int failure, const char* what, std::vector<uint8_t
                              answer->iReserved, support::FieldText(answer->acReserved).c_str(), device.DeviceNumber,
                              model.c_str());
     }
-    const auto count =
-        static_cast<size_t>(std::clamp<int32_t>(answer->CobaltManageInfo.TotalByteCount, 0, kCobaltDataSize));
-    const auto* data = reinterpret_cast<const uint8_t*>(answer->CobaltManageInfo.DataBytes);
-    return support::TryAllocate([&] { bytes.assign(data, data + count); }) ? kSuccess : ReportNoTemporaryBuffer();
+    return CopyCobaltAnswer(*answer, bytes) ? kSuccess : ReportNoTemporaryBuffer();
 }
 
 /// A request to read or write `size` bytes of the engine's memory from `address`; null without memory.

@@ -1,6 +1,7 @@
 #include "mgapi/common/src/cna/cobalt_logs.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include "mgapi/common/src/cna/cobalt_channel.hpp"
 #include "mgapi/common/src/cna/cobalt_console.hpp"
@@ -15,6 +16,7 @@
 #include "mgapi/core/device.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/bytes.hpp"
+#include "support/memory.hpp"
 #include "support/row_text.hpp"
 #include "support/text.hpp"
 
@@ -122,30 +124,36 @@ uint16_t Half(ByteView block, size_t offset) { return block.read<le16>(offset).v
 uint32_t Word(ByteView block, size_t offset) { return block.read<le32>(offset).value_or(le32{}).value(); }
 
 /// Prints the non-empty entries of a circular log that lie wholly in the block, oldest first: from the head to the
-/// end, then from the start to the head. Returns how many were printed. Only the entries inside the block are visited,
-/// so a count word of the processor's that is out of all reason costs nothing.
-int PrintEntries(ByteView block, size_t first, size_t head, size_t count, size_t size) {
+/// end, then from the start to the head. Returns how many were printed, or nothing when an entry's buffer cannot be
+/// had. Only the entries inside the block are visited, so a count word of the processor's that is out of all reason
+/// costs nothing.
+std::optional<int> PrintEntries(ByteView block, size_t first, size_t head, size_t count, size_t size) {
     int printed = 0;
     if (size == 0 || block.size() <= first) return printed;
     const size_t inBlock = (block.size() - first) / size;
     const auto print = [&](size_t from, size_t to) {
         for (size_t index = from; index < std::min(to, inBlock); ++index) {
-            std::string text = support::FieldText(block.clamp(first + index * size, size));
+            std::string text;
+            if (!support::TryAllocate([&] { text = support::FieldText(block.clamp(first + index * size, size)); })) {
+                return false;
+            }
             Trim(text);
             if (text.empty()) continue;
             tcfxPrint("%s", text.c_str());
             ++printed;
         }
+        return true;
     };
-    if (head < count) print(head, count);
-    print(0, head);
+    if (head < count && !print(head, count)) return std::nullopt;
+    if (!print(0, head)) return std::nullopt;
     return printed;
 }
 
-/// Fetches a block. Returns 0, kOutOfMemory with its message, or kFailure for the caller to say why.
+/// Fetches a block. Returns 0, kOutOfMemory (with its message when the request could not be had), or kFailure for the
+/// caller to say why.
 int Fetch(SDMDevice& device, int32_t type, int32_t context, std::vector<uint8_t>& block) {
-    const int status = FetchCobaltInformation(device, type, context, block);
-    if (status == kOutOfMemory) return ReportNoTemporaryBuffer();
+    const int status = FetchCobaltInformation(device, type, context, block, NoRequest::kReported);
+    if (status == kOutOfMemory) return status;
     return status == kSuccess ? kSuccess : kFailure;
 }
 
@@ -197,8 +205,14 @@ int32_t BuildLogTableEntryList(std::span<const uint8_t> pLogTableBuffer) {
         log.LogID = Half(*record, OFFSET_LOG_ID);
         log.NumEntries = Half(*record, OFFSET_NUM_ENTRIES);
         log.EntrySize = Half(*record, OFFSET_ENTRY_SIZE);
-        log.LogName = support::Trimmed(support::FieldText(record->clamp(OFFSET_LOG_NAME, BYTES_LOG_NAME)), kNameBlanks);
-        g_pCobaltLogTableList.push_back(std::move(log));
+        // The nodes added so far stay: callers free the list after use whatever the result.
+        if (!support::TryAllocate([&] {
+                log.LogName =
+                    support::Trimmed(support::FieldText(record->clamp(OFFSET_LOG_NAME, BYTES_LOG_NAME)), kNameBlanks);
+                g_pCobaltLogTableList.push_back(std::move(log));
+            })) {
+            return kOutOfMemory;
+        }
     }
     return kSuccess;
 }
@@ -285,6 +299,7 @@ int32_t DisplayCobaltLogDataPerLogID(SDMDevice* pDevice, int32_t iLogID) {
 }
 
 int32_t PrintCobaltLogDataPerLogID(SDMDevice* pDevice, int32_t iLogID) {
+    if (pDevice == nullptr) return ReportNoFcoeEngine(kAdapterNotFound);
     std::vector<uint8_t> block;
     if (const int status = Fetch(*pDevice, kCobaltInfoLogData, iLogID, block); status != kSuccess) {
         if (status != kFailure) return status;
@@ -316,10 +331,11 @@ int32_t PrintSpecificLogData(std::span<const uint8_t> pBuffer, int32_t iLogID) {
     tcfxPrint("LogID=%d LogName=%s", iLogID, log->LogName.c_str());
     PrintCobaltRule(kLogRuleWidth);
     const ByteView block(pBuffer);
-    const int printed =
+    const std::optional<int> printed =
         PrintEntries(block, kFirstLogEntry, Half(block, 0), static_cast<size_t>(std::max(log->NumEntries, 0)),
                      static_cast<size_t>(std::max(log->EntrySize, 0)));
-    if (printed == 0) tcfxPrint("No data");
+    if (!printed) return kOutOfMemory;
+    if (*printed == 0) tcfxPrint("No data");
     return kSuccess;
 }
 
@@ -370,8 +386,7 @@ int32_t BuildPanicLogEntryList(uint32_t iHBAInstance, std::span<const uint8_t> p
     for (size_t number = 0; number < std::size(node.GenPurposeRegs); ++number) {
         node.GenPurposeRegs[number] = Word(block, kRegistersAt + number * sizeof(uint32_t));
     }
-    g_pCobaltPanicLogTableList.push_back(node);
-    return kSuccess;
+    return support::TryAllocate([&] { g_pCobaltPanicLogTableList.push_back(node); }) ? kSuccess : kOutOfMemory;
 }
 
 int32_t PrintPanicLogData(uint32_t iHBAInstance, std::span<const uint8_t> pPanicLogBuffer) {
@@ -406,7 +421,7 @@ int32_t PrintPanicLogData(uint32_t iHBAInstance, std::span<const uint8_t> pPanic
     tcfxPrint("Panic Log Details:");
     const ByteView block(pPanicLogBuffer);
     const size_t first = kPanicHeaderSize + OFFSET_PANIC_LOG_ENTRY;
-    PrintEntries(block, first, node->LogHead, node->NumLogEntries, node->LogEntrySize);
+    if (!PrintEntries(block, first, node->LogHead, node->NumLogEntries, node->LogEntrySize)) return kOutOfMemory;
 
     // Counts that point past the block leave the snapshots empty rather than read beyond it.
     const uint64_t entries = uint64_t{node->NumLogEntries} * node->LogEntrySize;

@@ -78,7 +78,8 @@ struct sCobaltPanicLog {
 /// Asks for the layout and appends its logs to the layout list. Returns 0, kAdapterNotFound, kOutOfMemory or
 /// kCobaltLogLayoutFailed, with its message printed.
 int32_t GetCobaltLogEntryLayout(SDMDevice* pDevice);
-/// Appends one node per log of the block, as far as the block holds them. Returns 0.
+/// Appends one node per log of the block, as far as the block holds them. Returns 0, or kOutOfMemory when a node
+/// cannot be had, keeping the nodes appended before it.
 int32_t BuildLogTableEntryList(std::span<const uint8_t> pLogTableBuffer);
 const std::vector<sCobaltLog>& GetCobaltLogTableList();
 int32_t GetTotalEntriesInCobaltLogTableList();
@@ -101,9 +102,10 @@ int32_t ListCobaltLogEntryLayOut(SDMDevice* pDevice);
 void PrintCobaltLogTableList(const SDMDevice* pDevice);
 /// The entries of one log. Returns 0, kAdapterNotFound, kCobaltLogIdNotFound or the status of the layout or the data.
 int32_t DisplayCobaltLogDataPerLogID(SDMDevice* pDevice, int32_t iLogID);
-/// Returns 0, kCobaltLogDataFailed or the status of the print.
+/// Returns 0, kAdapterNotFound (with its message) for no device, kCobaltLogDataFailed or the status of the print.
 int32_t PrintCobaltLogDataPerLogID(SDMDevice* pDevice, int32_t iLogID);
-/// Returns 0, kCobaltNoLogData for no block (an empty one) or kCobaltLogIdNotFound.
+/// Returns 0, kCobaltNoLogData for no block (an empty one), kCobaltLogIdNotFound, or kOutOfMemory when an entry
+/// cannot be copied.
 int32_t PrintSpecificLogData(std::span<const uint8_t> pBuffer, int32_t iLogID);
 
 // ---- The panic log
@@ -112,9 +114,10 @@ int32_t PrintSpecificLogData(std::span<const uint8_t> pBuffer, int32_t iLogID);
 int32_t GetCobaltPanicLog(SDMDevice* pDevice);
 /// Returns kAdapterNotFound, kCobaltPanicLogFailed, kOutOfMemory or the print's status.
 int32_t DisplayCobaltPanicLogData(SDMDevice* pDevice);
-/// Appends the block's header for the instance. Returns 0.
+/// Appends the block's header for the instance. Returns 0, or kOutOfMemory when the node cannot be had.
 int32_t BuildPanicLogEntryList(uint32_t iHBAInstance, std::span<const uint8_t> pPanicLogBuffer);
-/// Returns 0, kCobaltNoLogData for no block (an empty one), or kCobaltNoPanicLog.
+/// Returns 0, kCobaltNoLogData for no block (an empty one), kCobaltNoPanicLog, or kOutOfMemory when an entry cannot
+/// be copied.
 int32_t PrintPanicLogData(uint32_t iHBAInstance, std::span<const uint8_t> pPanicLogBuffer);
 void PrintCobaltPanicLogList(const SDMDevice* pDevice);
 const std::vector<sCobaltPanicLog>& GetCobaltPanicLogTableList();

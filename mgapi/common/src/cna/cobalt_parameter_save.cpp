@@ -29,6 +29,7 @@ struct Rule {
 constexpr int32_t kByteValues = 255;
 constexpr int32_t kHalfValues = 65535;
 
+// Every range starts at 0: the fields are unsigned, so a negative value would reach the adapter as a huge number.
 constexpr Rule kRules[] = {
     {"PortSelection", &COBALT_PARAMS::PortSelection, 0, 1, nullptr, false},
     {"PortType", &COBALT_PARAMS::PortType, 0, 1},

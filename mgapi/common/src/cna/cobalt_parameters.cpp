@@ -129,6 +129,7 @@ uint8_t getBitMask() {
 
 void CopyBitMask(std::span<const int32_t, 8> mask) { std::copy(mask.begin(), mask.end(), iUserMask); }
 
+// A token that is not a number is refused as one beyond the highest priority is, rather than read as priority 0.
 int32_t GetCobaltPauseBitMask(std::string_view priorities) {
     int32_t selection[CHAR_BIT] = {};
     for (const std::string_view token : support::Tokens(priorities, "=,\r\n\t")) {
@@ -179,6 +180,8 @@ int UpdateCobaltParams(SDMDevice* pDevice, PCOBALT_PARAMS pCobaltParams, int32_t
     if (pDevice == nullptr) return kAdapterNotFound;
     const auto request = NewCobaltRequest();
     if (!request) return kOutOfMemory;
+    // Unlike a read, which has no device for a port value other than 0 or 1, a write goes to the partner for any
+    // value but 0: the two are chosen differently on purpose.
     SDMDevice* port = cobaltPort == 0 ? pDevice : FindAdapterPortMultiPortHBA(pDevice);
     if (port == nullptr) return kAdapterNotFound;
     request->iAdapter = static_cast<int32_t>(port->DeviceNumber);
@@ -202,7 +205,7 @@ int DisplayCobaltParameters(SDMDevice* pDevice, int32_t cobaltPort) {
     if (!isFCOeHBA(pDevice)) return ReportNotFcoeEngine(*pDevice);
     std::unique_ptr<COBALT_PARAMS> parameters;
     if (!support::TryAllocate([&] { parameters = std::make_unique<COBALT_PARAMS>(); })) {
-        return ReportFailure(kOutOfMemory, "Unable to allocate memory for temporary buffer!");
+        return ReportNoTemporaryBuffer();
     }
     if (const int status = GetCobaltParams(pDevice, parameters.get(), cobaltPort); status != kSuccess) {
         return ReportFailure(status, "Error getting parameter settings of selected FCoE engine (Instance %u - %s)!",

@@ -352,6 +352,7 @@ constexpr CobaltFieldTable kAsicRows[] = {
     {464, "F1, Correctable Errors", "<F1_Correctable_Errors>", "</F1_Correctable_Errors>", nullptr, 0, kFieldCounter64},
     {472, "F1, Uncorrectable Errors", "<F1_Uncorrectable_Errors>", "</F1_Uncorrectable_Errors>", nullptr, 0,
      kFieldCounter64},
+    // An XML name cannot hold a blank, so this one has an underscore where the processor's own text has a blank.
     {480, "Egress Queue Packet Buffer, Correctable Errors", "<EgressQueuePacketBuffer_Correctable_Errors>",
      "</EgressQueuePacketBuffer_Correctable_Errors>", nullptr, 0, kFieldCounter64},
     {488, "Egress Queue Packet Buffer, Uncorrectable Errors", "<EgressQueuePacketBuffer_Uncorrectable_Errors>",

@@ -61,8 +61,8 @@ struct Monitor {
 /// Fetches the monitor's block through `port` and shows it for `device`.
 int32_t RunMonitor(SDMDevice& device, SDMDevice& port, const Monitor& monitor) {
     std::vector<uint8_t> block;
-    const int status = FetchCobaltInformation(port, monitor.type, monitor.context, block);
-    if (status == kOutOfMemory) return ReportNoTemporaryBuffer();
+    const int status = FetchCobaltInformation(port, monitor.type, monitor.context, block, NoRequest::kReported);
+    if (status == kOutOfMemory) return status;
     if (status != kSuccess) {
         const bool refused = status == kCobaltRequestFailed;
         if (monitor.what != nullptr && (!refused || monitor.reportsRefusal)) {

@@ -214,6 +214,7 @@ void LoadTable(std::vector<Entry>& list, ByteView block, uint16_t bufferSize, co
             TcliDebug("LoadCnaStatTableStructure: Incorrect Data Type=%d", row->FieldType);
             continue;
         }
+        // A list shorter than the table takes what fits, and the rest of the table is not decoded.
         if (next >= list.size()) return;
         Entry& entry = list[next++];
         support::SetFieldText(std::span<char>(entry.Name), row->FieldName ? row->FieldName.get() : "");
@@ -261,6 +262,8 @@ void PrintTable(const std::vector<Entry>& list, const char* textFormat) {
     }
 }
 
+// Nothing sets g_IsUsing32BitStatField and the monitor clears it, and only the 64-bit list is ever allocated: the
+// four-byte branch is kept for callers that select it, and would show no counters until its list is allocated too.
 void DecodeSortPrint(ByteView block) {
     const auto size = static_cast<uint16_t>(std::min<size_t>(block.size(), UINT16_MAX));
     if (g_IsUsing32BitStatField) {
@@ -425,6 +428,7 @@ void PrintCnaStatisticsInfo(SDMDevice* pDevice, ByteView pStatsBuffer) {
     } else {
         const std::string rule(kScreenRule, '-');
         tcfxPrint("%s", rule.c_str());
+        // Without a device there is nothing to name, so the heading line is left out.
         if (pDevice) {
             tcfxPrint("DCE Statistics Details for CNA Instance %d - %s", pDevice->DeviceNumber,
                       DisplayModel(*pDevice).c_str());
@@ -526,7 +530,9 @@ int StartGetCnaStatisticsData(SDMDevice* pDevice) {
 
 int CreateThreadForCnaStatistics(SDMDevice* pDevice) {
     int result = kSuccess;
-    RunOnWorkerThread({.name = "CreateThreadForCnaStatistics"}, [&] { result = StartGetCnaStatisticsData(pDevice); });
+    RunOnWorkerThread(
+        {.name = "CreateThreadForCnaStatistics", .namedOnReadWarning = false, .namedOnRestoreWarning = false},
+        [&] { result = StartGetCnaStatisticsData(pDevice); });
     return result;
 }
 

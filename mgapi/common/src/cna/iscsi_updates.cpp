@@ -111,8 +111,17 @@ int TellWriteFailure(int result, const char* what, const SDMDevice& port, SD_UIN
 }
 
 /// A region's size; with `reported`, a failure is told with `failure` as the result.
-int SizeRegion(const SDMDevice& port, uint32_t region, uint32_t& size, bool reported, int failure) {
+/// The size of a region that must hold an image of `imageSize` bytes. The adapter's flash layout gives it, and a region
+/// smaller than the image could take neither the derived addresses or names nor the checksum: it counts as a region
+/// that cannot be had, before anything is written.
+int RegionSizeFor(const SDMDevice& port, uint32_t region, size_t imageSize, uint32_t& size) {
     const int status = GetOptionROMRegionSize(&port, region, size);
+    return status == kSuccess && size < imageSize ? kRegionUnreadable : status;
+}
+
+int SizeRegion(const SDMDevice& port, uint32_t region, uint32_t& size, bool reported, int failure,
+               size_t imageSize = 0) {
+    const int status = RegionSizeFor(port, region, imageSize, size);
     if (status == kSuccess || !reported) return status;
     return Tell(failure, RegionUnreadableText(port));
 }
@@ -196,7 +205,7 @@ int UpdateParameters(const Procedures& procedures, SDMDevice* device, const char
     const SDMDevice& port = update.port();
 
     uint32_t size = 0;
-    if (const int status = GetOptionROMRegionSize(&port, kRegionIscsiParameters, size)) {
+    if (const int status = RegionSizeFor(port, kRegionIscsiParameters, kIscsiParametersSize, size)) {
         return procedures.reportsRegionFailures ? update.tellStatus(status) : status;
     }
     Bytes region;
@@ -247,8 +256,8 @@ int UpdateFactoryDefaults(const Procedures& procedures, SDMDevice* device, const
     const auto valid = k4k ? IsIscsiFactoryDefaultsValid : IsTundraIscsiFactoryDefaultsValid;
 
     uint32_t size = 0;
-    if (const int status =
-            SizeRegion(port, kRegionIscsiFactoryDefaults, size, procedures.reportsRegionFailures, kRegionUnreadable)) {
+    if (const int status = SizeRegion(port, kRegionIscsiFactoryDefaults, size, procedures.reportsRegionFailures,
+                                      kRegionUnreadable, kIscsiFactoryDefaultsSize)) {
         return status;
     }
     Bytes region;

@@ -47,15 +47,16 @@ int CreateReadWriteBufferThreadTest(SDMDevice* device) {
 }
 
 int CreateFCPingThreadTest(SDMDevice* device) {
-    return StateAfter({__func__}, StartAdapterDiagnosticsFCPingTest, device);
+    return StateAfter({.name = __func__, .namedOnRestoreWarning = false}, StartAdapterDiagnosticsFCPingTest, device);
 }
 
 int CreateCTPingThreadTest(SDMDevice* device) {
-    return StateAfter({__func__}, StartAdapterDiagnosticsCTPingTest, device);
+    return StateAfter({.name = __func__, .namedOnRestoreWarning = false}, StartAdapterDiagnosticsCTPingTest, device);
 }
 
 int CreateCTFabricTraceRouteThreadTest(SDMDevice* device) {
-    return StateAfter({__func__}, StartAdapterDiagnosticsCTFabricTraceRouteTest, device);
+    return StateAfter({.name = __func__, .namedOnRestoreWarning = false}, StartAdapterDiagnosticsCTFabricTraceRouteTest,
+                      device);
 }
 
 int CreateEchoElsPingThreadTest(SDMDevice* device) {

@@ -88,6 +88,8 @@ int CoreEDifConfigCreateListFromFile(EdifConfig& config, const std::string& path
     const auto content = support::ReadAll(file.get());
     if (!content) return kEdifFileIoError;
     EdifParser parser(config);
+    // The file is split at its line feeds, whatever the length of a line: read in pieces of a fixed size, a long line
+    // would become several entries, each short of its last character.
     for (const std::string_view line : support::Split(support::ByteView(*content).chars(), '\n'))
         parser.CoreConfigParseString(line);
     return kEdifFileDone;

@@ -15,9 +15,15 @@ bool Is(const EDIFCONF& node, std::string_view name, EdifGroup group) {
     return node.group == group && EqualsIgnoringCase(node.name, name);
 }
 
+/// Whether the list is empty, which every search logs.
+bool IsEmptyList(const char* caller, const EdifConfig& config) {
+    if (config.empty()) CoreDebug("%s: List is empty!", caller);
+    return config.empty();
+}
+
 template <typename Predicate>
 EdifIndex Find(const char* caller, const EdifConfig& config, Predicate matches) {
-    if (config.empty()) CoreDebug("%s: List is empty!", caller);
+    IsEmptyList(caller, config);
     const auto found = std::find_if(config.begin(), config.end(), matches);
     return found == config.end() ? EdifIndex() : found - config.begin();
 }
@@ -34,11 +40,21 @@ EdifIndex InForceFirst(const EdifConfig& config, size_t begin, size_t end, Predi
     return commentedOut;
 }
 
+/// Whether a group entry search may find `member`: a member keyword, or one of the headers that stand among a section's
+/// members (a shared secret group, or the proposals' own section).
+bool IsGroupEntryName(std::string_view member) {
+    return EdifGroupOfMember(member) != EdifGroup::None || CoreIsAlgorithmConfigGroupStr(member) ||
+           CoreIsSharedSecretGroupStr(member);
+}
+
+/// The first entry named `member` from the header (itself included) to its closing brace; comments, braces and the
+/// daemon's lines are no entries.
 EdifIndex FindMember(const EdifConfig& config, EdifIndex header, std::string_view member) {
-    if (!header) return {};
+    if (!header || !IsGroupEntryName(member)) return {};
     const size_t end = FindClosingBrace(config, *header).value_or(config.size());
-    return InForceFirst(config, *header, end,
-                        [&](const EDIFCONF& node) { return node.isMember() && EqualsIgnoringCase(node.name, member); });
+    return InForceFirst(config, *header, end, [&](const EDIFCONF& node) {
+        return (node.isMember() || node.isHeader()) && EqualsIgnoringCase(node.name, member);
+    });
 }
 
 bool SetValue(EdifConfig& config, std::string_view name, EdifGroup group, size_t idx, EdifType type, EDIFVAL value) {
@@ -87,7 +103,7 @@ EdifIndex configGetGroupIndex(const EdifConfig& config, std::string_view name, E
 }
 
 EdifIndex configGetMemberIndex(const EdifConfig& config, std::string_view name, EdifGroup group) {
-    if (config.empty()) CoreDebug("%s: List is empty!", __func__);
+    IsEmptyList(__func__, config);
     return InForceFirst(config, 0, config.size(), [&](const EDIFCONF& node) { return Is(node, name, group); });
 }
 
@@ -115,7 +131,10 @@ EdifIndex configSearchGroupEntry(const EdifConfig& config, std::string_view name
 
 EdifIndex configSearchSectionEntry(const EdifConfig& config, std::string_view name, std::string_view member,
                                    EdifGroup group) {
-    if (EdifGroupOfMember(member) != group) return {};
+    if (EdifGroupOfMember(member) != group) {
+        IsEmptyList(__func__, config);
+        return {};
+    }
     return configSearchGroupEntry(config, name, member, EdifGroupOfHeader(name));
 }
 
@@ -135,10 +154,12 @@ std::optional<NewRemoteGroup> configGetDisabledRemotesGroupIndex(const EdifConfi
 }
 
 bool configValidateGroupName(const EdifConfig& config, std::string_view name, EdifGroup group) {
-    return !config.empty() && (group == EdifGroup::Remote || group == EdifGroup::SharedSecret) &&
+    if (IsEmptyList(__func__, config)) return false;
+    return (group == EdifGroup::Remote || group == EdifGroup::SharedSecret) &&
            !configGetGroupIndex(config, name, group);
 }
 
+// WWPNs are the only values this is asked about, and their hexadecimal digits name the same port in either case.
 bool configFindDuplicateStringValue(const EdifConfig& config, std::string_view text, EdifGroup group) {
     const auto holdsText = [&](const EDIFCONF& node) {
         return node.group == group && node.type == EdifType::Text && !node.value.disabled &&

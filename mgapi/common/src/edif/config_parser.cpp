@@ -31,6 +31,8 @@ std::string_view TakeValue(std::string_view& rest) {
 
 bool StartsWith(std::string_view rest, bool (*inClass)(char)) { return !rest.empty() && inClass(rest.front()); }
 
+// A secret and a WWPN stay the text they were, leading zeros and all, and so does a number that would not fit: read
+// as a number, the next write-back would change them.
 std::optional<int32_t> IntegerValue(std::string_view key, std::string_view value) {
     if (CoreIsSharedSecretGroupMemberStr(key) || support::EqualsIgnoringCase(key, edif::kWwpn)) return std::nullopt;
     return ParseEdifInteger(value);

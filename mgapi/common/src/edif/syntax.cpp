@@ -112,10 +112,19 @@ bool IsStorableEdifValue(std::string_view text) {
 }
 
 std::string MaskedEdifLine(std::string_view line) {
-    const size_t key = support::ToLower(line).find(kSharedSecret);
-    const size_t assignment = line.find('=', key);
-    if (assignment == std::string_view::npos) return std::string(line);
-    return std::string(line.substr(0, assignment + 1)) + " " + kSecretMask;
+    // The key of each assignment is the word before its '='; a line may hold several, as in a group on one line.
+    for (size_t assignment = line.find('='); assignment != std::string_view::npos;
+         assignment = line.find('=', assignment + 1)) {
+        const std::string_view before = CoreRTrim(line.substr(0, assignment));
+        const size_t start = before.find_last_of(" \t{};#!");
+        const std::string_view key = start == std::string_view::npos ? before : before.substr(start + 1);
+        // Whatever follows a secret's key is masked to the end of the line, so that no form of its value, quoted or
+        // not, nor a later value on the line shows.
+        if (IsOneOf(key, {kSharedSecret, kDaemonSecret, kDaemonPin})) {
+            return std::string(line.substr(0, assignment + 1)) + " " + kSecretMask;
+        }
+    }
+    return std::string(line);
 }
 
 }  // namespace mgapi

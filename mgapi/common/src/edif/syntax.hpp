@@ -47,6 +47,10 @@ inline constexpr const char* kIkeProposal = "ike_proposal";
 inline constexpr const char* kAll = "all";
 /// What logs, messages and displays show in place of a secret.
 inline constexpr const char* kSecretMask = "********";
+// The keys of the daemon's own sections, which the file keeps as they stand, whose values are secrets: a secret of
+// any kind, and the PIN of a token.
+inline constexpr const char* kDaemonSecret = "secret";
+inline constexpr const char* kDaemonPin = "pin";
 
 inline constexpr std::string_view kBlanks = " \t";
 
@@ -118,7 +122,8 @@ bool IsEdifSection(EdifGroup group);
 /// Whether we and the IKE daemon would both read the text back from the file as one whole value, and nothing but that.
 bool IsStorableEdifValue(std::string_view text);
 
-/// A line of the file as it may be logged: whatever is assigned to a shared secret is masked.
+/// A line of the file as it may be logged: whatever is assigned to a shared secret, or to a secret or a PIN of the
+/// daemon's own sections, is masked.
 std::string MaskedEdifLine(std::string_view line);
 
 }  // namespace mgapi

@@ -190,7 +190,8 @@ int StartQueryHBAStatistics(SDMDevice* device) {
 }
 
 int CreateThreadForHBAStatistics(SDMDevice* device) {
-    return StartMonitor([&] { return StartQueryHBAStatistics(device); }, g_HBAStatisticsResult, {__func__});
+    return StartMonitor([&] { return StartQueryHBAStatistics(device); }, g_HBAStatisticsResult,
+                        {.name = __func__, .namedOnReadWarning = false});
 }
 
 void PrintHBAStatisticsHeader() {

@@ -46,10 +46,14 @@ const char* ThreadFailureText(int error) {
 }
 
 bool RunOnWorkerThread(const WorkerStarter& starter, const std::function<void()>& worker, int* creationError) {
-    const std::string prefix = starter.namedOnEveryLine ? std::string(starter.name) + ": " : "";
+    const auto prefixIf = [&](bool named) { return named ? std::string(starter.name) + ": " : std::string(); };
+    const std::string prefix = prefixIf(starter.namedOnEveryLine);
     const int saved = get_terminfo();
     TcliDebug("%s: get_terminfo() returns %d", starter.name, saved);
-    if (saved != 0) TCLILogMessage(kLogWarning, "%sUnable to get terminal attribute!", prefix.c_str());
+    if (saved != 0) {
+        TCLILogMessage(kLogWarning, "%sUnable to get terminal attribute!",
+                       prefixIf(starter.namedOnReadWarning.value_or(starter.namedOnEveryLine)).c_str());
+    }
 
     Job job{worker};
     const int error = pthread_create(&g_coreLoopThreadHandle, nullptr, RunJob, &job);
@@ -68,7 +72,8 @@ bool RunOnWorkerThread(const WorkerStarter& starter, const std::function<void()>
     }
 
     if (restore_terminfo() != 0) {
-        TCLILogMessage(kLogWarning, "%sUnable to restore terminal attribute!", prefix.c_str());
+        TCLILogMessage(kLogWarning, "%sUnable to restore terminal attribute!",
+                       prefixIf(starter.namedOnRestoreWarning.value_or(starter.namedOnEveryLine)).c_str());
         RestoreLineInput();
     }
     if (job.failure) std::rethrow_exception(job.failure);

@@ -4,6 +4,7 @@
 #include <pthread.h>
 
 #include <functional>
+#include <optional>
 
 namespace mgapi {
 
@@ -13,10 +14,14 @@ inline pthread_t g_coreLoopThreadHandle{};
 /// What an error of pthread_create means.
 const char* ThreadFailureText(int error);
 
-/// How a starter words its log.
+/// How a starter words its log. The line with get_terminfo's result always carries the name.
 struct WorkerStarter {
     const char* name;
-    bool namedOnEveryLine = true;  ///< otherwise only on the line about the terminal's attributes
+    bool namedOnEveryLine = true;  ///< on the lines about the thread, and by default on the terminal's warnings
+    /// Whether the warnings that the terminal's attributes cannot be read, or restored, carry the name; unset: as the
+    /// other lines. The starters differ in this.
+    std::optional<bool> namedOnReadWarning;
+    std::optional<bool> namedOnRestoreWarning;
     bool logsTeardown = false;
 };
 
