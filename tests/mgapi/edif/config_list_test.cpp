@@ -17,9 +17,9 @@ EdifConfig Parse(const std::string& text) {
 // A group's member may be a header of its own: a shared secret group of the section, or the proposals' section
 // itself, also where the search begins there. A name that is no member keyword finds nothing.
 TEST_F(Edif, AGroupEntryMayBeAHeader) {
-    const EdifConfig config =
-        Parse("auth-els\n{\nshared_secret_config\n{\nshared_secret_1\n{\nshared_secret = a\n}\n}\n"
-              "algorithm_config\n{\nesp_proposal = x\n}\n}\n");
+    const EdifConfig config = Parse(
+        "auth-els\n{\nshared_secret_config\n{\nshared_secret_1\n{\nshared_secret = a\n}\n}\n"
+        "algorithm_config\n{\nesp_proposal = x\n}\n}\n");
     const struct {
         const char* name;
         const char* member;
