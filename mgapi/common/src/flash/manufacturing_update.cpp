@@ -89,11 +89,13 @@ public:
 
     /// The image flash counts like an area, for every type: a port whose image could not be written is not updated,
     /// whatever its areas gave. A type that the flash does not serve (the second Anvil type is one of the areas only)
-    /// writes nothing and is no failure.
+    /// writes nothing and is no failure; the type decides that, since a port that refuses a type the flash serves
+    /// answers the same status.
     void flashPort(SDMDevice& port, uint32_t updateType) {
         if (!image_) return;
         TcliDebug("%s: Flashing Multiboot Image to HBA (SSDID=0x%04x)..", routine_, GetNvramSubsystemIds(port).device);
-        countFlash(XMFGUpdateFlashFromFileToHBAPort(&port, image_, updateType));
+        const int result = XMFGUpdateFlashFromFileToHBAPort(&port, image_, updateType);
+        if (FamilyOf(updateType)) countFlash(result);
     }
 
     int resultOfOnePort() const {
@@ -103,8 +105,8 @@ public:
 
     int resultOfAllPorts() const {
         if (!succeeded_) return failed_ ? kUpdateFailed : kUpdateSkipped;
-        const bool lastWasFailure = !IsDone(lastStatus_) && !IsNotNeeded(lastStatus_) &&
-                                    lastStatus_ != kNothingToUpdate && lastStatus_ != kFlashUnsupported;
+        const bool lastWasFailure =
+            !IsDone(lastStatus_) && !IsNotNeeded(lastStatus_) && lastStatus_ != kNothingToUpdate;
         return failed_ && lastWasFailure ? lastStatus_ : resultOfOnePort();
     }
 
@@ -185,7 +187,7 @@ private:
 
     void countFlash(int result) {
         if (result == kRebootRequired) needsReboot_ = true;
-        if (result != kNothingToUpdate && result != kFlashUnsupported) count(result);
+        if (result != kNothingToUpdate) count(result);
         lastStatus_ = result;
     }
 
