@@ -80,7 +80,11 @@ DriverStatus Call(const Operation& operation, const cv_priv_db& port, const auto
         fill(*record);
         if (exchange.send()) {
             const auto& answer = std::as_const(*record);
-            if constexpr (std::is_void_v<decltype(take(answer))>) {
+            using Taken = decltype(take(answer));
+            // A take that answered true or false would turn every good answer down with status 1.
+            static_assert(std::is_void_v<Taken> || std::is_same_v<Taken, DriverStatus>,
+                          "a take returns nothing or a driver status");
+            if constexpr (std::is_void_v<Taken>) {
                 take(answer);
             } else if (const DriverStatus refusal = take(answer); refusal != kDriverOk) {
                 exchange.refuse(refusal);

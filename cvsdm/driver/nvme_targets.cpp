@@ -82,7 +82,7 @@ void AddControllerList(const cv_priv_db& port, cv_nvme_tgt& target, const std::v
 
 /// Asks for a target's controller numbers and reads them where the answer lies: the list takes 128 KiB, of which an
 /// answer sets a few, so a copy of it would cost far more than the call. False when there was no memory for the
-/// record or for the numbers.
+/// record; no memory for the numbers leaves this target without controllers, as a failed answer does.
 bool AddControllers(const cv_priv_db& port, cv_nvme_tgt& target) {
     std::vector<std::uint16_t> numbers;
     {
@@ -92,7 +92,7 @@ bool AddControllers(const cv_priv_db& port, cv_nvme_tgt& target) {
         AddressTo(target, record->data);
         if (exchange.send() && exchange.status() == kDriverOk &&
             !support::TryAllocate([&] { numbers = ControllerNumbers(record->data); })) {
-            return false;
+            return true;
         }
     }
     AddControllerList(port, target, numbers);

@@ -134,6 +134,36 @@ TEST_F(Nvme, AnAllocationFailureEndsOnlyThatLevelOfTheLists) {
     }
 }
 
+// The controller numbers are one level: without room for them a target has no controllers, and the walk goes on.
+TEST_F(Nvme, NoRoomForATargetsControllerNumbersEndsOnlyItsControllers) {
+    on<Callback::PortSummary>([](auto& r) {
+        r.data.TotalDevices = 2;
+        for (const uint8_t index : {0, 1}) {
+            OutBytes(r.data.response_buffer)
+                .write(index * sizeof(EXT_DEVICEDATAENTRY),
+                       EXT_DEVICEDATAENTRY{.PortWWN = {0x20, index}, .DeviceFlags = 0x800});
+        }
+    });
+    bool first = true;
+    on<Callback::NvmeCtrlNums>([&](auto& r) {
+        r.data.ValidCtrlNumCount = 1;
+        r.data.CtrlNums[5] = 11;
+        armed = std::exchange(first, false);
+    });
+    cvfcapi_unload_lib();
+    refusedSize = sizeof(uint16_t);
+    armed = false;
+    {
+        const harness::AllocationFailures refused(RefuseOnce);
+        ASSERT_EQ(cvfcapi_load_lib(), 0U);
+    }
+    EXPECT_FALSE(armed) << "the numbers were not asked for";
+    const auto& targets = cvfcapi_pdb.front().nvme_tgt_list;
+    ASSERT_EQ(targets.size(), 2U);
+    EXPECT_TRUE(targets.front().ctrl_list.empty());
+    EXPECT_THAT(targets.back().ctrl_list, ElementsAre(Field(&cv_nvme_ctrl::ctrl_no, 11)));
+}
+
 TEST_F(Nvme, InquiryComesFromTheControllerAndStaysWithinTheResponse) {
     EXPECT_EQ(answer(cvfcapi_send_nvme_fc_scsi_inq_pg_80, 1, 5), ".\x80.\0."sv);
 

@@ -94,6 +94,8 @@ constexpr Parameter kCobaltParameters[] = {
      "node.cobalt.params.updatefwtimeout.enable"},
     {"MT", "CobaltTimeOut", UpTo<65535>, "FCoE Timeout value must be 0-65535!", false, kTimeoutGate},
     {"PM", kPauseMask},
+    // The command line passes only 1 here, and only under the time-out key, though the refusal says 0 or 1. The record
+    // update that follows (cobalt_parameter_save.cpp) takes 0 or 1 without a key, for callers that fill it directly.
     {"FC", "FCoEConfig", OneOf<1>, kBadFcoeConfig, false, kTimeoutGate},
     // The name check knows these two rows as FN and FX; a value given so is stored in them, not checked and dropped.
     {"FI", "FCoEConfigMin", UpTo<1>, kBadFcoeConfig, false, nullptr, "FN"},
