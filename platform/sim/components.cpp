@@ -106,7 +106,7 @@ std::string BootVersionText(const Version& version) { return Format("%2d.%02d", 
 
 // The functions for which the maker's tools personalise each kind of boot image, by PCI device id, and the adapter
 // type code that a BIOS image gets for each chip. A chain holds only the kinds that its function takes; a function
-// that no list names is given every kind.
+// that no list names (0x2B61, 0x2061) is given every kind, and the type code of its family.
 
 struct BiosTypeCode {
     uint16_t deviceId;

@@ -201,8 +201,11 @@ constexpr auto kPewterIds = std::to_array<uint16_t>({0x8001});
 constexpr auto kK4kIds = std::to_array<uint16_t>({0x8021, 0x0101});
 constexpr auto kTundraIds = std::to_array<uint16_t>({0x2031, 0x2831});
 constexpr auto kTundraCnaIds = std::to_array<uint16_t>({0x8031});
-constexpr auto kSteppeIds = std::to_array<uint16_t>({0x8044});
-constexpr auto kAnvilIds = std::to_array<uint16_t>({0x2261, 0x2071, 0x2271, 0x2871, 0x2971, 0x2A61});
+// The device library serves neither 0x8041 nor 0x2171, 0x2371 and 0x2061, so nothing tells how their flash differs
+// from that of the rest of their family: they are laid out as it is, with both image sets on the 32 Gb chips.
+constexpr auto kSteppeIds = std::to_array<uint16_t>({0x8044, 0x8041});
+constexpr auto kAnvilIds =
+    std::to_array<uint16_t>({0x2261, 0x2071, 0x2271, 0x2871, 0x2971, 0x2A61, 0x2171, 0x2371, 0x2061});
 constexpr auto kFerruleIds = std::to_array<uint16_t>({0x2B61});
 constexpr auto kVesperIds =
     std::to_array<uint16_t>({0x2281, 0x2081, 0x2089, 0x2181, 0x2189, 0x2289, 0x2381, 0x2389, 0x2881, 0x2981, 0x2989});

@@ -24,12 +24,16 @@ using support::MutableByteView;
 constexpr const char* kSuccess = "Success";
 constexpr const char* kUpdateError = "Failed, Flash Update Error";
 constexpr const char* kComponentsError = "Failed, Flash Image Components Validation Error";
+// What the update answers for an adapter that the host does not list.
+constexpr const char* kNotListed = "Failed, Invalid parameter";
 
 struct Chip {
     uint16_t deviceId;
     const char* message;
 };
 
+// The last four are chips that the management library knows but the device library passes over as it loads, so the
+// host lists no adapter to update.
 constexpr Chip kChips[] = {
     {0x2422, kSuccess},         {0x2432, kSuccess},         {0x5422, kSuccess},         {0x5432, kSuccess},
     {0x8432, kSuccess},         {0x2532, kSuccess},         {0x2533, kUpdateError},     {0x2031, kSuccess},
@@ -39,6 +43,7 @@ constexpr Chip kChips[] = {
     {0x2281, kSuccess},         {0x2289, kSuccess},         {0x2381, kComponentsError}, {0x2389, kComponentsError},
     {0x2881, kComponentsError}, {0x2981, kComponentsError}, {0x2989, kComponentsError}, {0x0101, kUpdateError},
     {0x8001, kSuccess},         {0x8021, kSuccess},         {0x8031, kSuccess},         {0x8044, kUpdateError},
+    {0x2171, kNotListed},       {0x2371, kNotListed},       {0x2061, kNotListed},       {0x8041, kNotListed},
 };
 
 Bytes Part(ByteView bytes, size_t offset, size_t length) {
@@ -116,6 +121,11 @@ std::vector<std::pair<uint16_t, Bytes>> ImageContent(const cvsim::Adapter& next)
     return content;
 }
 
+/// The identifier by which the plug-in names an adapter, whether or not it lists the adapter.
+std::string Identifier(const cvsim::Adapter& adapter) {
+    return support::Format("Adapter_%s_%s", adapter.model.c_str(), adapter.serial.c_str());
+}
+
 std::string VersionText(const cvsim::Version& version) {
     return support::Format("%d.%02d.%02d", version[0], version[1], version[2]);
 }
@@ -127,14 +137,19 @@ TEST(UpdateOfEveryChip, AnswersAsItsChipAndLeavesTheWholeImageOrNothing) {
         const std::string chip = support::Format("/adapters/0/device_id=\"0x%04x\"", deviceId);
         ASSERT_EQ(harness::Run({BuiltPath("bin/cvsim"), "create", folder, "single", chip}).status, 0);
         const std::string file = FileContent(folder + "/update.bin");
-        const cvsim::Adapter next = cvsim::WithNextRelease(DescribedHost().adapters.at(0));
+        const cvsim::Adapter made = DescribedHost().adapters.at(0);
+        const cvsim::Adapter next = cvsim::WithNextRelease(made);
         ASSERT_TRUE(std::ranges::equal(support::TextBytes(file), cvsim::BuildUpdateImage(next)));
         PutFile(kImage, file);
         const Bytes before = ReadWholeFlash(0);
         const bool wasSecondSet = ActiveCopies(0).secondImageSet;
         const bool twoSets = std::ranges::count(FlashLayout(0), uint16_t{0x02}, &cvsim::Region::code) != 0;
 
-        EXPECT_EQ(PluginResult(UpdateWords(FirstAdapter())).message(), message);
+        const std::string adapter = Identifier(made);
+        const Words listed = PluginList({"-t", "adapter", "list"}, "Adapters");
+        EXPECT_EQ(listed, message == kNotListed ? Words{} : Words{adapter});
+
+        EXPECT_EQ(PluginResult(UpdateWords(adapter)).message(), message);
 
         if (message != kSuccess) {
             EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
@@ -148,8 +163,7 @@ TEST(UpdateOfEveryChip, AnswersAsItsChipAndLeavesTheWholeImageOrNothing) {
                 << support::Format("component 0x%X in region 0x%X", code, into);
         }
         RebootHost();
-        const Structure info =
-            PluginResult({"-t", "adapter", "-s", "info", "get", FirstAdapter()}).item("General Parameters");
+        const Structure info = PluginResult({"-t", "adapter", "-s", "info", "get", adapter}).item("General Parameters");
         EXPECT_TRUE(info["Flash Firmware Version"].ends_with(VersionText(next.versions.firmware)))
             << info["Flash Firmware Version"];
         if (!twoSets) continue;

@@ -78,10 +78,10 @@ TEST_F(Sff, TheDesignationKeepsItsBlanksOnlyInTheLibrary) {
     }
 }
 
-// The library reads a field as a signed number of 32 bits; the plug-in reads its last byte.
+// The library reads a field as a signed number of 32 bits, so FF FF FF FF is -1; the plug-in reads its last byte.
 TEST_F(Sff, AFieldOfFourBytesIsASignedNumber) {
     std::fill_n(bytes.begin() + 312, 4, 0xFF);  // Rx_PWR(4)
-    EXPECT_LT(GetRawData(GetFieldEntry(library, "Rx_PWR(4)"), library), 0);
+    EXPECT_EQ(GetRawData(GetFieldEntry(library, "Rx_PWR(4)"), library), -1);
     EXPECT_EQ(GetRawData(GetFieldEntry(plugin, "Rx_PWR(4)"), plugin), 0xFF);
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "formats/pci_rom.hpp"
 #include "platform/sim/driver/driver.hpp"
 #include "platform/sim/family.hpp"
 #include "support/checksum.hpp"
@@ -239,6 +240,54 @@ TEST_F(Simulator, GivesEveryFamilyASoundFlash) {
         EXPECT_TRUE(ByteView(nvram).matches(0, "HCP "));
         EXPECT_EQ(support::Sum32(nvram), 0U);
         EXPECT_EQ(HexText(ByteView(nvram).clamp(0x14, 8)), "210002C04A556671");
+    }
+}
+
+// A chip that the device library passes over is still built as the others of its family, with the boot images and
+// the adapter type code that the maker's tools give its own function.
+TEST_F(Simulator, BuildsAChipAsTheOthersOfItsFamily) {
+    struct Row {
+        uint16_t chip, sibling, bootCode;
+        uint8_t biosTypeCode;
+    };
+    constexpr size_t kAdapterTypeCode = 0x14;
+    constexpr Row kRows[] = {
+        {0x2171, 0x2071, 0x07, 0x40},
+        {0x2371, 0x2071, 0x07, 0x40},
+        {0x2061, 0x2261, 0x07, 0x40},  // named by no stamping list: its family's code, and every kind of image
+        {0x8041, 0x8044, 0xA2, 0x41},  // the boot code of its FCoE function, which is the chip itself
+    };
+    using Placed = std::tuple<uint16_t, uint32_t, uint32_t, bool>;
+    const auto placed = [] {
+        std::vector<Placed> regions;
+        for (const cvsim::Region& region : FlashLayout(0))
+            regions.emplace_back(region.code, region.start, region.size, region.secondary);
+        return regions;
+    };
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(support::Format("chip 0x%04X", row.chip));
+        CreateHostWithChip(row.sibling);
+        const std::vector<Placed> layout = placed();
+        const Bytes table = ReadRegion(0, 0x1C);
+        const cvsim::Adapter sibling = DescribedHost().adapters[0];
+        CreateHostWithChip(row.chip);
+        EXPECT_EQ(placed(), layout);
+        EXPECT_TRUE(ReadRegion(0, 0x1C) == table);
+        const cvsim::Adapter adapter = DescribedHost().adapters[0];
+        EXPECT_EQ(adapter.model, sibling.model);
+        EXPECT_EQ(adapter.subsystemId, sibling.subsystemId);
+
+        const Bytes boot = ReadRegion(0, row.bootCode);
+        const formats::RomChain chain = formats::WalkRomChain(boot);
+        ASSERT_TRUE(chain.isWhole());
+        std::vector<uint8_t> kinds;
+        for (const formats::RomImage& image : chain.images) {
+            kinds.push_back(image.data.codetype);
+            EXPECT_EQ(image.data.did, row.chip);
+        }
+        EXPECT_THAT(kinds,
+                    testing::ElementsAre(formats::kCodeTypeBios, formats::kCodeTypeFCode, formats::kCodeTypeEfi));
+        EXPECT_EQ(boot.at(chain.images.at(0).offset + kAdapterTypeCode), row.biosTypeCode);
     }
 }
 

@@ -2,6 +2,8 @@
 #include <cvsdm/sd_api.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "formats/vpd.hpp"
 #include "support/checksum.hpp"
 #include "support/text.hpp"
@@ -75,13 +77,43 @@ TEST(SimulatedHosts, EveryStockDescriptionLoads) {
     }
 }
 
+// Chips of the management library's families that this library does not serve.
+constexpr uint16_t kPassedOver[] = {0x2171, 0x2371, 0x2061, 0x8041};
+
 TEST(SimulatedHosts, EveryChipLoads) {
     for (const cvsim::Family& family : cvsim::Families()) {
         for (const uint16_t deviceId : family.deviceIds) {
+            if (std::ranges::count(kPassedOver, deviceId) != 0) continue;
             SCOPED_TRACE(support::Format("chip %04X", deviceId));
             harness::CreateHostWithChip(deviceId);
             ExpectHostAsDescribed();
         }
+    }
+}
+
+// The ports of such a chip are left out, its virtual ports with them, and the ports behind them move up.
+TEST(SimulatedHosts, AChipThatIsNotServedIsLeftOut) {
+    // Each in another slot, so that a library left loaded from the host before would show.
+    for (size_t slot = 0; slot < std::size(kPassedOver); ++slot) {
+        SCOPED_TRACE(support::Format("chip %04X", kPassedOver[slot]));
+        harness::CreateHost("mixed",
+                            {{support::Format("/adapters/%zu/device_id", slot), std::to_string(kPassedOver[slot])}});
+        const cvsim::Description host = harness::DescribedHost();
+        std::vector<Wwn> served;
+        for (const cvsim::Port& port : host.ports) {
+            if (port.adapter != slot) served.push_back(port.wwpn);
+        }
+        ASSERT_LT(served.size(), host.ports.size());
+        ASSERT_EQ(SDGetNumberOfAdapters(), served.size());
+        std::vector<int> devices(served.size());
+        for (size_t i = 0; i < served.size(); ++i) {
+            ASSERT_EQ(SDOpenDevice(i, &devices[i]), 0U);
+            DEVICEPORTPROPERTY link{};
+            ASSERT_EQ(SDGetHbaDevicePortProperty(devices[i], 0, &link), 0U);
+            EXPECT_EQ(Wwn(link.WWN), served[i]) << "port " << i;
+        }
+        // Closing the last port unloads the library, so that the next host is loaded anew.
+        for (const int device : devices) EXPECT_EQ(SDCloseDevice(device), 0U);
     }
 }
 
