@@ -110,6 +110,28 @@ TEST(BulkUpdate, AnEarlierFailedSaveIsNotHidden) {
     EXPECT_TRUE(harness::Exists("/tmp/1_CFD2001S00001_all.dat"));
 }
 
+// The region's size alone is not unique: the reader's list of lines passes through it as it grows. But the flash layout
+// is asked for only once the file has been read, and the region's copy is made right after it, so the first block of
+// the region's size from then on is that copy.
+size_t g_layoutRoom, g_regionSize;
+bool g_layoutAskedFor, g_copyRefused;
+
+/// Makes the next RefuseRegionCopy refuse the copy of the port's global NVRAM region, once.
+void AimAtRegionCopy(const SDMDevice& port) {
+    g_layoutRoom = harness::LayoutRoom(port);
+    RegionLayout layout;
+    EXPECT_EQ(QueryRegionLayout(port, layout), 0U);
+    g_regionSize = layout.sizeOf(kRegionGlobalNvram).value_or(0);
+    g_layoutAskedFor = g_copyRefused = false;
+}
+
+bool RefuseRegionCopy(size_t size) {
+    g_layoutAskedFor = g_layoutAskedFor || size == g_layoutRoom;
+    if (!g_layoutAskedFor || g_copyRefused || size != g_regionSize) return false;
+    g_copyRefused = true;
+    return true;
+}
+
 TEST(GlobalNvram, IsWrittenOverTheStartOfItsRegionAndHoldsTheEdcSetting) {
     const Library library(uint16_t{0x2532});
     sEDCSettings edc{};
@@ -120,12 +142,6 @@ TEST(GlobalNvram, IsWrittenOverTheStartOfItsRegionAndHoldsTheEdcSetting) {
     harness::FailChannel(Callback::WriteFlash);
     EXPECT_NE(DoGlobalNVRAMUpdateAll("/tmp/f"), 0);
     harness::ClearFaults();
-    RegionLayout layout;
-    ASSERT_EQ(QueryRegionLayout(*library.port(), layout), 0U);
-    // For each port the reader's line list takes a block of the region's size once, before the region's copy is made.
-    static size_t regionSize, seen;
-    regionSize = layout.sizeOf(0x18).value_or(0);
-    const auto refuseRegionCopy = [](size_t size) { return size == regionSize && ++seen % 2 == 0; };
     const std::function<int()> updates[] = {
         [&] { return UpdateAdapterGlobalNVRAMFromFile(library.port(), "/tmp/f"); },
         [] { return DoGlobalNVRAMUpdateAll("/tmp/f"); },
@@ -133,8 +149,8 @@ TEST(GlobalNvram, IsWrittenOverTheStartOfItsRegionAndHoldsTheEdcSetting) {
     harness::ResetCallCounts();
     for (const auto& update : updates) {
         const harness::ConsoleCapture console;
-        seen = 0;
-        const harness::AllocationFailures refused(refuseRegionCopy);
+        AimAtRegionCopy(*library.port());
+        const harness::AllocationFailures refused(RefuseRegionCopy);
         EXPECT_EQ(update(), 115) << "no room for the region's copy";
         EXPECT_THAT(console.lines(), testing::Contains("Unable to allocate memory!"));
     }
@@ -151,45 +167,81 @@ TEST(GlobalNvram, IsWrittenOverTheStartOfItsRegionAndHoldsTheEdcSetting) {
     EXPECT_EQ(XML_DisplayEDCSettings(library.port(), edc, false, false), 445);
 }
 
-TEST(BulkUpdate, RunningOutOfMemoryOnOnePortEndsTheRunWithNothingWritten) {
-    static size_t refusedSize, seen, refusedTurn;
-    using Room = size_t (*)(const SDMDevice& port);
-    const Room fileRoom = [](const SDMDevice&) -> size_t { return harness::FileContent("/tmp/f").size(); };
+/// Two adapters of the chip that keeps a global NVRAM: ports 0 and 1 on the first, 2 and 3 on the second. The library
+/// lists adapters by their serial numbers, so a walk takes them in this order too.
+const std::vector<harness::Setting> kTwoGlobalNvramAdapters = {
+    {"/adapters/0/device_id", "0x2532"},
+    {"/adapters/0/serial", "CFD2532A00001"},
+    {"/adapters/1/device_id", "0x2532"},
+    {"/adapters/1/serial", "CFD2532A00002"},
+};
+
+TEST(BulkUpdate, AFileThatFindsNoRoomIsThatPortsFileErrorAndTheWalkGoesOn) {
+    static size_t fileSize, seen, refusedReads;
+    constexpr size_t kEveryRead = SIZE_MAX, kPorts = 4;
+    // Region 0xFF is the whole flash, and 0x08 the block that holds the ports' NVRAM, 0x15 the first's and 0x17 the
+    // second's.
+    const std::vector<uint16_t> global = {0xFF, kRegionGlobalNvram}, secondPort = {0xFF, 0x08, 0x17};
+    const struct {
+        int (*walk)(const std::string& fileName);
+        size_t refusedReads;
+        int status;
+        std::vector<uint16_t> changed[2];  ///< the regions of each adapter that the walk writes
+    } cases[] = {
+        {DoGlobalNVRAMUpdateAll, 1, 0, {global, global}},
+        {DoGlobalNVRAMUpdateAll, kEveryRead, 115, {{}, {}}},
+        {DoRawNVRAMUpdateAll, 1, 0, {secondPort, {0xFF, 0x08, 0x15, 0x17}}},
+        {DoRawNVRAMUpdateAll, kEveryRead, 115, {{}, {}}},
+    };
+    for (const auto& [walk, refused, status, changed] : cases) {
+        SCOPED_TRACE(testing::Message() << (walk == DoRawNVRAMUpdateAll ? "raw" : "global") << ", refused reads "
+                                        << (refused == kEveryRead ? "all" : std::to_string(refused)));
+        const Library library("demo", kTwoGlobalNvramAdapters);
+        PutFile("/tmp/f", ChangedDefinition(library.port()));
+        const Bytes before[] = {harness::ReadWholeFlash(0), harness::ReadWholeFlash(1)};
+        const harness::ConsoleCapture console;
+        {
+            // Nothing else of a walk asks for a block of the file's size: it is the reader's copy of the file.
+            fileSize = harness::FileContent("/tmp/f").size();
+            refusedReads = refused;
+            seen = 0;
+            const harness::AllocationFailures failures(
+                [](size_t n) { return n == fileSize && ++seen <= refusedReads; });
+            EXPECT_EQ(walk("/tmp/f"), status);
+        }
+        EXPECT_EQ(harness::ChangedRegions(0, before[0]), changed[0]);
+        EXPECT_EQ(harness::ChangedRegions(1, before[1]), changed[1]);
+        EXPECT_EQ(std::ranges::count(console.lines(), "Selected file (/tmp/f) appears to have invalid data!"),
+                  std::min(refused, kPorts));
+        EXPECT_THAT(console.lines(), testing::Not(testing::Contains("Unable to allocate memory!")));
+    }
+}
+
+TEST(BulkUpdate, NoRoomForTheFlashLayoutOrTheRegionsCopyEndsTheGlobalRun) {
+    static size_t layoutRoom;
     const struct {
         const char* what;
-        int (*walk)(const std::string& fileName);
-        Room room;
-        size_t turn;  ///< which allocation of that size is refused: the first port's
+        void (*aim)(const SDMDevice& port);
+        bool (*refuses)(size_t size);
     } cases[] = {
-        {"the file's copy, global", DoGlobalNVRAMUpdateAll, fileRoom, 1},
-        {"the layout", DoGlobalNVRAMUpdateAll, harness::LayoutRoom, 1},
-        // The reader's line list takes a block of the region's size before the region's copy is made.
-        {"the region's copy", DoGlobalNVRAMUpdateAll,
-         [](const SDMDevice& port) -> size_t {
-             RegionLayout layout;
-             EXPECT_EQ(QueryRegionLayout(port, layout), 0U);
-             return layout.sizeOf(kRegionGlobalNvram).value_or(0);
-         },
-         2},
-        {"the file's copy, raw", DoRawNVRAMUpdateAll, fileRoom, 1},
+        {"the layout", [](const SDMDevice& port) { layoutRoom = harness::LayoutRoom(port); },
+         [](size_t n) { return n == layoutRoom; }},
+        {"the region's copy", AimAtRegionCopy, RefuseRegionCopy},
     };
-    for (const auto& [what, walk, room, turn] : cases) {
+    for (const auto& [what, aim, refuses] : cases) {
         SCOPED_TRACE(what);
-        const Library library(uint16_t{0x2532});
+        const Library library("demo", kTwoGlobalNvramAdapters);
         PutFile("/tmp/f", ChangedDefinition(library.port()));
-        refusedSize = room(*library.port());
-        refusedTurn = turn;
-        seen = 0;
+        aim(*library.port());
         const Bytes before = harness::AdapterState();
         const harness::ConsoleCapture console;
         {
-            const harness::AllocationFailures refused(
-                [](size_t n) { return n == refusedSize && ++seen == refusedTurn; });
-            EXPECT_EQ(walk("/tmp/f"), 115);
+            const harness::AllocationFailures refused(refuses);
+            EXPECT_EQ(DoGlobalNVRAMUpdateAll("/tmp/f"), 115);
         }
         ASSERT_FALSE(console.lines().empty());
         EXPECT_EQ(console.lines().back(), "Unable to allocate memory!");
-        EXPECT_THAT(console.lines(), testing::Each(testing::Not(HasSubstr("instance 1"))));
+        EXPECT_THAT(console.lines(), testing::Each(testing::Not(testing::ContainsRegex("instance [1-3]"))));
         EXPECT_EQ(harness::AdapterState(), before);
     }
 }

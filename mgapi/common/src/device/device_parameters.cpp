@@ -32,8 +32,6 @@ bool IsValidNvram(SDMDevice& device, NVRAMUPDATETYPE mode) {
 
 }  // namespace
 
-std::span<const ParameterField> ParameterFields() { return kParameterFields; }
-
 bool PassesGate(const SDMDevice& device, ChipGate gate) {
     const ChipType chip = CoreGetHCPType(&device);
     switch (gate) {

@@ -1,8 +1,6 @@
 // Which NVRAM variable each single-valued field of HBAParameters mirrors, and which chips have it.
 #pragma once
 
-#include <span>
-
 #include "mgapi/common/src/device/device_info.hpp"
 
 namespace mgapi {
@@ -49,7 +47,8 @@ inline constexpr ParameterField kParameterFields[] = {
     {&HBAParameters::LinkDownTimeout, NVRAMVarLinkDownTimeout},
     {&HBAParameters::EnableTargetReset, NVRAMVarEnableTargetReset},
     {&HBAParameters::MaxLunsPerTarget, NVRAMVarMaximumLUNsPerTarget},
-    // These two are crossed. Callers have always seen them so, and nothing writes either.
+    // These two are crossed: each field holds the other's variable, in every reader of the record and so in what the
+    // management API hands its callers. Nothing writes either.
     {&HBAParameters::EnableFastCommandPosting, NVRAMVarEnable64BitsAddressing},
     {&HBAParameters::Enable64BitsAddressing, NVRAMVarEnableFastPosting},
     {&HBAParameters::EnableSelectableBoot, NVRAMVarEnableSelectableBoot},
@@ -70,7 +69,5 @@ inline constexpr ParameterField kParameterFields[] = {
     {&HBAParameters::SubSystemVendorID1, NVRAMVarSubSystemVendorID1},
     {&HBAParameters::SubSystemDeviceID1, NVRAMVarSubSystemDeviceID1},
 };
-
-std::span<const ParameterField> ParameterFields();
 
 }  // namespace mgapi

@@ -116,10 +116,6 @@ NvramOutcome CheckUpdateClass(const SDMDevice& port) {
     }
 }
 
-/// Running out of memory is no fault of this port or of the file, and the next port would find no room either: it
-/// ends a walk over all ports.
-int ReportOutOfMemory(const SDMDevice& port) { return ReportPortOutcome(port, {kOutOfMemory, kNoMemoryText}); }
-
 /// Among many ports two failures of the file are worded differently.
 void RewordForAllAdapters(const SDMDevice& port, const std::string& fileName, NvramOutcome& outcome) {
     if (outcome.status == kFileOpenFailed) {
@@ -145,13 +141,14 @@ int DoGlobalNVRAMUpdateAll(const std::string& fileName) {
             continue;
         }
         NvramImage image{};
+        // A file that cannot be read, also for want of memory, fails this port's turn alone, as it does for one port.
         if (NvramOutcome reading = ReadGlobalFile(*port, fileName, false, image); reading.status != kSuccess) {
-            if (reading.status == kOutOfMemory) return ReportOutOfMemory(*port);
             RewordForAllAdapters(*port, fileName, reading);
             tally.refused(ReportPortOutcome(*port, reading));
             continue;
         }
-        // Only a failed read or write of a port's region goes on to the next port.
+        // A flash layout without the region, or no room for the layout or the region's copy, ends the run; a region
+        // that cannot be read or written fails this port's turn alone.
         const int status = ReportPortOutcome(*port, WriteGlobalNvram(*port, image));
         if (status == kRegionUnreadable || status == kOutOfMemory) return status;
         tally.written(status);
@@ -173,8 +170,8 @@ int DoRawNVRAMUpdateAll(const std::string& fileName) {
     Tally tally;
     for (SDMDevice* port : PhysicalPorts()) {
         bool parsed = false;
+        // Every failure, of the file (for want of memory too) or of the write, fails this port's turn alone.
         NvramOutcome outcome = ApplyNvramFile(*port, fileName, false, parsed);
-        if (!parsed && outcome.status == kOutOfMemory) return ReportOutOfMemory(*port);
         if (outcome.status == kWrongDataFile) outcome.text = SkippingPortText(*port);
         ReportPortOutcome(*port, outcome);
         if (parsed) {

@@ -27,7 +27,7 @@ constexpr ChipSet kFrom4Gb = ~kUpTo2Gb;
 constexpr ChipSet kLongRange = ChipSet::of(kChip2532, kChip8001, kChipTundraCna) | ChipSet::from(kChipTundraFc);
 constexpr ChipSet kFromAnvil = ChipSet::from(kChipAnvil);
 
-/// On which chips each routine handles a field. ParameterFields() says which variable it mirrors.
+/// On which chips each routine handles a field. kParameterFields says which variable it mirrors.
 struct FieldUse {
     support::RowText<30> name;
     int32_t P::*member;

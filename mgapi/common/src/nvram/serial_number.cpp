@@ -23,8 +23,8 @@ std::string ProgrammingText(const SDMDevice& port, int status) {
         case kFileOpenFailed: return "Cannot open default/template file!";
         case kFileReadFailed: return "Cannot read default/template file!";
         case kWrongDataFile: return IncorrectFileText(port);
-        // Programming's own table words a template that does not fill the image so, where the file update calls the
-        // same status corrupted. Each is the text that its users have always seen: keep the two apart.
+        // To programming, a template that does not fill the image has the wrong size, and this text says so; the file
+        // update names the same status a corrupted file. Each routine has its own table of texts: keep the two apart.
         case kFileCorrupted: return "NVRAM file must be 256 or 512 bytes!";
         case kOutOfMemory: return kNoMemoryText;
         default: return ProgrammingFailedText(port);
