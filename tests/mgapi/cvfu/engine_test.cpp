@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "mgapi/api_call.hpp"
+#include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/cvfu/combining.hpp"
 #include "mgapi/cvfu/fc_binding.hpp"
 #include "mgapi/cvfu/registry.hpp"
@@ -546,19 +548,57 @@ TEST(EngineBinding, AWriteReachesThePortByItsHandleAlone) {
     // Nothing of the record but its handle need name a port of the local list.
     MGAPISDMDevice handleOnly{};
     handleOnly.DeviceHandle = library.apiPort()->DeviceHandle;
+    Bytes before = ReadWholeFlash(0);
     EXPECT_EQ(fcCVFUWriteFlashRegion(&handleOnly, 0x71, static_cast<int>(size), written.data()), 0);
+    EXPECT_THAT(ChangedRegions(0, before), ElementsAre(0x71));
+    EXPECT_EQ(ReadRegion(0, 0x71), written);
+
+    // A port that the device library knows but the local list lacks is written all the same.
+    MGAPISDMDevice listed = *library.apiPort();
+    SDMDeviceList& local = GetMyDeviceList();
+    std::erase_if(
+        local, [&](const SDMDevice& port) { return static_cast<MG_UINT32>(port.DeviceHandle) == listed.DeviceHandle; });
+    ASSERT_EQ(GetSDMDeviceByHandle(listed.DeviceHandle), nullptr);
+    std::ranges::fill(written, 0x3C);
+    before = ReadWholeFlash(0);
+    EXPECT_EQ(fcCVFUWriteFlashRegion(&listed, 0x71, static_cast<int>(size), written.data()), 0);
+    EXPECT_THAT(ChangedRegions(0, before), ElementsAre(0x71));
     EXPECT_EQ(ReadRegion(0, 0x71), written);
 
     // A handle that no port has is refused by the device library, and the refusal is logged with its status.
     MGAPISDMDevice stranger = *library.apiPort();
     stranger.DeviceHandle = 0x7777;
     Bytes other(size, 0xA5);
-    const Bytes before = ReadWholeFlash(0);
+    before = ReadWholeFlash(0);
     EXPECT_EQ(fcCVFUWriteFlashRegion(&stranger, 0x71, static_cast<int>(size), other.data()), 1);
     EXPECT_THAT(LibraryLog(), HasSubstr("fcCVFUWriteFlashRegion: AppUpdateOptionRomEx2( x71, " + std::to_string(size) +
                                         " ) failed with error 536871021"));
     EXPECT_THAT(ChangedRegions(0, before), IsEmpty());
     EXPECT_EQ(fcCVFUWriteFlashRegion(nullptr, 0x71, static_cast<int>(size), other.data()), 1);
+}
+
+// A size below 0, or bytes that are not there, would reach the device library as an empty write of the region.
+TEST(EngineBinding, AWriteOfNoBytesThatItWasNotAskedForReachesNoDevice) {
+    const Library library(uint16_t{0x8031});
+    StartLibraryLog();
+    const uint32_t size = FlashRegion(0, 0x71).size;
+    Bytes data(size, 0x5A);
+    const struct {
+        int size;
+        unsigned char* data;
+    } cases[] = {{-1, data.data()}, {-static_cast<int>(size), data.data()}, {static_cast<int>(size), nullptr}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.size);
+        const Bytes before = ReadWholeFlash(0);
+        ResetCallCounts();
+        EXPECT_EQ(fcCVFUWriteFlashRegion(library.apiPort(), 0x71, each.size, each.data), 1);
+        EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+        EXPECT_THAT(ChangedRegions(0, before), IsEmpty());
+    }
+    // Not even asked: the device library would have answered, and its refusal been logged.
+    EXPECT_THAT(LibraryLog(), testing::Not(HasSubstr("AppUpdateOptionRomEx2")));
+    unsigned char none = 0;
+    EXPECT_EQ(fcCVFUReadFlashRegion(library.apiPort(), 0x71, -1, &none), 1);
 }
 
 TEST(EngineBinding, ReadsTheRunningFirmwareVersionFromTheDriversText) {
