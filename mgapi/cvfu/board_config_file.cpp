@@ -22,7 +22,9 @@ std::nullopt_t Refuse(const char* reason, std::string_view item) {
 
 uint64_t Number(std::string_view text, int base) { return std::strtoull(std::string(text).c_str(), nullptr, base); }
 
-// A value wider than its field would spill into the fields behind it.
+// A value wider than its field would spill into the fields behind it. That holds for the items that are passed over
+// too, the MAC addresses among them: one whose decimal bound passes 32 bits is 32 bits wide (`WidthOf`), so a whole
+// address overflows it, and such a file, whose fields behind it are already misplaced, is refused.
 bool FitsWidth(uint64_t value, uint32_t bits) {
     constexpr uint32_t kWidest = sizeof(uint64_t) * CHAR_BIT;
     return bits >= kWidest || value >> bits == 0;
@@ -30,6 +32,8 @@ bool FitsWidth(uint64_t value, uint32_t bits) {
 
 std::optional<uint32_t> WidthOf(const DATFILE_ENTRY_T& item) {
     const std::string bound = item.range.substr(kLowerBound.size());
+    // A decimal bound is written back as a 32-bit hexadecimal number, as the file format has it: a wider one is cut to
+    // 32 bits, which gives the widest field that the region's values hold.
     const std::string digits = bound.ends_with('h') ? bound.substr(0, kLongestBound)
                                                     : support::Format("%Xh", static_cast<uint32_t>(Number(bound, 10)));
     // Each of these has one bit more than the one before.

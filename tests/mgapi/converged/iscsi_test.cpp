@@ -472,6 +472,51 @@ TEST(IscsiUpdates, ATundraBoardThatCannotBeSizedIsAnUnretrievedRegion) {
     }
 }
 
+// Tundra and Steppe tell a factory-defaults or control-block region that cannot be sized as one not retrieved, 36;
+// K4K passes the sizing status of the control block through its message table. Nothing is written either way.
+TEST(IscsiUpdates, AnIscsiRegionThatCannotBeSizedIsAnUnretrievedRegion) {
+    struct Case {
+        const char* name;
+        uint16_t chip;
+        uint16_t omitted;
+        bool rebuild;  ///< else the update from a data file
+        int result;
+    };
+    const Case cases[] = {
+        {"Tundra defaults", kTundra, kFactoryDefaults, false, kRegionUnreadable},
+        {"Tundra control block", kTundra, kControlBlock, false, kRegionUnreadable},
+        {"Steppe defaults", kSteppe, kFactoryDefaults, false, kRegionUnreadable},
+        {"Steppe control block", kSteppe, kControlBlock, false, kRegionUnreadable},
+        {"K4K control block", kK4k, kControlBlock, false, kRegionInvalid},
+        {"rebuild without defaults", kTundra, kFactoryDefaults, true, kRegionUnreadable},
+        {"rebuild without control block", kTundra, kControlBlock, true, kRegionUnreadable},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Library library(c.chip, {{"/adapters/0/omit_regions", "[" + std::to_string(c.omitted) + "]"}});
+        const std::string file = FactoryDefaultsFile(c.chip);
+        if (c.rebuild && c.omitted != kFactoryDefaults) {
+            WriteRegion(0, kFactoryDefaults, FactoryDefaults(kIscsiFactoryDefaultsSignature, 1, 2));
+        }
+        const Bytes before = ReadWholeFlash(0);
+        ResetCallCounts();
+        ConsoleCapture console;
+        const auto update = c.chip == kK4k ? UpdateAdapterIscsiFactoryDefaultsFromDatFile
+                                           : UpdateTundraAdapterIscsiFactoryDefaultsFromDatFile;
+        EXPECT_EQ(c.rebuild ? PopulateIscsiFwCtrBlkFromIscsiFactoryDefaults(library.port(0))
+                            : update(library.port(0), file.c_str()),
+                  c.result);
+        const std::string text = console.text();
+        if (c.result == kRegionUnreadable) {
+            EXPECT_NE(text.find("Unable to retrieve specified flash region area of this HBA (Instance 0 - "),
+                      std::string::npos)
+                << text;
+        }
+        EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+        EXPECT_EQ(ChangedRegions(0, before), std::vector<uint16_t>{});
+    }
+}
+
 TEST(IscsiUpdates, DispatchersWithoutAPortReturnTheirFamiliesFailure) {
     const Library library(kK4k);
     const std::string file = ParametersFile(0);

@@ -4,6 +4,8 @@
 #include <map>
 #include <set>
 
+#include "mgapi/api_call.hpp"
+#include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/cvfu/combining.hpp"
 #include "mgapi/cvfu/fc_binding.hpp"
 #include "mgapi/cvfu/registry.hpp"
@@ -299,25 +301,69 @@ TEST(EngineUpdate, EachConfigurationCopyOfK4KLogsThatItFinished) {
     g_cvfuLogMsg = nullptr;
 }
 
-// A region buffer that cannot be had ends the update with 4, its exit line and its last progress step: passing over
-// the region would report an update as done that left it alone.
-TEST(EngineUpdate, ARegionBufferThatCannotBeAllocatedEndsTheUpdate) {
+// A buffer that cannot be had ends the update with 4, its exit line and its last progress step, whether the region
+// loop wants it or the validation before it: passing over the region would report an update as done that left it
+// alone.
+TEST(EngineUpdate, ABufferThatCannotBeAllocatedEndsTheUpdate) {
     static size_t refused = 0;
-    MemoryAdapter card(0x8021, 0x58);
-    refused = card.flash.at(0x72).size();
-    ASSERT_EQ(card.flash.at(0x73).size(), refused);
-    Bytes bytes = card.image.assemble();
-    g_progress.reserve(16);
-    MemoryAdapter::log().clear();
-    CVFU_STATUS status = 0;
-    {
-        const harness::AllocationFailures failures([](size_t size) { return size == refused; });
-        status = card.update(std::move(bytes));
+    static bool once = false;
+    const struct {
+        const char* name;
+        size_t size;  ///< 0 for region 0x72's
+        bool once;    ///< only the first of that size once the validation has begun
+        std::vector<int> written;
+        std::vector<uint32_t> progress;
+    } cases[] = {
+        {"region", 0, false, {0x07, 0x4F, 0x2E, 0x70}, {1, 2, 3, 4, 5, 6, 10}},
+        // The sequence that the validation builds, of seven region codes.
+        {"validation", 7 * sizeof(uint32_t), true, {}, {1, 10}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        MemoryAdapter card(0x8021, 0x58);
+        refused = each.size != 0 ? each.size : card.flash.at(0x72).size();
+        once = each.once;
+        ASSERT_EQ(card.flash.at(0x73).size(), card.flash.at(0x72).size());
+        const std::map<int, Bytes> before = card.flash;
+        Bytes bytes = card.image.assemble();
+        g_progress.reserve(16);
+        MemoryAdapter::log().clear();
+        MemoryAdapter::log().reserve(4096);
+        CVFU_STATUS status = 0;
+        {
+            const harness::AllocationFailures failures([](size_t size) {
+                if (size != refused || (once && g_progress.empty())) return false;
+                if (once) refused = 0;
+                return true;
+            });
+            status = card.update(std::move(bytes));
+        }
+        EXPECT_EQ(status, 4);
+        EXPECT_EQ(card.written, each.written);
+        EXPECT_EQ(g_progress, each.progress);
+        EXPECT_THAT(MemoryAdapter::log(), testing::Contains("cvfuFlashUpdateK4K: exit (FlashUpdStat=4, VpdUpdStat=0)"));
+        if (each.written.empty()) {
+            EXPECT_EQ(card.flash, before);
+        }
     }
-    EXPECT_EQ(status, 4);
-    EXPECT_THAT(card.written, ElementsAre(0x07, 0x4F, 0x2E, 0x70));
-    EXPECT_THAT(g_progress, ElementsAre(1, 2, 3, 4, 5, 6, 10));
-    EXPECT_THAT(MemoryAdapter::log(), testing::Contains("cvfuFlashUpdateK4K: exit (FlashUpdStat=4, VpdUpdStat=0)"));
+}
+
+// What the validation and the combining refuse, the public entry reports with the exit line, and writes nothing.
+TEST(EngineUpdate, AComponentThatCannotBeCombinedIsWrittenNowhere) {
+    MemoryAdapter card(0x8021, 0x58);
+    // The FCoE boot code's BIOS image says it has no length: its checksum has nowhere to go when it is stamped.
+    card.image.component(0x07).bytes.at(2) = 0;
+    const std::map<int, Bytes> before = card.flash;
+    MemoryAdapter::log().clear();
+    EXPECT_EQ(card.update(), 8);
+    EXPECT_THAT(card.written, IsEmpty());
+    EXPECT_EQ(card.flash, before);
+    EXPECT_THAT(g_progress, ElementsAre(1, 10));
+    EXPECT_THAT(MemoryAdapter::log(), testing::IsSupersetOf({
+                                          "UpdateAllPciHeaders: Unable to Compute Checksum for BIOS",
+                                          "cvfuFlashUpdateK4K: Failed to modify all images!",
+                                          "cvfuFlashUpdateK4K: exit (FlashUpdStat=8, VpdUpdStat=0)",
+                                      }));
 }
 
 // A host may hand a table back with its failure; the engine frees it as it would any other.
@@ -477,16 +523,27 @@ TEST(EngineBoardConfig, AppliesOnlyAWholeFileForThisAdapter) {
     const std::string sum = ids + "W [0-FFFFh] = 0x1234\nCHECKSUM [0-4294967295] = 5\n";
     for (const char* bad :
          {"X = 1", "[0-1] = 1", " [0-1] = 1", "X [1-7] = 1", "X [0-ffh] = 1", "X [0-10] = 1", "X [0-1] 1",
-          "X [0-1] = ", "X [0-31] = 1", "Q [0-1] = FF", "X [0-h] = 1", "W [0-FFFFh] = 10000"}) {
+          "X [0-1] = ", "X [0-31] = 1", "Q [0-1] = FF", "X [0-h] = 1", "W [0-FFFFh] = 10000",
+          // A decimal bound is taken as 32 bits wide, which a whole MAC address overflows.
+          "MAC_ADDRESS_0 [0-281474976710655] = 001122334455"}) {
         EXPECT_EQ(apply(sum + bad), 9) << bad;
     }
     // The sum must be a word of the region's words, else it spills over the next field or does not add up.
     EXPECT_EQ(apply(ids + "CHECKSUM [0-FFFFh] = 0\nW [0-FFFFh] = 1234\n"), 9);
     EXPECT_EQ(apply(ids + "B [0-255] = 1\nCHECKSUM [0-FFFFFFFFh] = 0\n"), 9);
+    EXPECT_EQ(apply(ids + "W [0-FFFFh] = 1234\nCHECKSUM [0-FFFFh] = 0\n"), 9);
     EXPECT_EQ(apply(ids), 9);
     EXPECT_EQ(apply("DEVICE_ID_0 [0-65535] = 8021"), 5);
     EXPECT_EQ(apply(sum, /*replace=*/true), 9);
     EXPECT_THAT(card.written, IsEmpty());
+
+    // A MAC address whose bound gives its whole width keeps the adapter's own.
+    const Bytes board = card.flash[0x71];
+    ASSERT_EQ(apply(ids + "MAC_ADDRESS_0 [0-FFFFFFFFFFFFh] = 001122334455\nCHECKSUM [0-FFFFFFFFh] = 0\n"), 0);
+    EXPECT_THAT(ByteView(card.flash[0x71]).subspan(4, 8), testing::Each(0xEE));
+    EXPECT_EQ(support::Sum32(card.flash[0x71]), 0U);
+    card.flash[0x71] = board;
+    card.written.clear();
 
     ASSERT_EQ(apply(sum + "P [0-7] = 5\nQ [0-1] = 0\nR [0-15] = 3\nX [0-255] = 10"), 0);
     const ByteView region(card.flash[0x71]);
@@ -546,19 +603,57 @@ TEST(EngineBinding, AWriteReachesThePortByItsHandleAlone) {
     // Nothing of the record but its handle need name a port of the local list.
     MGAPISDMDevice handleOnly{};
     handleOnly.DeviceHandle = library.apiPort()->DeviceHandle;
+    Bytes before = ReadWholeFlash(0);
     EXPECT_EQ(fcCVFUWriteFlashRegion(&handleOnly, 0x71, static_cast<int>(size), written.data()), 0);
+    EXPECT_THAT(ChangedRegions(0, before), ElementsAre(0x71));
+    EXPECT_EQ(ReadRegion(0, 0x71), written);
+
+    // A port that the device library knows but the local list lacks is written all the same.
+    MGAPISDMDevice listed = *library.apiPort();
+    SDMDeviceList& local = GetMyDeviceList();
+    std::erase_if(
+        local, [&](const SDMDevice& port) { return static_cast<MG_UINT32>(port.DeviceHandle) == listed.DeviceHandle; });
+    ASSERT_EQ(GetSDMDeviceByHandle(listed.DeviceHandle), nullptr);
+    std::ranges::fill(written, 0x3C);
+    before = ReadWholeFlash(0);
+    EXPECT_EQ(fcCVFUWriteFlashRegion(&listed, 0x71, static_cast<int>(size), written.data()), 0);
+    EXPECT_THAT(ChangedRegions(0, before), ElementsAre(0x71));
     EXPECT_EQ(ReadRegion(0, 0x71), written);
 
     // A handle that no port has is refused by the device library, and the refusal is logged with its status.
     MGAPISDMDevice stranger = *library.apiPort();
     stranger.DeviceHandle = 0x7777;
     Bytes other(size, 0xA5);
-    const Bytes before = ReadWholeFlash(0);
+    before = ReadWholeFlash(0);
     EXPECT_EQ(fcCVFUWriteFlashRegion(&stranger, 0x71, static_cast<int>(size), other.data()), 1);
     EXPECT_THAT(LibraryLog(), HasSubstr("fcCVFUWriteFlashRegion: AppUpdateOptionRomEx2( x71, " + std::to_string(size) +
                                         " ) failed with error 536871021"));
     EXPECT_THAT(ChangedRegions(0, before), IsEmpty());
     EXPECT_EQ(fcCVFUWriteFlashRegion(nullptr, 0x71, static_cast<int>(size), other.data()), 1);
+}
+
+// A size below 0, or bytes that are not there, would reach the device library as an empty write of the region.
+TEST(EngineBinding, AWriteOfNoBytesThatItWasNotAskedForReachesNoDevice) {
+    const Library library(uint16_t{0x8031});
+    StartLibraryLog();
+    const uint32_t size = FlashRegion(0, 0x71).size;
+    Bytes data(size, 0x5A);
+    const struct {
+        int size;
+        unsigned char* data;
+    } cases[] = {{-1, data.data()}, {-static_cast<int>(size), data.data()}, {static_cast<int>(size), nullptr}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.size);
+        const Bytes before = ReadWholeFlash(0);
+        ResetCallCounts();
+        EXPECT_EQ(fcCVFUWriteFlashRegion(library.apiPort(), 0x71, each.size, each.data), 1);
+        EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
+        EXPECT_THAT(ChangedRegions(0, before), IsEmpty());
+    }
+    // Not even asked: the device library would have answered, and its refusal been logged.
+    EXPECT_THAT(LibraryLog(), testing::Not(HasSubstr("AppUpdateOptionRomEx2")));
+    unsigned char none = 0;
+    EXPECT_EQ(fcCVFUReadFlashRegion(library.apiPort(), 0x71, -1, &none), 1);
 }
 
 TEST(EngineBinding, ReadsTheRunningFirmwareVersionFromTheDriversText) {

@@ -202,6 +202,15 @@ TEST(EngineBootCode, BrokenChainsEndEveryWalk) {
     Bytes empty = Patched(whole, 2, {0});
     EXPECT_EQ(cvfuPreserveHCPDefaults(whole, empty), kFailure);
     EXPECT_EQ(log.back(), "Skipping initial image with length 0.\n");
+    // Stamped, the same BIOS image has nowhere to keep its checksum: the rewrite stops at it as one whose sum is wrong.
+    for (const auto& [deviceId, routine] :
+         {std::pair<uint16_t, std::string>{0x8021, "UpdateAllPciHeaders"}, {0x8022, "UpdateiSCSIPciHeaders"}}) {
+        Bytes stamped = Patched(whole, 2, {0});
+        CapturedLog().clear();
+        const auto rewrite = deviceId == 0x8021 ? cvfuUpdateAllPciHeaders : cvfuUpdateiSCSIPciHeaders;
+        EXPECT_EQ(rewrite(stamped, 1, 1, deviceId, "M"), 12) << routine;
+        EXPECT_THAT(log, Contains(routine + ": Unable to Compute Checksum for BIOS"));
+    }
 
     // A defaults block that runs on from the x86 image into the FCode image behind it cannot be carried.
     const auto markedAt = [&](size_t at) {
