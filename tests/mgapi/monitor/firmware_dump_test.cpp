@@ -58,8 +58,9 @@ TEST_F(FirmwareDump, NothingSavedIsNeverASuccess) {
 // place of an earlier port that failed, and without a failure the last port speaks for the adapter.
 TEST(FirmwareDumpAll, APortWithNothingToSaveHidesNoFailure) {
     const harness::Library library(
-        "demo", {{"/adapters/0/ports/1/dump_size", "1000"},
-                 {"/adapters/0/ports/2", R"({"wwpn": "21:00:02:c0:4a:11:22:32", "port_id": "0x020200", "speed": 32})"}});
+        "demo",
+        {{"/adapters/0/ports/1/dump_size", "1000"},
+         {"/adapters/0/ports/2", R"({"wwpn": "21:00:02:c0:4a:11:22:32", "port_id": "0x020200", "speed": 32})"}});
     const harness::ConsoleCapture console;
     harness::FailChannel(Callback::FwDump, {.port = 0});
     EXPECT_EQ(GetAdapterFirmwareDumpAll(library.port(0), 0, "dump"), 1000);
