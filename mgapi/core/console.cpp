@@ -88,6 +88,10 @@ void HexDump(std::span<const uint8_t> data) {
 
 void PrintTimeStamp() { tcfxPrint("%s", LocalTimeText("%a %b %e %H:%M:%S %Y\n").c_str()); }
 
+std::string Rule(size_t length) { return std::string(length, '-'); }
+
+void PrintRule(size_t length) { tcfxPrint("%s", Rule(length).c_str()); }
+
 void PrintMessage(int type, const char* text) {
     if (text == nullptr || type == kLogDebug || (bSilent != 0 && bSysLog == 0)) return;
     if (bXmlOutPut != 0 && type != kLogPlain && type != kLogError) return;

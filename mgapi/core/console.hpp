@@ -24,6 +24,10 @@ void CoreHexDump(std::span<const uint8_t> data);
 void HexDump(std::span<const uint8_t> data);
 /// Prints the local time in ctime's form through tcfxPrint.
 void PrintTimeStamp();
+/// A line of `length` dashes, the rule that frames the reports.
+std::string Rule(size_t length);
+/// Prints that rule through tcfxPrint.
+void PrintRule(size_t length);
 
 /// Writes to the older core's log stream, or to the console when none is open. Silent mode drops everything that is
 /// not bound for the system log, XML mode everything but errors and plain text; debug messages never show.

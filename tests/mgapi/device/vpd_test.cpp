@@ -101,6 +101,36 @@ TEST(Vpd, TheRoutinesLogTheirEntryRecordsAndExit) {
     EXPECT_THAT(log, testing::Not(HasSubstr("getSerialNoFromVPD: compares record V3"))) << "it stops at the first SN";
 }
 
+// Each routine ends its log the same way whichever path it leaves by, so that one search finds every outcome.
+TEST(Vpd, TheDeviceRoutinesLogOneExitLineOnEveryPath) {
+    harness::Library library(0x2532);
+    harness::StartLibraryLog();
+    std::string value;
+    EXPECT_EQ(retrieveSpecificVpdField(nullptr, "SN", value), 164);
+    EXPECT_EQ(retrieveSpecificVpdField(library.port(), "", value), 164);
+    EXPECT_EQ(retrieveSpecificVpdField(library.port(), "SN", value), 0);
+    EXPECT_EQ(checkVpdCheckSum(nullptr), 160);
+    EXPECT_EQ(checkVpdCheckSum(library.port()), 0);
+    harness::FailChannel(harness::Callback::ReadVpd);
+    EXPECT_EQ(retrieveSpecificVpdField(library.port(), "SN", value), 164);
+    EXPECT_EQ(checkVpdCheckSum(library.port()), 164);
+    std::vector<std::string> exits;
+    const std::string log = harness::LibraryLog();
+    for (const std::string_view line : support::Split(log, '\n')) {
+        for (const std::string_view routine : {"retrieveSpecificVpdField: ", "checkVpdCheckSum: "}) {
+            const size_t at = line.find(routine);
+            if (at != std::string_view::npos && line.find("returns") != std::string_view::npos) {
+                exits.emplace_back(line.substr(at));
+            }
+        }
+    }
+    EXPECT_THAT(exits,
+                ElementsAre("retrieveSpecificVpdField: returns 164", "retrieveSpecificVpdField: returns 164",
+                            "retrieveSpecificVpdField: returns 0", "checkVpdCheckSum: Instance (no device) returns 160",
+                            "checkVpdCheckSum: Instance 0 returns 0", "retrieveSpecificVpdField: returns 164",
+                            "checkVpdCheckSum: Instance 0 returns 164"));
+}
+
 TEST(Vpd, LookupsFormatByKeyword) {
     harness::Library library(0x2532);
     harness::WriteRegion(0, 0x14,

@@ -4,6 +4,7 @@
 #include "mgapi/common/src/monitor/congestion_profile.hpp"
 #include "mgapi/common/src/monitor/options.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
+#include "mgapi/common/src/xml/statistics_reports.hpp"
 #include "tests/mgapi/monitor/fixture.hpp"
 
 namespace mgapi {
@@ -67,18 +68,31 @@ TEST_F(Congestion, MonitorsShowAndExportBothGenerations) {
     EXPECT_THAT(console.lines(), Contains("Peer Congestion Credit Stall Count: 3"));
 }
 
-// Inside the all-information report the monitor still closes the element that it opened.
+// Inside the all-information report the monitor still closes the element that it opened, and writes neither the
+// document's head nor its status block, which belong to the report.
 TEST_F(Congestion, TheStatisticsElementIsClosedInsideTheAllInformationReport) {
     bXmlOutPut = 1;
     bAllInformation = 1;
     AddUserDataForHBAStatistics("AP", "1", 3);
     EXPECT_EQ(SANCongMgmtV2Statistics(port), 0);
+    const std::vector<std::string> lines = console.lines();
+
+    // The one reading inside the element, as the list's own writer shows it.
+    console.clear();
+    SANCONGMGMTV2* list = nullptr;
+    ASSERT_EQ(GetSCMRStatistics(port, list), 0);
+    XML_EmitSANCongestionV2StatsResult(port, list, false, false);
+    FreeScmrStatsList(list);
     bXmlOutPut = 0;
     bAllInformation = 0;
-    const std::string text = console.text();
-    const size_t opened = text.find("\t\t<CongestionStatistics>");
-    ASSERT_NE(opened, std::string::npos) << text;
-    EXPECT_NE(text.find("\t\t</CongestionStatistics>", opened), std::string::npos) << text;
+    std::vector<std::string> expected = {
+        "\t<HBA Port=\"0\" WWNN=\"20-00-02-C0-4A-11-22-30\" WWPN=\"21-00-02-C0-4A-11-22-30\" />",
+        "\t\t<CongestionStatistics>"};
+    const std::vector<std::string> reading = console.lines();
+    ASSERT_THAT(reading, Contains("\t\t\t<Initiator>"));
+    expected.insert(expected.end(), reading.begin(), reading.end());
+    expected.insert(expected.end(), {"\t\t</CongestionStatistics>", "\n"});
+    EXPECT_THAT(lines, testing::ElementsAreArray(expected));
 }
 
 // Only an entry that becomes the head loses its `next`; behind other entries it keeps the chain it brings.

@@ -54,6 +54,27 @@ TEST_F(FirmwareDump, NothingSavedIsNeverASuccess) {
     EXPECT_EQ(FileContent("dump").size(), 1000U);
 }
 
+// A port with no dump, or none of this kind, has nothing to save: whichever port comes last, it never takes the
+// place of an earlier port that failed, and without a failure the last port speaks for the adapter.
+TEST(FirmwareDumpAll, APortWithNothingToSaveHidesNoFailure) {
+    const harness::Library library(
+        "demo",
+        {{"/adapters/0/ports/1/dump_size", "1000"},
+         {"/adapters/0/ports/2", R"({"wwpn": "21:00:02:c0:4a:11:22:32", "port_id": "0x020200", "speed": 32})"}});
+    const harness::ConsoleCapture console;
+    harness::FailChannel(Callback::FwDump, {.port = 0});
+    EXPECT_EQ(GetAdapterFirmwareDumpAll(library.port(0), 0, "dump"), 1000);
+    EXPECT_THAT(console.lines(),
+                testing::ElementsAre("Retrieving adapter firmware dump, please wait...",
+                                     "Unable to issue a FC dump command on adapter port 1 (instance 0 - CVE2872)!",
+                                     "FC dump of adapter port 2 instance 1 - CVE2872 is saved to file dump",
+                                     "Adapter port 3 has no FC dump (instance 2 - CVE2872)."));
+    EXPECT_EQ(FileContent("dump").size(), 1000U);
+
+    harness::ClearFaults();
+    EXPECT_EQ(GetAdapterFirmwareDumpAll(library.port(0), 0, "dump"), 1004);
+}
+
 TEST_F(FirmwareDump, ADumpLeftInAFileIsMovedOnlyOnceSaved) {
     harness::PutFile("/tmp/fw.gz", "zipped");
     g_dumpAnswer = {SD_ERR_FW_DUMP_FILE, "/tmp/fw.gz"};

@@ -1,5 +1,6 @@
 #include "mgapi/common/src/monitor/statistics.hpp"
 
+#include <ctime>
 #include <future>
 
 #include "mgapi/common/src/cli/option_state.hpp"
@@ -192,13 +193,18 @@ size_t Length(const sBoardTemperature* list) {
 TEST_F(Statistics, AStoppedTemperatureReadStillReadsEveryAdapter) {
     SDMDevice* second = library.port(2);
     ASSERT_NE(GetAdapterSerialNo(second), GetAdapterSerialNo(port));
-    second->LastPollTime = 0;
+    port->LastPollTime = second->LastPollTime = 0;
     g_bStopGetStat.requestStop();
+    const auto before = static_cast<uint32_t>(std::time(nullptr));
     sBoardTemperature* list = ReadTemperatureAllAdapters();
+    const auto after = static_cast<uint32_t>(std::time(nullptr));
     g_bStopGetStat.reset();
     EXPECT_EQ(Length(list), 1U);
     EXPECT_EQ(CallCount(Callback::BoardTemp), 2U);
-    EXPECT_NE(second->LastPollTime, 0U);
+    for (const SDMDevice* read : {port, second}) {
+        EXPECT_GE(read->LastPollTime, before) << read->DeviceNumber;
+        EXPECT_LE(read->LastPollTime, after) << read->DeviceNumber;
+    }
     FreeBoardTemperatureList(list);
 }
 

@@ -53,9 +53,9 @@ void PrintFinish(std::time_t start) {
 }
 
 void PrintHeading(const char* title, bool ruleBelow = true) {
-    PrintReportRule();
+    PrintRule(kReportRuleLength);
     tcfxPrint("\n%s\n", title);
-    if (ruleBelow) PrintReportRule();
+    if (ruleBelow) PrintRule(kReportRuleLength);
 }
 
 void PrintAdapterSections(SDMDevice& port) {
@@ -85,9 +85,9 @@ void PrintTargets(SDMDevice& port, bool bindings) {
         }
         PrintSingleTargetInformation(&port, &RefreshedTarget(port, position), kTargetLongForm);
         for (const SDMLun& lun : target.LunList) {
-            PrintReportRule(kLunRuleLength);
+            PrintRule(kLunRuleLength);
             tcfxPrint("LUN %d", lun.LunID);
-            PrintReportRule(kLunRuleLength);
+            PrintRule(kLunRuleLength);
             DisplayLunList(lun);
         }
     }

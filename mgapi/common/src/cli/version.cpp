@@ -22,7 +22,7 @@ constexpr size_t kRuleWidth = 79;
 constexpr size_t kLineSize = 256;
 
 void PrintExitCodeHeading() {
-    const std::string rule(kRuleWidth, '-');
+    const std::string rule = Rule(kRuleWidth);
     tcfxPrint("%s", rule.c_str());
     tcfxPrint("Return");
     tcfxPrint("Code    Name                    \t\tDescription");

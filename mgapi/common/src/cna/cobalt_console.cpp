@@ -14,8 +14,6 @@ namespace {
 constexpr size_t kDescriptionLength = 128;
 }  // namespace
 
-void PrintCobaltRule(int width) { tcfxPrint("%s", std::string(static_cast<size_t>(width), '-').c_str()); }
-
 std::string CobaltAdapterDescription(const SDMDevice& device) {
     return GetAdapterDescription(&device).substr(0, kDescriptionLength);
 }

@@ -9,8 +9,6 @@ namespace mgapi {
 
 struct SDMDevice;
 
-/// A line of `width` dashes on the console.
-void PrintCobaltRule(int width);
 /// The adapter's description as the reports show it: at most 128 characters.
 std::string CobaltAdapterDescription(const SDMDevice& device);
 /// "HBA Model ... : <display model>" and "HBA Description ... : <description>".

@@ -29,7 +29,7 @@
 namespace mgapi {
 namespace {
 
-constexpr int kGeneralRuleWidth = 80;
+constexpr size_t kGeneralRuleWidth = 80;
 constexpr int kVersionByte = 8;
 constexpr uint32_t kByteMask = 0xFF;
 
@@ -215,7 +215,7 @@ int32_t DisplayCobaltGeneralInfo(SDMDevice* pDevice) {
         status = XML_EmitCobaltGenInfo(pDevice, true, true);
     } else {
         status = PrintCobaltGenInfo(pDevice);
-        PrintCobaltRule(kGeneralRuleWidth);
+        PrintRule(kGeneralRuleWidth);
     }
     if (status == kSuccess) return kSuccess;
     return ReportFailure(status, "Error getting general information of selected FCoE engine (Instance %u - %s)!",
@@ -226,7 +226,7 @@ int32_t PrintCobaltGenInfo(SDMDevice* pDevice) {
     if (pDevice == nullptr) return kSuccess;
     int hostStatus = kSuccess;
     const std::string host = CobaltHostName(hostStatus);
-    PrintCobaltRule(kGeneralRuleWidth);
+    PrintRule(kGeneralRuleWidth);
     tcfxPrint("Host Name                      : %s", host.c_str());
     PrintCobaltAdapterLines(*pDevice);
     const auto request = NewCobaltRequest();

@@ -27,8 +27,8 @@ using support::ByteView;
 using support::le16;
 using support::le32;
 
-constexpr int kListRuleWidth = 54;
-constexpr int kLogRuleWidth = 39;
+constexpr size_t kListRuleWidth = 54;
+constexpr size_t kLogRuleWidth = 39;
 
 constexpr size_t kFirstLogRecord = 4;
 constexpr size_t kLogRecordSize = 28;
@@ -173,7 +173,7 @@ int ReportLogIdNotFound(const SDMDevice& device, int32_t logId) {
 }
 
 void PrintAdapterHeader(const SDMDevice& device) {
-    PrintCobaltRule(kListRuleWidth);
+    PrintRule(kListRuleWidth);
     PrintCobaltAdapterLines(device);
 }
 
@@ -276,7 +276,7 @@ void PrintCobaltLogTableList(const SDMDevice* pDevice) {
     for (const sCobaltLog& log : g_pCobaltLogTableList) {
         const std::string name(support::Trimmed(log.LogName, kNameBlanks));
         if (FindEntryInEnabledLogList(name.c_str(), log.LogID) == 0) continue;
-        PrintCobaltRule(kListRuleWidth);
+        PrintRule(kListRuleWidth);
         tcfxPrint("Log ID                           : %d", log.LogID);
         tcfxPrint("Log Name                         : %s", name.c_str());
         tcfxPrint("Number of Entries                : %d", log.NumEntries);
@@ -327,9 +327,9 @@ int32_t PrintSpecificLogData(std::span<const uint8_t> pBuffer, int32_t iLogID) {
     if (pBuffer.empty()) return kCobaltNoLogData;
     const sCobaltLog* log = FindLogEntryInCobaltLogTableList(iLogID);
     if (log == nullptr) return kCobaltLogIdNotFound;
-    PrintCobaltRule(kLogRuleWidth);
+    PrintRule(kLogRuleWidth);
     tcfxPrint("LogID=%d LogName=%s", iLogID, log->LogName.c_str());
-    PrintCobaltRule(kLogRuleWidth);
+    PrintRule(kLogRuleWidth);
     const ByteView block(pBuffer);
     const std::optional<int> printed =
         PrintEntries(block, kFirstLogEntry, Half(block, 0), static_cast<size_t>(std::max(log->NumEntries, 0)),
@@ -390,10 +390,10 @@ int32_t BuildPanicLogEntryList(uint32_t iHBAInstance, std::span<const uint8_t> p
 }
 
 int32_t PrintPanicLogData(uint32_t iHBAInstance, std::span<const uint8_t> pPanicLogBuffer) {
-    PrintCobaltRule(kLogRuleWidth);
+    PrintRule(kLogRuleWidth);
     tcfxPrint("Panic Log");
     PrintTimeStamp();
-    PrintCobaltRule(kLogRuleWidth);
+    PrintRule(kLogRuleWidth);
     if (pPanicLogBuffer.empty()) return kCobaltNoLogData;
     const sCobaltPanicLog* node = FindPanicLogEntryInCobaltPanicLogList(iHBAInstance);
     if (node == nullptr) return kCobaltNoPanicLog;
@@ -436,7 +436,7 @@ void PrintCobaltPanicLogList(const SDMDevice* pDevice) {
     if (pDevice == nullptr) return;
     PrintAdapterHeader(*pDevice);
     for (const sCobaltPanicLog& node : g_pCobaltPanicLogTableList) {
-        PrintCobaltRule(kListRuleWidth);
+        PrintRule(kListRuleWidth);
         tcfxPrint("HBA Instance                     : %u", node.HBAInstance);
         tcfxPrint("Panic Log Type                   : %u", node.PanicType);
         tcfxPrint("Number of Entries                : %u", node.NumLogEntries);

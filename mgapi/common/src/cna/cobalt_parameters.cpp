@@ -21,7 +21,7 @@
 namespace mgapi {
 namespace {
 
-constexpr int kRuleWidth = 54;
+constexpr size_t kRuleWidth = 54;
 constexpr uint8_t kDefaultFcMap[3] = {0x0E, 0xFF, 0x00};
 constexpr int kHighestPriority = 7;
 
@@ -218,9 +218,9 @@ int DisplayCobaltParameters(SDMDevice* pDevice, int32_t cobaltPort) {
 int PrintCobaltParams(SDMDevice* pDevice, const COBALT_PARAMS* pCobaltParams, int32_t cobaltPort) {
     if (pDevice == nullptr) return kAdapterNotFound;
     const COBALT_PARAMS& parameters = *pCobaltParams;
-    PrintCobaltRule(kRuleWidth);
+    PrintRule(kRuleWidth);
     tcfxPrint("FCoE Parameters Port %d", cobaltPort);
-    PrintCobaltRule(kRuleWidth);
+    PrintRule(kRuleWidth);
     int status = kSuccess;
     const std::string host = CobaltHostName(status);
     tcfxPrint("Host Name                      : %s", host.c_str());

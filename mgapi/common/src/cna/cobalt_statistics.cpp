@@ -21,7 +21,7 @@
 namespace mgapi {
 namespace {
 
-constexpr int kRuleWidth = 54;
+constexpr size_t kRuleWidth = 54;
 constexpr uint16_t kBlockSizeMask = 0xFFFF;
 constexpr char kCtimeFormat[] = "%a %b %e %H:%M:%S %Y\n";
 
@@ -39,9 +39,9 @@ constexpr int32_t kCpuLif = 6;
 uint16_t LowBits(size_t size) { return static_cast<uint16_t>(size & kBlockSizeMask); }
 
 void Heading(const std::string& heading) {
-    PrintCobaltRule(kRuleWidth);
+    PrintRule(kRuleWidth);
     tcfxPrint("%s", heading.c_str());
-    PrintCobaltRule(kRuleWidth);
+    PrintRule(kRuleWidth);
 }
 
 std::string PortHeading(const char* heading, int32_t port) { return support::Format("%s (Port %d)", heading, port); }

@@ -325,9 +325,9 @@ void PrintRawSection(support::ByteView block) {
 }
 
 void PrintTitle(const SDMDevice& device, const char* form) {
-    PrintReportRule(kTitleRule);
+    PrintRule(kTitleRule);
     tcfxPrint("DCBX Parameters %s for CNA Instance %d - %s", form, device.DeviceNumber, DisplayModel(device).c_str());
-    PrintReportRule(kTitleRule);
+    PrintRule(kTitleRule);
 }
 
 }  // namespace

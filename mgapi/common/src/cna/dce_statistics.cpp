@@ -408,13 +408,13 @@ void PrintCnaStatisticsTiming() {
     if (g_iStatisticsType != kStatRate && g_iStatisticsType != kStatBaseline) return;
     const bool rate = g_iStatisticsType == kStatRate;
     const std::time_t start = rate ? startTime : baseTime;
-    tcfxPrint("%s", std::string(kTimingRule, '-').c_str());
+    PrintRule(kTimingRule);
     tcfxPrint("%s", rate ? "Timing - Rate (per second)" : "Timing - Baseline");
-    tcfxPrint("%s", std::string(kTimingRule, '-').c_str());
+    PrintRule(kTimingRule);
     tcfxPrint("Start Time: %s ", TimeText(start).c_str());
     tcfxPrint("End Time  : %s", TimeText(endTime).c_str());
     tcfxPrint("Total Time: %.0f second(s)", std::difftime(endTime, start));
-    tcfxPrint("%s\n", std::string(kTimingRule, '-').c_str());
+    tcfxPrint("%s\n", Rule(kTimingRule).c_str());
 }
 
 void PrintCnaStatisticsInfo(SDMDevice* pDevice, ByteView pStatsBuffer) {
@@ -426,7 +426,7 @@ void PrintCnaStatisticsInfo(SDMDevice* pDevice, ByteView pStatsBuffer) {
         XML_EmitHBAHeaderFooter(nullptr, false, true);
         XML_EmitStatusMessage(kSuccess, nullptr, 0, false, true);
     } else {
-        const std::string rule(kScreenRule, '-');
+        const std::string rule = Rule(kScreenRule);
         tcfxPrint("%s", rule.c_str());
         // Without a device there is nothing to name, so the heading line is left out.
         if (pDevice) {
@@ -577,7 +577,7 @@ const char* TranslateStatsDisplayTypeToString(const char* pDCEStrType) {
 }
 
 void PrintUserDataForCNAStatistics() {
-    const std::string rule(kSettingsRule, '-');
+    const std::string rule = Rule(kSettingsRule);
     tcfxPrint("%s", rule.c_str());
     tcfxPrint("DCE Statistics Settings");
     tcfxPrint("%s", rule.c_str());

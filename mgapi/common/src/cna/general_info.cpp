@@ -77,9 +77,9 @@ SD_UINT32 ReadFCoEGeneralInfo(const SDMDevice& device, FCoEGeneralInfo& info) {
 }
 
 void PrintFCoEGenInfo(SDMDevice* device, const FCoEGeneralInfo& info) {
-    PrintReportRule(kTitleRule);
+    PrintRule(kTitleRule);
     tcfxPrint("General Info");
-    PrintReportRule(kTitleRule);
+    PrintRule(kTitleRule);
     int portStatus = 0;
     if (device) {
         portStatus = device->DeviceStatus != 0 ? kPortStatusFromDeviceStatus : GetHBADevicePortStatus(*device);
@@ -113,7 +113,7 @@ void PrintFCoEGenInfo(SDMDevice* device, const FCoEGeneralInfo& info) {
         tcfxPrint("Max Frame Size                 : %d (Baby Jumbo)", kMaxFrameSize);
         tcfxPrint("Addressing Mode                : N/A");
     }
-    PrintReportRule(kTitleRule);
+    PrintRule(kTitleRule);
 }
 
 int DisplayCNAGeneralInfo(SDMDevice* device, bool withMainHeader, bool withMainFooter) {

@@ -36,7 +36,7 @@ void PrintListedPort(const SDMDevice& port) {
 void PrintHBAHeader(const SDMDevice* device) {
     if (device == nullptr) return;
     const std::string model = DisplayModel(*device);
-    PrintReportRule();
+    PrintRule(kReportRuleLength);
     if (device->isFcoeFunction()) {
         tcfxPrint("HBA Instance %d: %s", device->DeviceNumber, model.c_str());
     } else {
@@ -46,7 +46,7 @@ void PrintHBAHeader(const SDMDevice* device) {
                   WwnText(device->portId()).c_str());
     }
     tcfxPrint("Link: %s", PortStateText(*device).c_str());
-    PrintReportRule();
+    PrintRule(kReportRuleLength);
 }
 
 int DisplayCorvanDevices() {
@@ -59,7 +59,7 @@ int DisplayCorvanDevices() {
         }
         PrintListedPort(port);
     }
-    PrintReportRule();
+    PrintRule(kReportRuleLength);
     tcfxPrint("Total Corvan HBA(s) : %zu\n", adapters.size());
     return kSuccess;
 }
@@ -150,10 +150,10 @@ int DisplayAllAdaptersFlashComponentsVersion() {
     if (GetMyDeviceList().empty()) return ReportNoCompatibleHba();
     int result = kSuccess;
     for (SDMDevice* port : FirstPortOfEachAdapter(false)) {
-        PrintReportRule(kRuleLength);
+        PrintRule(kRuleLength);
         PrintField("HBA Model", DisplayModel(*port));
         PrintField("Serial Number", GetAdapterSerialNo(port));
-        PrintReportRule(kRuleLength);
+        PrintRule(kRuleLength);
         if (const int status = DisplayAdapterFlashComponentsVersion(port, false, false)) result = status;
     }
     return result;

@@ -109,7 +109,7 @@ bool ShowParameters(SDMDevice& port, bool withMainHeader) {
     HBAParameters parameters{};
     if (GetHBAParamsInfo(&port, parameters, nullptr, CURRENT_MODE) != kSuccess) return false;
     if (!bXmlOutPut) {
-        PrintReportRule();
+        PrintRule(kReportRuleLength);
         PrintHBAParamsInfo(&port, parameters);
     } else if (port.isVirtual()) {
         // The XML report refuses such a port without a document around the refusal.

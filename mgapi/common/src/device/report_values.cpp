@@ -77,8 +77,6 @@ void PrintPciIdFields(const CHIPPROPERTY& chip) {
     PrintField("Subsystem Vendor ID", Format("0x%04x", chip.SubVendorID));
 }
 
-void PrintReportRule(size_t length) { tcfxPrint("%s", std::string(length, '-').c_str()); }
-
 SDMDevice* FindPortOrReport(uint32_t instance) {
     SDMDevice* port = FindDeviceInDeviceListByDeviceNumber(instance);
     if (port == nullptr) ReportError("Unable to locate the specified HBA (Instance %d)!", instance);

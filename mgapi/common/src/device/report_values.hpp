@@ -23,7 +23,8 @@ const char* TextOfCode(int64_t code, std::initializer_list<const char*> texts, c
 /// A line of a text report: the padded label, a colon and the value.
 void PrintField(const char* label, std::string_view value);
 void PrintField(const char* label, int64_t value);
-void PrintReportRule(size_t length = 80);
+/// The rule of the adapter reports' text form.
+inline constexpr size_t kReportRuleLength = 80;
 /// The lines of the PCI device id and the subsystem's device and vendor ids.
 void PrintPciIdFields(const CHIPPROPERTY& chip);
 

@@ -120,7 +120,11 @@ int verifyVpdChecksum(std::span<const uint8_t> vpd) {
 
 int checkVpdCheckSum(const SDMDevice* device) {
     TcliDebug("checkVpdCheckSum: entry");
-    if (device == nullptr) return LogExit("checkVpdCheckSum", kVpdUnreadable);
+    if (device == nullptr) {
+        // The exit names the instance on every path, so here it says that there is none.
+        TcliDebug("checkVpdCheckSum: Instance (no device) returns %d", kVpdUnreadable);
+        return kVpdUnreadable;
+    }
     std::vector<uint8_t> vpd;
     SD_UINT32 readStatus = SD_OK;
     int result = ReadVpd(*device, vpd, readStatus);
@@ -156,8 +160,7 @@ int retrieveSpecificVpdField(const SDMDevice* device, string_view keyword, std::
     }
     int result = VerifyVpdTags(vpd);
     if (result == kSuccess && !FormatKeyword(kRoutine, vpd, keyword, value)) result = kVpdFieldUnavailable;
-    TcliDebug("%s: %s returns %d", kRoutine, keywordText.c_str(), result);
-    return result;
+    return LogExit(kRoutine, result);
 }
 
 int getSerialNoFromVPD(std::span<const uint8_t> vpd, std::string& serialNumber) {

@@ -152,7 +152,7 @@ int GetUserSwPortBeaconParamStr(const char* alias, std::string& value) {
 int DisplaySwPortBeaconConfig() {
     constexpr size_t kRuleWidth = 55;
     const OptionTable& table = UserSwPortBeaconParam;
-    tcfxPrint("%s", std::string(kRuleWidth, '-').c_str());
+    PrintRule(kRuleWidth);
     PrintCommand(table[kCommand].ParamValue);
     PrintFlashMode(table[kFlashMode].number());
     PrintCapability(table[kCapability].number());

@@ -123,14 +123,14 @@ void PrintFinished(const support::Stopwatch& watch) {
 }
 
 void PrintHeader(const char* lastColumn) {
-    constexpr const char* kRule = "-------------------------------------------------------------------------------";
-    tcfxPrint("%s", kRule);
+    constexpr size_t kRuleLength = 79;
+    PrintRule(kRuleLength);
     tcfxPrint("Diagnostics - Loopback Test Result");
     tcfxPrint("Press <Enter> to abort");
-    tcfxPrint("%s", kRule);
+    PrintRule(kRuleLength);
     tcfxPrint("%-3s %-23s %-12s %10s %10s %11s%s", "HBA", "Data Pattern", "Status", "CRC", "Disparity", "FrameLength",
               lastColumn);
-    tcfxPrint("%s", kRule);
+    PrintRule(kRuleLength);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace mgapi {
 namespace {
 
-void PrintRule() { tcfxPrint("------------------------------------------------------------"); }
+constexpr size_t kSettingsRuleLength = 60;
 
 void PrintSetting(const char* label, const std::string& value) { tcfxPrint("%-28s: %s", label, value.c_str()); }
 
@@ -68,9 +68,9 @@ RepetitionLabels LabelsOf(int mode) {
 void PrintSettings(const char* title, const char* modeName, const SDMDevice* device,
                    const sDiagnosticsParameter& parameters, int mode) {
     const RepetitionLabels labels = LabelsOf(mode);
-    PrintRule();
+    PrintRule(kSettingsRuleLength);
     tcfxPrint("%s", title);
-    PrintRule();
+    PrintRule(kSettingsRuleLength);
     PrintSetting("Diagnostic Mode", modeName);
     if (mode == kDiagElsEcho) PrintSetting("Destination WWN", WwnText(parameters.DestinationWWN));
     PrintSetting("Data Pattern", PatternText(parameters));
@@ -86,7 +86,7 @@ void PrintSettings(const char* title, const char* modeName, const SDMDevice* dev
 
 void PrintCurrDiagnosticsParams(const SDMDevice* device, const sDiagnosticsParameter& parameters, int mode) {
     PrintSettings("Diagnostics Test Configuration", ModeName(mode, "ELS Echo Ping"), device, parameters, mode);
-    PrintRule();
+    PrintRule(kSettingsRuleLength);
 }
 
 void PrintDiagnosticsDataParams(const SDMDevice* device, sDiagnosticsParameter& parameters, int mode) {
@@ -97,7 +97,7 @@ void PrintDiagnosticsDataParams(const SDMDevice* device, sDiagnosticsParameter& 
     }
     PrintSettings("Diagnostics Settings", ModeName(mode, "FC Ping ELS Echo"), device, parameters, mode);
     PrintSetting("Number of Pass", std::to_string(g_TotalRun + 1));
-    PrintRule();
+    PrintRule(kSettingsRuleLength);
 }
 
 uint8_t LogConnectionMode(const char* worker, const SDMDevice& device) {

@@ -46,7 +46,7 @@ constexpr ShownKey kSecretKeys[] = {{kSharedSecret, Marked::Always}};
 constexpr ShownKey kProposalKeys[] = {{kEspProposal, Marked::Texts}, {kIkeProposal, Marked::Texts}};
 
 void PrintHeading(const std::string& text, size_t ruleLength = kGroupRule) {
-    const std::string rule(ruleLength, '-');
+    const std::string rule = Rule(ruleLength);
     for (const std::string* line : {&rule, &text, &rule}) tcfxPrint("%s", line->c_str());
 }
 

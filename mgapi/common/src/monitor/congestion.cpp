@@ -262,8 +262,9 @@ int RequireCongestionFeature(SDMDevice& device) {
 }
 
 int RequireCongestionFabric(const SDMDevice& device) {
-    // Any set flag lets a reset or a monitor go on, as the system does; only the readers ask for bit 0, so with other
-    // flags alone a reset succeeds and a monitor runs, reading the "not available" entry of the port each time.
+    // Any set flag of the fabric connection is enough for a reset or a monitor to go on; only the readers ask for bit
+    // 0, so with other flags alone a reset succeeds and a monitor runs, reading the "not available" entry of the port
+    // each time.
     if (CoreGetSanCongMgmtFabricConnectionMode(&device) != 0) return kSuccess;
     return ReportFailure(kCongestionUnavailable, "%s", kNoCongestionManagementText);
 }

@@ -125,7 +125,8 @@ int ParseLines(std::span<const std::string> lines, support::Bytes& image) {
             record = {};
         }
     }
-    // A record still open at the end lacks its second half; dropping it would lose its data and report a success.
+    // A record still open at the end lacks its closing line (the end-of-file line, or any line that does not continue
+    // it), so the file stopped short. Dropping the record would lose its data and report a success.
     return record.count == 0 ? kSuccess : kEdcRecordInvalid;
 }
 

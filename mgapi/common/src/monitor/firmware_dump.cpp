@@ -158,7 +158,7 @@ std::string AllPortsText(const PortNames& names, bool mini, int result, const st
 }
 
 /// A port without a dump (1004) has nothing to save and has not failed, and 1005 says only that such a dump does not
-/// exist here: neither may hide a port that did fail.
+/// exist here: neither counts as a failure of the walk.
 bool IsDumpFailure(int result) {
     return result == kDumpFailed || result == kDumpBufferTooSmall || result == kDumpOutOfMemory;
 }
@@ -264,9 +264,10 @@ int GetAdapterFirmwareDumpAll(SDMDevice* device, uint32_t dumpType, const std::s
         Report(kInsideDocument, "%s", AllPortsText(PortNames(*port), mini, last, fileName).c_str());
         if (firstFailure == kSuccess && IsDumpFailure(last)) firstFailure = last;
     }
-    // The last port alone would decide otherwise, and a failed port before a good last one would be reported as a
-    // success of the whole adapter.
-    return EndWalk(last == kSuccess ? firstFailure : last);
+    // The first port that failed decides, wherever it stands: the last port alone would let a later success, or a
+    // later port with nothing to save, pass the adapter's failure off as its outcome. Without a failure the last port
+    // speaks for the adapter.
+    return EndWalk(firstFailure != kSuccess ? firstFailure : last);
 }
 
 int ForceAdapterFirmwareDump(SDMDevice*) {

@@ -171,10 +171,6 @@ support::UniqueStream CreateAdapterLog(const std::string& name, const SDMDevice&
     return file;
 }
 
-std::string Rule(size_t width) { return std::string(width, '-'); }
-
-void PrintRule(size_t width) { tcfxPrint("%s", Rule(width).c_str()); }
-
 int ReportNothingToMonitor() {
     const bool wholeDocument = bAllInformation == 0;
     return ReportAdapterNotFound({.head = wholeDocument, .foot = wholeDocument});

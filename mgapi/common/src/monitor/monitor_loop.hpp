@@ -121,9 +121,6 @@ support::UniqueStream CreateAdapterLog(const std::string& name, const SDMDevice&
 
 /// The rule above and below the keyboard shortcuts of the statistics, credit and temperature monitors.
 inline constexpr size_t kShortcutRuleWidth = 41;
-/// A row of `width` dashes.
-std::string Rule(size_t width);
-void PrintRule(size_t width);
 
 /// Says that there is no adapter to watch, and returns kAdapterNotFound.
 int ReportNothingToMonitor();

@@ -103,8 +103,9 @@ bool BootsFromAnyDevice(const P& parameters) {
            parameters.EnableSelectiveLogin != 0;
 }
 
-/// Whether a refreshed target of the port answered and is not NVMe. One walk stands for all the boot entries that name
-/// no target: each would walk the same targets to the same answer, and only ask the driver for them again.
+/// Whether a refreshed target of the port is present (bit 1 of its agent flags), answered its inquiry and is not NVMe.
+/// One walk stands for all the boot entries that name no target: each would walk the same targets to the same answer,
+/// and only ask the driver for them again.
 bool SeesBootableTarget(SDMDevice& port) {
     for (size_t position = 0; position < port.TargetList.size(); ++position) {
         const SDMTarget& target = RefreshedTarget(port, position);

@@ -17,6 +17,8 @@
 namespace mgapi {
 namespace {
 
+constexpr size_t kBootListRuleLength = 39;
+
 /// Whether a port's XML report is a document of its own.
 enum class Scope { WholeDocument, OneOfMany };
 
@@ -73,7 +75,7 @@ void PrintBootDeviceInfo(SDMDevice* device, const HBAParameters& parameters) {
     }
     PrintHBAHeader(device);
     tcfxPrint("Boot Device Settings:");
-    tcfxPrint("---------------------------------------");
+    PrintRule(kBootListRuleLength);
     PrintOptions(*device, parameters);
     for (const BootSlot& slot : BootSlotsOfHost()) {
         tcfxPrint("(%-11s) Boot Port Name        LUN", slot.label);

@@ -14,8 +14,6 @@ namespace {
 
 constexpr size_t kWideRule = 62;
 
-void PrintRule(size_t width) { tcfxPrint("%s", std::string(width, '-').c_str()); }
-
 void PrintHeading(const std::string& heading) {
     PrintRule(heading.size());
     tcfxPrint("%s", heading.c_str());

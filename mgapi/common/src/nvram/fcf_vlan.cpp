@@ -127,7 +127,7 @@ int DisplayFCFPrimaryVLanIdSettings(const SDMDevice* device, bool withMainHeader
     PrintHBAHeader(device);
     tcfxPrint("Primary FCF VLAN ID                 : %d", vlanId);
     tcfxPrint("Primary FCF VLAN ID Selection Enable: %d", enabled);
-    tcfxPrint("%s", std::string(kRuleLength, '-').c_str());
+    PrintRule(kRuleLength);
     return kSuccess;
 }
 

@@ -18,6 +18,8 @@
 namespace mgapi {
 namespace {
 
+constexpr size_t kOptionsRuleLength = 27;
+
 // The messages of these operations name the model as the port reports it, without the trimming and Sun suffix of the
 // display model.
 int ReportChipWithoutFeature(const SDMDevice& port) {
@@ -93,9 +95,9 @@ int ChangeBit(SDMDevice& device, const BitChange& change, bool allPorts) {
 }
 
 void PrintDPortState(const SDMDevice& adapter, const SDMDevice& port) {
-    tcfxPrint("---------------------------");
+    PrintRule(kOptionsRuleLength);
     tcfxPrint("%s (SN %s) ", adapter.model().c_str(), GetAdapterSerialNo(&adapter).c_str());
-    tcfxPrint("---------------------------");
+    PrintRule(kOptionsRuleLength);
     tcfxPrint("=======");
     tcfxPrint("Port %d: ", GetPortIndex(&port));
     tcfxPrint("=======");

@@ -113,9 +113,10 @@ Outcome SetNameUnlessTaken(SDMDevice& device, const UdevNameEntry& item) {
     const int split = BuildUDevNameList(item.targetid, item.lunid, names);
     // Without the names that the LUN has, a duplicate would go unnoticed.
     if (split == kOutOfMemory) return {split, kNoMemoryText};
-    // The new name is tested only against names that the LUN already has, as the rule is, and the test of an empty
-    // name belongs to that test. A LUN without names takes its first one as given: the command line refuses an
-    // empty name before it records a request.
+    // Only a LUN that has names already has the new name tested: it is a duplicate when the names gathered so far
+    // (this LUN's, and those of the earlier requests) hold it in any letter case, and an empty name is refused by that
+    // same test. A LUN without names takes its first one as given: the command line refuses an empty name before it
+    // records a request.
     if (split == kSuccess) {
         const int status = CheckDuplicateExistingUdevNames(item.name);
         if (status == kUdevNameDuplicate) return {status, Format("The LUN name %s already exist", item.name.c_str())};

@@ -48,11 +48,11 @@ void PrintTargetHeader(const SDMDevice* device, const SDMTarget* target) {
     PrintTargetRule();
 }
 
-void PrintTargetRule() { tcfxPrint("%s", std::string(80, '-').c_str()); }
+void PrintTargetRule() { PrintRule(kReportRuleLength); }
 
 void PrintBlockRule() {
     constexpr size_t kLength = 60;
-    PrintReportRule(kLength);
+    PrintRule(kLength);
 }
 
 void PauseAfterPage(size_t shown, size_t total) {

@@ -58,7 +58,7 @@ void ShowHostInfo() {
     }
     HostInformation host{};
     if (QueryHost(host) != kSuccess) return;
-    const std::string rule(kRuleWidth, '-');
+    const std::string rule = Rule(kRuleWidth);
     tcfxPrint("%s", rule.c_str());
     tcfxPrint("Host Name                      : %s", host.HostName);
     tcfxPrint("OS Type                        : %s", host.HostType);
