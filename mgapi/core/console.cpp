@@ -1,6 +1,7 @@
 #include "mgapi/core/console.hpp"
 
 #include <cstdio>
+#include <cstring>
 
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/files.hpp"
@@ -12,6 +13,7 @@
 #include "mgapi/core/time.hpp"
 #include "support/constinit.hpp"
 #include "support/file.hpp"
+#include "support/memory.hpp"
 #include "support/text.hpp"
 
 namespace mgapi {
@@ -73,8 +75,9 @@ bool bEnableTraceFile = false;
 
 int CorePrint(int type, const char* format, ...) {
     if (CoreGetQuietMode() != 0) return 0;
-    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
-    std::fprintf(ConsoleFor(type), "%s: %s", CoreGetTimestamp(kTimestampDate).c_str(), text.c_str());
+    MGAPI_WRITE_MESSAGE(kLongMessage, format, [type](const char* text) {
+        std::fprintf(ConsoleFor(type), "%s: %s", CoreGetTimestamp(kTimestampDate).c_str(), text);
+    });
     return 0;
 }
 
@@ -95,32 +98,36 @@ void PrintRule(size_t length) { tcfxPrint("%s", Rule(length).c_str()); }
 void PrintMessage(int type, const char* text) {
     if (text == nullptr || type == kLogDebug || (bSilent != 0 && bSysLog == 0)) return;
     if (bXmlOutPut != 0 && type != kLogPlain && type != kLogError) return;
-    WriteOrLog(ConsoleFor(type), WithTypeName(type, text));
+    // A line that cannot be built for lack of memory is dropped, as a log line is.
+    (void)support::TryAllocate([&] { WriteOrLog(ConsoleFor(type), WithTypeName(type, text)); });
 }
 
 void TcliPrint(int type, const char* format, ...) {
-    MGAPI_FORMAT_MESSAGE(text, kShortMessage, format);
-    PrintMessage(type, text.c_str());
+    MGAPI_WRITE_MESSAGE(kShortMessage, format, [type](const char* text) { PrintMessage(type, text); });
 }
 
 void TCLIMenuLogMessage(int type, const char* format, ...) {
     if (type == kLogDebug && GetCoreEnableDebugMessage() == 0) return;
-    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
-    std::fputs(WithTypeName(type, text.c_str()).c_str(), stdout);
+    MGAPI_WRITE_MESSAGE(kLongMessage, format,
+                        [type](const char* text) { std::fputs(WithTypeName(type, text).c_str(), stdout); });
 }
 
 void debugPrint(int level, const char* format, ...) {
     if (format == nullptr || level >= kFirstHiddenDebugLevel || bSilent != 0) return;
-    MGAPI_FORMAT_MESSAGE(text, kShortMessage, format);
-    WriteOrLog(stdout, support::Format("%s: %s\n", LocalTimeText("%b %d %H:%M:%S %p ").c_str(), text.c_str()));
+    MGAPI_WRITE_MESSAGE(kShortMessage, format, [](const char* text) {
+        WriteOrLog(stdout, support::Format("%s: %s\n", LocalTimeText("%b %d %H:%M:%S %p ").c_str(), text));
+    });
 }
 
 int CV_Unicode_DBGPrint(const char* /*format*/, ...) { return 0; }
 
 int CV_Unicode_StdPrint(const char* format, ...) {
-    MGAPI_FORMAT_MESSAGE(text, kLongMessage, format);
-    std::fputs(text.c_str(), stdout);
-    return static_cast<int>(text.size());
+    int length = 0;
+    MGAPI_WRITE_MESSAGE(kLongMessage, format, [&length](const char* text) {
+        std::fputs(text, stdout);
+        length = static_cast<int>(std::strlen(text));
+    });
+    return length;
 }
 
 const char* GetLogFileName() { return g_LogFileName.c_str(); }

@@ -29,15 +29,14 @@ std::string mgapiGetTimeStamp() {
 
 /// The message with the time and its place in the source in front. The message is formatted before the prefix is
 /// added, so a file name is never read as a format.
-std::string mgapiReFormat(const char* filename, int line, const std::string& message) {
+std::string mgapiReFormat(const char* filename, int line, const char* message) {
     const std::string time = mgapiGetTimeStamp();
-    if (filename == nullptr) return support::Format("%s:%s", time.c_str(), message.c_str());
+    if (filename == nullptr) return support::Format("%s:%s", time.c_str(), message);
     const char* slash = std::strrchr(filename, '/');
-    return support::Format("%s:%s(%04d):%s", time.c_str(), slash != nullptr ? slash + 1 : filename, line,
-                           message.c_str());
+    return support::Format("%s:%s(%04d):%s", time.c_str(), slash != nullptr ? slash + 1 : filename, line, message);
 }
 
-void LogWithPrefix(int type, const char* filename, int line, const std::string& message) {
+void LogWithPrefix(int type, const char* filename, int line, const char* message) {
     std::string text;
     if (!support::TryAllocate([&] { text = mgapiReFormat(filename, line, message); })) {
         // Without room for the prefix the message is dropped, but the line still says that something was logged.
@@ -81,63 +80,56 @@ int SetCoreEnableDebugMessage(int value) { return g_CoreEnableDebugMessage = val
 
 void TCLILogMessage(int type, const char* format, ...) {
     if (g_CoreEnableDebugMessage == 0) return;
-    MGAPI_WRITE_MESSAGE(kShortMessage, format,
-                        [type](const std::string& text) { TCLIOSSLogMessage(type, text.c_str()); });
+    MGAPI_WRITE_MESSAGE(kShortMessage, format, [type](const char* text) { TCLIOSSLogMessage(type, text); });
 }
 
 void TcliDebug(const char* format, ...) {
     if (g_CoreEnableDebugMessage == 0) return;
-    MGAPI_WRITE_MESSAGE(kShortMessage, format,
-                        [](const std::string& text) { TCLIOSSLogMessage(kLogDebug, text.c_str()); });
+    MGAPI_WRITE_MESSAGE(kShortMessage, format, [](const char* text) { TCLIOSSLogMessage(kLogDebug, text); });
 }
 
 void CoreDebug(const char* format, ...) {
-    MGAPI_WRITE_MESSAGE(kLongMessage, format,
-                        [](const std::string& text) { CoreLogMessage(kLogDebug, "%s", text.c_str()); });
+    MGAPI_WRITE_MESSAGE(kLongMessage, format, [](const char* text) { CoreLogMessage(kLogDebug, "%s", text); });
 }
 
 void CoreInfo(const char* format, ...) {
-    MGAPI_WRITE_MESSAGE(kLongMessage, format,
-                        [](const std::string& text) { CoreLogMessage(kLogInfo, "%s", text.c_str()); });
+    MGAPI_WRITE_MESSAGE(kLongMessage, format, [](const char* text) { CoreLogMessage(kLogInfo, "%s", text); });
 }
 
 void CoreWarning(const char* format, ...) {
-    MGAPI_WRITE_MESSAGE(kLongMessage, format,
-                        [](const std::string& text) { CoreLogMessage(kLogWarning, "%s", text.c_str()); });
+    MGAPI_WRITE_MESSAGE(kLongMessage, format, [](const char* text) { CoreLogMessage(kLogWarning, "%s", text); });
 }
 
 void CoreError(const char* format, ...) {
-    MGAPI_WRITE_MESSAGE(kLongMessage, format,
-                        [](const std::string& text) { CoreLogMessage(kLogError, "%s", text.c_str()); });
+    MGAPI_WRITE_MESSAGE(kLongMessage, format, [](const char* text) { CoreLogMessage(kLogError, "%s", text); });
 }
 
 void LogMessage(int type, const char* format, ...) {
     if (!IsLogging()) return;
-    MGAPI_WRITE_MESSAGE(kLongMessage, format, [type](const std::string& text) { OSSLogMessage2(type, text.c_str()); });
+    MGAPI_WRITE_MESSAGE(kLongMessage, format, [type](const char* text) { OSSLogMessage2(type, text); });
 }
 
 void LogError(const char* filename, int line, const char* format, ...) {
     if (!IsLogging(kTraceError)) return;
     MGAPI_WRITE_MESSAGE(kLongMessage, format,
-                        [&](const std::string& text) { LogWithPrefix(kLogError, filename, line, text); });
+                        [&](const char* text) { LogWithPrefix(kLogError, filename, line, text); });
 }
 
 void LogWarning(const char* filename, int line, const char* format, ...) {
     if (!IsLogging(kTraceWarning)) return;
     MGAPI_WRITE_MESSAGE(kLongMessage, format,
-                        [&](const std::string& text) { LogWithPrefix(kLogWarning, filename, line, text); });
+                        [&](const char* text) { LogWithPrefix(kLogWarning, filename, line, text); });
 }
 
 void LogInfo(const char* filename, int line, const char* format, ...) {
     if (!IsLogging(kTraceInfo)) return;
-    MGAPI_WRITE_MESSAGE(kLongMessage, format,
-                        [&](const std::string& text) { LogWithPrefix(kLogInfo, filename, line, text); });
+    MGAPI_WRITE_MESSAGE(kLongMessage, format, [&](const char* text) { LogWithPrefix(kLogInfo, filename, line, text); });
 }
 
 void LogDebug(const char* filename, int line, const char* format, ...) {
     if (!IsLogging()) return;
     MGAPI_WRITE_MESSAGE(kLongMessage, format,
-                        [&](const std::string& text) { LogWithPrefix(kLogDebug, filename, line, text); });
+                        [&](const char* text) { LogWithPrefix(kLogDebug, filename, line, text); });
 }
 
 }  // namespace mgapi

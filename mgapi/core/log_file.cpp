@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <string_view>
+
 #include "mgapi/core/log.hpp"
+#include "mgapi/core/message_text.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/constinit.hpp"
 #include "support/file.hpp"
 #include "support/memory.hpp"
-#include "support/text.hpp"
 
 namespace mgapi {
 
@@ -35,14 +38,15 @@ bool IsFileSizeWithinLimit(const char* name, int64_t limit) {
     return name == nullptr || stat(name, &status) != 0 || status.st_size < limit;
 }
 
-// As the log is opened: only a regular file of our own is appended to. A line that cannot be built for lack of memory
-// is dropped.
+// As the log is opened: only a regular file of our own is appended to. The line is built on the stack, so that it is
+// written also when memory has run out, as the line that says a message could not be built is. Every writer cuts its
+// text to a message's length before it comes here, so the cut only keeps the buffer's bound.
 int OSSLogMessage2(int type, const char* text) {
     if (!messagesfile.empty()) {
-        (void)support::TryAllocate([&] {
-            support::AppendToOwnFile(messagesfile,
-                                     support::Format("%s: %s\n", TranslateMessageTypeToString(type), text));
-        });
+        char line[sizeof "Warning: \n" + kLongMessage];  // the longest type name
+        const int length = std::snprintf(line, sizeof line, "%s: %.*s\n", TranslateMessageTypeToString(type),
+                                         static_cast<int>(kLongMessage), text);
+        (void)support::TryAllocate([&] { support::AppendToOwnFile(messagesfile, std::string_view(line, length)); });
     }
     return 1;
 }

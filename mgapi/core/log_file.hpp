@@ -18,7 +18,7 @@ void OpenCoreMessagesFile();
 /// Whether the file is shorter than the limit; a null name and a file that cannot be examined are.
 bool IsFileSizeWithinLimit(const char* name, int64_t limit);
 
-/// Appends "<type>: <text>" and a newline. Always returns 1.
+/// Appends "<type>: <text>" and a newline, with at most a long message's 511 characters of text. Always returns 1.
 int OSSLogMessage2(int type, const char* text);
 int TCLIOSSLogMessage(int type, const char* text);
 

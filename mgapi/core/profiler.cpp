@@ -7,6 +7,7 @@
 
 #include "mgapi/core/log.hpp"
 #include "mgapi/core/time.hpp"
+#include "support/memory.hpp"
 
 namespace mgapi {
 namespace {
@@ -43,8 +44,12 @@ std::optional<int> CloseCall(const char* name) {
 
 void ProfilerEnterFunction(const char* name) {
     LogMessage(kLogProfile, "PROFILER ENTER FUNCTION %s", name);
-    openCalls.push_back({.funcname = std::string(std::string_view(name).substr(0, kLongestName))});
-    cvRTime(openCalls.back().starttime);
+    // Without memory for its entry the call goes untimed: its exit then finds it missing, as that of a call entered
+    // without the profiler would.
+    (void)support::TryAllocate([&] {
+        openCalls.push_back({.funcname = std::string(std::string_view(name).substr(0, kLongestName))});
+        cvRTime(openCalls.back().starttime);
+    });
 }
 
 void ProfilerExitFunction(const char* name) {

@@ -7,7 +7,7 @@
 int CoreLogMessage(int type, const char* format, ...) {
     int result = 0;
     MGAPI_WRITE_MESSAGE(mgapi::kLongMessage, format,
-                        [&](const std::string& text) { result = mgapi::OSSLogMessage(type, text.c_str()); });
+                        [&](const char* text) { result = mgapi::OSSLogMessage(type, text); });
     return result;
 }
 

@@ -124,12 +124,15 @@ void IdentifyAsKnownTarget(CT_ATTACHED_PORT_DESCRIPTOR& port, const Wwn* nodeNam
 }
 
 void TakeInquiryData(CT_ATTACHED_PORT_DESCRIPTOR& port, const InquiryData& data) {
+    std::string vendor = FieldText(data.vendor);
+    std::string product = FieldText(data.product);
+    std::string version = FieldText(data.revision);
     port.Type = data.peripheral & kDeviceTypeMask;
     port.TypeQual = data.peripheral >> kQualifierShift;
     port.TypeMod = data.modifier & kModifierMask;
-    port.Vendor = FieldText(data.vendor);
-    port.Product = FieldText(data.product);
-    port.Version = FieldText(data.revision);
+    port.Vendor = std::move(vendor);
+    port.Product = std::move(product);
+    port.Version = std::move(version);
 
     const std::string rule(kInquiryRuleLength, '*');
     CoreDebug("%s", rule.c_str());
@@ -185,20 +188,21 @@ void IdentifyAsLocalAdapter(CT_ATTACHED_PORT_DESCRIPTOR& attached) {
             continue;
         }
         attached.BeaconControlFlags = BeaconStateOf(port->PortWWN.wwn);
-        const auto serial = adapter.serialNumber();
+        auto serial = adapter.serialNumber();
         if (!serial) {
             CoreError("Unable to get adapter attributes:  %s, number:  %d.", adapter.name(), index);
         } else if (attached.PortName == port->PortWWN.wwn) {
             CoreDebug("Got adapter serial number:  %s, number:  %d.", serial->c_str(), index);
             CoreDebug("For attached WWPN 0x%s\n", Digits(attached.PortName).c_str());
-            attached.Serial = *serial;
+            attached.Serial = std::move(*serial);
             return;
         }
     }
 }
 
 // Each record is appended before it is filled, so that when memory runs out the one being built stays in the
-// table with what it had, as the records before it do.
+// table with what it had, as the records before it do. Fields that only make sense together (an address's length
+// and text, what one INQUIRY answered) are built first and set at once, so that no record keeps one without the other.
 
 void DescribeAttachedPort(HBA_HANDLE adapter, CT_ATTACHED_PORT_DESCRIPTOR& port) {
     HBA_PORTATTRIBUTES attributes{};
@@ -235,9 +239,9 @@ void DescribeSwitch(HBA_HANDLE adapter, CT_INTERCONNECT_ELEMENT& element) {
     if (const auto reply = GetInterconnectElementManagementAddressList(adapter, name)) {
         for (const auto& address : Announced(reply->Addresses, reply->NumberElements)) {
             const ByteView text = ByteView(address.Text).clamp(0, address.Length);
-            auto& stored = element.ManagementAddressNames.emplace_back();
-            stored.Length = static_cast<uint8_t>(text.size());
-            stored.Name = FieldText(text);
+            // The length is that of the text: the two go in together, or not at all.
+            element.ManagementAddressNames.push_back(
+                {.Length = static_cast<uint8_t>(text.size()), .Name = FieldText(text)});
         }
     }
     if (const auto reply = GetInterconnectElementPortType(adapter, name)) {

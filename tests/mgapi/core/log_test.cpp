@@ -96,27 +96,39 @@ TEST(Log, LevelledCallsAreGatedAndPrefixed) {
                                            "Debug: ..:..:..\\.[0-9]{3}:always\n"));
 }
 
-TEST(Log, ALineThatCannotBeBuiltIsDroppedWithoutFailingTheCaller) {
+// A line holds 511 characters of text: a message of 400 is written whole, and only a longer one is cut.
+TEST(Log, ALongMessageIsWrittenWholeUpToTheLineLimit) {
     harness::StartLibraryLog();
-    gTraceLevel = kTraceError | kTraceWarning | kTraceInfo;
-    SetCoreEnableDebugMessage(1);
+    LogDebug("src/a.c", 12, "%s", std::string(400, 'm').c_str());
+    LogInfo(nullptr, 0, "%s", std::string(600, 'n').c_str());
+    EXPECT_THAT(LibraryLog(), MatchesRegex("Debug: ..:..:..\\.[0-9]{3}:a.c\\(0012\\):m{400}\n"
+                                           "Info: ..:..:..\\.[0-9]{3}:n{498}\n"));
+}
+
+// A levelled call's line with its prefix cannot be built: the line says so in place of the message. Every other
+// line, and that replacement, is built on the stack, so each is written whole also when no memory is left.
+TEST(Log, WithoutMemoryALevelledLineSaysSoAndTheOthersAreWrittenWhole) {
+    harness::StartLibraryLog();
     const std::string longText(400, 'm');
     {
-        const harness::AllocationFailures failures([](size_t size) { return size > 200; });
+        const harness::AllocationFailures failures([](size_t) { return true; });
         EXPECT_NO_THROW(LogError("a.c", 1, "%s", longText.c_str()));
         EXPECT_NO_THROW(LogWarning("a.c", 1, "%s", longText.c_str()));
         EXPECT_NO_THROW(LogInfo("a.c", 1, "%s", longText.c_str()));
-        EXPECT_NO_THROW(LogDebug("a.c", 1, "%s", longText.c_str()));
+        EXPECT_NO_THROW(LogDebug(nullptr, 1, "%s", longText.c_str()));
         EXPECT_NO_THROW(LogMessage(kLogInfo, "%s", longText.c_str()));
-        EXPECT_NO_THROW(OSSLogMessage2(kLogInfo, longText.c_str()));
+        EXPECT_NO_THROW(OSSLogMessage2(kLogWarning, longText.c_str()));
         EXPECT_NO_THROW(TcliDebug("%s", longText.c_str()));
-        EXPECT_NO_THROW(TCLILogMessage(kLogInfo, "%s", longText.c_str()));
+        EXPECT_NO_THROW(TCLILogMessage(kLogError, "%s", longText.c_str()));
         for (void (*log)(const char*, ...) : {CoreDebug, CoreInfo, CoreWarning, CoreError}) {
             EXPECT_NO_THROW(log("%s", longText.c_str()));
         }
     }
-    LogDebug(nullptr, 0, "after");
-    EXPECT_THAT(LibraryLog(), MatchesRegex("Debug: ..:..:..\\.[0-9]{3}:after\n"));
+    const std::string shortText = longText.substr(0, 255);
+    EXPECT_EQ(LibraryLog(),
+              "Error: mgapiReFormat Failed\nWarning: mgapiReFormat Failed\nInfo: mgapiReFormat Failed\n"
+              "Debug: mgapiReFormat Failed\nInfo: " +
+                  longText + "\nWarning: " + longText + "\nDebug: " + shortText + "\nError: " + shortText + "\n");
 }
 
 TEST(Profiler, TimesCallsAndRecoversFromMissingExits) {
@@ -131,6 +143,22 @@ TEST(Profiler, TimesCallsAndRecoversFromMissingExits) {
                                            "Profile: PROFILER ERROR - A expected at top of stack, B found instead\n"
                                            "Profile: PROFILER EXIT FUNCTION A [2-9][0-9]{3} ms  status=-3\n"
                                            "Profile: PROFILER ERROR - B not found in stack\n"));
+}
+
+// An entry that cannot be kept is dropped; the call's exit finds nothing, and the calls after it are timed again.
+TEST(Profiler, WithoutMemoryForAnEntryLosesOnlyThatCall) {
+    harness::StartLibraryLog();
+    {
+        const harness::AllocationFailures failures([](size_t) { return true; });
+        EXPECT_NO_THROW(ProfilerEnterFunction("A"));
+    }
+    ProfilerExitFunction("A");
+    ProfilerEnterFunction("B");
+    ProfilerExitFunction("B");
+    EXPECT_THAT(LibraryLog(), MatchesRegex("Profile: PROFILER ENTER FUNCTION A\n"
+                                           "Profile: PROFILER ERROR - A not found in stack\n"
+                                           "Profile: PROFILER ENTER FUNCTION B\n"
+                                           "Profile: PROFILER EXIT FUNCTION B [0-9]+ ms\n"));
 }
 
 TEST(Time, CarriesAndBorrowsSeconds) {
@@ -185,6 +213,22 @@ TEST(Console, ModesDecideWhatIsPrinted) {
     bSysLog = 1;
     printAll();
     EXPECT_EQ(FileContent("/var/tmp/console"), "0;Info: 1;Error: 3;0;Error: 3;0;Error: 3;");
+}
+
+// The console's calls are log calls too: without memory they print what they can and never throw.
+TEST(Console, WithoutMemoryNothingThrows) {
+    const std::string longText(300, 'c');
+    CaptureStdout();
+    {
+        const harness::AllocationFailures failures([](size_t) { return true; });
+        EXPECT_NO_THROW(CorePrint(kLogInfo, "%s", longText.c_str()));
+        EXPECT_NO_THROW(TcliPrint(kLogInfo, "%s", longText.c_str()));
+        EXPECT_NO_THROW(PrintMessage(kLogInfo, longText.c_str()));
+        EXPECT_NO_THROW(TCLIMenuLogMessage(kLogInfo, "%s", longText.c_str()));
+        EXPECT_NO_THROW(debugPrint(1, "%s", longText.c_str()));
+        EXPECT_NO_THROW(EXPECT_EQ(CV_Unicode_StdPrint("%s", longText.c_str()), 300));
+    }
+    EXPECT_THAT(GetCapturedStdout(), testing::EndsWith(longText));
 }
 
 TEST(Console, HexDumps) {

@@ -22,6 +22,7 @@ int openAdapters = 0;
 uint32_t exaggeration = 0;
 HBA_UINT32 unnamed = UINT32_MAX;  // the adapter whose name cannot be had
 int unnamedOpens = 0;
+std::string secondAddress = "x";  // announced with the longest length
 
 }  // namespace
 
@@ -74,7 +75,9 @@ std::optional<CT_GIEL_RESP> GetInterconnectElementList(HBA_HANDLE adapter) {
 std::optional<CT_GIET_RESP> GetInterconnectElementType(HBA_HANDLE, const Wwn&) { return CT_GIET_RESP{.Type = 1}; }
 std::optional<CT_GDID_RESP> GetInterconnectElementDomainID(HBA_HANDLE, const Wwn&) { return std::nullopt; }
 std::optional<CT_GMAL_RESP> GetInterconnectElementManagementAddressList(HBA_HANDLE, const Wwn&) {
-    return CT_GMAL_RESP{.NumberElements = 1 + exaggeration, .Addresses = {{15, "http://10.0.0.789"}, {255, "x"}}};
+    CT_GMAL_RESP reply{.NumberElements = 1 + exaggeration, .Addresses = {{15, "http://10.0.0.789"}, {255, {}}}};
+    secondAddress.copy(reinterpret_cast<char*>(reply.Addresses[1].Text), sizeof reply.Addresses[1].Text);
+    return reply;
 }
 std::optional<CT_GPL_RESP> GetInterconnectElementPortType(HBA_HANDLE, const Wwn& name) {
     if (name.isZero()) return std::nullopt;
@@ -178,6 +181,30 @@ TEST(Topology, KeepsWhatWasBuiltWhenMemoryRunsOut) {
     ASSERT_EQ(fabric.Ports.size(), 1U) << "and so does its port";
     EXPECT_EQ(std::tie(fabric.Ports[0].PortType, fabric.Ports[0].PhyscalPortNumber), std::tuple(0x81, 7U));
     EXPECT_TRUE(fabric.Ports[0].AttachedPorts.empty());
+}
+
+// Fields that belong together are kept together or not at all: no address keeps a length without its text, and no
+// port a device type without the names that came with it.
+TEST(Topology, KeepsNoRecordHalfFilledWhenMemoryRunsOut) {
+    secondAddress = std::string(200, 'a');
+    const auto rebuild = [](bool (*refuses)(size_t)) {
+        OSSCleanupTopo();
+        const harness::AllocationFailures failures(refuses);
+        return OSSUpdateCoreFabricDevices();
+    };
+
+    exaggeration = 1;
+    EXPECT_EQ(rebuild([](size_t size) { return size == 200 + 1; }), 1);
+    ASSERT_TRUE(g_topoArray[0]);
+    const auto& addresses = g_topoArray[0]->Elements.at(0).ManagementAddressNames;
+    ASSERT_EQ(addresses.size(), 1U) << "the address whose text had no room is not there";
+    EXPECT_EQ(std::tie(addresses[0].Length, addresses[0].Name), std::tuple(15, "http://10.0.0.7"));
+
+    exaggeration = 0;
+    EXPECT_EQ(rebuild([](size_t size) { return size == sizeof "Tape Drive      "; }), 1);
+    ASSERT_TRUE(g_topoArray[0]);
+    const auto& tape = g_topoArray[0]->Elements.at(0).Ports.at(0).AttachedPorts.at(0);
+    EXPECT_EQ(std::tie(tape.Type, tape.Vendor), std::tuple(99, "")) << "the tape is not half identified";
 }
 
 TEST(Topology, TakesTheHostPartOfAManagementAddress) {

@@ -85,6 +85,15 @@ TEST(Numbers, WithoutMemoryGiveTheirDocumentedValues) {
     EXPECT_EQ(version, "1.2.3");
     EXPECT_EQ(TrimHexString(hexText), 31U) << "with memory, the same texts";
     EXPECT_EQ(TrimHexString(decimalText), 17U);
+
+    // Only the copy needs memory: once it is made, a decimal text is read without another.
+    static size_t copies = 0;
+    {
+        const harness::AllocationFailures secondCopy(
+            [](size_t size) { return size >= sizeof "00000000000000000000000000017" && ++copies > 1; });
+        decimal = TrimHexString(decimalText);
+    }
+    EXPECT_EQ(decimal, 17U);
 }
 
 TEST(Numbers, PatternsStayInsideTheirBuffer) {

@@ -65,11 +65,19 @@ int contains_pat_in_str_cnt(std::string_view text, std::string_view pattern) {
     return count;
 }
 
-/// Whether the address part ends in an IPv4 address, as in ::ffff:192.0.2.1, and holds no other dot.
+/// The text before the '/' of a prefix length.
+std::string_view AddressPart(std::string_view text) { return text.substr(0, text.find('/')); }
+
+/// The piece of the address part after its last ':'.
+std::string_view LastPiece(std::string_view text) {
+    const std::string_view address = AddressPart(text);
+    return address.substr(address.rfind(':') + 1);
+}
+
+/// Whether the address part ends in an IPv4 address, as in ::ffff:192.0.2.1: its last piece splits into four dot
+/// parts, and the whole text, prefix length included, holds no dot but their three.
 bool HasDottedTail(std::string_view text) {
-    const std::string_view address = text.substr(0, text.find('/'));
-    const std::string_view tail = address.substr(address.rfind(':') + 1);
-    return contains_pat_in_str_cnt(text, ".") == kIpv4Dots && support::Tokens(tail, ".").size() == kIpv4Size;
+    return contains_pat_in_str_cnt(text, ".") == kIpv4Dots && support::Tokens(LastPiece(text), ".").size() == kIpv4Size;
 }
 
 /// The pieces between ':', '.' and '/'; the four numbers of a dotted tail count as two, the groups that they fill.
@@ -116,7 +124,7 @@ int CheckShape(std::string_view text) {
         return Refuse(kBadDotCount, "Suspected number of dots %d IPv6 address string; Expecting 0 or 3", dots);
     }
 
-    const std::string_view address = text.substr(0, text.find('/'));
+    const std::string_view address = AddressPart(text);
     const int groups = TokenCount(address);
     // Nine groups do not fit: with a gap among them, the groups behind it would overwrite those before it.
     if (groups > kIpv6Groups) return RefuseAsTooMany(groups);
@@ -151,13 +159,11 @@ int StoreDottedTail(const std::vector<std::string_view>& numbers, std::span<uint
 }
 
 int Convert(std::string_view text, IpAddressBytes out) {
-    std::string_view address = text.substr(0, text.find('/'));
-    const size_t lastPiece = address.rfind(':') + 1;
-    const auto numbers = support::Tokens(address.substr(lastPiece), ".");
+    std::string_view address = AddressPart(text);
     // An IPv4 address at the end, as in ::ffff:192.0.2.1, is the last four bytes, one decimal number each, rather
-    // than more 16-bit groups.
-    const bool mixed = numbers.size() == kIpv4Size;
-    if (mixed) address = address.substr(0, lastPiece);
+    // than more 16-bit groups. The token count has judged the text by the same rule.
+    const bool mixed = HasDottedTail(text);
+    if (mixed) address.remove_suffix(LastPiece(text).size());
 
     const std::span<uint8_t> groupBytes = out.first(out.size() - (mixed ? kIpv4Size : 0));
     const size_t gap = address.find("::");
@@ -165,7 +171,7 @@ int Convert(std::string_view text, IpAddressBytes out) {
     if (code == kSuccess && gap != npos) code = StoreGroups(address.substr(gap), groupBytes, true);
     if (code != kSuccess) return code;
 
-    if (mixed) return StoreDottedTail(numbers, out.last<kIpv4Size>(), gap != npos);
+    if (mixed) return StoreDottedTail(support::Tokens(LastPiece(text), "."), out.last<kIpv4Size>(), gap != npos);
     // Dots anywhere but in a dotted tail (in a group, or after the '/') make no address.
     if (text.find('.') != npos) return Refuse(kMisplacedDots, "Suspected location of dots for IPv6 address string");
     return kSuccess;

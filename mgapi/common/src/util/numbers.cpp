@@ -99,11 +99,8 @@ uint32_t TrimHexString(std::string_view text) {
     TcliDebug("TrimHexString: pTemp=%s", digits.c_str());
     TcliDebug("TrimHexString: len=%d maxLen=%d", static_cast<int>(digits.size()), static_cast<int>(text.size()));
     if (digits.empty()) return 0;
-    if (!isHex) {
-        uint32_t value = kNoTrimmedValue;
-        (void)support::TryAllocate([&] { value = static_cast<uint32_t>(LeadingDecimal(digits)); });
-        return value;
-    }
+    // The copy is already terminated, so it is read in place: no memory is needed beyond it.
+    if (!isHex) return static_cast<uint32_t>(std::strtoll(digits.c_str(), nullptr, 10));
     TcliDebug("TrimHexString: hex");
     return hexToDec2(digits);
 }
