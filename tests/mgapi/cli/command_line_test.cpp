@@ -4,9 +4,11 @@
 #include <mgapi/command_line.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "mgapi/common/src/cli/event_thread.hpp"
 #include "mgapi/common/src/cli/identifiers.hpp"
@@ -43,10 +45,12 @@
 
 namespace {
 std::vector<SD_UINT32> g_events;
-}
+std::function<void()> g_onEventQuery;
+}  // namespace
 
 // Delivers the queued events to the port that asks first.
 extern "C" SD_UINT32 SDGetAen(int, ASYNCEVENT* events, SD_UINT32 size, SD_UINT32* count) {
+    if (g_onEventQuery) g_onEventQuery();
     for (size_t i = 0; i < g_events.size() && i < size / sizeof *events; ++i) events[i].EventCode = g_events[i];
     *count = g_events.size();
     g_events.clear();
@@ -439,6 +443,35 @@ TEST_F(CommandLine, EventsArePrintedAndRecorded) {
     for (const char* step : {"mutex_unlock!", "cond_destroy!", "mutex destroyed!", "exit"}) {
         EXPECT_TRUE(support::Contains(harness::LibraryLog(), std::string("CreateGetAenThread: ") + step)) << step;
     }
+}
+
+TEST_F(CommandLine, ARebuildWaitsForThePollingPassThatWalksTheLists) {
+    const harness::Library library;
+    const size_t ports = GetMyDeviceList().size();
+    constexpr int kRounds = 20;
+    constexpr int kSpins = 20000;
+    std::atomic<bool> rebuilding = false;
+    // The first query of a pass holds the walk in the middle of the list until the rebuild has begun.
+    std::atomic<bool> held = false;
+    g_onEventQuery = [&] {
+        if (held.exchange(true)) return;
+        while (!rebuilding) std::this_thread::yield();
+        for (int spin = 0; spin < kSpins; ++spin) std::this_thread::yield();
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        // The rebuild stops the loop.
+        OSSPreCorePollingLoop();
+        for (SDMDevice& port : GetMyDeviceList()) port.DeviceAbilityFlags |= device_ability::kAenEnabled;
+        held = false;
+        rebuilding = false;
+        std::thread poller(pollingEvents);
+        while (!held) std::this_thread::yield();
+        rebuilding = true;
+        EXPECT_EQ(TCLIReinitializeDevices(), 0);
+        poller.join();
+    }
+    g_onEventQuery = nullptr;
+    EXPECT_EQ(GetMyDeviceList().size(), ports);
 }
 
 TEST_F(CommandLine, VersionExitCodesAndHelp) {
