@@ -95,7 +95,8 @@ constexpr Parameter kCobaltParameters[] = {
     {"MT", "CobaltTimeOut", UpTo<65535>, "FCoE Timeout value must be 0-65535!", false, kTimeoutGate},
     {"PM", kPauseMask},
     {"FC", "FCoEConfig", OneOf<1>, kBadFcoeConfig, false, kTimeoutGate},
-    // The name check knows these two rows as FN and FX; a value given so is stored in them, not checked and dropped.
+    // The name check knows these two rows as FN and FX; a value given so is stored in them, rather than checked and
+    // then dropped.
     {"FI", "FCoEConfigMin", UpTo<1>, kBadFcoeConfig, false, nullptr, "FN"},
     {"FA", "FCoEConfigMax", UpTo<1>, kBadFcoeConfig, false, nullptr, "FX"},
     {"FE", "FCoEConfigEnable", UpTo<1>, "FCoE Config Enable value must be 0 or 1!"},
