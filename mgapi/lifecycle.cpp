@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -151,6 +152,7 @@ void Initialize(MG_UINT32 level, const std::optional<std::string>& installationP
 
 void Uninitialize() {
     const AccessLock lock;
+    const std::lock_guard freeing(DeviceListLock());
     OSSDeleteCriticalSection();
     RemoveAllDevicesFromDeviceList();
     FreeMyDeviceList(false);

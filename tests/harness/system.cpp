@@ -134,4 +134,20 @@ void UseLinuxIdentity() {
     PutFile("/etc/os-release", "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n");
 }
 
+StandardInput::StandardInput(int descriptor) : saved_(dup(STDIN_FILENO)) {
+    if (descriptor >= 0 && dup2(descriptor, STDIN_FILENO) >= 0) {
+        if (descriptor != STDIN_FILENO) close(descriptor);
+        return;
+    }
+    const int error = errno;
+    if (saved_ >= 0) close(saved_);
+    throw std::system_error(error, std::generic_category(), "standard input");
+}
+
+StandardInput::~StandardInput() {
+    if (saved_ < 0) return;
+    dup2(saved_, STDIN_FILENO);
+    close(saved_);
+}
+
 }  // namespace harness

@@ -39,6 +39,19 @@ private:
     void (*previousHandler_)(int) = SIG_DFL;
 };
 
+/// While it lives, `descriptor`, which it takes over, is standard input; then the earlier standard input is back, so
+/// that what the test does afterwards does not read what it typed.
+class StandardInput {
+public:
+    explicit StandardInput(int descriptor);
+    StandardInput(const StandardInput&) = delete;
+    StandardInput& operator=(const StandardInput&) = delete;
+    ~StandardInput();
+
+private:
+    int saved_;
+};
+
 /// Runs `work(0)` to `work(count - 1)` at the same time, each in a process of its own that starts as a copy of this
 /// one. Returns whether every one returned true.
 bool InProcessesAtOnce(int count, const std::function<bool(int index)>& work);

@@ -4,9 +4,11 @@
 #include <mgapi/command_line.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 #include "mgapi/common/src/cli/event_thread.hpp"
 #include "mgapi/common/src/cli/identifiers.hpp"
@@ -19,6 +21,7 @@
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/diag/exclusions.hpp"
 #include "mgapi/common/src/diag/parameters.hpp"
+#include "mgapi/common/src/edif/option_parser.hpp"
 #include "mgapi/common/src/flash/update_request.hpp"
 #include "mgapi/common/src/monitor/edc_options.hpp"
 #include "mgapi/common/src/nvram/boot_requests.hpp"
@@ -43,10 +46,12 @@
 
 namespace {
 std::vector<SD_UINT32> g_events;
-}
+std::function<void()> g_onEventQuery;
+}  // namespace
 
 // Delivers the queued events to the port that asks first.
 extern "C" SD_UINT32 SDGetAen(int, ASYNCEVENT* events, SD_UINT32 size, SD_UINT32* count) {
+    if (g_onEventQuery) g_onEventQuery();
     for (size_t i = 0; i < g_events.size() && i < size / sizeof *events; ++i) events[i].EventCode = g_events[i];
     *count = g_events.size();
     g_events.clear();
@@ -208,7 +213,6 @@ TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
         {"-qos 0 --vp W --pri low --vp W --bwper 5", 135, "Detected more than one QoS type in the command line!"},
         {"-qos 0 --vp W --bwspd 2.5 MBPS", 137, "Unsupported command line option 'MBPS'!"},
         {"-qos 0 --vp W --pri high --lock", 134, missing},
-        {"-n 0 " + std::string(300, 'x') + " 1", -1, "Invalid option '" + std::string(239, 'x')},
         {"-rdp 0 --info odd", 135, unsupported},
         {"-tb all W on", 130, "Please specify the HBA instance or WWPN number!"},
         {"-tm", 137, ""},
@@ -239,6 +243,37 @@ TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
 
 // "-o" opens its file for appending as the first pass meets it; a file that cannot be opened ends the line there, so
 // the second pass never sees it, and the system log counts as chosen only once it is open.
+// Each way that a refusal's text is stored keeps its first 255 characters.
+TEST_F(CommandLine, AStoredReasonIsCutAt255Characters) {
+    constexpr size_t kLongestReason = 255;
+    const std::string word(300, 'x');
+    std::string message;
+    const std::tuple<const char*, std::function<std::string()>, std::string> cases[] = {
+        {"status text",
+         [&] {
+             run("-n 0 " + word + " 1");
+             return g_statusMsg;
+         },
+         "Invalid option '" + word + "'!"},
+        {"option parser",
+         [&] {
+             ParseDataPattern(word, message);
+             return message;
+         },
+         "Invalid hexadecimal number (" + word + ")!"},
+        {"encryption option parser",
+         [&] {
+             ParseEConfigParameters("--set", "-load", word, message);
+             return message;
+         },
+         "Unsupported config load option (" + word + ")!"},
+    };
+    for (const auto& [path, stored, whole] : cases) {
+        message.clear();
+        EXPECT_EQ(stored(), whole.substr(0, kLongestReason)) << path;
+    }
+}
+
 TEST_F(CommandLine, TheLogFileIsOpenedByTheFirstPass) {
     harness::PutFile("made", "kept\n");
     EXPECT_EQ(parse("-o made -odd"), 137);
@@ -439,6 +474,35 @@ TEST_F(CommandLine, EventsArePrintedAndRecorded) {
     for (const char* step : {"mutex_unlock!", "cond_destroy!", "mutex destroyed!", "exit"}) {
         EXPECT_TRUE(support::Contains(harness::LibraryLog(), std::string("CreateGetAenThread: ") + step)) << step;
     }
+}
+
+TEST_F(CommandLine, ARebuildWaitsForThePollingPassThatWalksTheLists) {
+    const harness::Library library;
+    const size_t ports = GetMyDeviceList().size();
+    constexpr int kRounds = 20;
+    constexpr int kSpins = 20000;
+    std::atomic<bool> rebuilding = false;
+    // The first query of a pass holds the walk in the middle of the list until the rebuild has begun.
+    std::atomic<bool> held = false;
+    g_onEventQuery = [&] {
+        if (held.exchange(true)) return;
+        while (!rebuilding) std::this_thread::yield();
+        for (int spin = 0; spin < kSpins; ++spin) std::this_thread::yield();
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        // The rebuild stops the loop.
+        OSSPreCorePollingLoop();
+        for (SDMDevice& port : GetMyDeviceList()) port.DeviceAbilityFlags |= device_ability::kAenEnabled;
+        held = false;
+        rebuilding = false;
+        std::thread poller(pollingEvents);
+        while (!held) std::this_thread::yield();
+        rebuilding = true;
+        EXPECT_EQ(TCLIReinitializeDevices(), 0);
+        poller.join();
+    }
+    g_onEventQuery = nullptr;
+    EXPECT_EQ(GetMyDeviceList().size(), ports);
 }
 
 TEST_F(CommandLine, VersionExitCodesAndHelp) {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <deque>
+#include <optional>
 #include <thread>
 
 #include "mgapi/common/src/cna/cobalt_statistics.hpp"
@@ -14,6 +15,7 @@
 #include "mgapi/core/status.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
+#include "tests/harness/system.hpp"
 
 namespace {
 
@@ -62,7 +64,7 @@ protected:
         // Keys wait in a pipe whose writing end stays open, so that no key is waiting until one is typed.
         int ends[2];
         ASSERT_EQ(pipe(ends), 0);
-        dup2(ends[0], STDIN_FILENO);
+        input_.emplace(ends[0]);
         keyboard_ = ends[1];
         g_readings.clear();
         g_reads = 0;
@@ -79,6 +81,7 @@ protected:
 
     const Library library{kK4k};
     int keyboard_ = -1;
+    std::optional<harness::StandardInput> input_;
 };
 
 int Screens(const std::string& text) {
@@ -203,7 +206,7 @@ TEST_F(DceStatistics, ABoundedMonitorPrintsItsScreensAndAKeyCycleCounts) {
 }
 
 TEST_F(DceStatistics, InputThatHasEndedHoldsNoKey) {
-    dup2(open("/dev/null", O_RDONLY), STDIN_FILENO);
+    input_.emplace(open("/dev/null", O_RDONLY));
     UserDceStatConfig.store("AP", "3");
     Queue({{}, {}, {}, {}});
     ConsoleCapture console;

@@ -48,11 +48,15 @@ TEST_F(Edif, NoSecretOfTheFileReachesTheLog) {
     EXPECT_THAT(log, HasSubstr("id = peer-a"));
     EXPECT_THAT(log, HasSubstr("secret = ********"));
     EXPECT_THAT(log, HasSubstr("token-b { handle = 0102  pin = ********"));
-    // What is written back is the file's own.
+    // What is written back is the file's own, and the write logs none of it either.
+    console.clear();
     ASSERT_EQ(CoreEDifConfigWriteToFile(config, EdifConfigPath()), 1);
-    for (const char* secret : {"hunter1", "pin = hunter2", "Secret=\"hunter3 hunter3\"", "hunter4", "hunter5"}) {
-        EXPECT_THAT(file(), HasSubstr(secret));
-    }
+    EXPECT_EQ(file(),
+              "secrets {\n   ike-a {\n      secret = hunter1\n      id = peer-a\n   }\n"
+              "   token-b { handle = 0102  pin = hunter2 }\n   eap-c { Secret=\"hunter3 hunter3\" }\n}\n"
+              "auth-els\n{\n   shared_secret_config\n   {\n      shared_secret_1\n      {\n"
+              "            # SHARED_SECRET=hunter4\n            shared_secret = hunter5\n      }\n   }\n}\n\n");
+    for (const std::string& line : console.coreMessages()) EXPECT_THAT(line, Not(HasSubstr("hunter")));
 }
 
 // The lines that a rewrite leaves alone, the daemon's own and the comments, come back byte for byte however often.

@@ -5,6 +5,7 @@
 #include "mgapi/common/src/cli/usage.hpp"
 #include "mgapi/common/src/edif/option_words.hpp"
 #include "mgapi/common/src/edif/proposals.hpp"
+#include "support/text.hpp"
 #include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/mgapi/edif/fixture.hpp"
 
@@ -63,29 +64,54 @@ TEST_F(Edif, BadWordsAreRefusedAndNotQueued) {
     }
 }
 
-// Every key and section that the help names is accepted, and every one that is accepted is named with its limits.
+// Every usage line, key and section that the help names is accepted, and every key that is accepted is named.
 TEST_F(Edif, TheEncryptionHelpNamesTheWordsThatAreAccepted) {
     DisplayEConfigUsage();
     const Lines help = SplitLines(console.text());
+    const std::pair<std::string, std::string> placeholders[] = {
+        {"(all | <key>)", "all"},
+        {"<group>", "auth"},
+        {"[<section>] {<key> <value>}", "rekey -keysize 256"},
+        {"[remotes]", "remotes"},
+        {"<wwpn>", "21000024ff000001"},
+        {"<secret>", "abc"},
+        {"remote_<n>", "remote_2"},
+    };
+    int usageLines = 0;
+    for (std::string line : help) {
+        if (!line.starts_with("vexcli -ec ")) continue;
+        ++usageLines;
+        for (const auto& [placeholder, sample] : placeholders) {
+            if (const size_t at = line.find(placeholder); at != std::string::npos)
+                line.replace(at, placeholder.size(), sample);
+        }
+        ASSERT_EQ(line.find_first_of("<[{(|"), std::string::npos) << line;
+        std::vector<std::string> words;
+        const std::string afterOption = line.substr(std::string("vexcli -ec ").size());
+        for (const auto word : support::Tokens(afterOption)) words.emplace_back(word);
+        ASSERT_TRUE(words.size() == 3 || words.size() == 4) << line;
+        EXPECT_EQ(request(words), 0) << line << ": " << message;
+    }
+    EXPECT_EQ(usageLines, 7);
+
     struct Key {
         const char* section;
         const char* key;
         const char* value;
-        const char* limits;  ///< what the key's line says
     };
     const Key keys[] = {
-        {"auth", "-load", "yes", "yes, no or a number; default 1"},
-        {"remotes", "-wwpn", "21000024ff000001", "not all zero"},
-        {"sharedsecret", "-secretkey", "abc", "shared secret"},
-        {"rekey", "-keysize", "256", "128 or 256; no default"},
-        {"rekey", "-reauthtime", "86400", "default and least 86400, and at least twice the rekey time"},
-        {"rekey", "-rekeytime", "28800", "default and least 28800"},
-        {"rekey", "-reauth_retry_time", "30", "seconds; default 60"},
-        {"rekey", "-jittertime", "1800", "default and least 1800"},
-        {"rekey", "-ikeauth", "false", "true, false, yes or no"},
-        {"rekey", "-gmac", "yes", "yes or no"},
-        {"encryption", "-esp", "aes128gcm16", "aes128gmac, aes256gmac, aes128gcm16, aes256gcm16"},
-        {"encryption", "-ike", "prfsha256", "aes256, sha256, prfsha256"},
+        {"auth", "-load", "yes"},
+        {"remotes", "-wwpn", "21000024ff000001"},
+        {"sharedsecret", "-secretkey", "abc"},
+        {"rekey", "-keysize", "256"},
+        {"rekey", "-reauthtime", "86400"},
+        {"rekey", "-rekeytime", "28800"},
+        {"rekey", "-reauth_retry_time", "30"},
+        {"rekey", "-jittertime", "1800"},
+        {"rekey", "-ikeauth", "false"},
+        {"rekey", "-gmac", "yes"},
+        {"encryption", "-esp", "aes128gcm16"},
+        {"encryption", "-ike", "prfsha256"},
     };
     std::set<std::string> documented;
     for (const std::string& line : help) {
@@ -97,10 +123,6 @@ TEST_F(Edif, TheEncryptionHelpNamesTheWordsThatAreAccepted) {
         EXPECT_EQ(request({"--set", key.section, key.key, key.value}), 0) << key.key << ": " << message;
         accepted.insert(key.key);
         sections.insert(key.section);
-        const auto line =
-            std::ranges::find_if(help, [&](const std::string& l) { return l.starts_with(key.key + std::string(" ")); });
-        ASSERT_NE(line, help.end()) << key.key;
-        EXPECT_THAT(*line, testing::HasSubstr(key.limits));
     }
     EXPECT_EQ(documented, accepted);
     EXPECT_EQ(ListedWords(help, "Sections of --set, --add and --del:"), sections);

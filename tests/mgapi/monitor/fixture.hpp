@@ -1,9 +1,11 @@
 #pragma once
 
+#include <fcntl.h>
 #include <glob.h>
 #include <gmock/gmock.h>
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "mgapi/core/status.hpp"
@@ -30,10 +32,7 @@ protected:
     MonitorTest() { type(""); }
 
     /// Makes these keys, and then the end of input, wait on standard input.
-    static void type(const std::string& keys) {
-        const support::UniqueStream file(std::fopen(harness::PutFile("/tmp/keys", keys).c_str(), "r"));
-        dup2(fileno(file.get()), STDIN_FILENO);
-    }
+    void type(const std::string& keys) { input_.emplace(open(harness::PutFile("/tmp/keys", keys).c_str(), O_RDONLY)); }
 
     /// The content of the only file that matches.
     static std::string onlyFile(const char* pattern) {
@@ -47,6 +46,7 @@ protected:
     harness::Library library;
     harness::ConsoleCapture console;
     SDMDevice* port = library.port(0);
+    std::optional<harness::StandardInput> input_;
 };
 
 }  // namespace mgapi

@@ -12,6 +12,7 @@
 #include "support/clock.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
+#include "tests/harness/system.hpp"
 
 namespace mgapi {
 namespace {
@@ -87,7 +88,7 @@ TEST_F(TargetRequests, ACountedBeaconPausesUntilEnterIsPressed) {
         if (c.input) {
             ASSERT_EQ(write(ends[1], c.input, 1), 1);
         }
-        dup2(c.input ? ends[0] : open("/dev/null", O_RDONLY), STDIN_FILENO);
+        const harness::StandardInput input(c.input ? ends[0] : open("/dev/null", O_RDONLY));
         request(0, "2");
         ASSERT_EQ(UpdateTargetBeaconControlFlag(port), 0);
         const harness::ConsoleCapture console;

@@ -11,14 +11,18 @@
 namespace mgapi {
 namespace {
 
-/// Makes standard input a terminal and returns its keyboard.
-int AttachTerminal() {
-    int keyboard = -1;
+/// Opens a terminal and sets `keyboard` to its other end.
+int OpenTerminal(int& keyboard) {
     int terminal = -1;
     EXPECT_EQ(openpty(&keyboard, &terminal, nullptr, nullptr, nullptr), 0);
-    dup2(terminal, STDIN_FILENO);
-    return keyboard;
+    return terminal;
 }
+
+/// Standard input made a terminal while it lives, and its keyboard.
+struct AttachedTerminal {
+    int keyboard = -1;
+    harness::StandardInput input{OpenTerminal(keyboard)};
+};
 
 tcflag_t LocalFlags() {
     termios attributes{};
@@ -32,7 +36,8 @@ void Type(std::string_view keys) {
 }
 
 TEST(Terminal, ModesAreEnteredAndLeft) {
-    const int keyboard = AttachTerminal();
+    const AttachedTerminal terminal;
+    const int keyboard = terminal.keyboard;
     ASSERT_EQ(set_tty_raw(), 0);
     EXPECT_EQ(LocalFlags(), 0U);
     ASSERT_EQ(set_tty_cooked(), 0);
@@ -46,7 +51,7 @@ TEST(Terminal, ModesAreEnteredAndLeft) {
 }
 
 TEST(Terminal, WaitingEndsWithTheInput) {
-    dup2(open(harness::PutFile("/tmp/input", "x").c_str(), O_RDONLY), STDIN_FILENO);
+    const harness::StandardInput input(open(harness::PutFile("/tmp/input", "x").c_str(), O_RDONLY));
     EXPECT_EQ(kb_getc_w(), 'x');
     EXPECT_EQ(kb_getc_w(), 0);
     EXPECT_EQ(getkey(), -1);
@@ -61,7 +66,7 @@ TEST(Terminal, AClosedInputIsReadyAndYieldsNoKey) {
 }
 
 TEST(Terminal, CredentialsAreMaskedAndThePasswordIsNeverLogged) {
-    AttachTerminal();
+    const AttachedTerminal terminal;
     harness::StartLibraryLog();
     const harness::ConsoleCapture console;
     Type("\n\bax\bbcde\n");

@@ -146,7 +146,7 @@ TEST(XmlReports, AllInformationTurnsOnlyTheEchoBackOn) {
     int keyboard = -1;
     int terminal = -1;
     ASSERT_EQ(openpty(&keyboard, &terminal, nullptr, nullptr, nullptr), 0);
-    dup2(terminal, STDIN_FILENO);
+    const harness::StandardInput input(terminal);
     termios attributes{};
     tcgetattr(STDIN_FILENO, &attributes);
     attributes.c_lflag &= ~(ECHO | ICANON);

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <ctime>
+#include <mutex>
 #include <span>
 
 #include "mgapi/common/src/device/device_list.hpp"
@@ -128,6 +129,7 @@ int ClearSingleRefresh() {
 }
 
 int handleAEN() {
+    const std::lock_guard walking(DeviceListLock());
     bool changed = false;
     for (SDMDevice& port : GetMyDeviceList()) changed |= ReportEvents(port);
     return changed ? kCoreRebuildDevices : kSuccess;
@@ -139,15 +141,21 @@ int pollingEvents() {
     time_t lastPoll = 0;
     int result = kSuccess;
     while (OSSContinueCorePollingLoop() != 0) {
-        const time_t now = std::time(nullptr);
-        if (now - lastPoll > kBeaconSeconds) CoreHandleTargetBeacon();
-        if (g_ForceRebuildDB.exchange(0) != 0) {
-            TcliDebug("pollingEvents: Forcing rebuild device database...");
-            g_localConfigChange = 1;
-            lastPoll = now;
-        } else if (now - lastPoll > interval) {
-            result = PollOnce(now);
-            lastPoll = now;
+        {
+            // The command thread may rebuild or free the lists meanwhile; the sleep is outside, so that it can.
+            const std::lock_guard walking(DeviceListLock());
+            // A teardown that stopped the loop while this pass waited has left nothing to walk.
+            if (OSSContinueCorePollingLoop() == 0) break;
+            const time_t now = std::time(nullptr);
+            if (now - lastPoll > kBeaconSeconds) CoreHandleTargetBeacon();
+            if (g_ForceRebuildDB.exchange(0) != 0) {
+                TcliDebug("pollingEvents: Forcing rebuild device database...");
+                g_localConfigChange = 1;
+                lastPoll = now;
+            } else if (now - lastPoll > interval) {
+                result = PollOnce(now);
+                lastPoll = now;
+            }
         }
         OSSSleep(1);
         g_inFirstPass = false;

@@ -33,9 +33,6 @@ constexpr int kTerminatingSignals[] = {SIGINT, SIGHUP, SIGTERM};
 
 std::atomic<int32_t> g_signalHandlerInProgress = 0;
 
-// Held while the device lists are built, which the event loop must not walk meanwhile.
-std::mutex g_deviceViewMutex;
-
 void InstallSignalHandlers() {
     struct sigaction action {};
     action.sa_handler = termination_handler;
@@ -140,7 +137,8 @@ void initialize(int argc, const char* const* argv) {
 
 void CreateInitializeStatusThread() {
     TcliDebug("CreateInitializeStatusThread: Enter...");
-    const std::lock_guard building(g_deviceViewMutex);
+    // Held while the device lists are built, which the event loop must not walk meanwhile.
+    const std::lock_guard building(DeviceListLock());
     StartStatusThread();
     CoreInitialize();
     TcliDebug("CoreInitialize completed.");
@@ -153,7 +151,7 @@ void CreateInitializeStatusThread() {
 
 void* MenuInit(void*) {
     return Guarded([]() -> void* {
-        { const std::lock_guard built(g_deviceViewMutex); }
+        { const std::lock_guard built(DeviceListLock()); }
         if (CoreGetQuietMode() != 0) ShowProgressBar();
         if (TCLIPreferenceGetKeyValue("node.app.core.aen.enable") != 0) startGetAenEvents();
         return nullptr;
@@ -174,6 +172,8 @@ void cleanup() {
     if (g_ResourcesDeallocated != 0) return;
     g_ResourcesDeallocated = 1;
     TcliDebug("Shutting Down...");
+    // The loop ends after its pass, which may still be walking the lists that are freed here.
+    const std::lock_guard freeing(DeviceListLock());
     OSSStopCorePollingLoop();
     CoreUninitialize();
     CoreDebug("CoreUnintialize done...");

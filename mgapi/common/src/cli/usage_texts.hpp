@@ -396,7 +396,7 @@ USAGE:
           Groups of --list: auth, remotes, rekey, shared_secret, encryption, or one group such as remote_2.
           Sections of --set, --add and --del: auth, remotes, rekey, sharedsecret, encryption.
           Set only with their section: -wwpn, -reauth_retry_time.
-          -load               yes, no or a number; default 1
+          -load               yes, no or a number; no default, only a value that the file holds is changed
           -separator          cannot be set; each remote port keeps .:-
           -wwpn               a remote port that is not authenticated; not all zero
           -secretkey          a shared secret

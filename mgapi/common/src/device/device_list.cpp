@@ -151,6 +151,11 @@ void TearDown() {
 
 SDMDeviceList& GetMyDeviceList() { return g_MyDeviceList; }
 
+std::recursive_mutex& DeviceListLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 std::vector<SDMDevice*> PhysicalPorts() {
     return PortsWhere([](const SDMDevice& port) { return port.isPhysical(); });
 }
@@ -195,6 +200,8 @@ SDMDevice* FindDeviceInTCLIDeviceList(const SDMDevice& device) {
 int TCLIReinitializeDevices() {
     tcfxDiagnosticsPrint("Refreshing...\n");
     TcliDebug("TCLIReinitializeDevices: Enter...");
+    // Stopping the polling loop only asks it to end: its pass may still be walking the list.
+    const std::lock_guard rebuilding(DeviceListLock());
     if (g_ResourcesDeallocated == 0) TearDown();
 
     CorePreInitialize();

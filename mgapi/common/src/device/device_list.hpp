@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,11 @@ SDMDevice* FindPortByNames(const support::Wwn& wwnn, const support::Wwn& wwpn);
 SDMDevice* FindDeviceInTCLIDeviceList(const SDMDevice& device);
 
 // ---- Building it
+
+/// Held by the rebuild and the teardown of the list, and by each pass of a thread that walks it beside the command
+/// thread. Never held across a sleep or a wait for another thread. The thread that holds it may take it again: a
+/// signal's clean-up can interrupt the holder.
+std::recursive_mutex& DeviceListLock();
 
 /// 1 from a teardown until the next completed rebuild.
 extern uint32_t g_ResourcesDeallocated;

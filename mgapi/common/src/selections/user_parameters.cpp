@@ -97,7 +97,8 @@ constexpr Parameter kCobaltParameters[] = {
     // The command line passes only 1 here, and only under the time-out key, though the refusal says 0 or 1. The record
     // update that follows (cobalt_parameter_save.cpp) takes 0 or 1 without a key, for callers that fill it directly.
     {"FC", "FCoEConfig", OneOf<1>, kBadFcoeConfig, false, kTimeoutGate},
-    // The name check knows these two rows as FN and FX; a value given so is stored in them, not checked and dropped.
+    // The name check knows these two rows as FN and FX; a value given so is stored in them, rather than checked and
+    // then dropped.
     {"FI", "FCoEConfigMin", UpTo<1>, kBadFcoeConfig, false, nullptr, "FN"},
     {"FA", "FCoEConfigMax", UpTo<1>, kBadFcoeConfig, false, nullptr, "FX"},
     {"FE", "FCoEConfigEnable", UpTo<1>, "FCoE Config Enable value must be 0 or 1!"},
