@@ -170,9 +170,24 @@ void FreeLunList(MGAPI_SDMLunList* list) {
 }
 
 MGAPI_ADAPTER* FindAdapterEntryUsingSerialNo(MGAPI_AdapterEntryList* list, std::string_view serial) {
+    if (serial.empty()) return nullptr;  // it names no adapter
     for (MGAPI_ADAPTER* adapter = list ? list->pFirst : nullptr; adapter; adapter = adapter->pNext) {
         const std::string_view storable = serial.substr(0, sizeof adapter->SerialNumber - 1);
         if (support::EqualsIgnoringCase(support::FieldText(adapter->SerialNumber), storable)) return adapter;
+    }
+    return nullptr;
+}
+
+MGAPI_ADAPTER* FindAdapterEntryUsingPortNames(MGAPI_AdapterEntryList* list, const support::Wwn& wwnn,
+                                              const support::Wwn& wwpn) {
+    for (MGAPI_ADAPTER* adapter = list ? list->pFirst : nullptr; adapter; adapter = adapter->pNext) {
+        for (auto* port = adapter->pPhyPortList ? adapter->pPhyPortList->pFirst : nullptr; port; port = port->pNext) {
+            for (auto* entry = port->pProtocolList ? port->pProtocolList->pFirst : nullptr; entry;
+                 entry = entry->pNext) {
+                if (support::Wwn(entry->FCInfo.WWNN) == wwnn && support::Wwn(entry->FCInfo.WWPN) == wwpn)
+                    return adapter;
+            }
+        }
     }
     return nullptr;
 }

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "support/wwn.hpp"
+
 namespace mgapi {
 
 struct SDMDevice;
@@ -33,8 +35,11 @@ inline bool HoldsFcInfo(const MGAPI_PROTOCOL& entry) {
     return entry.ProtocolType == FCProtocolType || entry.ProtocolType == FCoEProtocolType;
 }
 
-/// The first adapter with this serial number in any letter case, or null.
+/// The first adapter with this serial number in any letter case, or null. An empty one names no adapter.
 MGAPI_ADAPTER* FindAdapterEntryUsingSerialNo(MGAPI_AdapterEntryList* list, std::string_view serial);
+/// The first adapter with a port function of these names, or null.
+MGAPI_ADAPTER* FindAdapterEntryUsingPortNames(MGAPI_AdapterEntryList* list, const support::Wwn& wwnn,
+                                              const support::Wwn& wwpn);
 
 /// Whether the device copy is one of the model's own, rather than a caller's.
 bool ModelHoldsDevice(const MGAPI_AdapterEntryList* list, const MGAPISDMDevice* device);

@@ -39,7 +39,7 @@ int UpdateThroughPort(SDMDevice& port, const char* path, bool needChipReset, uns
         return result;
     }
     updated += count;
-    if (MGAPI_ADAPTER* adapter = FindAdapterEntryUsingSerialNo(MGAPI_GetAdapterList(), GetAdapterSerialNo(&port))) {
+    if (MGAPI_ADAPTER* adapter = FindAdapterEntryOfPort(MGAPI_GetAdapterList(), port)) {
         GetHBAOptionROMVersions(*adapter, port);
     }
     ApplyInstalledPayloads(port);

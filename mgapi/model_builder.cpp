@@ -141,7 +141,7 @@ void PopulateAdapterEntryInfo(MGAPI_ADAPTER& adapter, SDMDevice& device) {
 
 MGAPI_ADAPTER& AdapterOf(MGAPI_AdapterEntryList& list, SDMDevice& device) {
     const std::string serial = GetAdapterSerialNo(&device);
-    if (MGAPI_ADAPTER* known = FindAdapterEntryUsingSerialNo(&list, serial)) return *known;
+    if (MGAPI_ADAPTER* known = FindAdapterEntryOfPort(&list, device)) return *known;
 
     MGAPI_ADAPTER& adapter = Append(list, core_CreateAdapterEntry());
     SetFieldText(adapter.SerialNumber, serial);
@@ -200,6 +200,14 @@ void PopulateProtocolEntryInfo(MGAPI_PROTOCOL& entry, const SDMDevice& device) {
 }
 
 }  // namespace
+
+MGAPI_ADAPTER* FindAdapterEntryOfPort(MGAPI_AdapterEntryList* list, const SDMDevice& port) {
+    const std::string serial = GetAdapterSerialNo(&port);
+    if (!serial.empty()) return FindAdapterEntryUsingSerialNo(list, serial);
+    // A port without a serial number is an adapter of its own, as in the local list: only the record's twin shares
+    // its adapter. (The local list holds no virtual port without one, as no physical port can be told for it.)
+    return FindAdapterEntryUsingPortNames(list, port.nodeWwn(), port.portWwn());
+}
 
 MG_UINT32 BuildAdapterInfoForFC(MGAPI_AdapterEntryList& list) {
     fcCVFUInit();

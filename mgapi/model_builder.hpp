@@ -15,6 +15,9 @@ struct SDMDevice;
 /// writes the fabric's names and any default for the supported speeds into the local list.
 MG_UINT32 BuildAdapterInfoForFC(MGAPI_AdapterEntryList& list);
 
+/// The model's adapter of the port, or null: by the serial number, and for a port without one as the builder groups it.
+MGAPI_ADAPTER* FindAdapterEntryOfPort(MGAPI_AdapterEntryList* list, const SDMDevice& port);
+
 /// Fills the adapter's version texts from one of its ports. A multi-boot version that cannot be found stays as it is.
 void GetHBAOptionROMVersions(MGAPI_ADAPTER& adapter, SDMDevice& device);
 

@@ -47,6 +47,18 @@ bool AnyLine(ModuleOptionFile& file, bool (*test)(std::string_view)) {
     return std::ranges::any_of(file.moduleLines(), [&](const std::string& line) { return test(line); });
 }
 
+/// Removes each word `word`, with the blank before it.
+void EraseWord(std::string& line, std::string_view word) {
+    for (size_t at = line.find(word); at != std::string::npos; at = line.find(word, at)) {
+        const size_t end = at + word.size();
+        if (at == 0 || !IsSpace(line[at - 1]) || (end < line.size() && !IsSpace(line[end]))) {
+            ++at;
+            continue;
+        }
+        line.erase(at - 1, end - at + 1);
+    }
+}
+
 /// Returns whether that dropped a value of the older store.
 bool PointAtNewerStore(std::string& line) {
     if (Contains(line, "cv2xuseextopts=")) return false;
@@ -83,9 +95,11 @@ std::optional<ModuleOptionFile> ModuleOptionFile::read(const std::string& module
     return std::nullopt;
 }
 
-size_t ModuleOptionFile::endOfModuleName(std::string_view line) const {
+size_t ModuleOptionFile::endOfModuleName(std::string_view line) const { return EndOfModuleName(line, module_); }
+
+size_t EndOfModuleName(std::string_view line, const std::string& module) {
     if (support::Trimmed(line).starts_with('#')) return std::string_view::npos;
-    const std::string words = "options " + module_;
+    const std::string words = "options " + module;
     for (size_t at = line.find(words); at != std::string_view::npos; at = line.find(words, at + 1)) {
         const size_t end = at + words.size();
         if (end == line.size() || IsSpace(line[end])) return end;
@@ -119,6 +133,21 @@ SD_UINT32 ModuleOptionFile::save() const {
 
 support::FileLock LockModuleOptions(const std::string& module) {
     return module.empty() ? support::FileLock() : support::FileLock(MirrorFileOf(module));
+}
+
+std::string OlderLineForBindings(const std::string& module, std::string line) {
+    if (line.empty()) return "\noptions " + module + kConfigRequired + " " + std::string(kOlderStoreKey);
+    if (HasOptionItems(line)) return line;
+    // The newer store's upkeep left that word to point the driver away from the value that is written now.
+    EraseWord(line, support::Trimmed(kUseNewerStore));
+    // Another value was chosen through the feature list, and the driver honours the bindings under each of them:
+    // a write of the bindings does not undo that choice. Without one the line gets what a line made anew has.
+    if (!Contains(line, "ConfigRequired=")) line.insert(EndOfModuleName(line, module), kConfigRequired);
+    if (!Contains(line, kOlderStoreKey)) {
+        if (line.ends_with('\n')) line.pop_back();
+        line.append(" ").append(kOlderStoreKey);
+    }
+    return line;
 }
 
 SD_UINT32 cvapi_get_optline_from_old_file(uint32_t instance, std::string& line) {

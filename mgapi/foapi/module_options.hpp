@@ -50,6 +50,13 @@ private:
 /// whoever reads them, changes them and writes them back holds it throughout. Fails for a module without a name.
 support::FileLock LockModuleOptions(const std::string& module);
 
+/// Where "options <module>" ends in `line`, or npos.
+size_t EndOfModuleName(std::string_view line, const std::string& module);
+
+/// The module's line (empty when there is none) as the older store's writer fills it: a line that the module has
+/// keeps its words and gains only what the bindings need; a missing one is made anew.
+std::string OlderLineForBindings(const std::string& module, std::string line);
+
 /// The older store's line of a port's module; it stays empty when the file has none.
 SD_UINT32 cvapi_get_optline_from_old_file(uint32_t instance, std::string& line);
 /// Refuses to replace a value in the numeric form.

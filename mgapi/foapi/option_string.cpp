@@ -221,13 +221,27 @@ SD_UINT32 cvapi_get_data_from_old_line(std::string_view line, FOHBADATALIST& ada
 std::string cvapi_set_data_to_line(const FOHBADATALIST& adapters) { return AllItems(adapters, CVAPI_DRIVER_FAILOVER); }
 
 std::string cvapi_set_data_to_old_line(std::string_view line, const FOHBADATALIST& adapters) {
-    std::string start(line.substr(0, line.find(kItemPrefix)));
-    if (!HasOptionItems(line)) {
-        // Only a line end is dropped, and right after the key's '=' a blank would leave the driver an empty value.
+    std::string items = AllItems(adapters, UINT32_MAX);
+    const size_t firstItem = line.find(kItemPrefix);
+    const size_t key = line.find(kOlderStoreKey);
+    size_t start = firstItem;
+    size_t end = firstItem;
+    if (firstItem != std::string_view::npos) {
+        // The value runs to the end of the last word with an item, as the readers split at blanks too; the driver's
+        // and the administrator's words after it are theirs.
+        end = line.find_first_of(support::kWhiteSpace, line.rfind(kItemPrefix));
+    } else if (key != std::string_view::npos) {
+        start = end = key + kOlderStoreKey.size();
+    } else {
+        // A line without the key has no value to take the items; a store that means to be read adds the key first.
+        std::string start(line);
         if (start.ends_with('\n')) start.pop_back();
-        if (!start.ends_with(kOlderStoreKey)) start += ' ';
+        return start + ' ' + items;
     }
-    return start + AllItems(adapters, UINT32_MAX);
+    std::string rest(line.substr(std::min(end, line.size())));
+    if (rest.ends_with('\n')) rest.pop_back();
+    if (!rest.empty()) items.pop_back();
+    return std::string(line.substr(0, start)) + items + rest + (rest.empty() ? "" : "\n");
 }
 
 std::optional<uint32_t> NumberAfter(std::string_view item, std::string_view marker) {

@@ -183,7 +183,7 @@ SD_UINT32 cvapi_set_data_to_old_persist_store(uint32_t instance, const FOHBADATA
     std::string line;
     FOHBADATALIST adapters;
     if (cvapi_get_optline_from_old_file(instance, line) != SD_OK) return SD_ERR_NO_DATA;
-    // A line with no items at all is started anew with the key; one whose items are malformed is left alone.
+    // A line with no items at all takes the first; one whose items are malformed is left alone.
     if (cvapi_get_data_from_old_line(line, adapters) != SD_OK && (HasOptionItems(line) || HasNumericOlderValue(line))) {
         return SD_ERR_NO_DATA;
     }
@@ -191,7 +191,7 @@ SD_UINT32 cvapi_set_data_to_old_persist_store(uint32_t instance, const FOHBADATA
     if (number >= adapters.size()) return SD_ERR_INVALID_PARAMETER;
     Merge(adapters, adapters[number], adapter, list, StoreKind::Older);
 
-    if (!HasOptionItems(line)) line = "\noptions " + DriverModuleOf(instance) + " ConfigRequired=1 cv2xopts=scsi-cva";
+    line = OlderLineForBindings(DriverModuleOf(instance), line);
     const SD_UINT32 status = cvapi_set_optline_to_old_file(instance, cvapi_set_data_to_old_line(line, adapters));
     UpdateModuleDependencies();
     return status;

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "mgapi/adapter_model.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/adapter_ids.hpp"
@@ -9,6 +10,7 @@
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/core/adapter_properties.hpp"
 #include "mgapi/core/device_database.hpp"
+#include "mgapi/model_builder.hpp"
 #include "tests/harness/allocation/allocation_failures.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
@@ -114,6 +116,85 @@ TEST(DeviceList, OrdersPortsByNameAndPutsVirtualPortsBehindTheirOwn) {
     UpdateAllAdapterEntryNodesInAdapterList(library.port(1), 1);
     EXPECT_TRUE(CheckAdapterEntryConfigStatusInAdapterList(library.port(1)));
     EXPECT_FALSE(CheckAdapterEntryConfigStatusInAdapterList(library.port(0)));
+}
+
+/// Two adapters that give no serial number. A virtual port is made on port 2 (adapter 1's first), and port 0 of the
+/// other adapter has an address in the same area. The local list cannot hold the virtual port, so its entry is made
+/// from its record in the core database.
+class WithoutSerialNumbers : public testing::Test {
+protected:
+    WithoutSerialNumbers() {
+        SDMDevice* record = FindFirst(GetDeviceList(), [](const SDMDevice& port) { return port.isVirtual(); });
+        if (record != nullptr) CreateAdapterEntryFromSDMDevice(record, &virtualPort);
+    }
+
+    Library library{
+        "demo",
+        {{"/adapters/0/serial", ""},
+         {"/adapters/1/serial", ""},
+         {"/adapters/0/ports/0/port_id", "0x010200"},
+         {"/adapters/1/ports/0/port_id", "0x010205"},
+         {"/adapters/1/ports/0/virtual_ports", R"([{"wwpn": "28:01:00:00:00:00:00:09", "port_id": "0x010201"}])"}}};
+    AdapterEntry virtualPort;
+    AdapterEntry* own = FindAdapterInAdapterListBySDMDevice(library.port(2));
+    AdapterEntry* other = FindAdapterInAdapterListBySDMDevice(library.port(0));
+};
+
+// Each is an adapter of its own: a virtual port's physical port is the one whose slots hold it, the one that it was
+// made on, never the first port without a serial number nor one of another adapter whose address is alike; without
+// such a slot it has none.
+TEST_F(WithoutSerialNumbers, AVirtualPortsPhysicalPortIsTheOneItWasMadeOn) {
+    ASSERT_EQ(virtualPort.WWPN, Wwn::fromNumber(0x2801000000000009));
+    ASSERT_TRUE(virtualPort.isVirtual());
+    ASSERT_EQ(virtualPort.SerialNumber, "");
+    ASSERT_EQ(own->SerialNumber, "");
+    AdapterEntry changed = virtualPort;
+    changed.QoSType = kQoSTypeBandwidth;
+    changed.QoSBwType = kQoSBwTypeRate;
+    const AdapterEntry before = *other;
+
+    // The slots of a port of a driver that the database serves are filled by serial number, so this one has none.
+    ASSERT_EQ(std::ranges::count(own->WindowsVPortArray, virtualPort.WWPN), 0);
+    EXPECT_EQ(FindPhysicalAdapterEntryByVirtualPortInAdapterList(virtualPort), nullptr);
+    EXPECT_EQ(FindPhysicalPortByVirtualPortInAdapterList(virtualPort), nullptr);
+    EXPECT_EQ(UpdatePhysicalAdapterEntryByVirtualPortInAdapterList(changed), nullptr);
+
+    // As the driver reports it for a port of another driver.
+    ASSERT_EQ(own->WindowsVPortArray.size(), kVirtualPortSlots);
+    own->WindowsVPortArray[0] = virtualPort.WWPN;
+    EXPECT_EQ(FindPhysicalAdapterEntryByVirtualPortInAdapterList(virtualPort), own);
+    const SDMDevice* physical = FindPhysicalPortByVirtualPortInAdapterList(virtualPort);
+    ASSERT_NE(physical, nullptr);
+    EXPECT_EQ(physical->portWwn(), library.port(2)->portWwn());
+    EXPECT_EQ(UpdatePhysicalAdapterEntryByVirtualPortInAdapterList(changed), own);
+    EXPECT_EQ(std::tuple(own->QoSType, own->QoSBwType, own->QoSVal),
+              std::tuple(kQoSTypeBandwidth, kQoSBwTypeRate, int16_t{0}));
+    EXPECT_EQ(std::tuple(other->QoSType, other->QoSBwType, other->QoSVal),
+              std::tuple(before.QoSType, before.QoSBwType, before.QoSVal));
+}
+
+// In the model too each port is an adapter of its own, and a port's own adapter is found in it.
+TEST_F(WithoutSerialNumbers, TheModelGroupsNoPortsBySerialNumber) {
+    const MGAPI_AdapterEntryList& model = *MGAPI_GetAdapterList();
+    ASSERT_EQ(model.count, 4U);
+    const auto names = [](const MGAPI_ADAPTER* adapter) {
+        std::vector<uint64_t> found;
+        for (auto* port = adapter->pPhyPortList->pFirst; port; port = port->pNext) {
+            for (auto* entry = port->pProtocolList->pFirst; entry; entry = entry->pNext) {
+                found.push_back(Wwn(entry->FCInfo.WWPN).number());
+            }
+        }
+        return found;
+    };
+    std::vector<MGAPI_ADAPTER*> adapters;
+    for (MGAPI_ADAPTER* adapter = model.pFirst; adapter; adapter = adapter->pNext) adapters.push_back(adapter);
+    const std::vector<SDMDevice*> ports = PhysicalPorts();
+    ASSERT_EQ(ports.size(), adapters.size());
+    for (size_t n = 0; n < ports.size(); ++n) {
+        EXPECT_THAT(names(adapters[n]), ElementsAre(ports[n]->portWwn().number())) << n;
+        EXPECT_EQ(FindAdapterEntryOfPort(MGAPI_GetAdapterList(), *ports[n]), adapters[n]) << n;
+    }
+    EXPECT_EQ(FindAdapterEntryUsingSerialNo(MGAPI_GetAdapterList(), ""), nullptr);
 }
 
 // The walk of the core database that fills the slots finds, index by index, what the search of each index finds.

@@ -177,6 +177,44 @@ TEST_F(Binding, ALunChoiceWithoutRoomIsRefused) {
     EXPECT_EQ(AddLunItemToList({Name(0x11), Name(0x21), 5, true}, ADD_FROM_COMMAND_LINE), 0);
 }
 
+// The copy of the stored targets that every binding command reads first: without room for it a command says so and
+// changes nothing, rather than fail out of the call or take the store for unreadable.
+TEST_F(Binding, AStoredListWithoutRoomGives115) {
+    bind({item(1, 1), item(2, 2), item(3, 3)});
+    const int lunBefore = lunState(1, 5);
+    const std::tuple<const char*, std::function<int()>, const char*> cases[] = {
+        {"binding list", [&] { return GetTargetItemBindingListfromHBA(port, true); }, ""},
+        {"device list", [&] { return GetPersistentDeviceListSpecificHBA(port, true); }, ""},
+        {"command list", [&] { return updateTargetPersistentList(port); }, ""},
+        {"unbind all", [&] { return UnbindAllTargetsSpecificHBA(port); }, "Unable to allocate memory!\n"},
+        {"remove all", [&] { return removeAllTargetPersistentDataSpecificHBA(port); }, "Unable to allocate memory!\n"},
+        {"luns of all", [&] { return saveLunDataAll(port, false); }, "Unable to allocate memory!\n"},
+        {"failover", [&] { return DetectFailOverConfigByKTRSpecificHBA(port); }, "Unable to allocate memory!\n"},
+    };
+    for (const auto& [name, call, text] : cases) {
+        SCOPED_TRACE(name);
+        console.clear();
+        int status = 0;
+        {
+            const harness::AllocationFailures refused(
+                [](size_t size) { return size == 3 * sizeof(FOPORTSUMMARYENTRY); });
+            status = call();
+        }
+        EXPECT_EQ(status, 115);
+        EXPECT_EQ(console.text(), text);
+        FreeTargetItemList();
+        FreePersistentDeviceList();
+    }
+    uint16_t id = 0;
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == 3 * sizeof(FOPORTSUMMARYENTRY); });
+        EXPECT_EQ(GetTargetIdFromFOPortSummaryPerAdapter(port, &port->TargetList[1], id), 0);
+    }
+    EXPECT_EQ(id, 2);
+    EXPECT_EQ(stored(), (Ids{{0x21, 1}, {0x22, 2}, {0x23, 3}}));
+    EXPECT_EQ(lunState(1, 5), lunBefore) << "no LUN was disabled";
+}
+
 TEST_F(Binding, TheReportShowsBoundAndUnboundTargets) {
     EXPECT_EQ(DisplayTargetPersistBinding(port), 0);
     EXPECT_THAT(console.text(), HasSubstr("No target persistent binding configuration on HBA instance 0"));

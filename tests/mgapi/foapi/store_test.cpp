@@ -98,18 +98,38 @@ TEST_F(Store, TheOlderStoreKeepsEachTargetsMasksAndOtherModulesLines) {
     EXPECT_EQ(luns->DataEntry[0].Data[4095], 0x40);
 }
 
-// The line that the newer store's upkeep leaves holds no items: it is no data, and a write makes it anew with the key.
-TEST_F(Store, AnOlderLineWithoutItemsIsNoDataAndIsWrittenAnewWithTheKey) {
-    PutFile(kModules, "options cva2300 ConfigRequired=1 cv2xuseextopts=1\n" + kOtherLines);
-    FOPORTSUMMARYLISTBUFFER read{};
-    EXPECT_EQ(ISDFoGetTargetData(1, 0, &adapter, &read, 1), kNoData);
+// A line without items is no data. A write keeps the words of the line that the module has, the driver's options and
+// the feature words, and adds only what the bindings need; only a missing line is made anew.
+TEST_F(Store, AnOlderWriteKeepsTheWordsOfTheModulesLine) {
+    const std::string items = kAdapterItem + Items(1);
+    const std::pair<std::string, std::string> cases[] = {
+        {"", kOtherLines + "\noptions cva2300 ConfigRequired=1 cv2xopts=" + items + "\n"},
+        {"options cva2300\n", "options cva2300 ConfigRequired=1 cv2xopts=" + items + "\n"},
+        {"options cva2300 ConfigRequired=2 Bind=1\n",
+         "options cva2300 ConfigRequired=2 Bind=1 cv2xopts=" + items + "\n"},
+        {"options cva2300\ttrace=3\n", "options cva2300 ConfigRequired=1\ttrace=3 cv2xopts=" + items + "\n"},
+        {"options cva2300 ConfigRequired=1 cv2xuseextopts=1\n",
+         "options cva2300 ConfigRequired=1 cv2xopts=" + items + "\n"},
+        {"options cva2300 cv2xopts= Bind=1\n", "options cva2300 ConfigRequired=1 cv2xopts=" + items + " Bind=1\n"},
+        {"options cva2300 Bind=0 cv2xopts=" + kAdapterItem + Items(2) + "\tConfigRequired=0\n",
+         "options cva2300 Bind=0 cv2xopts=" + items + "\tConfigRequired=0\n"},
+    };
+    for (const auto& [line, after] : cases) {
+        SCOPED_TRACE(line);
+        const bool itemless = line.find("scsi-cva") == std::string::npos;
+        PutFile(kModules, line + kOtherLines);
+        FOPORTSUMMARYLISTBUFFER read{};
+        if (itemless) {
+            EXPECT_EQ(ISDFoGetTargetData(1, 0, &adapter, &read, 1), kNoData);
+        }
 
-    ASSERT_EQ(storeTargets({1}), 0U);
-    EXPECT_EQ(FileContent(kModules),
-              "\noptions cva2300 ConfigRequired=1 cv2xopts=" + kAdapterItem + Items(1) + "\n" + kOtherLines);
-    ASSERT_EQ(ISDFoGetTargetData(1, 0, &adapter, &read, 1), 0U);
-    EXPECT_EQ(read.EntryCount, 1U);
-    EXPECT_EQ(std::tuple(int{read.Entry[0].TargetId}, support::Wwn(read.Entry[0].PortName)), std::tuple(1, Name(0x21)));
+        ASSERT_EQ(storeTargets({1}), 0U);
+        EXPECT_EQ(FileContent(kModules), line.empty() ? after : after + kOtherLines);
+        ASSERT_EQ(ISDFoGetTargetData(1, 0, &adapter, &read, 1), 0U);
+        ASSERT_EQ(read.EntryCount, 1U);
+        EXPECT_EQ(std::tuple(int{read.Entry[0].TargetId}, support::Wwn(read.Entry[0].PortName)),
+                  std::tuple(1, Name(0x21)));
+    }
 }
 
 TEST_F(Store, TheNewerStoreKeepsMasksAndPoliciesAndMovesAnOlderValueAside) {

@@ -111,6 +111,7 @@ TEST_F(Statistics, TheBandwidthMonitorLogsItsKeyFirstAndItsSummaryForEveryPeriod
         const size_t key = log.find("StartMonitoringBandwidthAllHBAs: Ascii Abort Key=10");
         const size_t settings = log.find(support::Format("StartMonitoringBandwidthAllHBAs: iPeriod=%s", period));
         ASSERT_NE(key, std::string::npos) << period;
+        ASSERT_NE(settings, std::string::npos) << period;
         EXPECT_LT(key, settings) << period;
         EXPECT_THAT(log.substr(settings), HasSubstr(support::Format("Finished %d iterations in %d second(s)...", polls,
                                                                     polls > 0 ? polls - 1 : 0)))

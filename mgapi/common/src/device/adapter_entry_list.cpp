@@ -43,6 +43,18 @@ bool IsOtherPortOfAdapter(const SDMDevice& other, const SDMDevice& device, const
            other.DeviceNumber != device.DeviceNumber && SameAdapter(GetAdapterSerialNo(&other), serialNumber);
 }
 
+/// Whether `listed` is a port that is not virtual of the adapter of `entry`, a virtual port. A known serial number
+/// names the adapter. A port without one is an adapter of its own, so its physical port is the one whose slots hold
+/// it, the one that it was made on; a virtual port that no port holds has none. Their addresses cannot stand in for
+/// that: another adapter's port on the same switch area, or any port not logged in, has the same first two bytes.
+bool IsPhysicalPortOf(const AdapterEntry& listed, const AdapterEntry& entry) {
+    if (listed.isVirtual()) return false;
+    if (!entry.SerialNumber.empty()) return SameAdapter(listed.SerialNumber, entry.SerialNumber);
+    if (!entry.isVirtual()) return HaveSameNames(listed, entry);
+    return IsWwpnValid(entry.WWPN) &&
+           std::ranges::find(listed.WindowsVPortArray, entry.WWPN) != listed.WindowsVPortArray.end();
+}
+
 std::string ModelAndName(const SDMDevice& device) { return device.model() + " " + device.portWwn().text(); }
 
 int GiveVersionsToOtherPorts(const SDMDevice& device, const DEVICENODEPROPERTY& property) {
@@ -169,9 +181,7 @@ SDMDevice* FindDeviceInDeviceListByAdapterEntry(const AdapterEntry* entry) {
 }
 
 AdapterEntry* FindPhysicalAdapterEntryByVirtualPortInAdapterList(const AdapterEntry& entry) {
-    return FindFirst(g_AdapterList, [&](const AdapterEntry& listed) {
-        return !listed.isVirtual() && listed.SerialNumber == entry.SerialNumber;
-    });
+    return FindFirst(g_AdapterList, [&](const AdapterEntry& listed) { return IsPhysicalPortOf(listed, entry); });
 }
 
 SDMDevice* FindPhysicalPortByVirtualPortInAdapterList(const AdapterEntry& entry) {
@@ -270,7 +280,7 @@ int CheckvPortConfigStatusInAdapterList(const SDMDevice* device, uint8_t state) 
 AdapterEntry* UpdatePhysicalAdapterEntryByVirtualPortInAdapterList(const AdapterEntry& entry) {
     // A virtual port's address differs from its physical port's only in the last byte.
     AdapterEntry* physical = FindFirst(g_AdapterList, [&](const AdapterEntry& listed) {
-        return listed.InterfaceType == interface_type::kPhysical && listed.SerialNumber == entry.SerialNumber &&
+        return listed.InterfaceType == interface_type::kPhysical && IsPhysicalPortOf(listed, entry) &&
                listed.PortID[0] == entry.PortID[0] && listed.PortID[1] == entry.PortID[1];
     });
     if (physical == nullptr) return nullptr;

@@ -111,7 +111,8 @@ AdapterEntry* FindVirtualPortInAdapterListByVPortID(uint16_t vPortId);
 /// The entry's record in the local device list.
 SDMDevice* FindDeviceInDeviceListByAdapterEntry(const AdapterEntry* entry);
 
-/// The first port of the same adapter that is not virtual: its entry, and its record in the core database.
+/// The first port of the same adapter that is not virtual: its entry, and its record in the core database. For a
+/// virtual port without a serial number, the port that it was made on.
 AdapterEntry* FindPhysicalAdapterEntryByVirtualPortInAdapterList(const AdapterEntry& entry);
 SDMDevice* FindPhysicalPortByVirtualPortInAdapterList(const AdapterEntry& entry);
 

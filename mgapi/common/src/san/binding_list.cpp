@@ -37,13 +37,6 @@ int PositionOf(const sTargetItem* item) { return item != nullptr ? item - g_head
 
 bool IsNamed(const FOPORTSUMMARYENTRY& entry) { return !Wwn(entry.NodeName).isZero() && !Wwn(entry.PortName).isZero(); }
 
-SD_UINT32 ReadStore(const SDMDevice& device, std::vector<FOPORTSUMMARYENTRY>& entries) {
-    FOPORTSUMMARYLISTBUFFER list{};
-    const SD_UINT32 status = ReadFailoverList(device, kFoModePersistent, list);
-    if (!IsReadFailure(status)) entries.assign(UsedEntries(list).begin(), UsedEntries(list).end());
-    return status;
-}
-
 /// Hands `take` each stored entry that is a binding in the given mode. `take` answers whether it had room for it;
 /// the entries without are passed over, and the result is then kOutOfMemory.
 template <typename Take>
@@ -78,20 +71,23 @@ sTargetItem BindingOf(const FOPORTSUMMARYENTRY& entry) {
 }
 
 int ReadStoredTargets(const SDMDevice& device, std::vector<FOPORTSUMMARYENTRY>& entries) {
-    return IsReadFailure(ReadStore(device, entries)) ? kPersistentDataUnreadable : kSuccess;
+    FOPORTSUMMARYLISTBUFFER list{};
+    if (IsReadFailure(ReadFailoverList(device, kFoModePersistent, list))) return kPersistentDataUnreadable;
+    const auto used = UsedEntries(list);
+    return support::TryAllocate([&] { entries.assign(used.begin(), used.end()); }) ? kSuccess : kOutOfMemory;
 }
 
 int GetTargetIdFromFOPortSummaryPerAdapter(const SDMDevice* device, const SDMTarget* target, uint16_t& targetId) {
     if (device == nullptr) return kAdapterNotFound;
     if (target == nullptr) return kTargetNotFound;
     targetId = target->DiscTargetProperty.TargetID;
-    std::vector<FOPORTSUMMARYENTRY> entries;
-    if (const SD_UINT32 status = ReadStore(*device, entries); IsReadFailure(status)) {
+    FOPORTSUMMARYLISTBUFFER list{};
+    if (const SD_UINT32 status = ReadFailoverList(*device, kFoModePersistent, list); IsReadFailure(status)) {
         TcliDebug("GetTargetIdFromFOPortSummaryPerAdapter: ISDFoGetTargetData() failed 0x%x (%s)", status,
                   SDGetErrorString(status));
         return kPersistentDataUnreadable;
     }
-    for (const FOPORTSUMMARYENTRY& entry : entries) {
+    for (const FOPORTSUMMARYENTRY& entry : UsedEntries(list)) {
         if (IsNamed(entry) && HasNames(entry, target->nodeWwn(), target->portWwn())) targetId = entry.TargetId;
     }
     return kSuccess;

@@ -41,7 +41,8 @@ sTargetItem BindingOf(const FOPORTSUMMARYENTRY& entry);
 
 enum ADD_TYPE { ADD_FROM_COMMAND_LINE, ADD_FROM_PERSISTENT_STORAGE };
 
-/// Reads the port's stored targets. Returns 0, also when there are none, or kPersistentDataUnreadable.
+/// Reads the port's stored targets. Returns 0, also when there are none, kPersistentDataUnreadable, or kOutOfMemory
+/// without room for their copy.
 int ReadStoredTargets(const SDMDevice& device, std::vector<FOPORTSUMMARYENTRY>& entries);
 
 /// The target's stored ID, or else its current one.

@@ -25,6 +25,15 @@ inline int PrintStoreUnreadable() {
     return kPersistentDataUnreadable;
 }
 
+/// For a failed ReadStoredTargets: the store is unreadable, or there was no room for what it holds.
+inline int ReportStoreFailure(int status, const XmlStatus& xml = {}) {
+    return status == kOutOfMemory ? ReportOutOfMemory(xml) : ReportStoreUnreadable(xml);
+}
+
+inline int PrintStoreFailure(int status) {
+    return status == kOutOfMemory ? ReportOutOfMemory() : PrintStoreUnreadable();
+}
+
 inline int ReportLunDataUnreadable() {
     return ReportFailure(kPersistentDataUnreadable, "Unable to get Target/LUN data!");
 }

@@ -152,7 +152,9 @@ int unbindSpecificTargetPerHBA(SDMDevice* device, const Wwn& wwnn) {
 int UnbindAllTargetsSpecificHBA(SDMDevice* device) {
     if (device == nullptr) return ReportAdapterNotFound(PerPortStatus());
     std::vector<FOPORTSUMMARYENTRY> entries;
-    if (ReadStoredTargets(*device, entries) != kSuccess) return ReportStoreUnreadable(PerPortStatus());
+    if (const int status = ReadStoredTargets(*device, entries); status != kSuccess) {
+        return ReportStoreFailure(status, PerPortStatus());
+    }
     return entries.empty() ? ReportNoBindingData(*device, PerPortStatus()) : UnbindAll(*device);
 }
 
@@ -181,7 +183,7 @@ int UnbindAllTargetsAllHBAs() {
 int removeAllTargetPersistentDataSpecificHBA(SDMDevice* device) {
     if (device == nullptr) return ReportAdapterNotFound();
     std::vector<FOPORTSUMMARYENTRY> entries;
-    if (ReadStoredTargets(*device, entries) != kSuccess) return PrintStoreUnreadable();
+    if (const int status = ReadStoredTargets(*device, entries); status != kSuccess) return PrintStoreFailure(status);
     const auto status = static_cast<int>(DeletePortEntry(*device));
     TcliDebug("removeAllTargetPersistentDataSpecificHBA: return %d\n", status);
     return status;

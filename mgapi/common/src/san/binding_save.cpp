@@ -144,7 +144,9 @@ int updateTargetPersistentBindingList(SDMDevice* device) {
 int updateTargetPersistentList(SDMDevice* device) {
     if (device == nullptr) return ReportAdapterNotFound();
     std::vector<FOPORTSUMMARYENTRY> entries;
-    ReadStoredTargets(*device, entries);
+    // A store that cannot be read adds nothing; but the stored bindings left out for want of room would be lost by
+    // the save that follows, as one that cannot be added is.
+    if (ReadStoredTargets(*device, entries) == kOutOfMemory) return kOutOfMemory;
     const bool byName = BindsByPortName(*device);
     for (const FOPORTSUMMARYENTRY& entry : entries) {
         if (SearchTargetItemList(BindingOf(entry), byName)) continue;
@@ -259,7 +261,7 @@ int DetectFailOverConfigByKTRAllHBAs() {
 int DetectFailOverConfigByKTRSpecificHBA(SDMDevice* device) {
     if (device == nullptr) return ReportAdapterNotFound();
     std::vector<FOPORTSUMMARYENTRY> entries;
-    if (ReadStoredTargets(*device, entries) != kSuccess) return PrintStoreUnreadable();
+    if (const int status = ReadStoredTargets(*device, entries); status != kSuccess) return PrintStoreFailure(status);
     return std::ranges::any_of(entries, [](const FOPORTSUMMARYENTRY& entry) {
         return !support::Wwn(entry.NodeName).isZero() && (entry.MultipathControl & multipath::kHidden) != 0;
     });

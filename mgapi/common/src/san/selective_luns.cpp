@@ -147,7 +147,7 @@ int saveLunDataSpecificTargetSpecificLun(SDMDevice* device) {
 int saveLunDataSpecificTarget(SDMDevice* device, const Wwn& wwnn, const Wwn& wwpn, bool enable) {
     if (device == nullptr) return ReportAdapterNotFound();
     StoredTargets stored;
-    if (ReadStoredTargets(*device, stored) != kSuccess) return PrintStoreUnreadable();
+    if (const int status = ReadStoredTargets(*device, stored); status != kSuccess) return PrintStoreFailure(status);
     bool byName = true;
     if (isBindByPortName(device, byName) != SD_OK) return ReportLunDataUnreadable();
 
@@ -174,7 +174,7 @@ int saveLunDataSpecificTarget(SDMDevice* device, const Wwn& wwnn, const Wwn& wwp
 int saveLunDataAll(SDMDevice* device, bool enable) {
     if (device == nullptr) return ReportAdapterNotFound();
     StoredTargets stored;
-    if (ReadStoredTargets(*device, stored) != kSuccess) return PrintStoreUnreadable();
+    if (const int status = ReadStoredTargets(*device, stored); status != kSuccess) return PrintStoreFailure(status);
     if (device->TargetList.empty()) return ReportNoTargets(*device);
 
     bool anyBound = false;
