@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/nvram/boot_devices.hpp"
 #include "mgapi/common/src/nvram/boot_requests.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
@@ -113,6 +114,23 @@ TEST(BootRequests, AreWrittenUnlessAllAreInForceOrOneIsRefused) {
         EXPECT_EQ(change(library.port(1)), 286);
         EXPECT_EQ(change(nullptr), 8);
     }
+}
+
+// A port whose settings cannot be read fails the view of every adapter, also when later ports show theirs.
+TEST(BootView, APortThatCannotBeReadFailsTheViewOfEveryAdapter) {
+    const Library library("demo");
+    FailChannel(Callback::ReadFlash, {.port = 0});  // where this host keeps its NVRAM
+    ConsoleCapture console;
+    const int unreadable = ViewSingleAdapterBootDevices(library.port(0));
+    ASSERT_NE(unreadable, 0);
+    EXPECT_EQ(ViewSingleAdapterBootDevices(library.port(1)), 0);
+    ASSERT_NE(GetMyDeviceList().back().DeviceNumber, 0U) << "a later port shows its settings";
+    console.clear();
+    EXPECT_EQ(ViewAllAdaptersAllBootDevices(), unreadable);
+    EXPECT_THAT(console.text(), HasSubstr("Unable to retrieve HBA parameters of HBA instance 0!"));
+    EXPECT_THAT(console.text(), HasSubstr("Boot Device Settings:"));
+    ClearFaults();
+    EXPECT_EQ(ViewAllAdaptersAllBootDevices(), 0);
 }
 
 TEST(BootRequests, TheBiosDefaultClearsThePrimaryTarget) {

@@ -131,6 +131,47 @@ TEST(Vpd, TheDeviceRoutinesLogOneExitLineOnEveryPath) {
                             "checkVpdCheckSum: Instance 0 returns 164"));
 }
 
+// The display routines end their log as the device routines do, on every path that they leave by.
+TEST(Vpd, TheDisplayRoutinesLogOneExitLineOnEveryPath) {
+    harness::Library library(0x2532);
+    const harness::ConsoleCapture console;
+    SDMDevice older = harness::DeviceWithIds(0x2312);
+    harness::StartLibraryLog();
+    EXPECT_EQ(GetHBAVPDData(nullptr), 8);
+    EXPECT_EQ(GetHBAVPDData(&older), 165);
+    EXPECT_EQ(GetHBAVPDData(library.port()), 0);
+    EXPECT_EQ(GetAllHBAsVPDData(), 0);
+    Bytes image = Image(Keyword("V4", " 3. 5"));
+    EXPECT_EQ(parseVPD(image), 0);
+    image = Image(Keyword("ZZ", ""));
+    EXPECT_EQ(parseVPD(image), 160);
+    harness::FailChannel(harness::Callback::ReadVpd);
+    EXPECT_EQ(GetHBAVPDData(library.port()), 164);
+    EXPECT_EQ(GetAllHBAsVPDData(), 164);
+    harness::ClearFaults();
+    harness::WriteRegion(0, 0x14, Bytes(512, 0xFF));
+    EXPECT_EQ(GetHBAVPDData(library.port()), 161);
+    {
+        const harness::AllocationFailures refused([](size_t size) { return size == 512; });
+        EXPECT_EQ(GetHBAVPDData(library.port()), 115);
+    }
+    std::vector<std::string> exits;
+    const std::string log = harness::LibraryLog();
+    for (const std::string_view line : support::Split(log, '\n')) {
+        for (const std::string_view routine : {"GetHBAVPDData: ", "GetAllHBAsVPDData: ", "parseVPD: "}) {
+            const size_t at = line.find(routine);
+            if (at != std::string_view::npos) exits.emplace_back(line.substr(at));
+        }
+    }
+    // The host's adapter has two ports, and the walk shows both.
+    EXPECT_THAT(
+        exits, ElementsAre("GetHBAVPDData: returns 8", "GetHBAVPDData: returns 165", "GetHBAVPDData: returns 0",
+                           "GetHBAVPDData: returns 0", "GetHBAVPDData: returns 0", "GetAllHBAsVPDData: returns 0",
+                           "parseVPD: returns 0", "parseVPD: returns 160", "GetHBAVPDData: returns 164",
+                           "GetHBAVPDData: returns 164", "GetHBAVPDData: returns 164", "GetAllHBAsVPDData: returns 164",
+                           "GetHBAVPDData: returns 161", "GetHBAVPDData: returns 115"));
+}
+
 TEST(Vpd, LookupsFormatByKeyword) {
     harness::Library library(0x2532);
     harness::WriteRegion(0, 0x14,

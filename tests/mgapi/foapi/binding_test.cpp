@@ -3,6 +3,7 @@
 
 #include "mgapi/common/src/cli/identifiers.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
+#include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/san/binding_list.hpp"
 #include "mgapi/common/src/san/binding_removal.hpp"
 #include "mgapi/common/src/san/binding_report.hpp"
@@ -285,13 +286,51 @@ TEST_F(Binding, NothingIsSavedOverAStoreThatCannotBeRead) {
     EXPECT_EQ(stored(), (Ids{{0x22, 7}}));
 }
 
+// The first port that failed decides, wherever it stands; a later port with nothing to do (no stored bindings, no
+// targets) or a later failure does not take its place. Without a failure the last port speaks.
 TEST_F(Binding, AnEarlierPortsFailureIsNotHiddenByTheLast) {
     const std::pair<std::array<int, 4>, int> cases[] = {
-        {{-1, 117, 116, 0}, 117}, {{116, 119, 0, 0}, 0}, {{-1, 0, 0, 119}, 119}};
+        {{117, 0, 0, 116}, 117}, {{-1, 0, 0, 119}, -1},   {{0, -1, 117, 0}, -1}, {{114, 116, 119, 110}, 114},
+        {{116, 119, 0, 0}, 0},   {{0, 0, 119, 116}, 116}, {{0, 0, 0, 0}, 0}};
     for (const auto& [statuses, result] : cases) {
         const int* next = statuses.data();
-        EXPECT_EQ(ForEachBindablePort([&](SDMDevice&) { return *next++; }, 8), result);
+        EXPECT_EQ(ForEachBindablePort([&](SDMDevice&) { return *next++; }, 8), result)
+            << testing::PrintToString(statuses);
     }
+}
+
+// The walk's first port holds a binding whose ID no save may store, its second has targets, and the last two have
+// none: binding every adapter gives the first port's failure, not the last one's "no devices", and binds the second
+// all the same.
+TEST_F(Binding, BindingEveryAdapterGivesTheFailureOfAnEarlierPort) {
+    std::vector<SDMDevice*> walk;
+    for (SDMDevice& listed : GetMyDeviceList()) walk.push_back(&listed);
+    ASSERT_EQ(walk.size(), 4U);
+    port->TargetList = {};
+    SDMDevice& failing = *walk[0];
+    SDMDevice& bound = *walk[1];
+    AddPort(bound.DeviceNumber, "cva2400", bound.portWwn());  // a module line of its own, which the other cannot spoil
+    for (const int n : {1, 2, 3}) {
+        failing.TargetList.append(target(n));
+        bound.TargetList.append(target(n));
+    }
+    g_headtargetitemlist = {item(1, 1)};
+    ASSERT_EQ(saveTargetPersistentData(&failing), 0);
+    FreeTargetItemList();
+    std::string stored = harness::FileContent("/etc/modules.conf");
+    for (size_t at = 0; (at = stored.find("-tgt-1-", at)) != std::string::npos;) stored.replace(at, 7, "-tgt-300-");
+    harness::PutFile("/etc/modules.conf", stored);
+
+    EXPECT_EQ(AutoConfigureTargetPersistentBindingAllHBAs(), -1);
+    std::vector<FOPORTSUMMARYENTRY> entries;
+    ASSERT_EQ(ReadStoredTargets(bound, entries), 0);
+    EXPECT_EQ(entries.size(), 3U);
+    EXPECT_EQ(harness::FileContent("/etc/modules.conf").find(stored), 0U) << "the first port's line is as it was";
+    EXPECT_THAT(
+        console.lines(),
+        ElementsAre(HasSubstr(support::Format("Unable to save persistent binding configuration on HBA instance %u",
+                                              failing.DeviceNumber)),
+                    HasSubstr(support::Format("Configuration saved on HBA instance %u", bound.DeviceNumber))));
 }
 
 TEST_F(Binding, LunChoicesAreStoredForBoundTargetsOnly) {

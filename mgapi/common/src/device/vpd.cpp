@@ -51,11 +51,6 @@ void LogComparedUpTo(const char* routine, ByteView vpd, VpdZeroTag zeroTag, stri
     }
 }
 
-int LogExit(const char* routine, int result) {
-    TcliDebug("%s: returns %d", routine, result);
-    return result;
-}
-
 /// False when the image has no such keyword.
 bool FormatKeyword(const char* routine, ByteView vpd, string_view keyword, std::string& value) {
     const string_view wanted = keyword.substr(0, kKeywordSize);
@@ -68,10 +63,15 @@ bool FormatKeyword(const char* routine, ByteView vpd, string_view keyword, std::
 
 int VerifyTag(const char* routine, std::span<const uint8_t> vpd, uint8_t tag, int missing) {
     TcliDebug("%s: looking for tag 0x%02X in %zu bytes", routine, tag, vpd.size());
-    return LogExit(routine, HasByte(vpd, tag) ? kSuccess : missing);
+    return LogVpdExit(routine, HasByte(vpd, tag) ? kSuccess : missing);
 }
 
 }  // namespace
+
+int LogVpdExit(const char* routine, int result) {
+    TcliDebug("%s: returns %d", routine, result);
+    return result;
+}
 
 int ReadVpd(const SDMDevice& device, std::vector<uint8_t>& vpd, SD_UINT32& readStatus) {
     readStatus = SD_OK;
@@ -108,14 +108,14 @@ bool IsBlankVpd(std::span<const uint8_t> vpd) {
         TcliDebug("IsBlankVpd: %zu bytes, first byte 0x%02X", vpd.size(), vpd.front());
     }
     const bool blank = support::AllBytesAre(vpd, 0x00) || support::AllBytesAre(vpd, 0xFF);
-    LogExit("IsBlankVpd", blank ? 1 : 0);
+    LogVpdExit("IsBlankVpd", blank ? 1 : 0);
     return blank;
 }
 
 int verifyVpdChecksum(std::span<const uint8_t> vpd) {
     TcliDebug("verifyVpdChecksum: %zu bytes", vpd.size());
     LogComparedUpTo("verifyVpdChecksum", vpd, VpdZeroTag::Keyword, formats::kVpdChecksumKeyword);
-    return LogExit("verifyVpdChecksum", formats::HasValidVpdChecksum(vpd) ? kSuccess : kVpdChecksumWrong);
+    return LogVpdExit("verifyVpdChecksum", formats::HasValidVpdChecksum(vpd) ? kSuccess : kVpdChecksumWrong);
 }
 
 int checkVpdCheckSum(const SDMDevice* device) {
@@ -151,32 +151,32 @@ int retrieveSpecificVpdField(const SDMDevice* device, string_view keyword, std::
     constexpr const char* kRoutine = "retrieveSpecificVpdField";
     const std::string keywordText(keyword);
     TcliDebug("%s: keyword %s", kRoutine, keywordText.c_str());
-    if (device == nullptr || keyword.empty()) return LogExit(kRoutine, kVpdFieldUnavailable);
+    if (device == nullptr || keyword.empty()) return LogVpdExit(kRoutine, kVpdFieldUnavailable);
     std::vector<uint8_t> vpd;
     SD_UINT32 readStatus = SD_OK;
     if (const int status = ReadVpd(*device, vpd, readStatus)) {
         if (status == kVpdFieldUnavailable) TcliDebug("%s", VpdReadFailureText(*device, readStatus).c_str());
-        return LogExit(kRoutine, status);
+        return LogVpdExit(kRoutine, status);
     }
     int result = VerifyVpdTags(vpd);
     if (result == kSuccess && !FormatKeyword(kRoutine, vpd, keyword, value)) result = kVpdFieldUnavailable;
-    return LogExit(kRoutine, result);
+    return LogVpdExit(kRoutine, result);
 }
 
 int getSerialNoFromVPD(std::span<const uint8_t> vpd, std::string& serialNumber) {
     constexpr const char* kRoutine = "getSerialNoFromVPD";
     TcliDebug("%s: %zu bytes", kRoutine, vpd.size());
-    if (vpd.empty()) return LogExit(kRoutine, kVpdUnreadable);
-    if (VerifyVpdTags(vpd) != kSuccess) return LogExit(kRoutine, kVpdCorrupted);
+    if (vpd.empty()) return LogVpdExit(kRoutine, kVpdUnreadable);
+    if (VerifyVpdTags(vpd) != kSuccess) return LogVpdExit(kRoutine, kVpdCorrupted);
     FormatKeyword(kRoutine, vpd, "SN", serialNumber);
-    return LogExit(kRoutine, kSuccess);
+    return LogVpdExit(kRoutine, kSuccess);
 }
 
 int UpdateVpdField(std::span<uint8_t> vpd, string_view keyword, string_view value) {
     constexpr const char* kRoutine = "UpdateVpdField";
     const string_view wanted = keyword.substr(0, kKeywordSize);
     TcliDebug("%s: keyword %.*s, %zu bytes", kRoutine, static_cast<int>(wanted.size()), wanted.data(), vpd.size());
-    if (VerifyVpdTags(vpd) != kSuccess) return LogExit(kRoutine, kVpdUnreadable);
+    if (VerifyVpdTags(vpd) != kSuccess) return LogVpdExit(kRoutine, kVpdUnreadable);
 
     const VpdWalk walk = WalkVpd(vpd);
     bool overwritten = false;
@@ -188,13 +188,13 @@ int UpdateVpdField(std::span<uint8_t> vpd, string_view keyword, string_view valu
         support::CopyBytes(data, support::TextBytes(value));
         overwritten = true;
     }
-    if (!overwritten) return LogExit(kRoutine, walk.complete ? kVpdFieldUnavailable : kVpdUnreadable);
+    if (!overwritten) return LogVpdExit(kRoutine, walk.complete ? kVpdFieldUnavailable : kVpdUnreadable);
     formats::SealVpd(vpd);
-    if (verifyVpdChecksum(vpd) == kSuccess) return LogExit(kRoutine, kSuccess);
+    if (verifyVpdChecksum(vpd) == kSuccess) return LogVpdExit(kRoutine, kSuccess);
     // The seal has just made the sum come out at 0, so this can only mean an image without an RV record or with one
     // that holds no checksum byte: the caller must not write these bytes back.
     TcliDebug("UpdateVpdField: Detected bad checksum!");
-    return LogExit(kRoutine, kVpdChecksumWrong);
+    return LogVpdExit(kRoutine, kVpdChecksumWrong);
 }
 
 }  // namespace mgapi

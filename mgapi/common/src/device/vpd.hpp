@@ -21,6 +21,9 @@ inline constexpr std::string_view kVpdIdentifierKeyword = "\x82";
 /// when the read failed, with the SD status in `readStatus`.
 int ReadVpd(const SDMDevice& device, std::vector<uint8_t>& vpd, SD_UINT32& readStatus);
 
+/// Logs the routine's exit, "<routine>: returns <result>", the one form of every VPD routine. Returns `result`.
+int LogVpdExit(const char* routine, int result);
+
 /// The message for a read that failed.
 std::string VpdReadFailureText(const SDMDevice& device, SD_UINT32 status);
 

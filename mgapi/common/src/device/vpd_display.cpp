@@ -150,33 +150,35 @@ void printField(const VpdElement& element) {
 }  // namespace
 
 int GetHBAVPDData(SDMDevice* device) {
+    constexpr const char* kRoutine = "GetHBAVPDData";
     if (device == nullptr) {
         tcfxPrint("%s", kAdapterNotFoundText);
-        return kAdapterNotFound;
+        return LogVpdExit(kRoutine, kAdapterNotFound);
     }
     if (CoreGetHCPType(device) < kChip5422) {
         tcfxPrint("%s", FeatureUnsupportedText(*device).c_str());
-        return kVpdUnsupported;
+        return LogVpdExit(kRoutine, kVpdUnsupported);
     }
     std::vector<uint8_t> vpd;
     SD_UINT32 readStatus = SD_OK;
     if (const int status = ReadVpd(*device, vpd, readStatus)) {
         tcfxPrint("%s", status == kOutOfMemory ? kNoMemoryText : VpdReadFailureText(*device, readStatus).c_str());
-        return status;
+        return LogVpdExit(kRoutine, status);
     }
     if (VerifyVpdTags(vpd) != kSuccess) {
         tcfxPrint("VPD data of this HBA appears to be corrupted (Instance %u)!", device->DeviceNumber);
-        return kVpdCorrupted;
+        return LogVpdExit(kRoutine, kVpdCorrupted);
     }
     PrintHBAHeader(device);
     DisplayVpdInfo(device, vpd);
-    return kSuccess;
+    return LogVpdExit(kRoutine, kSuccess);
 }
 
 int GetAllHBAsVPDData() {
+    constexpr const char* kRoutine = "GetAllHBAsVPDData";
     if (GetMyDeviceList().empty()) {
         tcfxPrint("%s", kNoCompatibleHbaText);
-        return kAdapterNotFound;
+        return LogVpdExit(kRoutine, kAdapterNotFound);
     }
     int result = kSuccess;
     for (SDMDevice& port : GetMyDeviceList()) {
@@ -186,7 +188,7 @@ int GetAllHBAsVPDData() {
         PauseInMenu();
         OSSSleep(1);
     }
-    return result;
+    return LogVpdExit(kRoutine, result);
 }
 
 void DisplayVpdInfo(const SDMDevice* device, std::span<const uint8_t> vpd) {
@@ -197,16 +199,17 @@ void DisplayVpdInfo(const SDMDevice* device, std::span<const uint8_t> vpd) {
 void printVdp(std::span<const uint8_t> vpd) { std::ranges::for_each(ElementsOf(vpd), printVpdField); }
 
 int parseVPD(std::span<uint8_t> vpd) {
+    constexpr const char* kRoutine = "parseVPD";
     for (const VpdElement& element : ElementsOf(vpd)) {
         printVpdField(element);
-        if (element.tag == formats::kVpdReadWriteArea) return kVpdUnreadable;
+        if (element.tag == formats::kVpdReadWriteArea) return LogVpdExit(kRoutine, kVpdUnreadable);
         if (element.keyword.empty() || std::ranges::count(kPlainRecords, element.keyword) != 0) continue;
 
         const auto* record = std::ranges::find(kVersionRecords, element.keyword, &VersionRecord::keyword);
-        if (record == std::end(kVersionRecords)) return kVpdUnreadable;
+        if (record == std::end(kVersionRecords)) return LogVpdExit(kRoutine, kVpdUnreadable);
         NormaliseVersion(vpd.subspan(element.dataOffset(), element.data.size()), *record);
     }
-    return kSuccess;
+    return LogVpdExit(kRoutine, kSuccess);
 }
 
 void DumpVpd(std::span<const uint8_t> vpd) {

@@ -303,6 +303,8 @@ int GetAdapterMpiFwDumpAll(SDMDevice* device, const std::string& fileName) {
     for (const SDMDevice* port : RealPortsOfAdapter(*device)) {
         if (bXmlOutPut != 0) XML_EmitHBAHeaderFooter(port, true, true);
         result = SaveMpiDump(*port, fileName, kSaved, kInsideDocument);
+        // The management processor is the adapter's: once one port has saved its dump, the adapter's is saved, and
+        // the ports that could not fetch it before do not make that a failure.
         if (result == kSuccess) break;
     }
     return EndWalk(result);

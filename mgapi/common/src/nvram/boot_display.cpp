@@ -112,7 +112,10 @@ int ViewAllAdaptersAllBootDevices() {
             continue;
         }
         if (isAdapterSupported(&port)) {
-            status = ShowOneOfMany(port);
+            // The last port alone would let a later port that was read pass an earlier one's failure off as a
+            // success, in the result and in the document's closing status; so the first failure holds.
+            const int shown = ShowOneOfMany(port);
+            if (status == kSuccess) status = shown;
         } else {
             ShowUnavailable(port, UnsupportedHbaText(port), Scope::OneOfMany);
         }

@@ -268,14 +268,20 @@ int DetectFailOverConfigByKTRSpecificHBA(SDMDevice* device) {
 }
 
 int ForEachBindablePort(const std::function<int(SDMDevice&)>& operation, int none) {
+    // A port without stored bindings or without targets has nothing to do and has not failed.
+    const auto failed = [](int status) {
+        return status != kSuccess && status != kNoBindingData && status != kTargetNotFound;
+    };
     int last = none;
-    int failure = kSuccess;
+    int firstFailure = kSuccess;
     for (SDMDevice& port : GetMyDeviceList()) {
         if (isFCOeHBA(&port)) continue;
         last = operation(port);
-        if (last != kSuccess && last != kNoBindingData && last != kTargetNotFound) failure = last;
+        if (firstFailure == kSuccess && failed(last)) firstFailure = last;
     }
-    return last == kSuccess ? failure : last;
+    // The last port alone would let a later success, or a later port with nothing to do, pass an adapter's failure
+    // off as the outcome of the walk; so the first port that failed decides, and without a failure the last port.
+    return firstFailure != kSuccess ? firstFailure : last;
 }
 
 }  // namespace mgapi
