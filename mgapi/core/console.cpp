@@ -1,5 +1,8 @@
 #include "mgapi/core/console.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -122,12 +125,15 @@ void debugPrint(int level, const char* format, ...) {
 int CV_Unicode_DBGPrint(const char* /*format*/, ...) { return 0; }
 
 int CV_Unicode_StdPrint(const char* format, ...) {
-    int length = 0;
-    MGAPI_WRITE_MESSAGE(kLongMessage, format, [&length](const char* text) {
-        std::fputs(text, stdout);
-        length = static_cast<int>(std::strlen(text));
-    });
-    return length;
+    if (format == nullptr) return 0;
+    std::array<char, kLongMessage + 1> text{};
+    va_list arguments;
+    va_start(arguments, format);
+    const int formatted = std::vsnprintf(text.data(), text.size(), format, arguments);
+    va_end(arguments);
+    std::fputs(text.data(), stdout);
+    // What was formatted, as far as the buffer holds it: a NUL that the format wrote counts, as it is no end.
+    return std::clamp(formatted, 0, static_cast<int>(kLongMessage));
 }
 
 const char* GetLogFileName() { return g_LogFileName.c_str(); }

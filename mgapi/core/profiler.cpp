@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mgapi/core/log.hpp"
+#include "mgapi/core/message_text.hpp"
 #include "mgapi/core/time.hpp"
 #include "support/memory.hpp"
 
@@ -13,6 +14,11 @@ namespace mgapi {
 namespace {
 
 constexpr size_t kLongestName = 127;
+
+/// A Profile line of at most 255 characters: each is formatted in a line of its own before it reaches the log.
+[[gnu::format(printf, 1, 2)]] void LogProfileLine(const char* format, ...) {
+    MGAPI_WRITE_MESSAGE(kShortMessage, format, [](const char* line) { LogMessage(kLogProfile, "%s", line); });
+}
 
 struct profiler_entry {
     std::string funcname;
@@ -25,12 +31,12 @@ constinit thread_local std::vector<profiler_entry> openCalls;
 /// Pops the call and whatever lies above it. Returns its duration in milliseconds, or nothing when it is not open.
 std::optional<int> CloseCall(const char* name) {
     if (!openCalls.empty() && openCalls.back().funcname != name) {
-        LogMessage(kLogProfile, "PROFILER ERROR - %s expected at top of stack, %s found instead", name,
-                   openCalls.back().funcname.c_str());
+        LogProfileLine("PROFILER ERROR - %s expected at top of stack, %s found instead", name,
+                       openCalls.back().funcname.c_str());
         while (!openCalls.empty() && openCalls.back().funcname != name) openCalls.pop_back();
     }
     if (openCalls.empty()) {
-        LogMessage(kLogProfile, "PROFILER ERROR - %s not found in stack", name);
+        LogProfileLine("PROFILER ERROR - %s not found in stack", name);
         return std::nullopt;
     }
     CV_REALTIME_T now;
@@ -43,7 +49,7 @@ std::optional<int> CloseCall(const char* name) {
 }  // namespace
 
 void ProfilerEnterFunction(const char* name) {
-    LogMessage(kLogProfile, "PROFILER ENTER FUNCTION %s", name);
+    LogProfileLine("PROFILER ENTER FUNCTION %s", name);
     // Without memory for its entry the call goes untimed: its exit then finds it missing, as that of a call entered
     // without the profiler would.
     (void)support::TryAllocate([&] {
@@ -53,13 +59,12 @@ void ProfilerEnterFunction(const char* name) {
 }
 
 void ProfilerExitFunction(const char* name) {
-    if (const auto elapsed = CloseCall(name))
-        LogMessage(kLogProfile, "PROFILER EXIT FUNCTION %s %d ms", name, *elapsed);
+    if (const auto elapsed = CloseCall(name)) LogProfileLine("PROFILER EXIT FUNCTION %s %d ms", name, *elapsed);
 }
 
 void ProfilerExitFunction2(const char* name, int32_t status) {
     if (const auto elapsed = CloseCall(name)) {
-        LogMessage(kLogProfile, "PROFILER EXIT FUNCTION %s %d ms  status=%d", name, *elapsed, status);
+        LogProfileLine("PROFILER EXIT FUNCTION %s %d ms  status=%d", name, *elapsed, status);
     }
 }
 

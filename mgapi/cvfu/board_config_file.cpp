@@ -23,8 +23,7 @@ std::nullopt_t Refuse(const char* reason, std::string_view item) {
 uint64_t Number(std::string_view text, int base) { return std::strtoull(std::string(text).c_str(), nullptr, base); }
 
 // A value wider than its field would spill into the fields behind it. That holds for the items that are passed over
-// too, the MAC addresses among them: one whose decimal bound passes 32 bits is 32 bits wide (`WidthOf`), so a whole
-// address overflows it, and such a file, whose fields behind it are already misplaced, is refused.
+// too, the MAC addresses among them.
 bool FitsWidth(uint64_t value, uint32_t bits) {
     constexpr uint32_t kWidest = sizeof(uint64_t) * CHAR_BIT;
     return bits >= kWidest || value >> bits == 0;
@@ -32,10 +31,13 @@ bool FitsWidth(uint64_t value, uint32_t bits) {
 
 std::optional<uint32_t> WidthOf(const DATFILE_ENTRY_T& item) {
     const std::string bound = item.range.substr(kLowerBound.size());
-    // A decimal bound is written back as a 32-bit hexadecimal number, as the file format has it: a wider one is cut to
-    // 32 bits, which gives the widest field that the region's values hold.
-    const std::string digits = bound.ends_with('h') ? bound.substr(0, kLongestBound)
-                                                    : support::Format("%Xh", static_cast<uint32_t>(Number(bound, 10)));
+    // A decimal bound is written back as a 32-bit hexadecimal number, as the file format has it. A wider one would be
+    // cut to 32 bits, and the item would then hold fewer bytes than its bound says, misplacing every field behind it
+    // even when its own value fits: such a range is refused.
+    const bool decimal = !bound.ends_with('h');
+    if (decimal && Number(bound, 10) > UINT32_MAX) return Refuse("invalid range, expected 0-xxxxx", item.ID);
+    const std::string digits =
+        decimal ? support::Format("%Xh", static_cast<uint32_t>(Number(bound, 10))) : bound.substr(0, kLongestBound);
     // Each of these has one bit more than the one before.
     constexpr std::string_view kFullDigits = "137F";
     uint32_t width = 0;

@@ -148,7 +148,7 @@ TEST_F(Nvme, NoRoomForATargetsControllerNumbersEndsOnlyItsControllers) {
     on<Callback::NvmeCtrlNums>([&](auto& r) {
         r.data.ValidCtrlNumCount = 1;
         r.data.CtrlNums[5] = 11;
-        armed = std::exchange(first, false);
+        armed = armed || std::exchange(first, false);
     });
     cvfcapi_unload_lib();
     refusedSize = sizeof(uint16_t);

@@ -150,15 +150,27 @@ TEST(Profiler, WithoutMemoryForAnEntryLosesOnlyThatCall) {
     harness::StartLibraryLog();
     {
         const harness::AllocationFailures failures([](size_t) { return true; });
-        EXPECT_NO_THROW(ProfilerEnterFunction("A"));
+        // A name too long to be kept without memory of its own, whatever room earlier calls left in the stack.
+        EXPECT_NO_THROW(ProfilerEnterFunction("MGAPI_GetAdapterList"));
     }
-    ProfilerExitFunction("A");
+    ProfilerExitFunction("MGAPI_GetAdapterList");
     ProfilerEnterFunction("B");
     ProfilerExitFunction("B");
-    EXPECT_THAT(LibraryLog(), MatchesRegex("Profile: PROFILER ENTER FUNCTION A\n"
-                                           "Profile: PROFILER ERROR - A not found in stack\n"
+    EXPECT_THAT(LibraryLog(), MatchesRegex("Profile: PROFILER ENTER FUNCTION MGAPI_GetAdapterList\n"
+                                           "Profile: PROFILER ERROR - MGAPI_GetAdapterList not found in stack\n"
                                            "Profile: PROFILER ENTER FUNCTION B\n"
                                            "Profile: PROFILER EXIT FUNCTION B [0-9]+ ms\n"));
+}
+
+// A profiler line holds at most 255 characters; the name kept for the exit is cut at 127.
+TEST(Profiler, CutsItsLinesAndNames) {
+    harness::StartLibraryLog();
+    const std::string name(300, 'n');
+    ProfilerEnterFunction(name.c_str());
+    ProfilerExitFunction(name.substr(0, 127).c_str());
+    const std::string enter = "PROFILER ENTER FUNCTION " + name;
+    EXPECT_THAT(LibraryLog(), MatchesRegex("Profile: " + enter.substr(0, 255) + "\n" +
+                                           "Profile: PROFILER EXIT FUNCTION n{127} [0-9]+ ms\n"));
 }
 
 TEST(Time, CarriesAndBorrowsSeconds) {
@@ -227,8 +239,11 @@ TEST(Console, WithoutMemoryNothingThrows) {
         EXPECT_NO_THROW(TCLIMenuLogMessage(kLogInfo, "%s", longText.c_str()));
         EXPECT_NO_THROW(debugPrint(1, "%s", longText.c_str()));
         EXPECT_NO_THROW(EXPECT_EQ(CV_Unicode_StdPrint("%s", longText.c_str()), 300));
+        EXPECT_EQ(CV_Unicode_StdPrint("%c", 0), 1);
     }
-    EXPECT_THAT(GetCapturedStdout(), testing::EndsWith(longText));
+    // Only the core's dated line (its date is a short text) and the plain print reach the console: the others need
+    // memory for their type name or time.
+    EXPECT_THAT(GetCapturedStdout(), MatchesRegex("[0-9]{2}/[0-9]{2}/[0-9]{4}: c{600}"));
 }
 
 TEST(Console, HexDumps) {

@@ -524,8 +524,8 @@ TEST(EngineBoardConfig, AppliesOnlyAWholeFileForThisAdapter) {
     for (const char* bad :
          {"X = 1", "[0-1] = 1", " [0-1] = 1", "X [1-7] = 1", "X [0-ffh] = 1", "X [0-10] = 1", "X [0-1] 1",
           "X [0-1] = ", "X [0-31] = 1", "Q [0-1] = FF", "X [0-h] = 1", "W [0-FFFFh] = 10000",
-          // A decimal bound is taken as 32 bits wide, which a whole MAC address overflows.
-          "MAC_ADDRESS_0 [0-281474976710655] = 001122334455"}) {
+          // A decimal bound past 32 bits would be cut to 32, misplacing what follows whatever the value.
+          "MAC_ADDRESS_0 [0-281474976710655] = 001122334455", "MAC_ADDRESS_0 [0-281474976710655] = 0"}) {
         EXPECT_EQ(apply(sum + bad), 9) << bad;
     }
     // The sum must be a word of the region's words, else it spills over the next field or does not add up.
@@ -650,7 +650,7 @@ TEST(EngineBinding, AWriteOfNoBytesThatItWasNotAskedForReachesNoDevice) {
         EXPECT_EQ(CallCount(Callback::WriteFlash), 0U);
         EXPECT_THAT(ChangedRegions(0, before), IsEmpty());
     }
-    // Not even asked: the device library would have answered, and its refusal been logged.
+    // The device library is not even asked: it would take an empty write as done.
     EXPECT_THAT(LibraryLog(), testing::Not(HasSubstr("AppUpdateOptionRomEx2")));
     unsigned char none = 0;
     EXPECT_EQ(fcCVFUReadFlashRegion(library.apiPort(), 0x71, -1, &none), 1);

@@ -286,11 +286,11 @@ TEST_F(Binding, NothingIsSavedOverAStoreThatCannotBeRead) {
     EXPECT_EQ(stored(), (Ids{{0x22, 7}}));
 }
 
-// The first port that failed decides, wherever it stands; a later port with nothing to do (no stored bindings, no
-// targets) or a later failure does not take its place. Without a failure the last port speaks.
+// The last port that failed decides; a later success or port with nothing to do (no stored bindings, no targets)
+// does not take its place. Without a failure the last port speaks.
 TEST_F(Binding, AnEarlierPortsFailureIsNotHiddenByTheLast) {
     const std::pair<std::array<int, 4>, int> cases[] = {
-        {{117, 0, 0, 116}, 117}, {{-1, 0, 0, 119}, -1},   {{0, -1, 117, 0}, -1}, {{114, 116, 119, 110}, 114},
+        {{117, 0, 0, 116}, 117}, {{-1, 0, 0, 119}, -1},   {{0, -1, 117, 0}, 117}, {{114, 116, 119, 110}, 110},
         {{116, 119, 0, 0}, 0},   {{0, 0, 119, 116}, 116}, {{0, 0, 0, 0}, 0}};
     for (const auto& [statuses, result] : cases) {
         const int* next = statuses.data();

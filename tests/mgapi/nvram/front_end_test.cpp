@@ -187,13 +187,15 @@ TEST(BulkUpdate, AFileThatFindsNoRoomIsThatPortsFileErrorAndTheWalkGoesOn) {
         size_t refusedReads;
         int status;
         std::vector<uint16_t> changed[2];  ///< the regions of each adapter that the walk writes
+        size_t blamed;                     ///< the ports whose file is said to hold invalid data
     } cases[] = {
-        {DoGlobalNVRAMUpdateAll, 1, 0, {global, global}},
-        {DoGlobalNVRAMUpdateAll, kEveryRead, 115, {{}, {}}},
-        {DoRawNVRAMUpdateAll, 1, 0, {secondPort, {0xFF, 0x08, 0x15, 0x17}}},
-        {DoRawNVRAMUpdateAll, kEveryRead, 115, {{}, {}}},
+        {DoGlobalNVRAMUpdateAll, 1, 0, {global, global}, 1},
+        {DoGlobalNVRAMUpdateAll, kEveryRead, 115, {{}, {}}, kPorts},
+        // As for one port, running out of memory blames no file here.
+        {DoRawNVRAMUpdateAll, 1, 0, {secondPort, {0xFF, 0x08, 0x15, 0x17}}, 0},
+        {DoRawNVRAMUpdateAll, kEveryRead, 115, {{}, {}}, 0},
     };
-    for (const auto& [walk, refused, status, changed] : cases) {
+    for (const auto& [walk, refused, status, changed, blamed] : cases) {
         SCOPED_TRACE(testing::Message() << (walk == DoRawNVRAMUpdateAll ? "raw" : "global") << ", refused reads "
                                         << (refused == kEveryRead ? "all" : std::to_string(refused)));
         const Library library("demo", kTwoGlobalNvramAdapters);
@@ -211,8 +213,7 @@ TEST(BulkUpdate, AFileThatFindsNoRoomIsThatPortsFileErrorAndTheWalkGoesOn) {
         }
         EXPECT_EQ(harness::ChangedRegions(0, before[0]), changed[0]);
         EXPECT_EQ(harness::ChangedRegions(1, before[1]), changed[1]);
-        EXPECT_EQ(std::ranges::count(console.lines(), "Selected file (/tmp/f) appears to have invalid data!"),
-                  std::min(refused, kPorts));
+        EXPECT_EQ(std::ranges::count(console.lines(), "Selected file (/tmp/f) appears to have invalid data!"), blamed);
         EXPECT_THAT(console.lines(), testing::Not(testing::Contains("Unable to allocate memory!")));
     }
 }

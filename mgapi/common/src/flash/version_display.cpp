@@ -27,7 +27,7 @@ using support::Format;
 using XmlEmitter = int (*)(const SDMDevice*, const char*, bool, bool);
 
 constexpr const char* kNotAvailable = "N/A";
-constexpr const char* kHeadingRule = "---------------------------";
+constexpr size_t kHeadingRuleLength = 27;
 constexpr unsigned kMonths = 12;
 
 /// The console gets `line`, an XML document `version`.
@@ -64,10 +64,10 @@ public:
             XmlLine("<FlashRecord>");
             return;
         }
-        tcfxPrint("%s", kHeadingRule);
+        PrintRule(kHeadingRuleLength);
         tcfxPrint("%s (SN %s) ", device.model().c_str(), GetAdapterSerialNo(&device).c_str());
         tcfxPrint("Port %d Instance %d", GetPortIndex(&device), device.DeviceNumber);
-        tcfxPrint("%s", kHeadingRule);
+        PrintRule(kHeadingRuleLength);
     }
     MemoReport(const MemoReport&) = delete;
     MemoReport& operator=(const MemoReport&) = delete;

@@ -258,16 +258,15 @@ int GetAdapterFirmwareDumpAll(SDMDevice* device, uint32_t dumpType, const std::s
     // Not the rule of one port above (17 and 21): the texts of all ports call 17 and 26 mini dumps.
     const bool mini = chip == kChipK4K || chip == kChipSteppe;
     int last = kAdapterNotFound;
-    int firstFailure = kSuccess;
+    int lastFailure = kSuccess;
     for (SDMDevice* port : RealPortsOfAdapter(*device)) {
         last = DumpResultOf(GetAdapterFirmwareDump(port, dumpType, fileName));
         Report(kInsideDocument, "%s", AllPortsText(PortNames(*port), mini, last, fileName).c_str());
-        if (firstFailure == kSuccess && IsDumpFailure(last)) firstFailure = last;
+        if (IsDumpFailure(last)) lastFailure = last;
     }
-    // The first port that failed decides, wherever it stands: the last port alone would let a later success, or a
-    // later port with nothing to save, pass the adapter's failure off as its outcome. Without a failure the last port
-    // speaks for the adapter.
-    return EndWalk(firstFailure != kSuccess ? firstFailure : last);
+    // The last port that failed decides: the last port alone would let a later success, or a later port with nothing
+    // to save, pass the adapter's failure off as its outcome. Without a failure the last port speaks for the adapter.
+    return EndWalk(lastFailure != kSuccess ? lastFailure : last);
 }
 
 int ForceAdapterFirmwareDump(SDMDevice*) {

@@ -113,9 +113,9 @@ int ViewAllAdaptersAllBootDevices() {
         }
         if (isAdapterSupported(&port)) {
             // The last port alone would let a later port that was read pass an earlier one's failure off as a
-            // success, in the result and in the document's closing status; so the first failure holds.
+            // success, in the result and in the document's closing status; so the last failure holds.
             const int shown = ShowOneOfMany(port);
-            if (status == kSuccess) status = shown;
+            if (shown != kSuccess) status = shown;
         } else {
             ShowUnavailable(port, UnsupportedHbaText(port), Scope::OneOfMany);
         }

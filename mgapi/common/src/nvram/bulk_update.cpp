@@ -170,10 +170,11 @@ int DoRawNVRAMUpdateAll(const std::string& fileName) {
     Tally tally;
     for (SDMDevice* port : PhysicalPorts()) {
         bool parsed = false;
-        // Every failure, of the file (for want of memory too) or of the write, fails this port's turn alone.
+        // Every failure, of the file (for want of memory too) or of the write, fails this port's turn alone. Running
+        // out of memory is no fault of the file, so, as for one port, no text blames it.
         NvramOutcome outcome = ApplyNvramFile(*port, fileName, false, parsed);
         if (outcome.status == kWrongDataFile) outcome.text = SkippingPortText(*port);
-        ReportPortOutcome(*port, outcome);
+        if (parsed || outcome.status != kOutOfMemory) ReportPortOutcome(*port, outcome);
         if (parsed) {
             tally.written(outcome.status);
         } else {

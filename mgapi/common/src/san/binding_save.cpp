@@ -273,15 +273,15 @@ int ForEachBindablePort(const std::function<int(SDMDevice&)>& operation, int non
         return status != kSuccess && status != kNoBindingData && status != kTargetNotFound;
     };
     int last = none;
-    int firstFailure = kSuccess;
+    int lastFailure = kSuccess;
     for (SDMDevice& port : GetMyDeviceList()) {
         if (isFCOeHBA(&port)) continue;
         last = operation(port);
-        if (firstFailure == kSuccess && failed(last)) firstFailure = last;
+        if (failed(last)) lastFailure = last;
     }
     // The last port alone would let a later success, or a later port with nothing to do, pass an adapter's failure
-    // off as the outcome of the walk; so the first port that failed decides, and without a failure the last port.
-    return firstFailure != kSuccess ? firstFailure : last;
+    // off as the outcome of the walk; so the last port that failed decides, and without a failure the last port.
+    return lastFailure != kSuccess ? lastFailure : last;
 }
 
 }  // namespace mgapi
