@@ -82,8 +82,8 @@ CVFU_STATUS fcCVFUWriteFlashRegion(void* portID, int region, int bufsize, unsign
     const auto size = static_cast<uint32_t>(bufsize);
     MGAPI_LOG_DEBUG("fcCVFUWriteFlashRegion: Write Flash Region call cv_k4k_write_flash_region( 0x%2.2x, %u, ..)", code,
                     size);
-    // No port to write to, a negative size (refused by the read too) or bytes that are not there: passed on, each would
-    // reach the device library as an empty write of the region, which it takes as done.
+    // No port to write to is refused; so are a negative size (as on the read) and bytes that are not there, which
+    // would reach the device library as an empty write of the region, and an empty write it takes as done.
     if (!portID || bufsize < 0 || (!buffer && bufsize > 0)) return CVFU_FAILURE;
     // As the read does, the write reaches the port by its handle alone, and the device library refuses one that it
     // does not know; a port left out of the local list can still be written.

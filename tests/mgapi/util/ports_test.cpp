@@ -5,6 +5,7 @@
 #include "mgapi/common/src/util/aliases.hpp"
 #include "mgapi/common/src/util/app_paths.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
+#include "mgapi/common/src/util/walk_status.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
 #include "tests/harness/system.hpp"
@@ -19,6 +20,23 @@ SDMDevice& AddPort(uint32_t number, uint16_t interfaceType) {
     support::Wwn::fromNumber(0x20000000000000A0 + number).copyTo(port.DeviceNodeProperty.WWN);
     support::Wwn::fromNumber(0x21000000000000A0 + number).copyTo(port.DevicePortProperty.WWN);
     return port;
+}
+
+// A walk's status: the last port that failed, whatever follows it; else the last port's status; else `none`. Statuses
+// above 100 stand for a port with nothing to do.
+TEST(Walks, TheLastPortThatFailedDecides) {
+    const struct {
+        std::vector<int> statuses;
+        int result;
+    } cases[] = {
+        {{}, 8},     {{0, 0}, 0},   {{116, 0}, 0},  {{0, 116}, 116},
+        {{5, 0}, 5}, {{5, 116}, 5}, {{5, 7, 0}, 7}, {{0, 5, 116, 0}, 5},
+    };
+    for (const auto& [statuses, result] : cases) {
+        LastFailure walk(8);
+        for (const int status : statuses) walk.add(status, status != 0 && status < 100);
+        EXPECT_EQ(walk.result(), result) << testing::PrintToString(statuses);
+    }
 }
 
 TEST(Lookup, FindsOnlyEnginesWhileWorkingOnACobalt) {

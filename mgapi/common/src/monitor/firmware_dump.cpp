@@ -8,6 +8,7 @@
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/files.hpp"
 #include "mgapi/common/src/util/report.hpp"
+#include "mgapi/common/src/util/walk_status.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/adapter_operations.hpp"
 #include "mgapi/core/chip_type.hpp"
@@ -257,16 +258,15 @@ int GetAdapterFirmwareDumpAll(SDMDevice* device, uint32_t dumpType, const std::s
     BeginWalk(kWaitText);
     // Not the rule of one port above (17 and 21): the texts of all ports call 17 and 26 mini dumps.
     const bool mini = chip == kChipK4K || chip == kChipSteppe;
-    int last = kAdapterNotFound;
-    int lastFailure = kSuccess;
+    // Not the last port alone: a later success, or a later port with nothing to save, would pass the adapter's failure
+    // off as its outcome.
+    LastFailure walk(kAdapterNotFound);
     for (SDMDevice* port : RealPortsOfAdapter(*device)) {
-        last = DumpResultOf(GetAdapterFirmwareDump(port, dumpType, fileName));
-        Report(kInsideDocument, "%s", AllPortsText(PortNames(*port), mini, last, fileName).c_str());
-        if (IsDumpFailure(last)) lastFailure = last;
+        const int status = DumpResultOf(GetAdapterFirmwareDump(port, dumpType, fileName));
+        Report(kInsideDocument, "%s", AllPortsText(PortNames(*port), mini, status, fileName).c_str());
+        walk.add(status, IsDumpFailure(status));
     }
-    // The last port that failed decides: the last port alone would let a later success, or a later port with nothing
-    // to save, pass the adapter's failure off as its outcome. Without a failure the last port speaks for the adapter.
-    return EndWalk(lastFailure != kSuccess ? lastFailure : last);
+    return EndWalk(walk.result());
 }
 
 int ForceAdapterFirmwareDump(SDMDevice*) {

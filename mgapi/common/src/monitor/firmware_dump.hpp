@@ -17,8 +17,8 @@ int GetAdapterFirmwareDump(SDMDevice* device, uint32_t dumpType, const std::stri
 int GetAdapterPortFirmwareDump(SDMDevice* device, uint32_t dumpType, const std::string& fileName);
 int GetAdapterPortFirmwareDumpRaw(SDMDevice* device, const std::string& fileName);
 
-/// The dumps of every physical port of the adapter. Returns the last port's result, or the first failure when the last
-/// port succeeded; a port that merely has no dump is no failure.
+/// The dumps of every physical port of the adapter. Returns the result of the last port that failed, else that of the
+/// last port; a port that merely has no dump, or no dump that it supports, is no failure.
 int GetAdapterFirmwareDumpAll(SDMDevice* device, uint32_t dumpType, const std::string& fileName);
 
 // No dump can be forced. These say so and return kDumpUnsupported, and kMpiDumpNotForced or kAdapterNotFound.

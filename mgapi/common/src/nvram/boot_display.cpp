@@ -8,6 +8,7 @@
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
+#include "mgapi/common/src/util/walk_status.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/common/src/xml/settings_reports.hpp"
 #include "mgapi/core/console.hpp"
@@ -105,22 +106,23 @@ int ViewSingleAdapterBootDevices(SDMDevice* device) {
 
 int ViewAllAdaptersAllBootDevices() {
     if (bXmlOutPut != 0) XML_EmitMainHeader();
-    int status = kSuccess;
+    // Not the last port alone: a later port that was read would pass an earlier one's failure off as a success, in
+    // the result and in the document's closing status.
+    LastFailure walk(kSuccess);
     for (SDMDevice& port : GetMyDeviceList()) {
         if (port.isVirtual() || port.isFcoeFunction()) {
             if (bXmlOutPut == 0) ReportIgnoredVirtualPort(port);
             continue;
         }
         if (isAdapterSupported(&port)) {
-            // The last port alone would let a later port that was read pass an earlier one's failure off as a
-            // success, in the result and in the document's closing status; so the last failure holds.
             const int shown = ShowOneOfMany(port);
-            if (shown != kSuccess) status = shown;
+            walk.add(shown, shown != kSuccess);
         } else {
             ShowUnavailable(port, UnsupportedHbaText(port), Scope::OneOfMany);
         }
         PauseInMenu();
     }
+    const int status = walk.result();
     if (bXmlOutPut != 0 && status != kSuccess) ReportNoCompatibleHba({.status = status, .head = false});
     if (bXmlOutPut != 0 && status == kSuccess) XML_EmitStatusMessage(kSuccess, nullptr, 0, false, true);
     return status;

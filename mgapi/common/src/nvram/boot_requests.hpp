@@ -69,7 +69,7 @@ int SetSelectableBootOption(SDMDevice* device);
 /// Returns 0, kAdapterNotFound, kFeatureUnsupported or the SD status of the read.
 int ViewSingleAdapterBootDevices(SDMDevice* device);
 
-/// Returns the status of the last read.
+/// Returns the status of the last read that failed, else 0.
 int ViewAllAdaptersAllBootDevices();
 
 void PrintBootDeviceInfo(SDMDevice* device, const HBAParameters& parameters);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mgapi/common/src/nvram/messages.hpp"
+#include "mgapi/common/src/util/walk_status.hpp"
 #include "mgapi/core/nvram_image.hpp"
 
 namespace mgapi {
@@ -44,22 +45,5 @@ NvramOutcome ApplyNvramFile(SDMDevice& port, const std::string& fileName, bool f
 /// unchanged; when it cannot be read back whole, the first returns kFileReadFailed.
 int DumpToFile(support::MutableByteView buffer, const std::string& fileName);
 int NVRAMFileCheck(support::MutableByteView buffer, const std::string& fileName);
-
-/// Folds the statuses of a walk over ports: the last one if it is a failure, else the first failure, so that a port
-/// that failed is not hidden by a later one that succeeded.
-class WalkStatus {
-public:
-    void add(int status) {
-        last_ = status;
-        if (firstFailure_ == 0) firstFailure_ = status;
-    }
-    /// A status that counts only when it is the last.
-    void addSkipped(int status) { last_ = status; }
-    int result() const { return last_ != 0 ? last_ : firstFailure_; }
-
-private:
-    int last_ = 0;
-    int firstFailure_ = 0;
-};
 
 }  // namespace mgapi

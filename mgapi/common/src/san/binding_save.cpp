@@ -11,6 +11,7 @@
 #include "mgapi/common/src/san/target_lookup.hpp"
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/lookup.hpp"
+#include "mgapi/common/src/util/walk_status.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/core/device_configuration.hpp"
 #include "mgapi/core/discovery.hpp"
@@ -272,16 +273,15 @@ int ForEachBindablePort(const std::function<int(SDMDevice&)>& operation, int non
     const auto failed = [](int status) {
         return status != kSuccess && status != kNoBindingData && status != kTargetNotFound;
     };
-    int last = none;
-    int lastFailure = kSuccess;
+    // Not the last port alone: a later success, or a later port with nothing to do, would pass an adapter's failure
+    // off as the outcome of the walk.
+    LastFailure walk(none);
     for (SDMDevice& port : GetMyDeviceList()) {
         if (isFCOeHBA(&port)) continue;
-        last = operation(port);
-        if (failed(last)) lastFailure = last;
+        const int status = operation(port);
+        walk.add(status, failed(status));
     }
-    // The last port alone would let a later success, or a later port with nothing to do, pass an adapter's failure
-    // off as the outcome of the walk; so the last port that failed decides, and without a failure the last port.
-    return lastFailure != kSuccess ? lastFailure : last;
+    return walk.result();
 }
 
 }  // namespace mgapi

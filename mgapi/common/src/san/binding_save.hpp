@@ -45,9 +45,9 @@ int AddDevicesToHBABindingList(SDMDevice* device, bool byName);
 int DetectFailOverConfigByKTRAllHBAs();
 int DetectFailOverConfigByKTRSpecificHBA(SDMDevice* device);
 
-/// Runs an operation on every port that is not an FCoE function. Returns the first port's failure that means more
-/// than "nothing to do" (no stored bindings, no targets), wherever it stands; without one the last status, `none`
-/// without such a port.
+/// Runs an operation on every port that is not an FCoE function. Returns the last port's failure that means more than
+/// "nothing to do" (no stored bindings, no targets), wherever it stands; without one the last status, `none` without
+/// such a port.
 int ForEachBindablePort(const std::function<int(SDMDevice&)>& operation, int none);
 
 }  // namespace mgapi
