@@ -118,6 +118,29 @@ TEST(DeviceList, OrdersPortsByNameAndPutsVirtualPortsBehindTheirOwn) {
     EXPECT_FALSE(CheckAdapterEntryConfigStatusInAdapterList(library.port(0)));
 }
 
+// A virtual port's physical port is one whose serial number is the same, letter case and all.
+TEST(DeviceList, AVirtualPortsPhysicalPortHasItsVeryOwnSerialNumber) {
+    Library library("single", {{"/adapters/0/ports/1/virtual_ports",
+                                R"([{"wwpn": "28:01:00:00:00:00:00:09", "port_id": "0x020101"}])"}});
+    const SDMDevice* record = FindFirst(GetMyDeviceList(), [](const SDMDevice& port) { return port.isVirtual(); });
+    ASSERT_NE(record, nullptr);
+    const AdapterEntry* entry = FindAdapterInAdapterListBySDMDevice(record);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->SerialNumber, "CFD2001S00001");
+    for (const auto& [serial, found] : {std::pair{"CFD2001S00001", true}, {"cfd2001s00001", false}}) {
+        SCOPED_TRACE(serial);
+        AdapterEntry asked = *entry;
+        asked.SerialNumber = serial;
+        const AdapterEntry* physical = FindPhysicalAdapterEntryByVirtualPortInAdapterList(asked);
+        EXPECT_EQ(physical != nullptr, found);
+        if (physical != nullptr) {
+            EXPECT_EQ(physical->SerialNumber, "CFD2001S00001");
+        }
+        EXPECT_EQ(FindPhysicalPortByVirtualPortInAdapterList(asked) != nullptr, found);
+        EXPECT_EQ(UpdatePhysicalAdapterEntryByVirtualPortInAdapterList(asked) != nullptr, found);
+    }
+}
+
 /// Two adapters that give no serial number. A virtual port is made on port 2 (adapter 1's first), and port 0 of the
 /// other adapter has an address in the same area. The local list cannot hold the virtual port, so its entry is made
 /// from its record in the core database.
