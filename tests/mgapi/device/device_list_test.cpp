@@ -220,6 +220,33 @@ TEST_F(WithoutSerialNumbers, TheModelGroupsNoPortsBySerialNumber) {
     EXPECT_EQ(FindAdapterEntryUsingSerialNo(MGAPI_GetAdapterList(), ""), nullptr);
 }
 
+// A driver that the database does not serve has the slots filled by asking it for each virtual port, whatever the
+// serial number; the list then takes this one in behind its physical port, and the model groups them as one adapter.
+TEST_F(WithoutSerialNumbers, AVirtualPortOfTheSlotsIsInItsPhysicalPortsAdapter) {
+    ASSERT_EQ(own->WindowsVPortArray.size(), kVirtualPortSlots);
+    own->WindowsVPortArray[0] = virtualPort.WWPN;
+    ASSERT_EQ(AddNewAdapterToAdapterList(virtualPort), 0);
+    SDMDevice listed = *FindSDMAPIAdapterByWWPN(virtualPort.WWPN);
+    listed.DeviceFlashSequenceNumber = static_cast<int32_t>(own->PortNumber);
+    SDMDeviceList& ports = GetMyDeviceList();
+    const auto physical = std::ranges::find_if(ports, [&](const SDMDevice& port) { return &port == library.port(2); });
+    ASSERT_NE(physical, ports.end());
+    const SDMDevice& added = *ports.insert(std::next(physical), listed);
+
+    MGAPI_AdapterEntryList* model = core_CreateAdapterEntryList();
+    BuildAdapterInfoForFC(*model);
+    EXPECT_EQ(model->count, 4U);
+    MGAPI_ADAPTER* adapter = FindAdapterEntryOfPort(model, *library.port(2));
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(FindAdapterEntryOfPort(model, added), adapter);
+    EXPECT_EQ(FindAdapterEntryUsingPortNames(model, added.nodeWwn(), added.portWwn()), adapter);
+    for (const SDMDevice* other : PhysicalPorts()) {
+        if (other == library.port(2)) continue;
+        EXPECT_NE(FindAdapterEntryOfPort(model, *other), adapter) << other->DeviceNumber;
+    }
+    core_FreeAdapterList(model);
+}
+
 // The walk of the core database that fills the slots finds, index by index, what the search of each index finds.
 TEST(DeviceList, TheWalkOfVirtualPortsFindsWhatEachIndexsSearchFinds) {
     Library library("single", {{"/adapters/0/ports/1/virtual_ports",
