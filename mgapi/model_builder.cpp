@@ -5,6 +5,7 @@
 #include "formats/vpd.hpp"
 #include "mgapi/adapter_model.hpp"
 #include "mgapi/common/src/device/adapter_entries.hpp"
+#include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/flash/component_versions.hpp"
 #include "mgapi/common/src/flash/multiboot_versions.hpp"
@@ -205,7 +206,14 @@ MGAPI_ADAPTER* FindAdapterEntryOfPort(MGAPI_AdapterEntryList* list, const SDMDev
     const std::string serial = GetAdapterSerialNo(&port);
     if (!serial.empty()) return FindAdapterEntryUsingSerialNo(list, serial);
     // A port without a serial number is an adapter of its own, as in the local list: only the record's twin shares
-    // its adapter. (The local list holds no virtual port without one, as no physical port can be told for it.)
+    // its adapter, and a virtual port shares that of the port whose slots hold it. Such a virtual port is in the list
+    // where the slots are filled by asking the driver for each one, which needs no serial number; where they are
+    // filled by serial number it has none, and it has no physical port either.
+    if (port.isVirtual()) {
+        const AdapterEntry* entry = FindAdapterInAdapterListBySDMDevice(&port);
+        const AdapterEntry* physical = entry ? FindPhysicalAdapterEntryByVirtualPortInAdapterList(*entry) : nullptr;
+        return physical ? FindAdapterEntryUsingPortNames(list, physical->WWNN, physical->WWPN) : nullptr;
+    }
     return FindAdapterEntryUsingPortNames(list, port.nodeWwn(), port.portWwn());
 }
 

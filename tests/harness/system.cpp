@@ -1,5 +1,6 @@
 #include "tests/harness/system.hpp"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/mount.h>
@@ -134,7 +135,12 @@ void UseLinuxIdentity() {
     PutFile("/etc/os-release", "PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\n");
 }
 
-StandardInput::StandardInput(int descriptor) : saved_(dup(STDIN_FILENO)) {
+// A descriptor of 0 was opened while standard input was closed, which it is again afterwards.
+StandardInput::StandardInput(int descriptor)
+    : saved_(descriptor == STDIN_FILENO ? -1 : fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)) {
+    if (saved_ < 0 && descriptor != STDIN_FILENO && errno != EBADF) {
+        throw std::system_error(errno, std::generic_category(), "standard input");
+    }
     if (descriptor >= 0 && dup2(descriptor, STDIN_FILENO) >= 0) {
         if (descriptor != STDIN_FILENO) close(descriptor);
         return;
@@ -145,7 +151,10 @@ StandardInput::StandardInput(int descriptor) : saved_(dup(STDIN_FILENO)) {
 }
 
 StandardInput::~StandardInput() {
-    if (saved_ < 0) return;
+    if (saved_ < 0) {
+        close(STDIN_FILENO);
+        return;
+    }
     dup2(saved_, STDIN_FILENO);
     close(saved_);
 }

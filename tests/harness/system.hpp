@@ -39,8 +39,8 @@ private:
     void (*previousHandler_)(int) = SIG_DFL;
 };
 
-/// While it lives, `descriptor`, which it takes over, is standard input; then the earlier standard input is back, so
-/// that what the test does afterwards does not read what it typed.
+/// While it lives, `descriptor`, which it takes over, is standard input; then the earlier standard input is back, or
+/// closed when it was, so that what the test does afterwards does not read what it typed.
 class StandardInput {
 public:
     explicit StandardInput(int descriptor);
@@ -49,7 +49,7 @@ public:
     ~StandardInput();
 
 private:
-    int saved_;
+    int saved_;  ///< a copy of the earlier standard input, or -1 when it was closed
 };
 
 /// Runs `work(0)` to `work(count - 1)` at the same time, each in a process of its own that starts as a copy of this

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <thread>
@@ -33,6 +35,29 @@ TEST(Sandbox, TimePassesWithoutBeingSpent) {
     std::mutex mutex;
     std::unique_lock lock(mutex);
     EXPECT_FALSE(std::condition_variable().wait_for(lock, 1ms, [] { return false; }));
+}
+
+/// The first character that standard input holds, or an empty text when it holds none or is closed.
+std::string FirstKey() {
+    char key = 0;
+    return read(STDIN_FILENO, &key, 1) == 1 ? std::string(1, key) : std::string();
+}
+
+// What standard input was before, a file or nothing at all, is what it is again afterwards.
+TEST(StandardInput, IsPutBackAsItWas) {
+    for (const bool wasOpen : {true, false}) {
+        SCOPED_TRACE(wasOpen);
+        close(STDIN_FILENO);
+        if (wasOpen) {
+            ASSERT_EQ(open(harness::PutFile("/tmp/before", "b").c_str(), O_RDONLY), STDIN_FILENO);
+        }
+        {
+            const harness::StandardInput input(open(harness::PutFile("/tmp/typed", "t").c_str(), O_RDONLY));
+            EXPECT_EQ(FirstKey(), "t");
+        }
+        EXPECT_EQ(FirstKey(), wasOpen ? "b" : "");
+        EXPECT_EQ(fcntl(STDIN_FILENO, F_GETFD) >= 0, wasOpen);
+    }
 }
 
 TEST(StopSignal, WakesEveryWaiterAndCanBeUsedAgain) {

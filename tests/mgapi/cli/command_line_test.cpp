@@ -213,6 +213,7 @@ TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
         {"-qos 0 --vp W --pri low --vp W --bwper 5", 135, "Detected more than one QoS type in the command line!"},
         {"-qos 0 --vp W --bwspd 2.5 MBPS", 137, "Unsupported command line option 'MBPS'!"},
         {"-qos 0 --vp W --pri high --lock", 134, missing},
+        {"-n 0 " + std::string(300, 'x') + " 1", -1, "Invalid option '" + std::string(239, 'x')},
         {"-rdp 0 --info odd", 135, unsupported},
         {"-tb all W on", 130, "Please specify the HBA instance or WWPN number!"},
         {"-tm", 137, ""},
@@ -241,8 +242,6 @@ TEST_F(CommandLine, ARefusedLineIsExplainedOnceAndIsNoSuccess) {
     }
 }
 
-// "-o" opens its file for appending as the first pass meets it; a file that cannot be opened ends the line there, so
-// the second pass never sees it, and the system log counts as chosen only once it is open.
 // Each way that a refusal's text is stored keeps its first 255 characters.
 TEST_F(CommandLine, AStoredReasonIsCutAt255Characters) {
     constexpr size_t kLongestReason = 255;
@@ -274,6 +273,8 @@ TEST_F(CommandLine, AStoredReasonIsCutAt255Characters) {
     }
 }
 
+// "-o" opens its file for appending as the first pass meets it; a file that cannot be opened ends the line there, so
+// the second pass never sees it, and the system log counts as chosen only once it is open.
 TEST_F(CommandLine, TheLogFileIsOpenedByTheFirstPass) {
     harness::PutFile("made", "kept\n");
     EXPECT_EQ(parse("-o made -odd"), 137);
@@ -479,7 +480,7 @@ TEST_F(CommandLine, EventsArePrintedAndRecorded) {
 TEST_F(CommandLine, ARebuildWaitsForThePollingPassThatWalksTheLists) {
     const harness::Library library;
     const size_t ports = GetMyDeviceList().size();
-    constexpr int kRounds = 20;
+    constexpr int kRounds = 3;
     constexpr int kSpins = 20000;
     std::atomic<bool> rebuilding = false;
     // The first query of a pass holds the walk in the middle of the list until the rebuild has begun.

@@ -118,6 +118,29 @@ TEST(DeviceList, OrdersPortsByNameAndPutsVirtualPortsBehindTheirOwn) {
     EXPECT_FALSE(CheckAdapterEntryConfigStatusInAdapterList(library.port(0)));
 }
 
+// A virtual port's physical port is one whose serial number is the same, letter case and all.
+TEST(DeviceList, AVirtualPortsPhysicalPortHasItsVeryOwnSerialNumber) {
+    Library library("single", {{"/adapters/0/ports/1/virtual_ports",
+                                R"([{"wwpn": "28:01:00:00:00:00:00:09", "port_id": "0x020101"}])"}});
+    const SDMDevice* record = FindFirst(GetMyDeviceList(), [](const SDMDevice& port) { return port.isVirtual(); });
+    ASSERT_NE(record, nullptr);
+    const AdapterEntry* entry = FindAdapterInAdapterListBySDMDevice(record);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_EQ(entry->SerialNumber, "CFD2001S00001");
+    for (const auto& [serial, found] : {std::pair{"CFD2001S00001", true}, {"cfd2001s00001", false}}) {
+        SCOPED_TRACE(serial);
+        AdapterEntry asked = *entry;
+        asked.SerialNumber = serial;
+        const AdapterEntry* physical = FindPhysicalAdapterEntryByVirtualPortInAdapterList(asked);
+        EXPECT_EQ(physical != nullptr, found);
+        if (physical != nullptr) {
+            EXPECT_EQ(physical->SerialNumber, "CFD2001S00001");
+        }
+        EXPECT_EQ(FindPhysicalPortByVirtualPortInAdapterList(asked) != nullptr, found);
+        EXPECT_EQ(UpdatePhysicalAdapterEntryByVirtualPortInAdapterList(asked) != nullptr, found);
+    }
+}
+
 /// Two adapters that give no serial number. A virtual port is made on port 2 (adapter 1's first), and port 0 of the
 /// other adapter has an address in the same area. The local list cannot hold the virtual port, so its entry is made
 /// from its record in the core database.
@@ -195,6 +218,33 @@ TEST_F(WithoutSerialNumbers, TheModelGroupsNoPortsBySerialNumber) {
         EXPECT_EQ(FindAdapterEntryOfPort(MGAPI_GetAdapterList(), *ports[n]), adapters[n]) << n;
     }
     EXPECT_EQ(FindAdapterEntryUsingSerialNo(MGAPI_GetAdapterList(), ""), nullptr);
+}
+
+// A driver that the database does not serve has the slots filled by asking it for each virtual port, whatever the
+// serial number; the list then takes this one in behind its physical port, and the model groups them as one adapter.
+TEST_F(WithoutSerialNumbers, AVirtualPortOfTheSlotsIsInItsPhysicalPortsAdapter) {
+    ASSERT_EQ(own->WindowsVPortArray.size(), kVirtualPortSlots);
+    own->WindowsVPortArray[0] = virtualPort.WWPN;
+    ASSERT_EQ(AddNewAdapterToAdapterList(virtualPort), 0);
+    SDMDevice listed = *FindSDMAPIAdapterByWWPN(virtualPort.WWPN);
+    listed.DeviceFlashSequenceNumber = static_cast<int32_t>(own->PortNumber);
+    SDMDeviceList& ports = GetMyDeviceList();
+    const auto physical = std::ranges::find_if(ports, [&](const SDMDevice& port) { return &port == library.port(2); });
+    ASSERT_NE(physical, ports.end());
+    const SDMDevice& added = *ports.insert(std::next(physical), listed);
+
+    MGAPI_AdapterEntryList* model = core_CreateAdapterEntryList();
+    BuildAdapterInfoForFC(*model);
+    EXPECT_EQ(model->count, 4U);
+    MGAPI_ADAPTER* adapter = FindAdapterEntryOfPort(model, *library.port(2));
+    ASSERT_NE(adapter, nullptr);
+    EXPECT_EQ(FindAdapterEntryOfPort(model, added), adapter);
+    EXPECT_EQ(FindAdapterEntryUsingPortNames(model, added.nodeWwn(), added.portWwn()), adapter);
+    for (const SDMDevice* other : PhysicalPorts()) {
+        if (other == library.port(2)) continue;
+        EXPECT_NE(FindAdapterEntryOfPort(model, *other), adapter) << other->DeviceNumber;
+    }
+    core_FreeAdapterList(model);
 }
 
 // The walk of the core database that fills the slots finds, index by index, what the search of each index finds.

@@ -1,8 +1,11 @@
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cli/usage.hpp"
+#include "mgapi/common/src/edif/config_commands.hpp"
 #include "mgapi/common/src/edif/option_words.hpp"
 #include "mgapi/common/src/edif/proposals.hpp"
 #include "support/text.hpp"
@@ -135,6 +138,39 @@ TEST_F(Edif, TheEncryptionHelpNamesTheWordsThatAreAccepted) {
     const std::set<std::string> groups = ListedWords(help, "Groups of --list:");
     EXPECT_EQ(groups.size(), 5U);
     for (const std::string& group : groups) EXPECT_EQ(request({"--list", group, "all"}), 0) << group << ": " << message;
+}
+
+// Each lower bound that the help states is the one that a set holds to: one second less is refused, the bound itself
+// is written.
+TEST_F(Edif, TheLowerBoundsThatTheHelpStatesAreTheOnesThatHold) {
+    DisplayEConfigUsage();
+    std::map<std::string, int> stated;
+    const std::regex least(R"(^(-\w+) .*\bleast (\d+))");
+    for (const std::string& line : SplitLines(console.text())) {
+        if (std::smatch found; std::regex_search(line, found, least)) stated[found[1]] = std::stoi(found[2]);
+    }
+    const std::pair<std::string, std::string> refusals[] = {
+        {"-reauthtime", "Reauth time must be greater than or equal %d!"},
+        {"-rekeytime", "Rekey time must be equal 0 or greater or equal %d secs!"},
+        {"-jittertime", "Reauth rekey jitter time must be greater or equal %d secs!"},
+    };
+    ASSERT_EQ(stated.size(), std::size(refusals));
+    // No rekey group member is set yet, so neither value is taken for an unchanged one.
+    const std::string unset = sampleWith("            reauth_time = 86400\n            # rekey_time = 28800\n", "");
+    for (const auto& [key, refusal] : refusals) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(stated.contains(key));
+        const int bound = stated[key];
+        use(unset);
+        console.clear();
+        ASSERT_EQ(request({"--set", key, std::to_string(bound - 1)}), 0) << message;
+        EXPECT_EQ(CmdLineModifyEDifCfg(), 226);
+        EXPECT_THAT(console.lines(), testing::ElementsAre(support::Format(refusal.c_str(), bound)));
+        EXPECT_EQ(file(), unset);
+        ASSERT_EQ(request({"--set", key, std::to_string(bound)}), 0) << message;
+        EXPECT_EQ(CmdLineModifyEDifCfg(), 201) << "written, though no daemon reloads it";
+        EXPECT_THAT(file(), testing::HasSubstr(" = " + std::to_string(bound) + "\n"));
+    }
 }
 
 TEST(EdifWords, TranslationTables) {

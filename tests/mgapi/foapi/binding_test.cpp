@@ -179,33 +179,49 @@ TEST_F(Binding, ALunChoiceWithoutRoomIsRefused) {
 }
 
 // The copy of the stored targets that every binding command reads first: without room for it a command says so and
-// changes nothing, rather than fail out of the call or take the store for unreadable.
+// changes nothing, rather than fail out of the call or take the store for unreadable. It says so where it would say
+// that the store is unreadable: in XML mode as a status document, or on the console in either mode.
 TEST_F(Binding, AStoredListWithoutRoomGives115) {
     bind({item(1, 1), item(2, 2), item(3, 3)});
     const int lunBefore = lunState(1, 5);
-    const std::tuple<const char*, std::function<int()>, const char*> cases[] = {
-        {"binding list", [&] { return GetTargetItemBindingListfromHBA(port, true); }, ""},
-        {"device list", [&] { return GetPersistentDeviceListSpecificHBA(port, true); }, ""},
-        {"command list", [&] { return updateTargetPersistentList(port); }, ""},
-        {"unbind all", [&] { return UnbindAllTargetsSpecificHBA(port); }, "Unable to allocate memory!\n"},
-        {"remove all", [&] { return removeAllTargetPersistentDataSpecificHBA(port); }, "Unable to allocate memory!\n"},
-        {"luns of all", [&] { return saveLunDataAll(port, false); }, "Unable to allocate memory!\n"},
-        {"failover", [&] { return DetectFailOverConfigByKTRSpecificHBA(port); }, "Unable to allocate memory!\n"},
+    enum class Told { Nothing, InTheMode, OnTheConsole };
+    const std::tuple<const char*, std::function<int()>, Told> cases[] = {
+        {"binding list", [&] { return GetTargetItemBindingListfromHBA(port, true); }, Told::Nothing},
+        {"device list", [&] { return GetPersistentDeviceListSpecificHBA(port, true); }, Told::Nothing},
+        {"command list", [&] { return updateTargetPersistentList(port); }, Told::Nothing},
+        {"unbind all", [&] { return UnbindAllTargetsSpecificHBA(port); }, Told::InTheMode},
+        {"remove all", [&] { return removeAllTargetPersistentDataSpecificHBA(port); }, Told::OnTheConsole},
+        {"luns of one", [&] { return saveLunDataSpecificTarget(port, Name(0x11), Name(0x21), false); },
+         Told::OnTheConsole},
+        {"luns of all", [&] { return saveLunDataAll(port, false); }, Told::OnTheConsole},
+        {"failover", [&] { return DetectFailOverConfigByKTRSpecificHBA(port); }, Told::OnTheConsole},
     };
-    for (const auto& [name, call, text] : cases) {
-        SCOPED_TRACE(name);
-        console.clear();
-        int status = 0;
-        {
-            const harness::AllocationFailures refused(
-                [](size_t size) { return size == 3 * sizeof(FOPORTSUMMARYENTRY); });
-            status = call();
+    const std::string noRoom = "Unable to allocate memory!";
+    for (const int xml : {0, 1}) {
+        bXmlOutPut = xml;
+        for (const auto& [name, call, told] : cases) {
+            SCOPED_TRACE(std::string(name) + (xml != 0 ? " in XML mode" : ""));
+            console.clear();
+            int status = 0;
+            {
+                const harness::AllocationFailures refused(
+                    [](size_t size) { return size == 3 * sizeof(FOPORTSUMMARYENTRY); });
+                status = call();
+            }
+            EXPECT_EQ(status, 115);
+            if (told == Told::Nothing) {
+                EXPECT_EQ(console.text(), "");
+            } else if (told == Told::InTheMode && xml != 0) {
+                EXPECT_EQ(harness::XmlDocumentFault(console.text()), "");
+                EXPECT_THAT(console.text(), HasSubstr(noRoom));
+            } else {
+                EXPECT_EQ(console.text(), noRoom + "\n");
+            }
+            FreeTargetItemList();
+            FreePersistentDeviceList();
         }
-        EXPECT_EQ(status, 115);
-        EXPECT_EQ(console.text(), text);
-        FreeTargetItemList();
-        FreePersistentDeviceList();
     }
+    bXmlOutPut = 0;
     uint16_t id = 0;
     {
         const harness::AllocationFailures refused([](size_t size) { return size == 3 * sizeof(FOPORTSUMMARYENTRY); });

@@ -44,12 +44,13 @@ bool IsOtherPortOfAdapter(const SDMDevice& other, const SDMDevice& device, const
 }
 
 /// Whether `listed` is a port that is not virtual of the adapter of `entry`, a virtual port. A known serial number
-/// names the adapter. A port without one is an adapter of its own, so its physical port is the one whose slots hold
-/// it, the one that it was made on; a virtual port that no port holds has none. Their addresses cannot stand in for
-/// that: another adapter's port on the same switch area, or any port not logged in, has the same first two bytes.
+/// names the adapter, compared exactly, letter case and all, unlike the lists' grouping. A port without one is an
+/// adapter of its own, so its physical port is the one whose slots hold it, the one that it was made on; a virtual
+/// port that no port holds has none. Their addresses cannot stand in for that: another adapter's port on the same
+/// switch area, or any port not logged in, has the same first two bytes.
 bool IsPhysicalPortOf(const AdapterEntry& listed, const AdapterEntry& entry) {
     if (listed.isVirtual()) return false;
-    if (!entry.SerialNumber.empty()) return SameAdapter(listed.SerialNumber, entry.SerialNumber);
+    if (!entry.SerialNumber.empty()) return listed.SerialNumber == entry.SerialNumber;
     if (!entry.isVirtual()) return HaveSameNames(listed, entry);
     return IsWwpnValid(entry.WWPN) &&
            std::ranges::find(listed.WindowsVPortArray, entry.WWPN) != listed.WindowsVPortArray.end();

@@ -43,9 +43,11 @@ SDMDevice* FindDeviceInTCLIDeviceList(const SDMDevice& device);
 
 // ---- Building it
 
-/// Held by the rebuild and the teardown of the list, and by each pass of a thread that walks it beside the command
-/// thread. Never held across a sleep or a wait for another thread. The thread that holds it may take it again: a
-/// signal's clean-up can interrupt the holder.
+/// Held by the builds, the rebuild and the teardowns of the list, and by each pass of the event polling loop (on the
+/// menu thread, which takes it first to wait for the first build, or on a worker of its own): that loop is the only
+/// walk beside the command thread, as the monitor, beacon and diagnostics workers run while their starter waits.
+/// Never held across a sleep or a wait for another thread. The thread that holds it may take it again: a signal's
+/// clean-up can interrupt the holder.
 std::recursive_mutex& DeviceListLock();
 
 /// 1 from a teardown until the next completed rebuild.

@@ -7,6 +7,7 @@
 #include "mgapi/common/src/util/report.hpp"
 #include "mgapi/core/console.hpp"
 #include "mgapi/core/device.hpp"
+#include "mgapi/core/message_text.hpp"
 #include "mgapi/core/status.hpp"
 #include "support/text.hpp"
 
@@ -30,8 +31,11 @@ inline int ReportStoreFailure(int status, const XmlStatus& xml = {}) {
     return status == kOutOfMemory ? ReportOutOfMemory(xml) : ReportStoreUnreadable(xml);
 }
 
+/// The same on the console, in either mode, as the unreadable store is told there.
 inline int PrintStoreFailure(int status) {
-    return status == kOutOfMemory ? ReportOutOfMemory() : PrintStoreUnreadable();
+    if (status != kOutOfMemory) return PrintStoreUnreadable();
+    tcfxPrint("%s", kNoMemoryText);
+    return kOutOfMemory;
 }
 
 inline int ReportLunDataUnreadable() {

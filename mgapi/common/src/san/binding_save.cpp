@@ -145,8 +145,8 @@ int updateTargetPersistentBindingList(SDMDevice* device) {
 int updateTargetPersistentList(SDMDevice* device) {
     if (device == nullptr) return ReportAdapterNotFound();
     std::vector<FOPORTSUMMARYENTRY> entries;
-    // A store that cannot be read adds nothing; but the stored bindings left out for want of room would be lost by
-    // the save that follows, as one that cannot be added is.
+    // A store that cannot be read adds nothing. Without room for its copy the stored bindings are missing from the
+    // command list, as one that cannot be added is, so the merge ends with 115 for both rather than claim to be whole.
     if (ReadStoredTargets(*device, entries) == kOutOfMemory) return kOutOfMemory;
     const bool byName = BindsByPortName(*device);
     for (const FOPORTSUMMARYENTRY& entry : entries) {
