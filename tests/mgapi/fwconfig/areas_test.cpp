@@ -325,13 +325,18 @@ TEST(Manufacturing, ARegionThatSizesButCannotBeReadIsAFailedRequest) {
     EXPECT_EQ(Writes(), 0U);
 }
 
-TEST(Manufacturing, AFamilyUpdateCountsAWriteThatAwaitsAReboot) {
-    // Every family's summary takes the same view of a port; only Vesper's update leaves activation to a reboot here.
-    const Library library(kVesper);
+/// Writes /tmp/image.bin: the simulated host's update image for its first adapter, newer than what that adapter runs.
+void WriteNewerUpdateImage() {
     cvsim::Adapter adapter = DescribedHost().adapters.at(0);
     adapter.versions.firmware = {9, 12, 3};
     adapter.versions.image = {2, 7, 1};
     support::WriteFile("/tmp/image.bin", cvsim::BuildUpdateImage(adapter));
+}
+
+TEST(Manufacturing, AFamilyUpdateCountsAWriteThatAwaitsAReboot) {
+    // Every family's summary takes the same view of a port; only Vesper's update leaves activation to a reboot here.
+    const Library library(kVesper);
+    WriteNewerUpdateImage();
     EXPECT_EQ(XMFGUpdateFlashFromFileToAllHBAs("/tmp/image.bin", 9, 0xFFFF), 201);
     EXPECT_GT(Writes(), 0U);
 }
@@ -355,10 +360,7 @@ TEST(Manufacturing, AppliesANewerPayloadOnceAndReportsAFailedFlash) {
 // The second Anvil type updates the areas and writes no image; the first writes both.
 TEST(Manufacturing, TheSecondAnvilTypeFlashesNoImage) {
     const Library library(kAnvil);
-    cvsim::Adapter adapter = DescribedHost().adapters.at(0);
-    adapter.versions.firmware = {9, 12, 3};
-    adapter.versions.image = {2, 7, 1};
-    support::WriteFile("/tmp/image.bin", cvsim::BuildUpdateImage(adapter));
+    WriteNewerUpdateImage();
     const CHIPPROPERTY& chip = library.port()->DeviceChipProperty;
     const std::string folder = support::Format("x%04Xx%04X", chip.SubVendorID, chip.SubSystemID);
     std::filesystem::create_directory(folder);
