@@ -153,6 +153,8 @@ DriverStatus cvfcapi_get_bbcr_data(const cv_priv_db& record, cv_bbcr_data& data)
 
 DriverStatus cvfcapi_get_fce_buffer(const cv_priv_db& record, OutBytes buffer, std::uint32_t& neededSize) {
     const auto take = [&](const cv_get_fcet_dump_cb& reply) -> DriverStatus {
+        // The driver's length is held to the record's buffer: a longer one would copy the record's status and the
+        // memory behind it into the caller's buffer as trace, or ask the caller for room that no answer can fill.
         const InBytes answer = InBytes(reply.data.response_buffer).clamp(0, reply.data.response_length);
         if (buffer.writeBytes(0, answer)) return kDriverOk;
         neededSize = static_cast<std::uint32_t>(answer.size());

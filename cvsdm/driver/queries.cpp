@@ -112,6 +112,8 @@ DriverStatus cvfcapi_get_lockdown_info(const cv_priv_db& record, cv_lockdown_inf
     return Query<Callback::LockdownInfo>({__func__, "): get lockdown info failed. status="}, record, info);
 }
 
+// The three reads of a converged port take the answer after an overrun or an underrun too: their callers count those
+// statuses as success, and would otherwise hand on a buffer that the driver never filled as the port's data.
 DriverStatus cvfcapi_query_cnaport(const cv_priv_db& record, cv_cna_port& port) {
     return Query<Callback::CnaPort>({__func__, "): CNA query port failed, status=", ReadOn::Answer}, record, port);
 }

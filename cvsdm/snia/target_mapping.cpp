@@ -120,16 +120,20 @@ HBA_STATUS cvfcapi_fcp_target_mapping(const HbaCall& call, Table table, HBA_UINT
 
 bool IsMapped(HBA_STATUS status) { return status == HBA_STATUS_OK || status == HBA_STATUS_ERROR_MORE_DATA; }
 
+/// The mapping of the first version, into `table`, and its trace. What was found is traced whatever the outcome, so
+/// that a failure still shows how far the mapping came.
+HBA_STATUS MapTargets(const HbaCall& call, Table table, HBA_UINT32& total) {
+    const HBA_STATUS status = cvfcapi_fcp_target_mapping(call, table, total);
+    call.info("): found ", total, " entries, copied ", std::min<size_t>(total, table.size()), " entries.");
+    if (!IsMapped(status)) call.error("): get fcp target mapping failed. ret=", status);
+    return status;
+}
+
 }  // namespace
 
 SD_API HBA_STATUS cvhba_GetFcpTargetMapping(HBA_HANDLE handle, HBA_FCPTARGETMAPPING* mapping) {
     return Handle(__func__, handle, {.after = {{mapping != nullptr}}}, [&](const HbaCall& call) {
-        const HBA_UINT32 room = mapping->NumberOfEntries;
-        HBA_UINT32& total = mapping->NumberOfEntries;
-        const HBA_STATUS status = cvfcapi_fcp_target_mapping(call, Entries(mapping->entry, room), total);
-        if (!IsMapped(status)) return call.fail(status, "): get fcp target mapping failed. ret=", status);
-        call.info("): found ", total, " entries, copied ", std::min(total, room), " entries.");
-        return status;
+        return MapTargets(call, Entries(mapping->entry, mapping->NumberOfEntries), mapping->NumberOfEntries);
     });
 }
 
@@ -140,8 +144,11 @@ SD_API HBA_STATUS cvhba_FcpTargetMappingV2(HBA_HANDLE handle, HBA_WWN, HBA_FCPTA
         if (!support::TryResize(table, pmapping->NumberOfEntries)) {
             return call.fail(HBA_STATUS_ERROR, "): malloc failed. Exiting");
         }
-        HBA_UINT32 total = 0;
-        const HBA_STATUS status = cvfcapi_fcp_target_mapping(call, table, total);
+        // The second version maps into a table of the first, and its trace says so: the lines of that mapping carry
+        // the first version's name, as they would if it had been called.
+        HBA_UINT32 total = pmapping->NumberOfEntries;
+        const HbaCall first{Trace("cvhba_GetFcpTargetMapping", handle), call.port};
+        const HBA_STATUS status = MapTargets(first, table, total);
         if (!IsMapped(status)) return call.fail(status, "): get FCP Target Mapping failed. ret=", status);
         pmapping->NumberOfEntries = total;
         const auto entries = Entries(pmapping->entry, std::min<size_t>(total, table.size()));

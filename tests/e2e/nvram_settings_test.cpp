@@ -463,4 +463,56 @@ TEST(BootConfig, AStagedTargetThatDoesNotParseIsRefusedAndNothingWritten) {
     EXPECT_EQ(kBoot("set").message(), "Success");
 }
 
+// The log gives the enable bits of both commands as numbers, next to their words in the document, and names the read
+// of each command as that command does.
+TEST(BootConfig, TheLogGivesEnableBitsAsNumbersAndNamesTheRead) {
+    const std::string boot = "PhysicalPortBootConfigCmdsProcessor::";
+    const std::string params = "PhysicalPortHBAParamsCmdsProcessor::CmdGetCommon: ";
+    const auto logged = [](const std::function<void()>& commands) {
+        std::remove("/var/tmp/fcplugin.log");
+        setenv("CVFC_DEBUG_LEVEL", "1", 1);
+        commands();
+        unsetenv("CVFC_DEBUG_LEVEL");
+        return FileContent("/var/tmp/fcplugin.log");
+    };
+    const struct {
+        uint16_t chip;
+        const char* fabricAssigned;  ///< as the log gives both fabric-assigned settings
+    } chips[] = {{0x2261, "0"}, {0x2532, "NA"}};
+    for (const auto& [chip, fabricAssigned] : chips) {
+        SCOPED_TRACE(chip);
+        CreateHostWithChip(chip);
+        kBoot("setFile", "-d true -p " + kDisks + ":3");
+        kBoot("set");
+        kParams("setFile", "-b true -f false");
+        kParams("set");
+        Structure shown;
+        const std::string log = logged([&] {
+            shown = BootConfig(kBoot("get"));
+            kParams("get");
+        });
+        EXPECT_EQ(shown["Boot From Selected Device"], "true");
+        for (const std::string& line :
+             {boot + "CmdGetCommon: Boot From Selected Device=1",
+              boot + "CmdGetCommon: Fabric Assigned Boot Lun=" + fabricAssigned,
+              boot + "CmdGetCommon: Primary Boot Target WWPN=" + kDisks,
+              boot + "CmdGetCommon: Primary Boot Target LUN=3", params + "Enable Host Hba Bios=1",
+              params + "Enable Fc Tape Support=0", params + "Enable Fabric Assigned WWN=" + fabricAssigned,
+              params + "Frame Size=2048"}) {
+            EXPECT_TRUE(support::Contains(log, line + "\r\n")) << line;
+        }
+    }
+
+    FailChannel(Callback::ReadNvram);
+    const NamedValues reads = {{"get", "CmdGetCommon: Get HBA Params Info failed err=6"},
+                               {"setFile", "CmdSetFileCommon: Get Boot Config failed err=6"},
+                               {"set", "CmdSetCommon: Get Boot Config failed err=6"}};
+    for (const auto& [verb, line] : reads) {
+        Structure result;
+        const std::string log = logged([&] { result = kBoot(verb.c_str()); });
+        EXPECT_EQ(result.message(), "Failed, Boot Config read failed");
+        EXPECT_TRUE(support::Contains(log, boot + line + "\r\n")) << log;
+    }
+}
+
 }  // namespace

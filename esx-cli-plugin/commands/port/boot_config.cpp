@@ -163,10 +163,12 @@ void ReadBootConfigFromFile(const Request& request, const StagedFile& file, P& r
 
 void DisplayBootConfigInfo(Request& request, const PortRef& port, const P& record) {
     request.showItem([&] {
-        request.text("Boot From Selected Device", TrueOrFalse(record.EnableSelectableBoot != 0));
-        request.text("Fabric Assigned Boot Lun", kFabricAssignedLun.isRefusedOn(port)
-                                                     ? OUT_NA
-                                                     : TrueOrFalse(record.EnableFabricAssignBootLun != 0));
+        request.enableBit("Boot From Selected Device", record.EnableSelectableBoot != 0);
+        if (kFabricAssignedLun.isRefusedOn(port)) {
+            request.text("Fabric Assigned Boot Lun", OUT_NA);
+        } else {
+            request.enableBit("Fabric Assigned Boot Lun", record.EnableFabricAssignBootLun != 0);
+        }
         for (const Slot& slot : kSlots) {
             const BootTarget target = TargetIn(slot, record);
             request.text(slot.wwpnLabel.view(), target.wwpn.text());
@@ -175,17 +177,19 @@ void DisplayBootConfigInfo(Request& request, const PortRef& port, const P& recor
     });
 }
 
-P ReadBootSettings(const Request& request, const PortRef& port, const char* when = "") {
+/// `what` names the read in the log line of its failure: get calls it by the name that the parameters' read has.
+P ReadBootSettings(const Request& request, const PortRef& port, const char* what = "Get Boot Config",
+                   const char* when = "") {
     P record{};
     request.callOrFail(
-        kCfgReadFailed, "Get Boot Config",
-        [&] { return MGAPI_GetBootDeviceInfo(port.device(), &record, MGAPI_INITIAL_MODE); }, when);
+        kCfgReadFailed, what, [&] { return MGAPI_GetBootDeviceInfo(port.device(), &record, MGAPI_INITIAL_MODE); },
+        when);
     return record;
 }
 
 void CmdGetCommon(Request& request) {
     const PortRef port = ResolvePhysicalPort(request);
-    DisplayBootConfigInfo(request, port, ReadBootSettings(request, port));
+    DisplayBootConfigInfo(request, port, ReadBootSettings(request, port, "Get HBA Params Info"));
 }
 
 void CmdSetFileCommon(Request& request) {
@@ -204,7 +208,7 @@ void CmdSetFileCommon(Request& request) {
 
 void CmdSetCommon(Request& request) {
     const PortRef port = ResolvePhysicalPort(request);
-    P record = ReadBootSettings(request, port, " before read");
+    P record = ReadBootSettings(request, port, "Get Boot Config", " before read");
     const StagedFile file(request, kStagedKind);
     file.consume([&] {
         ReadBootConfigFromFile(request, file, record);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <numeric>
+#include <string_view>
 
 #include "esx-cli-plugin/commands/staged_settings.hpp"
 #include "esx-cli-plugin/commands/steps.hpp"
@@ -114,6 +115,8 @@ void DisplayParameter(Request& request, const PortRef& port, const Parameter& pa
         request.number(parameter.label, applies ? value : 0);
     } else if (parameter.field == &P::DataRate && value == kRate16Or10Gb && IsTundraCNAAdapter(port.chip())) {
         request.text(parameter.label, "10_Gbps");
+    } else if (applies && rule.values.isFlag) {
+        request.enableBit(parameter.label, std::string_view(rule.values.wordFor(value)) == OUT_TRUE);
     } else {
         request.text(parameter.label, applies ? rule.values.wordFor(value) : OUT_NA);
     }

@@ -426,6 +426,42 @@ TEST(Snia, MappingReportsTheTotalAndFillsWhatFits) {
     EXPECT_EQ(map(8), std::pair(1U, 3U));
 }
 
+// Both mappings trace what they found and copied, also before they report a failure, and a failure after that.
+TEST(Snia, MappingTracesWhatItFoundAndThenAnyFailure) {
+    setenv("CV_FCAPI_DEBUG", "6", 1);
+    const HBA_HANDLE handle = OpenDemo();
+    const auto traced = [&](bool second, HBA_UINT32 room) {
+        auto first = Marked<TableV1>();
+        auto other = Marked<TableV2>();
+        first.mapping.NumberOfEntries = room;
+        other.mapping.NumberOfEntries = room;
+        testing::internal::CaptureStderr();
+        const HBA_STATUS status = second ? cvhba_FcpTargetMappingV2(handle, {}, &other.mapping)
+                                         : cvhba_GetFcpTargetMapping(handle, &first.mapping);
+        std::vector<std::string> lines;  // those of the mapping's outcome, from the name on
+        for (const std::string_view line : support::Split(testing::internal::GetCapturedStderr(), '\n')) {
+            if (support::Contains(line, "): found ") || support::Contains(line, "mapping failed. ret=") ||
+                support::Contains(line, "Mapping failed. ret=")) {
+                lines.emplace_back(line.substr(line.find("cvhba_")));
+            }
+        }
+        return std::pair(status, lines);
+    };
+    const std::string v1 = "cvhba_GetFcpTargetMapping(" + std::to_string(handle) + "): ";
+    const std::string v2 = "cvhba_FcpTargetMappingV2(" + std::to_string(handle) + "): ";
+    using Lines = std::vector<std::string>;
+    for (const bool second : {false, true}) {
+        SCOPED_TRACE(second ? "version 2" : "version 1");
+        EXPECT_EQ(traced(second, 8), std::pair(0U, Lines{v1 + "found 6 entries, copied 6 entries."}));
+        EXPECT_EQ(traced(second, 1), std::pair(7U, Lines{v1 + "found 6 entries, copied 1 entries."}));
+        AnswerOnly(Callback::LunDataList, 1);
+        Lines failed = {v1 + "found 3 entries, copied 3 entries.", v1 + "get fcp target mapping failed. ret=1"};
+        if (second) failed.push_back(v2 + "get FCP Target Mapping failed. ret=1");
+        EXPECT_EQ(traced(second, 8), std::pair(1U, failed));
+        harness::ClearFaults();
+    }
+}
+
 // Without its buffers the mapping fails and says which one it lacked; the caller's count sizes one of them.
 TEST(Snia, MappingWithoutItsBuffersFails) {
     constexpr HBA_UINT32 kClaimedRoom = 1000;

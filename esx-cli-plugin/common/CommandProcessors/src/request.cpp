@@ -207,6 +207,11 @@ void Request::flag(std::string_view label, bool value) {
     logField(label, TrueOrFalse(value));
 }
 
+void Request::enableBit(std::string_view label, bool enabled) {
+    out_.output_field(label, TrueOrFalse(enabled));
+    logField(label, enabled ? "1" : "0");
+}
+
 void Request::block(std::string_view label, const std::string& lines) {
     out_.begin_field_output(label);
     out_.output_text(lines);
