@@ -330,6 +330,21 @@ TEST(NvramOptions, LogUnderTheirOwnNamesAndPassOverVirtualPorts) {
     EXPECT_THAT(harness::LibraryLog(), testing::Not(HasSubstr("HBA 1 ")));
 }
 
+// A refusal is a step too: it is logged under the operation's name, also when there is no port.
+TEST(NvramOptions, LogTheirRefusals) {
+    const Library library(uint16_t{0x2532});
+    harness::StartLibraryLog();
+    EXPECT_EQ(ConfigureAdapterSANCongMgmtOption(library.port(0), 1, false), 7);
+    EXPECT_EQ(ConfigureAdapterDPortSettings(nullptr, 1, false), 0);
+    EXPECT_EQ(DisplayAdapterDPortCfgInfo(nullptr, false), 0);
+    for (const char* line :
+         {"ConfigureAdapterSANCongMgmtOption: refused, result 7", "ConfigureAdapterDPortSettings: refused, result 0",
+          "DisplayAdapterDPortCfgInfo: refused, result 0"}) {
+        EXPECT_THAT(harness::LibraryLog(), HasSubstr(line));
+    }
+    EXPECT_EQ(harness::CallCount(Callback::WriteNvram), 0U);
+}
+
 // Like every other message of these operations, the refusal of a chip without the feature names the model as the port
 // reports it: a Sun adapter's model gets no "-S" here.
 TEST(NvramOptions, TheChipRefusalNamesTheModelAsReported) {

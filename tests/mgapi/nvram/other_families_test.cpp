@@ -12,6 +12,7 @@
 #include "mgapi/common/src/nvram/options.hpp"
 #include "mgapi/common/src/nvram/parameter_update.hpp"
 #include "support/checksum.hpp"
+#include "support/text.hpp"
 #include "tests/mgapi/nvram/fixture.hpp"
 
 namespace mgapi {
@@ -68,6 +69,88 @@ TEST(NvramDefaults, ARegionListedWithoutASizeFails) {
     EXPECT_EQ(RestoreNVRAMDefaultFromFlash(library.port(0)), 63);
     EXPECT_EQ(harness::CallCount(Callback::WriteFlash), 0U);
     EXPECT_EQ(RestoreNVRAMDefaultAllHBAs(), 63) << "although the last port is restored";
+}
+
+// Each step of the restores and of their checks leaves a line in the log, under the name of the operation that took it.
+TEST(NvramDefaults, EveryStepLogsUnderItsOperation) {
+    Library library("mixed");
+    harness::StartLibraryLog();
+    const struct {
+        const char* what;
+        std::function<int()> run;
+        int result;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"no port",
+         [] { return RestoreDefaultNVRAM(nullptr); },
+         8,
+         {"RestoreDefaultNVRAM: no HBA", "RestoreDefaultNVRAM: result 8"}},
+        {"virtual port",
+         [&] { return RestoreDefaultNVRAM(library.port(1)); },
+         286,
+         {"RestoreDefaultNVRAM: HBA 1 is a virtual port", "RestoreDefaultNVRAM: result 286"}},
+        {"BIOS image",
+         [&] { return RestoreDefaultNVRAM(library.port(3)); },
+         0,
+         {"RestoreNVRAMDefault: HBA 3 - ", "RestoreNVRAMDefault: HBA 3 reads region 0x7 into ",
+          "RestoreNVRAMDefault: defaults at byte ", "RestoreNVRAMDefault: Default SSVID=0x",
+          "RestoreNVRAMDefault: HBA 3 updateNVRam returns 0",
+          "RestoreDefaultNVRAM: HBA 3 RestoreNVRAMDefault returns 0, reboot 0", "RestoreDefaultNVRAM: result 0"}},
+        {"own region",
+         [&] { return RestoreNVRAMDefault(library.port(0)); },
+         0,
+         {"RestoreNVRAMDefault: HBA 0 keeps its defaults in a region of its own",
+          "RestoreNVRAMDefaultFromFlash: HBA 0 region 0x191, boot from SAN 0",
+          "RestoreNVRAMDefaultFromFlash: region 0x191 read, ", "ValidateNvramData: Current SSVID=0x",
+          "ValidateNvramData: Default SSVID0=0x", "RestoreNVRAMDefaultFromFlash: HBA 0 defaults stored, activated 1"}},
+        {"no region",
+         [&] { return RestoreNVRAMDefaultFromFlash(library.port(3)); },
+         121,
+         {"RestoreNVRAMDefaultFromFlash: HBA 3 has no region of defaults"}},
+        {"probe",
+         [&] { return IsNvramRestoreDefaultFromFlashSupport(library.port(2)); },
+         0,
+         {"IsNvramRestoreDefaultFromFlashSupport: HBA 2 region 0x193 size ", "ValidateNvramData: Default SSVID0=0x",
+          "IsNvramRestoreDefaultFromFlashSupport: HBA 2 result 0"}},
+        {"probe of a BIOS image",
+         [&] { return IsNvramRestoreDefaultFromFlashSupport(library.port(3)); },
+         0,
+         {"IsNvramRestoreDefaultFromFlashSupport: HBA 3 restores from its BIOS image"}},
+        {"probe without a port",
+         [] { return IsNvramRestoreDefaultFromFlashSupport(nullptr); },
+         8,
+         {"IsNvramRestoreDefaultFromFlashSupport: no HBA"}},
+        {"zeros",
+         [&] { return ValidateNvramData(library.port(0), Bytes(512)); },
+         35,
+         {"ValidateNvramData: Current SSVID=0x", "ValidateNvramData: invalid image of 512 bytes"}},
+        {"all ports",
+         RestoreNVRAMDefaultAllHBAs,
+         0,
+         {"RestoreNVRAMDefaultAllHBAs: HBA 0 RestoreNVRAMDefault returns 0",
+          "RestoreNVRAMDefaultAllHBAs: HBA 1 ignored, a virtual port",
+          "RestoreNVRAMDefaultAllHBAs: HBA 3 RestoreNVRAMDefault returns 0",
+          "RestoreNVRAMDefaultAllHBAs: 0 failed, result 0"}},
+    };
+    for (const auto& [what, run, result, lines] : cases) {
+        SCOPED_TRACE(what);
+        const size_t before = harness::LibraryLog().size();
+        EXPECT_EQ(run(), result);
+        const std::string log = harness::LibraryLog().substr(before);
+        for (const std::string& line : lines) EXPECT_THAT(log, HasSubstr(line));
+    }
+    // Both pairs of subsystem ids are those of the image that is checked, not of the port's own NVRAM. The two pairs
+    // are read from the same bytes of a 512-byte image.
+    Bytes image = ReadNvram(0);
+    image[504] ^= 0x01;
+    support::SealSum32(image, 508);
+    const unsigned vendor = WordAt(image, 504);
+    const unsigned device = WordAt(image, 506);
+    const size_t before = harness::LibraryLog().size();
+    ASSERT_EQ(ValidateNvramData(library.port(0), image), 0);
+    EXPECT_THAT(harness::LibraryLog().substr(before),
+                HasSubstr(support::Format("Default SSVID0=0x%04x SSDID0=0x%04x SSVID=0x%04x SSDID=0x%04x", vendor,
+                                          device, vendor, device)));
 }
 
 TEST(NvramSettings, TravelThroughACallersImage) {

@@ -9,6 +9,7 @@
 #include "mgapi/common/src/san/link_speed_requests.hpp"
 #include "mgapi/common/src/san/target_beacon.hpp"
 #include "mgapi/common/src/san/target_selection.hpp"
+#include "mgapi/common/src/selections/selections.hpp"
 #include "support/clock.hpp"
 #include "tests/harness/mgapi/console_capture.hpp"
 #include "tests/harness/mgapi/devices.hpp"
@@ -50,6 +51,52 @@ TEST_F(TargetRequests, ALaterSuccessDoesNotHideAFailure) {
     }
     AddTargetToBeaconTargetList(nullptr, port->TargetList[0].portWwn().bytes, "5", 0, kAddByPortWwn);
     EXPECT_EQ(SetFCTargetLinkSpeedAllTargetsAllHBAs(), 231);
+}
+
+// An NVMe target takes no speed and counts as failed: neither mode lets the other target's success hide it, whether
+// the NVMe target comes first or last. Text mode otherwise gives the last target's result, so the run over all targets
+// ends with the NVMe target's own 235 when it is the last.
+TEST(TargetLinkSpeeds, AFailedNvmeTargetIsNotHiddenByASuccess) {
+    struct Case {
+        const char* targets;  ///< of the first port; target 2 is the NVMe one
+        int xml;
+        int selected;
+        int all;
+    };
+    for (const Case& c : {Case{"[2, 0]", 0, 231, 231}, Case{"[2, 0]", 1, 231, 231}, Case{"[0, 2]", 0, 231, 235},
+                          Case{"[0, 2]", 1, 231, 231}}) {
+        SCOPED_TRACE(testing::Message() << c.targets << " xml " << c.xml);
+        const harness::Library library("demo", {{"/adapters/0/ports/0/targets", c.targets}});
+        SDMDevice* port = library.port(0);
+        SDMTarget& fcp = *std::ranges::find_if(port->TargetList, [](const SDMTarget& t) { return !t.isNvme(); });
+        const auto speed = [&] {
+            uint32_t code = 0;
+            EXPECT_EQ(GetFCTargetLinkSpeed(port, &fcp, code), 0);
+            return code;
+        };
+        bXmlOutPut = c.xml;
+        AddTargetToBeaconTargetList(port, fcp.portWwn().bytes, "8", 0, kAddByPortWwn);
+        EXPECT_EQ(SetFCTargetLinkSpeedSelectedTargets(port), c.selected);
+        EXPECT_EQ(speed(), 0x8U);
+        EXPECT_EQ(SetFCTargetLinkSpeedAllTargets(port), c.all);
+        EXPECT_EQ(speed(), 0x4U);
+        bXmlOutPut = 0;
+    }
+}
+
+// Over all adapters the last port that failed decides: the first port's NVMe target is not hidden by the ports after
+// it, which are all set.
+TEST(TargetLinkSpeeds, APortThatFailedIsNotHiddenByTheLaterPorts) {
+    for (const int xml : {0, 1}) {
+        const harness::Library library("demo");
+        bXmlOutPut = xml;
+        EXPECT_EQ(SetFCTargetLinkSpeedAllTargetsAllHBAs(), xml ? 231 : 235) << "xml " << xml;
+        bXmlOutPut = 0;
+        SDMDevice* last = library.port(3);
+        uint32_t code = 0;
+        EXPECT_EQ(GetFCTargetLinkSpeed(last, &last->TargetList[0], code), 0);
+        EXPECT_EQ(code, 0x4U);
+    }
 }
 
 TEST_F(TargetRequests, TheListActsOnTheFirstEntryOfAName) {

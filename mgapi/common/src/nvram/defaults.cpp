@@ -65,23 +65,40 @@ int ReadBiosImage(const SDMDevice& port, Bytes& image) {
     uint32_t size = kUsualBiosSize;
     if (chip >= kChip5422) {
         if (chip >= kChip2532 && isVMwareSpecificInboxDriver(CleanStr(port.driverVersion()).c_str()) == 1) {
+            TcliDebug("RestoreNVRAMDefault: HBA %d driver %s is not supported", port.DeviceNumber,
+                      port.driverVersion().c_str());
             return kDriverUnsupported;
         }
         region = ChipSet::of(kChipTundraCna, kChipSteppe).has(chip) ? kRegionFcoeBootCode : kRegionBootCode;
         RegionLayout layout;
         const int status = LoadRegionLayout(port, layout);
         // A layout that the adapter will not give has always been answered as running out of memory.
-        if (status == kLayoutUnreadable) return kOutOfMemory;
+        if (status == kLayoutUnreadable) {
+            TcliDebug("RestoreNVRAMDefault: HBA %d region layout unreadable", port.DeviceNumber);
+            return kOutOfMemory;
+        }
         size = status == kOutOfMemory ? kLargestBiosSize : BufferSizeFor(layout, region);
     }
+    TcliDebug("RestoreNVRAMDefault: HBA %d reads region 0x%x into %u bytes", port.DeviceNumber, region, size);
     // The layout's size is the adapter's word, and may be anything.
-    if (!support::TryResize(image, size)) return kOutOfMemory;
-    return ReadRegionOnce(port, region, image) == SD_OK ? kSuccess : kRegionUnreadable;
+    if (!support::TryResize(image, size)) {
+        TcliDebug("RestoreNVRAMDefault: no room for %u bytes", size);
+        return kOutOfMemory;
+    }
+    if (ReadRegionOnce(port, region, image) != SD_OK) {
+        TcliDebug("RestoreNVRAMDefault: HBA %d region 0x%x unreadable", port.DeviceNumber, region);
+        return kRegionUnreadable;
+    }
+    return kSuccess;
 }
 
 std::optional<ByteView> FindDefaults(ByteView biosImage, size_t size) {
     const size_t marker = biosImage.chars().find(kDefaultsMarker);
-    if (marker == std::string_view::npos) return std::nullopt;
+    if (marker == std::string_view::npos) {
+        TcliDebug("RestoreNVRAMDefault: the BIOS image holds no defaults");
+        return std::nullopt;
+    }
+    TcliDebug("RestoreNVRAMDefault: defaults at byte %zu of the BIOS image", marker + kMarkerLetters);
     return biosImage.slice(marker + kMarkerLetters, size);
 }
 
@@ -90,18 +107,23 @@ int RestoreFromBiosImage(SDMDevice& port) {
     if (const int status = ReadBiosImage(port, biosImage)) return status;
     const auto defaults = FindDefaults(biosImage, NvramSize(port));
     NvramImage image = ToNvramImage(defaults.value_or(ByteView()));
-    if (!defaults || GetNvramSubsystemIds(port, image) != GetNvramSubsystemIds(port)) {
+    const NvramSubsystemIds ids = GetNvramSubsystemIds(port, image);
+    TcliDebug("RestoreNVRAMDefault: Default SSVID=0x%04x SSDID=0x%04x", ids.vendor, ids.device);
+    if (!defaults || ids != GetNvramSubsystemIds(port)) {
         TcliDebug("RestoreNVRAMDefault: The BIOS image has no defaults for this adapter");
         return kImageDoesNotFit;
     }
     AnnounceRestore(port, DisplayModel(port));
-    return updateNVRam(&port, UsedPart(port, image), BootSettings::FromImage);
+    const int status = updateNVRam(&port, UsedPart(port, image), BootSettings::FromImage);
+    TcliDebug("RestoreNVRAMDefault: HBA %d updateNVRam returns %d", port.DeviceNumber, status);
+    return status;
 }
 
-NvramOutcome Restore(SDMDevice& port) {
+/// `operation` names the caller in the log.
+NvramOutcome Restore(const char* operation, SDMDevice& port) {
     const int status = RestoreNVRAMDefault(&port);
-    TcliDebug("RestoreNVRAMDefault: returns %d", status);
     const bool reboot = IsNoRebootRequired() == 0;
+    TcliDebug("%s: HBA %d RestoreNVRAMDefault returns %d, reboot %d", operation, port.DeviceNumber, status, reboot);
     switch (status) {
         case kSuccess:
             return {status,
@@ -130,82 +152,155 @@ NvramOutcome Restore(SDMDevice& port) {
 int RestoreDefaultNVRAM(SDMDevice* device) {
     int status = kAdapterNotFound;
     if (device == nullptr) {
+        TcliDebug("RestoreDefaultNVRAM: no HBA");
         ReportNvramFailure(status, "");
+    } else if (device->isVirtual()) {
+        TcliDebug("RestoreDefaultNVRAM: HBA %d is a virtual port", device->DeviceNumber);
+        status = ReportUnavailableOnVirtualPort(*device);
     } else {
-        status = device->isVirtual() ? ReportUnavailableOnVirtualPort(*device) : ReportNvramOutcome(Restore(*device));
+        status = ReportNvramOutcome(Restore("RestoreDefaultNVRAM", *device));
     }
     if (bXmlOutPut != 0) SetNoRebootRequired(0);
+    TcliDebug("RestoreDefaultNVRAM: result %d", status);
     return status;
 }
 
 int RestoreNVRAMDefaultAllHBAs() {
-    if (GetMyDeviceList().empty()) return ReportNoCompatibleHba();
+    if (GetMyDeviceList().empty()) {
+        TcliDebug("RestoreNVRAMDefaultAllHBAs: no HBA");
+        return ReportNoCompatibleHba();
+    }
     const PortsDocument document;
-    bool failed = false;
+    int failures = 0;
     int last = kAdapterNotFound;
     for (SDMDevice& port : GetMyDeviceList()) {
         SetNoRebootRequired(0);
         if (port.isVirtual()) {
+            TcliDebug("RestoreNVRAMDefaultAllHBAs: HBA %d ignored, a virtual port", port.DeviceNumber);
             ReportPortOutcome(port, {kVirtualPortRefused, IgnoredVirtualPortText(port)});
             continue;
         }
-        NvramOutcome outcome = Restore(port);
+        NvramOutcome outcome = Restore("RestoreNVRAMDefaultAllHBAs", port);
         outcome.reboot = true;
         last = ReportPortOutcome(port, outcome);
-        failed = failed || last != kSuccess;
+        if (last != kSuccess) ++failures;
     }
-    return failed ? kNvramImageInvalid : last;
+    const int result = failures != 0 ? kNvramImageInvalid : last;
+    TcliDebug("RestoreNVRAMDefaultAllHBAs: %d failed, result %d", failures, result);
+    return result;
 }
 
 int RestoreNVRAMDefault(SDMDevice* device) {
-    if (device == nullptr) return kAdapterNotFound;
-    if (!RestoreIsAllowed(*device)) return kAdapterUnsupported;
-    return CoreGetHCPType(device) >= kChipVesper ? RestoreNVRAMDefaultFromFlash(device) : RestoreFromBiosImage(*device);
+    if (device == nullptr) {
+        TcliDebug("RestoreNVRAMDefault: no HBA");
+        return kAdapterNotFound;
+    }
+    const NvramSubsystemIds current = GetNvramSubsystemIds(*device);
+    TcliDebug("RestoreNVRAMDefault: HBA %d - %s SSVID=0x%04x SSDID=0x%04x", device->DeviceNumber,
+              DisplayModel(*device).c_str(), current.vendor, current.device);
+    if (!RestoreIsAllowed(*device)) {
+        TcliDebug("RestoreNVRAMDefault: HBA %d may not be restored (node.hba.nvram.setdefault.enable)",
+                  device->DeviceNumber);
+        return kAdapterUnsupported;
+    }
+    if (CoreGetHCPType(device) < kChipVesper) return RestoreFromBiosImage(*device);
+    TcliDebug("RestoreNVRAMDefault: HBA %d keeps its defaults in a region of its own", device->DeviceNumber);
+    return RestoreNVRAMDefaultFromFlash(device);
 }
 
 int RestoreNVRAMDefaultFromFlash(SDMDevice* device) {
-    if (device == nullptr) return kAdapterNotFound;
-    if (CoreGetHCPType(device) < kChipVesper) return kAdapterUnsupported;
+    if (device == nullptr) {
+        TcliDebug("RestoreNVRAMDefaultFromFlash: no HBA");
+        return kAdapterNotFound;
+    }
+    if (CoreGetHCPType(device) < kChipVesper) {
+        TcliDebug("RestoreNVRAMDefaultFromFlash: HBA %d has no region of defaults", device->DeviceNumber);
+        return kAdapterUnsupported;
+    }
     const bool activate = !IsConfigureToBootFromSAN(device);
-
     const uint32_t region = DefaultsRegionOf(*device);
+    TcliDebug("RestoreNVRAMDefaultFromFlash: HBA %d region 0x%x, boot from SAN %d", device->DeviceNumber, region,
+              !activate);
+
     RegionLayout layout;
     const int layoutStatus = LoadRegionLayout(*device, layout);
-    if (layoutStatus == kOutOfMemory) return layoutStatus;
-    if (layoutStatus == kSuccess && layout.sizeOf(region) == 0U) return kNvramImageInvalid;
+    if (layoutStatus == kOutOfMemory) {
+        TcliDebug("RestoreNVRAMDefaultFromFlash: no room for the region layout");
+        return layoutStatus;
+    }
+    if (layoutStatus == kSuccess && layout.sizeOf(region) == 0U) {
+        TcliDebug("RestoreNVRAMDefaultFromFlash: region 0x%x size unavailable", region);
+        return kNvramImageInvalid;
+    }
     Bytes image;
-    if (const int status = ReadWholeRegion(device, region, image)) return status;
-    if (ValidateNvramData(device, image) != kSuccess) return kNvramImageInvalid;
+    if (const int status = ReadWholeRegion(device, region, image)) {
+        TcliDebug("RestoreNVRAMDefaultFromFlash: region 0x%x unreadable (%d)", region, status);
+        return status;
+    }
+    TcliDebug("RestoreNVRAMDefaultFromFlash: region 0x%x read, %zu bytes", region, image.size());
+    if (ValidateNvramData(device, image) != kSuccess) {
+        TcliDebug("RestoreNVRAMDefaultFromFlash: HBA %d defaults invalid, nothing written", device->DeviceNumber);
+        return kNvramImageInvalid;
+    }
 
     AnnounceRestore(*device, device->model());
-    if (CoreUpdateNVRam(device, image, activate) != kSuccess) return kNvramImageInvalid;
+    if (CoreUpdateNVRam(device, image, activate) != kSuccess) {
+        TcliDebug("RestoreNVRAMDefaultFromFlash: HBA %d defaults not stored", device->DeviceNumber);
+        return kNvramImageInvalid;
+    }
     SetNoRebootRequired(activate ? 1 : 0);
     // Otherwise a later save, or a write that starts from the cache, would bring the old settings back.
     device->DeviceCurrentNVRAM = ToNvramImage(image);
+    TcliDebug("RestoreNVRAMDefaultFromFlash: HBA %d defaults stored, activated %d", device->DeviceNumber, activate);
     return kSuccess;
 }
 
 int IsNvramRestoreDefaultFromFlashSupport(const SDMDevice* device) {
-    if (device == nullptr) return kAdapterNotFound;
-    if (CoreGetHCPType(device) < kChipVesper) return kSuccess;
+    if (device == nullptr) {
+        TcliDebug("IsNvramRestoreDefaultFromFlashSupport: no HBA");
+        return kAdapterNotFound;
+    }
+    if (CoreGetHCPType(device) < kChipVesper) {
+        TcliDebug("IsNvramRestoreDefaultFromFlashSupport: HBA %d restores from its BIOS image", device->DeviceNumber);
+        return kSuccess;
+    }
     const uint32_t region = DefaultsRegionOf(*device);
     uint32_t size = 0;
-    if (const int status = GetOptionROMRegionSize(device, region, size); status != kSuccess || size == 0) return status;
+    const int sizeStatus = GetOptionROMRegionSize(device, region, size);
+    TcliDebug("IsNvramRestoreDefaultFromFlashSupport: HBA %d region 0x%x size %u (%d)", device->DeviceNumber, region,
+              size, sizeStatus);
+    if (sizeStatus != kSuccess || size == 0) return sizeStatus;
     Bytes image;
-    if (!support::TryResize(image, size)) return kOutOfMemory;
-    if (getHBAOptionROMInfos(device, image, region) != kSuccess) return kAdapterUnsupported;
-    return ValidateNvramData(device, image);
+    if (!support::TryResize(image, size)) {
+        TcliDebug("IsNvramRestoreDefaultFromFlashSupport: no room for %u bytes", size);
+        return kOutOfMemory;
+    }
+    if (getHBAOptionROMInfos(device, image, region) != kSuccess) {
+        TcliDebug("IsNvramRestoreDefaultFromFlashSupport: region 0x%x unreadable", region);
+        return kAdapterUnsupported;
+    }
+    const int status = ValidateNvramData(device, image);
+    TcliDebug("IsNvramRestoreDefaultFromFlashSupport: HBA %d result %d", device->DeviceNumber, status);
+    return status;
 }
 
 int ValidateNvramData(const SDMDevice* device, ByteView image) {
-    if (device == nullptr) return kAdapterNotFound;
+    if (device == nullptr) {
+        TcliDebug("ValidateNvramData: no HBA");
+        return kAdapterNotFound;
+    }
     const NvramSubsystemIds current = GetNvramSubsystemIds(*device);
     TcliDebug("ValidateNvramData: Current SSVID=0x%04x SSDID=0x%04x", current.vendor, current.device);
-    if (!CoreIsValidNvram(device, image)) return kSignatureInvalid;
+    if (!CoreIsValidNvram(device, image)) {
+        TcliDebug("ValidateNvramData: invalid image of %zu bytes", image.size());
+        return kSignatureInvalid;
+    }
 
     const NvramImage valid = ToNvramImage(image);
     const NvramSubsystemIds ids = GetNvramSubsystemIds(*device, valid);
-    TcliDebug("ValidateNvramData: Default SSVID=0x%04x SSDID=0x%04x WWNN=%s WWPN=%s", ids.vendor, ids.device,
+    const auto variable = [&](EnumNVRAMVar which) { return GetNvramVariable(*device, valid, which); };
+    TcliDebug("ValidateNvramData: Default SSVID0=0x%04x SSDID0=0x%04x SSVID=0x%04x SSDID=0x%04x WWNN=%s WWPN=%s",
+              variable(NVRAMVarSubSystemVendorID0), variable(NVRAMVarSubSystemDeviceID0), ids.vendor, ids.device,
               GetNvramName(*device, valid, NVRAMVarNodeName0).text().c_str(),
               GetNvramName(*device, valid, NVRAMVarPortName0).text().c_str());
     return kSuccess;

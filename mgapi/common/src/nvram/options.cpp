@@ -94,6 +94,12 @@ int ChangeBit(SDMDevice& device, const BitChange& change, bool allPorts) {
     return result;
 }
 
+/// A refusal before anything is read, logged under the operation's name like every other step.
+int Refused(const char* operation, int status) {
+    TcliDebug("%s: refused, result %d", operation, status);
+    return status;
+}
+
 void PrintDPortState(const SDMDevice& adapter, const SDMDevice& port) {
     PrintRule(kOptionsRuleLength);
     tcfxPrint("%s (SN %s) ", adapter.model().c_str(), GetAdapterSerialNo(&adapter).c_str());
@@ -123,25 +129,29 @@ int ChangePortNvram(SDMDevice& port, NvramImage& image, const std::function<void
 }
 
 int ConfigureAdapterDPortSettings(SDMDevice* device, uint8_t option, bool allPorts) {
-    if (device == nullptr) return kSuccess;
+    constexpr const char* kOperation = "ConfigureAdapterDPortSettings";
+    if (device == nullptr) return Refused(kOperation, kSuccess);
     TcliDebug("ConfigureAdapterDPortSettings: HBA %d option=%d all ports=%d", device->DeviceNumber, option, allPorts);
-    if (const int status = RefuseMezzanine(*device)) return status;
-    if (const int status = RefuseWithoutDPort(*device)) return status;
+    if (const int status = RefuseMezzanine(*device)) return Refused(kOperation, status);
+    if (const int status = RefuseWithoutDPort(*device)) return Refused(kOperation, status);
     if (option > 1) {
-        return ReportFailure(kInvalidSetting, "Unable to modify NVRAM settings of %d (%s). Invalid setting (Val=%d)",
-                             device->DeviceNumber, device->model().c_str(), option);
+        return Refused(kOperation, ReportFailure(kInvalidSetting,
+                                                 "Unable to modify NVRAM settings of %d (%s). Invalid setting (Val=%d)",
+                                                 device->DeviceNumber, device->model().c_str(), option));
     }
     return ChangeBit(*device, {"ConfigureAdapterDPortSettings", NVRAMVarEnableDPort, option}, allPorts);
 }
 
 int ConfigureAdapterSANCongMgmtOption(SDMDevice* device, uint8_t option, bool allPorts) {
-    if (device == nullptr) return kSuccess;
+    constexpr const char* kOperation = "ConfigureAdapterSANCongMgmtOption";
+    if (device == nullptr) return Refused(kOperation, kSuccess);
     TcliDebug("ConfigureAdapterSANCongMgmtOption: HBA %d option=%d all ports=%d", device->DeviceNumber, option,
               allPorts);
-    if (CoreGetHCPType(device) < kChipAnvil) return ReportChipWithoutFeature(*device);
+    if (CoreGetHCPType(device) < kChipAnvil) return Refused(kOperation, ReportChipWithoutFeature(*device));
     if (option > 1) {
-        return ReportFailure(kInvalidSetting, "Unable to modify NVRAM settings of %d (%s). Invalid setting (%d)",
-                             device->DeviceNumber, device->model().c_str(), option);
+        return Refused(kOperation, ReportFailure(kInvalidSetting,
+                                                 "Unable to modify NVRAM settings of %d (%s). Invalid setting (%d)",
+                                                 device->DeviceNumber, device->model().c_str(), option));
     }
     return ChangeBit(*device,
                      {.operation = "ConfigureAdapterSANCongMgmtOption",
@@ -152,10 +162,11 @@ int ConfigureAdapterSANCongMgmtOption(SDMDevice* device, uint8_t option, bool al
 }
 
 int DisplayAdapterDPortCfgInfo(SDMDevice* device, bool allPorts) {
-    if (device == nullptr) return kSuccess;
+    constexpr const char* kOperation = "DisplayAdapterDPortCfgInfo";
+    if (device == nullptr) return Refused(kOperation, kSuccess);
     TcliDebug("DisplayAdapterDPortCfgInfo: HBA %d all ports=%d", device->DeviceNumber, allPorts);
-    if (const int status = RefuseWithoutDPort(*device)) return status;
-    if (const int status = RefuseMezzanine(*device)) return status;
+    if (const int status = RefuseWithoutDPort(*device)) return Refused(kOperation, status);
+    if (const int status = RefuseMezzanine(*device)) return Refused(kOperation, status);
     for (SDMDevice* port : PhysicalPortsConcerned(*device, allPorts)) {
         if (ReadPortNvram(*port, port->DeviceCurrentNVRAM) != kSuccess) {
             TcliDebug("DisplayAdapterDPortCfgInfo: HBA %d NVRAM unreadable", port->DeviceNumber);

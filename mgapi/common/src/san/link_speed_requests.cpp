@@ -9,6 +9,7 @@
 #include "mgapi/common/src/selections/selections.hpp"
 #include "mgapi/common/src/util/device_text.hpp"
 #include "mgapi/common/src/util/report.hpp"
+#include "mgapi/common/src/util/walk_status.hpp"
 #include "mgapi/common/src/xml/frame.hpp"
 #include "mgapi/common/src/xml/target_reports.hpp"
 #include "mgapi/core/chip_type.hpp"
@@ -35,16 +36,17 @@ int Gigabits(uint32_t code) {
 struct Run {
     int result = kSuccess;
     std::string complaint;  ///< for the user, when there is one
-    bool failed = false;    ///< at any target
-    bool refused = false;   ///< a speed, by the chip's limits or by the driver
+    bool failed = false;    ///< at any target, an NVMe target included
     uint32_t speed = SD_SPEED_8GBIT;
 };
 
-/// The text mode's result: the last target's, unless an earlier target was refused, which a later success must not
-/// hide.
-int ResultAfter(int last, bool earlierRefusal) {
-    return earlierRefusal && (last == kSuccess || last == kLinkSpeedNotSaved) ? kLinkSpeedNotSet : last;
-}
+/// Whether a target's or a port's result counts as failed. A speed that is set but not saved still runs.
+bool IsFailure(int result) { return result != kSuccess && result != kLinkSpeedNotSaved; }
+
+/// The text mode's result: the last target's, unless an earlier target failed, which a later success must not hide:
+/// then it is the set failure that a document reports. An NVMe target that failed has no result of its own, so after
+/// one the last result may be a success too.
+int ResultAfter(int last, bool anyFailure) { return anyFailure && !IsFailure(last) ? kLinkSpeedNotSet : last; }
 
 bool LacksFeature(const SDMDevice& device) { return isK4KHBA(&device) || isSteppeHBA(&device); }
 
@@ -86,8 +88,7 @@ bool Apply(SDMDevice& device, SDMTarget& target, uint32_t speed, Run& run) {
     run.speed = speed;
     const bool accepted = AcceptsTargetLinkSpeed(device, speed);
     run.result = accepted ? SetFCTargetTSDMA(&device, &target, speed) : kLinkSpeedInvalid;
-    run.failed |= run.result != kSuccess && run.result != kLinkSpeedNotSaved;
-    run.refused |= run.result == kLinkSpeedNotSet || run.result == kLinkSpeedInvalid;
+    run.failed |= IsFailure(run.result);
     if (accepted) {
         PrintOutcome(device, target, speed, run.result);
     } else {
@@ -100,7 +101,7 @@ bool Apply(SDMDevice& device, SDMTarget& target, uint32_t speed, Run& run) {
 /// The console has had a line for each target; a document gets one verdict.
 Run Concluded(const SDMDevice& device, Run run) {
     if (!bXmlOutPut) {
-        run.result = ResultAfter(run.result, run.refused);
+        run.result = ResultAfter(run.result, run.failed);
     } else if (run.failed) {
         run.result = kLinkSpeedNotSet;
         run.complaint = Format("Unable to apply new tsDMA setting (%d Gbps) to all targets on this HBA (Instance %u)!",
@@ -185,25 +186,27 @@ int SetFCTargetLinkSpeedAllTargetsAllHBAs() {
     SDMDeviceList& devices = GetMyDeviceList();
     if (devices.empty()) return ReportNoCompatibleHba();
     if (bXmlOutPut) XML_EmitMainHeader();
-    Run total;
+    // In text mode the last port that failed decides: a later port that was set must not pass the failure off as the
+    // outcome. A document says how many ports were set.
+    LastFailure text(kSuccess);
+    bool failed = false;
+    int last = kSuccess;
     int done = 0;
     for (SDMDevice& device : devices) {
         if (device.isVirtual() || LacksFeature(device)) {
             Report(kInsideDocument, "%s", FeatureComplaint(device).c_str());
             continue;
         }
-        const Run run = SetAllAndReport(&device, false);
-        total.result = run.result;
-        total.failed |= run.result != kSuccess;
-        total.refused |= run.refused;
-        if (run.result == kSuccess) ++done;
+        last = SetAllAndReport(&device, false).result;
+        text.add(last, IsFailure(last));
+        failed |= last != kSuccess;
+        if (last == kSuccess) ++done;
     }
-    if (!bXmlOutPut) return ResultAfter(total.result, total.refused);
-    Report(
-        {.status = total.failed ? 1 : 0, .reboot = !total.failed || done != 0, .head = false, .withText = total.failed},
-        "Failed to apply new tsDMA setting to all available targets (%d of %d HBA completed)!", done,
-        static_cast<int>(devices.size()));
-    return total.failed && done != 0 ? kLinkSpeedNotSet : total.result;
+    if (!bXmlOutPut) return text.result();
+    Report({.status = failed ? 1 : 0, .reboot = !failed || done != 0, .head = false, .withText = failed},
+           "Failed to apply new tsDMA setting to all available targets (%d of %d HBA completed)!", done,
+           static_cast<int>(devices.size()));
+    return failed && done != 0 ? kLinkSpeedNotSet : last;
 }
 
 int DisplayAllFCTargetLinkSpeedsAllHBAs() {

@@ -1,5 +1,6 @@
 // The older front end's link-speed commands. They carry out the requests of target_selection.hpp, empty that list and
-// report their outcome. An earlier target's failure is never hidden by a later success: it gives kLinkSpeedNotSet.
+// report their outcome. An earlier target's failure, an NVMe target's included, is never hidden by a later success: it
+// gives kLinkSpeedNotSet. Over all adapters the last port that failed decides.
 #pragma once
 
 namespace mgapi {

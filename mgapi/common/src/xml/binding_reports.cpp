@@ -83,6 +83,8 @@ void SelectiveLunsReport(const XmlReportFrame& frame, SDMDevice* device, SDMTarg
         return;
     }
     const bool wrapped = frame.schema == XmlSchema::Two && device != nullptr;
+    // For one target of one port as for the rest, the main header comes first: the walk ends the document with its
+    // status and foot, and those alone, without the head, make no document.
     XmlPortOrHost(frame, device, [&](const SDMDevice& port) {
         const StoredChoices choices(frame.schema, port);
         if (target != nullptr) return choices.print(*target, withTargetHeader);
@@ -149,6 +151,8 @@ void PortBindings(XmlSchema schema, SDMDevice* device, bool withHbaHeader) {
     }
     if (schema == XmlSchema::Two) XmlLine("</PersistentBinding>");
     FreeTargetItemList();
+    // Also when the binding list holds no target, in either schema: the header is out already, and without the footer
+    // the HBA group would swallow the rest of the caller's document.
     group.endWide();
 }
 

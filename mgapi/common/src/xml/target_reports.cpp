@@ -88,6 +88,8 @@ void TargetElement(XmlSchema schema, SDMDevice* device, SDMTarget* target, int o
     } else if (CoreGetHCPType(device) > kChip5432) {
         AddLinkSpeed(info, *device, *target);
     }
+    // The congestion line is one more attribute: only DeviceStatus closes the element. Closing it at both would leave
+    // a stray " />" after the element, and no reader takes that document.
     if (schema == XmlSchema::Two) AddCongestionState(info, *device, *target);
     info.add("DeviceStatus", TargetStatusText(*target)).close(" />");
 }
@@ -107,6 +109,8 @@ int KnownTargetsReport(const XmlReportFrame& frame, SDMDevice* device, int optio
     frame.begin(nullptr);
     XmlHbaLine(frame.schema, "\t", *device);
     for (SDMTarget& target : device->TargetList) TargetElement(frame.schema, device, &target, option);
+    // A report that opens the document closes it too, with its status, as every other report here does: a head
+    // without a foot would leave the caller a document that never ends.
     frame.end();
     return kSuccess;
 }
@@ -190,6 +194,8 @@ int LunWalk(XmlReportFrame frame, SDMDevice* device, SDMTarget* target, SDMLun* 
         return kSuccess;
     }
     if (lun == nullptr) frame.withHbaHeader = false;
+    // With a LUN too, the main header comes first: this case ends the document with its status and foot, and those
+    // alone, without the head, make no document.
     frame.beginWide(device);
     if (lun == nullptr) {
         lunsOf(device, *target, withTargetHeader);
