@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <pugixml.hpp>
 
@@ -82,6 +84,19 @@ TEST(LunQosArgument, TakesOnlyLabelledRangesWithALevel) {
     }
 }
 
+TEST(LunQosArgument, TheLineRoutinesReadTheRangeAndAQuotedValue) {
+    EXPECT_EQ(getQoSDataNumSize("lunid[0-255]=1", 6), 8U);
+    EXPECT_EQ(getQoSDataNumSize("lunid[-5]=1", 6), 3U);
+    EXPECT_EQ(getQoSDataNumSize("lunid[5]=1", 6), 0U);
+    std::string out = "xxxx";
+    getQoSDataChar(R"(Name ["3"] = "abcd")", 3, out);
+    EXPECT_EQ(out, "xxxx") << "a value of another length";
+    getQoSDataChar(R"(Name ["4"] = "abcd")", 4, std::span(out).first(3));
+    EXPECT_EQ(out, "xxxx") << "a value that does not fit";
+    getQoSDataChar(R"(Name ["4"] = "abcd")", 4, out);
+    EXPECT_EQ(out, "abcd");
+}
+
 TEST_F(SanTargets, LunLevelsChangeOnlyOverATableThatWasRead) {
     driverTable.LunQosData[0] = 2;
     BuildQoSLunList(wwpn, 1, 2, 3);
@@ -98,6 +113,41 @@ TEST_F(SanTargets, LunLevelsChangeOnlyOverATableThatWasRead) {
     EXPECT_EQ(DisplayTargetLunQoSConfig(port, &unknown), 106);
     EXPECT_EQ(SetTargetLunQoSConfig(port, &wwpn), 0);
     EXPECT_THAT(std::span(driverTable.LunQosData).first(4), testing::ElementsAre(2, 3, 3, 0));
+}
+
+// The low bound is the number between '[' and '-', 0 when there is none; the high bound the number after the '-'.
+TEST_F(SanTargets, ALunRangeRunsFromTheNumberBeforeTheDashToTheOneAfterIt) {
+    const struct {
+        const char* text;
+        int status;
+        int low = 0;
+        int high = 0;
+    } cases[] = {
+        {"lunid[-5]=1", 0, 0, 5},     {"lunid[ \t-5]=1", 0, 0, 5}, {"lunid[0-5]=1", 0, 0, 5}, {"lunid[3-5]=1", 0, 3, 5},
+        {"lunid[3 - 5]=1", 0, 3, 5},  {"lunid[5]=1", 0, 5, 5},     {"lunid[5-3]=1", 0, 5, 3}, {"lunid[x-5]=1", 0, 0, 5},
+        {"lunid[-255]=1", 0, 0, 255}, {"lunid[-256]=1", 135},      {"lunid[3--5]=1", 135},    {"lunid[256-300]=1", 135},
+    };
+    wwpn.copyTo(driverTable.WWPN);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int low = -1;
+        int high = -1;
+        uint8_t level = 0;
+        const int status = ParseQoSCommandLineInput(c.text, low, high, level);
+        EXPECT_EQ(status, c.status);
+        if (status != 0) {
+            EXPECT_EQ(std::tuple(low, high), std::tuple(-1, -1)) << "a refusal leaves the outputs alone";
+            continue;
+        }
+        EXPECT_EQ(std::tuple(low, high, level), std::tuple(c.low, c.high, 1));
+        std::ranges::fill(driverTable.LunQosData, 2);
+        InitQoSLunList();
+        ASSERT_EQ(BuildQoSLunList(wwpn, static_cast<uint16_t>(low), static_cast<uint16_t>(high), level), 0);
+        ASSERT_EQ(SetTargetLunQoSConfig(port, &wwpn), 0);
+        std::array<uint8_t, 256> expected{};
+        for (int id = 0; id < 256; ++id) expected[id] = id >= c.low && id <= c.high ? 1 : 2;
+        EXPECT_THAT(driverTable.LunQosData, testing::ElementsAreArray(expected));
+    }
 }
 
 TEST_F(SanTargets, TheCoreTableCallsReportWhatTheDriverDid) {

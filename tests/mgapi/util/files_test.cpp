@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <climits>
 #include <csignal>
 #include <functional>
@@ -220,6 +221,29 @@ TEST(MenuConfig, SwitchesMenus) {
     std::string loaded;
     for (const MENU_CONTROL_ITEM& menu : MenuControlList) loaded += menu.MenuLoaded ? '1' : '0';
     EXPECT_EQ(loaded, "1111110100") << "a tab is part of a name";
+}
+
+// The line before gives the value 7, which restores a menu's default, so a line that names Exit without a value of
+// its own switches it back on.
+TEST(MenuConfig, ANameEndsAtTheEqualsSignABlankOrTheLineEnd) {
+    const struct {
+        std::string_view line;
+        bool named;
+    } cases[] = {
+        {"Enable_Exit\n", true},      {"Enable_Exit\r\n", true},      {"Enable_Exit", true},
+        {"Enable_Exit=\n", true},     {"Enable_Exit =\r\n", true},    {"Enable_Exit 1\n", true},
+        {"Enable_Exit=1\r\n", true},  {"\n\r\n \nEnable_Exit", true}, {"Enable_Exit\t\n", false},
+        {"Enable_Exit\t=1\n", false},
+    };
+    const auto menu = [](std::string_view name) -> MENU_CONTROL_ITEM& {
+        return *std::ranges::find(MenuControlList, name, &MENU_CONTROL_ITEM::MenuNameString);
+    };
+    for (const auto& [line, named] : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(line)));
+        menu("Enable_Exit").MenuLoaded = false;
+        ASSERT_EQ(MC_ParseConfigFile(PutFile("/tmp/menu", "Enable_Refresh=7\n" + std::string(line))), 0);
+        EXPECT_EQ(menu("Enable_Exit").MenuLoaded, named);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "mgapi/common/src/san/lun_qos.hpp"
 
+#include <algorithm>
+
 #include "mgapi/common/src/device/adapter_entry_list.hpp"
 #include "mgapi/common/src/nvram/definition_line.hpp"
 #include "mgapi/common/src/san/lun_list.hpp"
@@ -110,7 +112,8 @@ int parseQoSDataType(std::string_view text, int& low, int& high, int& level) {
 
     g_QoSDataType |= line_type::kNumber;
     const size_t dash = line.find('-', bracket);
-    low = NumberBehind(line, bracket);
+    // The low bound stops at the dash, which is never its sign: "[-5]" runs from LUN 0 to 5.
+    low = NumberBehind(std::string_view(line).substr(0, dash), bracket);
     high = dash != kNowhere ? NumberBehind(line, dash) : low;
     level = getQoSValue(line);
     return ValueIndex(line);
@@ -122,6 +125,25 @@ int getQoSValue(std::string_view text) {
     const int index = ValueIndex(text);
     return index < 0 ? index : LeadingInteger(text.substr(index));
 }
+
+int GetQoSIndexOf(std::string_view text, char character, size_t start) { return indexOf(text, character, start); }
+
+void skipWhiteSpaceQoS(std::string& text) { skipWhiteSpace(text); }
+
+size_t getQoSDataCharSize(std::string_view text, size_t start) { return getDataCharSize(text, start); }
+
+void getQoSDataChar(std::string_view text, size_t length, std::span<char> out) {
+    constexpr size_t kValuePiece = 3;  // the first two quotes enclose the length, the next two the value
+    const auto pieces = support::Split(text, '"');
+    if (pieces.size() > kValuePiece + 1 && pieces[kValuePiece].size() == length && length <= out.size())
+        std::ranges::copy(pieces[kValuePiece], out.begin());
+}
+
+unsigned getQoSDataNumSize(std::string_view text, size_t start) { return getDataNumSize(text, start); }
+
+unsigned getQoSDataNumBufUsed() { return 0; }
+
+void getQoSDataNum() {}
 
 int ParseQoSCommandLineInput(std::string_view text, int& low, int& high, uint8_t& level) {
     int first = 0;

@@ -1,7 +1,10 @@
 // The older front end's quality of service for the LUNs of a target: levels 0 (off) to 3 (high) for LUNs 0 to 255.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +47,24 @@ int parseQoSDataType(std::string_view text, int& low, int& high, int& level);
 uint16_t getQoSDataType();
 /// The number behind the '=', or else at the start; -1 when the '=' has none.
 int getQoSValue(std::string_view text);
+
+// The grammar's other line routines. A request packs no number into bytes, so no bits are ever pending.
+
+/// The index of the first `character` at or after `start`, or -1.
+int GetQoSIndexOf(std::string_view text, char character, size_t start);
+/// Removes leading blanks and tabs, and keeps at most 255 characters.
+void skipWhiteSpaceQoS(std::string& text);
+/// The decimal number after the character at `start`; 0 when there is none.
+size_t getQoSDataCharSize(std::string_view text, size_t start);
+/// Copies the text between the third and the fourth '"' into `out` when it is exactly `length` characters long and
+/// fits; otherwise `out` keeps what it held.
+void getQoSDataChar(std::string_view text, size_t length, std::span<char> out);
+/// The bit length of the number between the first '-' at or after `start` and the ']'; 0 without a '-'.
+unsigned getQoSDataNumSize(std::string_view text, size_t start);
+/// Always 0.
+unsigned getQoSDataNumBufUsed();
+/// Does nothing.
+void getQoSDataNum();
 
 /// Returns 0, or kInvalidArgument with the outputs unchanged.
 int ParseQoSCommandLineInput(std::string_view text, int& low, int& high, uint8_t& level);

@@ -33,9 +33,17 @@ std::optional<std::vector<std::string>> ReadMenuFile(const std::string& path) {
     return lines;
 }
 
-// A name ends at '=' or a blank only: a tab stays in it. The value may end at a tab as well.
+// A name ends at '=', a blank or the end of the line: a tab stays in it. The value may end at a tab as well.
 constexpr std::string_view kNameSeparators = "= ";
 constexpr std::string_view kValueSeparators = "= \t";
+
+/// The line without its line feed, or its carriage return and line feed, which end a name or a value as the end of
+/// the file does.
+std::string_view WithoutLineEnd(std::string_view line) {
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    return line;
+}
 
 struct MenuLine {
     std::string_view name;
@@ -43,6 +51,7 @@ struct MenuLine {
 };
 
 MenuLine SplitMenuLine(std::string_view line) {
+    line = WithoutLineEnd(line);
     const size_t start = line.find_first_not_of(support::kWhiteSpace);
     if (start == std::string_view::npos) return {};
     line.remove_prefix(start);
