@@ -35,11 +35,14 @@ constexpr const char* kUseNewerStore = " cv2xuseextopts=1";
 
 bool IsSpace(char ch) { return support::kWhiteSpace.find(ch) != std::string_view::npos; }
 
-SD_UINT32 ReadModuleLine(uint32_t instance, Search search, std::string& line) {
+/// Which of the module's lines a reader or writer works on.
+using LineOf = std::string* (ModuleOptionFile::*)();
+
+SD_UINT32 ReadModuleLine(uint32_t instance, Search search, LineOf which, std::string& line) {
     auto file = ModuleOptionFile::read(DriverModuleOf(instance), search);
     if (!file) return SD_ERR_NO_DATA;
-    const auto lines = file->moduleLines();
-    line = lines.empty() ? "" : lines.front().get();
+    const std::string* found = ((*file).*which)();
+    line = found != nullptr ? *found : "";
     return SD_OK;
 }
 
@@ -62,11 +65,11 @@ void EraseWord(std::string& line, std::string_view word) {
 /// Returns whether that dropped a value of the older store.
 bool PointAtNewerStore(std::string& line) {
     if (Contains(line, "cv2xuseextopts=")) return false;
-    const size_t value = line.find(kOlderStoreKey);
-    if (value != std::string::npos) line.erase(std::max<size_t>(value, 1) - 1);
+    // The value goes, and the backup keeps it; the words around it are the administrator's, and stay.
+    const bool dropped = EraseOlderValue(line);
     if (line.ends_with('\n')) line.pop_back();
     line.append(kUseNewerStore).append("\n");
-    return value != std::string::npos;
+    return dropped;
 }
 
 }  // namespace
@@ -115,10 +118,24 @@ std::vector<std::reference_wrapper<std::string>> ModuleOptionFile::moduleLines()
     return found;
 }
 
-void ModuleOptionFile::setModuleLine(const std::string& line) {
+std::string* ModuleOptionFile::firstModuleLine() {
     const auto lines = moduleLines();
-    for (std::string& old : lines) old = line;
-    if (lines.empty()) lines_.push_back(line);
+    return lines.empty() ? nullptr : &lines.front().get();
+}
+
+std::string* ModuleOptionFile::storeLine() {
+    for (std::string& line : moduleLines()) {
+        if (Contains(line, kOlderStoreKey)) return &line;
+    }
+    return firstModuleLine();
+}
+
+void ModuleOptionFile::setModuleLine(std::string* place, const std::string& line) {
+    if (place != nullptr) {
+        *place = line;
+    } else {
+        lines_.push_back(line);
+    }
 }
 
 bool ModuleOptionFile::backUp(std::string_view suffix) const {
@@ -151,7 +168,7 @@ std::string OlderLineForBindings(const std::string& module, std::string line) {
 }
 
 SD_UINT32 cvapi_get_optline_from_old_file(uint32_t instance, std::string& line) {
-    return ReadModuleLine(instance, Search::OlderFiles, line);
+    return ReadModuleLine(instance, Search::OlderFiles, &ModuleOptionFile::storeLine, line);
 }
 
 SD_UINT32 cvapi_set_optline_to_old_file(uint32_t instance, const std::string& line) {
@@ -159,7 +176,7 @@ SD_UINT32 cvapi_set_optline_to_old_file(uint32_t instance, const std::string& li
     if (!lock) return SD_ERR_NO_DATA;
     auto file = ModuleOptionFile::read(DriverModuleOf(instance), Search::OlderFiles);
     if (!file || AnyLine(*file, HasNumericOlderValue)) return SD_ERR_NO_DATA;
-    file->setModuleLine(line);
+    file->setModuleLine(file->storeLine(), line);
     return file->save();
 }
 
@@ -174,7 +191,7 @@ SD_UINT32 cvapi_update_old_conf_file(const std::string& module) {
     if (!lock) return SD_ERR_NO_DATA;
     auto file = ModuleOptionFile::read(module, Search::AllFiles);
     if (!file) return SD_ERR_NO_DATA;
-    if (file->moduleLines().empty()) file->setModuleLine("\noptions " + module + "\n");
+    if (file->moduleLines().empty()) file->setModuleLine(nullptr, "\noptions " + module + "\n");
 
     bool droppedValue = false;
     for (std::string& line : file->moduleLines()) {
@@ -185,7 +202,7 @@ SD_UINT32 cvapi_update_old_conf_file(const std::string& module) {
 }
 
 SD_UINT32 cvapi_get_drv_param_optline(uint32_t instance, std::string& line) {
-    const SD_UINT32 status = ReadModuleLine(instance, Search::AllFiles, line);
+    const SD_UINT32 status = ReadModuleLine(instance, Search::AllFiles, &ModuleOptionFile::firstModuleLine, line);
     return status == SD_OK && line.empty() ? SD_ERR_NO_DATA : status;
 }
 
@@ -194,7 +211,7 @@ SD_UINT32 cvapi_set_drv_param_optline(uint32_t instance, const std::string& line
     if (!lock) return SD_ERR_NO_DATA;
     auto file = ModuleOptionFile::read(DriverModuleOf(instance), Search::AllFiles);
     if (!file) return SD_ERR_NO_DATA;
-    file->setModuleLine(line);
+    file->setModuleLine(file->firstModuleLine(), line);
     return file->save();
 }
 

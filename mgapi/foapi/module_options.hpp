@@ -30,8 +30,13 @@ public:
     std::vector<std::reference_wrapper<std::string>> moduleLines();
     /// Where "options <module>" ends in one of them.
     size_t endOfModuleName(std::string_view line) const;
-    /// Puts `line` in the place of each of them, or at the end of the file when there is none.
-    void setModuleLine(const std::string& line);
+    /// The first of them, or null. The driver's features are read from it and written to it.
+    std::string* firstModuleLine();
+    /// The one that holds the older store: the first with its key, else the first; or null.
+    std::string* storeLine();
+    /// Puts `line` in the place of `place`, one of them, or at the end of the file when that is null. The module's
+    /// other lines stay as they were.
+    void setModuleLine(std::string* place, const std::string& line);
 
     /// Keeps the file as it was read under its name with this suffix.
     bool backUp(std::string_view suffix) const;
@@ -57,16 +62,16 @@ size_t EndOfModuleName(std::string_view line, const std::string& module);
 /// keeps its words and gains only what the bindings need; a missing one is made anew.
 std::string OlderLineForBindings(const std::string& module, std::string line);
 
-/// The older store's line of a port's module; it stays empty when the file has none.
+/// The older store's line of a port's module (see `storeLine`); it stays empty when the file has none.
 SD_UINT32 cvapi_get_optline_from_old_file(uint32_t instance, std::string& line);
-/// Refuses to replace a value in the numeric form.
+/// Replaces the older store's line of a port's module, and no other. Refuses to replace a value in the numeric form.
 SD_UINT32 cvapi_set_optline_to_old_file(uint32_t instance, const std::string& line);
 /// Tells whether the module has a value in the older store.
 SD_UINT32 cvapi_read_old_conf_file(const std::string& module, bool& found);
 /// Makes the module's line tell the driver to use the newer store, and moves an older value aside.
 SD_UINT32 cvapi_update_old_conf_file(const std::string& module);
 
-/// The options line of a port's module. It fails when there is none.
+/// The first options line of a port's module. It fails when there is none.
 SD_UINT32 cvapi_get_drv_param_optline(uint32_t instance, std::string& line);
 SD_UINT32 cvapi_set_drv_param_optline(uint32_t instance, const std::string& line);
 

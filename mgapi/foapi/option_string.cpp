@@ -180,7 +180,113 @@ std::string AllItems(const FOHBADATALIST& adapters, uint32_t failoverAttributes)
             if (!target.PortName.isZero()) items += TargetItems(number, target, failsOver);
         }
     }
-    return items + '\n';
+    return items;
+}
+
+// An options line of the older store. Its value may stand in quotes, and the words of the line are parted by blanks
+// and tabs; the readers take every item of the line, wherever it stands. The rest of the line is the driver's and the
+// administrator's, and a writer leaves it as it was.
+
+constexpr std::string_view kWordSeparators = " \t";
+constexpr char kQuote = '"';
+
+bool IsWordSeparator(char ch) { return kWordSeparators.find(ch) != std::string_view::npos; }
+
+/// A run of items, each with the separator that ends it. It starts with its word, or after the key or option of its
+/// word that it is the value of; what is left of the word can then never join with what follows into an item.
+struct ItemRun {
+    size_t begin;
+    size_t end;
+};
+
+std::vector<ItemRun> ItemRunsOf(std::string_view line) {
+    constexpr std::string_view kItemBoundaries = " \t\n\\;\"";
+    std::vector<ItemRun> runs;
+    for (size_t word = line.find_first_not_of(kItemBoundaries); word != std::string_view::npos;) {
+        size_t end = std::min(line.find_first_of(kItemBoundaries, word), line.size());
+        const std::string_view text = line.substr(word, end - word);
+        const size_t item = text.find(kItemPrefix);
+        if (item != std::string_view::npos) {
+            const size_t assignment = text.rfind('=', item);
+            const size_t begin = word + (assignment == std::string_view::npos ? 0 : assignment + 1);
+            if (line.substr(end).starts_with(kItemSeparator)) end += kItemSeparator.size();
+            if (!runs.empty() && runs.back().end == begin) {
+                runs.back().end = end;
+            } else {
+                runs.push_back({begin, end});
+            }
+        }
+        word = line.find_first_not_of(kItemBoundaries, end);
+    }
+    return runs;
+}
+
+/// The characters of the key's value, inside its quotes; an unclosed quote runs to the end of the line.
+struct OlderValue {
+    size_t key;
+    size_t begin;
+    size_t end;
+    bool quoted;
+};
+
+/// The first key that is not part of an item.
+std::optional<OlderValue> FindOlderValue(std::string_view line, const std::vector<ItemRun>& runs) {
+    size_t key = line.find(kOlderStoreKey);
+    for (const ItemRun& run : runs) {
+        if (key == std::string_view::npos || key < run.begin) break;
+        if (key < run.end) key = line.find(kOlderStoreKey, run.end);
+    }
+    if (key == std::string_view::npos) return std::nullopt;
+    const size_t lineEnd = line.ends_with('\n') ? line.size() - 1 : line.size();
+    OlderValue value{.key = key, .begin = key + kOlderStoreKey.size(), .end = 0, .quoted = false};
+    if (value.begin < lineEnd && line[value.begin] == kQuote) {
+        value.quoted = true;
+        value.end = std::min(line.find(kQuote, ++value.begin), lineEnd);
+    } else {
+        value.end = std::min(line.find_first_of(support::kWhiteSpace, value.begin), lineEnd);
+    }
+    return value;
+}
+
+std::optional<OlderValue> FindOlderValue(std::string_view line) { return FindOlderValue(line, ItemRunsOf(line)); }
+
+/// The line without its items, and where they belong: the place of the first item within the key's value, else the
+/// start of that value, else the place of the first item; npos for a line with neither key nor items.
+struct LineWithoutItems {
+    std::string line;
+    size_t place = std::string::npos;
+};
+
+LineWithoutItems TakeOutItems(std::string_view line) {
+    const std::vector<ItemRun> runs = ItemRunsOf(line);
+    const auto value = FindOlderValue(line, runs);
+    const ItemRun* placeRun = nullptr;
+    if (value) {
+        placeRun =
+            FindFirst(runs, [&](const ItemRun& run) { return run.begin >= value->begin && run.begin <= value->end; });
+    } else if (!runs.empty()) {
+        placeRun = &runs.front();
+    }
+
+    LineWithoutItems result;
+    size_t copied = 0;
+    for (const ItemRun& run : runs) {
+        size_t begin = run.begin;
+        // A run that was a word of its own takes the blank before it along, so that no two blanks are left where it
+        // stood; the word after it, or the value's closing quote, then stands where the run began.
+        const bool endsWord = run.end == line.size() ||
+                              support::kWhiteSpace.find(line[run.end]) != std::string_view::npos ||
+                              (value && value->quoted && run.end == value->end);
+        if (&run != placeRun && begin > copied && IsWordSeparator(line[begin - 1]) && endsWord) --begin;
+        result.line.append(line.substr(copied, begin - copied));
+        if (&run == placeRun) result.place = result.line.size();
+        copied = run.end;
+    }
+    result.line.append(line.substr(copied));
+    if (placeRun == nullptr && value) {
+        if (const auto left = FindOlderValue(result.line)) result.place = left->begin;
+    }
+    return result;
 }
 
 }  // namespace
@@ -195,8 +301,9 @@ StoredTarget NewStoredTarget(StoreKind store) {
 bool HasOptionItems(std::string_view line) { return Contains(line, kItemPrefix); }
 
 bool HasNumericOlderValue(std::string_view line) {
-    const size_t key = line.find(kOlderStoreKey);
-    return key != std::string_view::npos && StartsWithDigit(line.substr(key + kOlderStoreKey.size()));
+    // Quotes only hold the value together: the driver gets what stands inside them.
+    const auto value = FindOlderValue(line);
+    return value && StartsWithDigit(line.substr(value->begin));
 }
 
 SD_UINT32 cvapi_get_data_from_line(std::string_view line, FOHBADATALIST& adapters) {
@@ -218,30 +325,29 @@ SD_UINT32 cvapi_get_data_from_old_line(std::string_view line, FOHBADATALIST& ada
     return HasOptionItems(line) ? ReadAdapters(line, StoreKind::Older, adapters) : SD_ERR_NO_DATA;
 }
 
-std::string cvapi_set_data_to_line(const FOHBADATALIST& adapters) { return AllItems(adapters, CVAPI_DRIVER_FAILOVER); }
+std::string cvapi_set_data_to_line(const FOHBADATALIST& adapters) {
+    return AllItems(adapters, CVAPI_DRIVER_FAILOVER) + '\n';
+}
 
 std::string cvapi_set_data_to_old_line(std::string_view line, const FOHBADATALIST& adapters) {
-    std::string items = AllItems(adapters, UINT32_MAX);
-    const size_t firstItem = line.find(kItemPrefix);
-    const size_t key = line.find(kOlderStoreKey);
-    size_t start = firstItem;
-    size_t end = firstItem;
-    if (firstItem != std::string_view::npos) {
-        // The value runs to the end of the last word with an item, as the readers split at blanks too; the driver's
-        // and the administrator's words after it are theirs.
-        end = line.find_first_of(support::kWhiteSpace, line.rfind(kItemPrefix));
-    } else if (key != std::string_view::npos) {
-        start = end = key + kOlderStoreKey.size();
-    } else {
+    if (line.ends_with('\n')) line.remove_suffix(1);
+    LineWithoutItems rest = TakeOutItems(line);
+    const std::string items = AllItems(adapters, UINT32_MAX);
+    if (rest.place == std::string::npos) {
         // A line without the key has no value to take the items; a store that means to be read adds the key first.
-        std::string start(line);
-        if (start.ends_with('\n')) start.pop_back();
-        return start + ' ' + items;
+        return rest.line + ' ' + items + '\n';
     }
-    std::string rest(line.substr(std::min(end, line.size())));
-    if (rest.ends_with('\n')) rest.pop_back();
-    if (!rest.empty()) items.pop_back();
-    return std::string(line.substr(0, start)) + items + rest + (rest.empty() ? "" : "\n");
+    return rest.line.insert(rest.place, items) + '\n';
+}
+
+bool EraseOlderValue(std::string& line) {
+    line = TakeOutItems(line).line;
+    const auto value = FindOlderValue(line);
+    if (!value) return false;
+    const size_t begin = value->key > 0 && IsWordSeparator(line[value->key - 1]) ? value->key - 1 : value->key;
+    const bool closed = value->quoted && value->end < line.size() && line[value->end] == kQuote;
+    line.erase(begin, value->end + (closed ? 1 : 0) - begin);
+    return true;
 }
 
 std::optional<uint32_t> NumberAfter(std::string_view item, std::string_view marker) {

@@ -59,8 +59,12 @@ SD_UINT32 cvapi_get_data_from_old_line(std::string_view line, FOHBADATALIST& ada
 
 /// The string of the newer store.
 std::string cvapi_set_data_to_line(const FOHBADATALIST& adapters);
-/// An options line of the older store, with its items replaced.
+/// An options line of the older store with its items replaced, wherever they stood, by those of `adapters`, which go
+/// into the key's value (inside its quotes when it has them). Every other word of the line stays as it was.
 std::string cvapi_set_data_to_old_line(std::string_view line, const FOHBADATALIST& adapters);
+/// Takes the older store's key out of an options line, with its value and every item of the line, and leaves the
+/// other words. Returns whether the line had the key.
+bool EraseOlderValue(std::string& line);
 
 // For the items that others keep in the same string.
 

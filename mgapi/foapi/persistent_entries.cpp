@@ -29,8 +29,8 @@ std::optional<StoreKind> StoreOf(const std::string& module) {
 SD_UINT32 cvapi_get_old_persist_tgt_entry_list(const std::string& module, FOHBADATALIST& adapters) {
     auto file = ModuleOptionFile::read(module, ModuleOptionFile::Search::OlderFiles);
     if (!file) return SD_ERR_NO_DATA;
-    const auto lines = file->moduleLines();
-    return lines.empty() ? SD_ERR_UNKNOWN : cvapi_get_data_from_old_line(lines.front().get(), adapters);
+    const std::string* line = file->storeLine();
+    return line == nullptr ? SD_ERR_UNKNOWN : cvapi_get_data_from_old_line(*line, adapters);
 }
 
 /// Reads the store of each module into one work list, which `visit` sees after each.

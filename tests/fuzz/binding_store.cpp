@@ -14,16 +14,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     mgapi::HasOptionItems(line);
     mgapi::HasNumericOlderValue(line);
 
+    const auto read = older ? mgapi::cvapi_get_data_from_old_line : mgapi::cvapi_get_data_from_line;
+    const auto write = [&](std::string_view from, const mgapi::FOHBADATALIST& adapters) {
+        return older ? mgapi::cvapi_set_data_to_old_line(from, adapters) : mgapi::cvapi_set_data_to_line(adapters);
+    };
     auto adapters = std::make_unique<mgapi::FOHBADATALIST>();
-    if (older) {
-        if (mgapi::cvapi_get_data_from_old_line(line, *adapters) != SD_OK) return 0;
-        mgapi::cvapi_set_data_to_old_line(line, *adapters);
-        return 0;
-    }
-    if (mgapi::cvapi_get_data_from_line(line, *adapters) != SD_OK) return 0;
-    const std::string text = mgapi::cvapi_set_data_to_line(*adapters);
+    if (read(line, *adapters) != SD_OK) return 0;
+    const std::string text = write(line, *adapters);
     auto again = std::make_unique<mgapi::FOHBADATALIST>();
-    if (mgapi::cvapi_get_data_from_line(text, *again) != SD_OK) return 0;  // a string with no items
-    fuzz::Expect(mgapi::cvapi_set_data_to_line(*again) == text);
+    if (read(text, *again) != SD_OK) return 0;  // a string with no items
+    // An older line also keeps its other words where they were, so a second write changes nothing either.
+    fuzz::Expect(write(text, *again) == text);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "mgapi/foapi/features.hpp"
+#include "mgapi/foapi/module_options.hpp"
 #include "mgapi/foapi/option_table.hpp"
 #include "mgapi/foapi/persistent_entries.hpp"
 #include "mgapi/foapi/persistent_store.hpp"
@@ -132,6 +133,69 @@ TEST_F(Store, AnOlderWriteKeepsTheWordsOfTheModulesLine) {
     }
 }
 
+// The store is one value on one line: the module's line with the key, else its first. A write replaces the items and
+// nothing else: the module's other lines, quotes around the value and the words among the items stay as they were.
+TEST_F(Store, AnOlderWriteReplacesOnlyTheItemsOfTheStoresLine) {
+    const std::string items = kAdapterItem + Items(1);
+    const std::string other = "scsi-cva1-adapter-port=00000000000000b0\\;";
+    const std::string plain = "options cva2300 ConfigRequired=1 ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"options cva2300 a=1\noptions cva2300 b=2 cv2xopts=\n",
+         "options cva2300 a=1\noptions cva2300 ConfigRequired=1 b=2 cv2xopts=" + items + "\n"},
+        {"options cva2300 a=1\noptions cva2300 b=2 cv2xopts=" + other + "\n",
+         "options cva2300 a=1\noptions cva2300 b=2 cv2xopts=" + items + other + "\n"},
+        {plain + "cv2xopts=" + kAdapterItem + Items(2) + "\noptions cva2300 b=2\n",
+         plain + "cv2xopts=" + items + "\noptions cva2300 b=2\n"},
+        {"options cva2300 a=1\noptions cva2300 b=2\n", plain + "a=1 cv2xopts=" + items + "\noptions cva2300 b=2\n"},
+        {plain + "cv2xopts=\"" + kAdapterItem + "\" b=4\n", plain + "cv2xopts=\"" + items + "\" b=4\n"},
+        {plain + "cv2xopts=\"\" b=3\n", plain + "cv2xopts=\"" + items + "\" b=3\n"},
+        {plain + "cv2xopts=\"x=1 " + kAdapterItem + " mid=1 " + Items(2) + "\"\tb=4\n",
+         plain + "cv2xopts=\"x=1 " + items + " mid=1\"\tb=4\n"},
+        {plain + "cv2xopts=" + kAdapterItem + " mid=1 " + Items(2) + " b=5\n",
+         plain + "cv2xopts=" + items + " mid=1 b=5\n"},
+        {plain + "cv2xopts=" + kAdapterItem + " mid=1 " + Items(2), plain + "cv2xopts=" + items + " mid=1\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        PutFile(kModules, kOtherLines + before);
+        ASSERT_EQ(storeTargets({1}), 0U);
+        EXPECT_EQ(FileContent(kModules), kOtherLines + after);
+        FOPORTSUMMARYLISTBUFFER read{};
+        ASSERT_EQ(ISDFoGetTargetData(1, 0, &adapter, &read, 1), 0U);
+        ASSERT_EQ(read.EntryCount, 1U);
+        EXPECT_EQ(std::tuple(int{read.Entry[0].TargetId}, support::Wwn(read.Entry[0].PortName)),
+                  std::tuple(1, Name(0x21)));
+    }
+}
+
+// Taking an adapter or a target out of the older store leaves the same as a write does.
+TEST_F(Store, AnOlderDeletionTakesOutOnlyItems) {
+    FOPERSISTENTDEVICEENTRY adapterEntry{};
+    Name(0xA0).copyTo(adapterEntry.PortName);
+    FOPERSISTENTTARGETENTRY targetEntry{};
+    Name(0x12).copyTo(targetEntry.NodeName);
+    const std::string first = "options cva2300 a=1\n";
+    const std::string key = "options cva2300 b=2 cv2xopts=";
+    const std::tuple<std::string, const void*, std::string> cases[] = {
+        {key + "\"" + kAdapterItem + Items(1) + "\" b=4\n", &adapterEntry, key + "\"\" b=4\n"},
+        {key + kAdapterItem + Items(1) + " mid=1 " + Items(2) + " b=5\n", &targetEntry,
+         key + kAdapterItem + Items(1) + " mid=1 b=5\n"},
+        {key + "\"" + kAdapterItem + " mid=1 " + Items(2) + "\"\n", &targetEntry,
+         key + "\"" + kAdapterItem + " mid=1\"\n"},
+    };
+    for (const auto& [before, entry, after] : cases) {
+        SCOPED_TRACE(before);
+        PutFile(kModules, first + before + kOtherLines);
+        FOPERSISTENTDEVICEENTRYLIST adapters{};
+        ASSERT_EQ(ISDFoGetPersistentDeviceEntryList(&adapters), 0U);
+        EXPECT_EQ(support::Wwn(adapters.DeviceList[0].PortName), Name(0xA0));
+        EXPECT_EQ(entry == &adapterEntry ? ISDFoDeletePersistentDeviceEntry(&adapterEntry)
+                                         : ISDFoDeletePersistentTargetEntry(&targetEntry),
+                  0U);
+        EXPECT_EQ(FileContent(kModules), first + after + kOtherLines);
+    }
+}
+
 TEST_F(Store, TheNewerStoreKeepsMasksAndPoliciesAndMovesAnOlderValueAside) {
     const std::string olderLine = "options cva2300 a=1 cv2xopts=scsi-cva0\n";
     const std::string before = kAdapterItem + Items(1) + Items(2, kLun257Disabled) + kPolicyItem;
@@ -145,6 +209,25 @@ TEST_F(Store, TheNewerStoreKeepsMasksAndPoliciesAndMovesAnOlderValueAside) {
     EXPECT_EQ(FileContent("/etc/cva2300.conf.bak"), before);
     EXPECT_EQ(FileContent(kModules), "options cva2300 ConfigRequired=1 a=1 cv2xuseextopts=1\n" + kOtherLines);
     EXPECT_EQ(FileContent("/etc/modules.conf.vbak"), olderLine + kOtherLines);
+}
+
+// Pointing the driver at the newer store moves the older value aside, and only that: the words around it stay.
+TEST_F(Store, PointingAtTheNewerStoreDropsOnlyTheOlderValue) {
+    const std::string pointed = "options cva2300 ConfigRequired=1 ";
+    const std::pair<std::string, std::string> cases[] = {
+        {"options cva2300 a=1 cv2xopts=\"" + kAdapterItem + "\" b=4\n", pointed + "a=1 b=4 cv2xuseextopts=1\n"},
+        {"options cva2300 cv2xopts=" + kAdapterItem + " mid=1 " + Items(2) + "\tb=5\n",
+         pointed + "mid=1\tb=5 cv2xuseextopts=1\n"},
+        {"options cva2300 a=1\noptions cva2300 b=2 cv2xopts=" + kAdapterItem + "\n",
+         pointed + "a=1 cv2xuseextopts=1\n" + pointed + "b=2 cv2xuseextopts=1\n"},
+    };
+    for (const auto& [before, after] : cases) {
+        SCOPED_TRACE(before);
+        PutFile(kModules, before + kOtherLines);
+        ASSERT_EQ(cvapi_update_old_conf_file("cva2300"), 0U);
+        EXPECT_EQ(FileContent(kModules), after + kOtherLines);
+        EXPECT_EQ(FileContent("/etc/modules.conf.vbak"), before + kOtherLines);
+    }
 }
 
 TEST_F(Store, PreferredMasksAreWrittenForAFailoverDriver) {
@@ -176,6 +259,23 @@ TEST_F(Store, AMalformedStoreIsNeitherShownNorRewritten) {
             EXPECT_EQ(storeTargets({2}), kNoData) << line;
             EXPECT_EQ(FileContent(newer ? kMirror : kModules), line);
         }
+    }
+}
+
+// A value in the numeric form is the driver's own, in quotes or not, and on whichever line of the module holds it.
+TEST_F(Store, ANumericOlderValueIsNeitherReadNorRewritten) {
+    for (const std::string& line : {"options cva2300 cv2xopts=12 " + kAdapterItem + "\n",
+                                    "options cva2300 cv2xopts=\"12 " + kAdapterItem + "\"\n",
+                                    std::string("options cva2300 a=1\noptions cva2300 cv2xopts=12\n")}) {
+        SCOPED_TRACE(line);
+        PutFile(kModules, line);
+        FOPORTSUMMARYLISTBUFFER read{};
+        EXPECT_EQ(ISDFoGetTargetData(1, 0, &adapter, &read, 1), kNoData);
+        EXPECT_EQ(storeTargets({1}), kNoData);
+        FOPERSISTENTDEVICEENTRY entry{};
+        Name(0xA0).copyTo(entry.PortName);
+        EXPECT_EQ(ISDFoDeletePersistentDeviceEntry(&entry), kNoData);
+        EXPECT_EQ(FileContent(kModules), line);
     }
 }
 
@@ -390,6 +490,11 @@ TEST_F(Store, FeaturesAreReadFromAndWrittenToTheModulesOwnLine) {
     EXPECT_EQ(SDSetHbaFeatureList(1, &list), 0U);
     EXPECT_EQ(FileContent(kModules), kOtherLines + "options cva2300 ConfigRequired=2 Bind=0\n");
     EXPECT_EQ(SDSetHbaFeature(1, 3, 1, 0), 0x20000073U);
+
+    // The features are the first line's; another line of the module is left as it is.
+    PutFile(kModules, "options cva2300 a=1\noptions cva2300 b=2 cv2xopts=\n" + kOtherLines);
+    EXPECT_EQ(SDSetHbaFeature(1, 8, 1, 0), 0U);
+    EXPECT_EQ(FileContent(kModules), "options cva2300 a=1 Bind=1\noptions cva2300 b=2 cv2xopts=\n" + kOtherLines);
 }
 
 // A read writes nothing, so it takes no lock: one that could not be had does not keep the table from being reported.
