@@ -341,17 +341,16 @@ Rotation Rotate(const std::string& path, const std::string& previous, const stru
         return Rotation::Refused;
     }
     if (measured != nullptr && (!present || !SameFile(current, *measured))) return Rotation::Elsewhere;
+    if (!present) return Rotation::Done;  // only a log that is moved onto it replaces the older copy
     struct stat old {};
     const bool hasOlder = older->look(old);
     if (!hasOlder && errno != ENOENT) return Rotation::Refused;
     if (hasOlder && !IsOwnRegularFile(old)) {
         errno = EPERM;
-        return present ? Rotation::Refused : Rotation::Done;
+        return Rotation::Refused;
     }
     bool done = false;
-    if (!present) {
-        done = !hasOlder || unlinkat(older->folder.get(), older->name.c_str(), 0) == 0 || errno == ENOENT;
-    } else if (hasOlder) {
+    if (hasOlder) {
         // Only we may remove or rename our own files in a folder with the sticky bit, so the older copy that was
         // judged is still the one that is replaced.
         done = renameat(log->folder.get(), log->name.c_str(), older->folder.get(), older->name.c_str()) == 0;

@@ -90,7 +90,7 @@ std::string PreviousLogPath(const std::string& path);
 /// Moves the log `path` to `previous`, in place of an older copy there. Only a regular file of the effective user with
 /// one name is moved or replaced, and no link is followed: when either name holds anything else, both are left as they
 /// are (EPERM), and so they are when something is planted at `previous` while the log is moved (EEXIST). With no log
-/// there is nothing to move, which is no failure; an older copy of our own is then removed all the same.
+/// there is nothing to move, which is no failure, and the older copy stays: only a log moved onto it replaces it.
 bool RotateOwnLog(const std::string& path, const std::string& previous);
 
 /// `OpenOwnFile` of a log that every run appends to: `flags` are those of a write, to which this adds O_CREAT and

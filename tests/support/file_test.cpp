@@ -352,9 +352,9 @@ TEST(OwnLog, WhatIsPlantedAtEitherNameIsLeftAsItIs) {
     EXPECT_EQ(FileContent("victim"), "precious");
     EXPECT_FALSE(harness::Exists("nowhere"));
     EXPECT_TRUE(std::filesystem::is_empty("folder"));
-    // With no log at all there is nothing to move, and an older copy of our own goes as before.
+    // With no log at all there is nothing to move, and nothing replaces the older copy.
     EXPECT_TRUE(RotateOwnLog("absent", "own"));
-    EXPECT_FALSE(harness::Exists("own"));
+    EXPECT_EQ(FileContent("own"), "mine");
 }
 
 TEST(OwnLog, RunsThatFindItPastItsLimitAtOnceMoveItOnceAndLoseNoLine) {
