@@ -10,8 +10,12 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 #include <tuple>
+#include <vector>
+
+#include "support/constinit.hpp"
 
 namespace support {
 namespace {
@@ -341,17 +345,16 @@ Rotation Rotate(const std::string& path, const std::string& previous, const stru
         return Rotation::Refused;
     }
     if (measured != nullptr && (!present || !SameFile(current, *measured))) return Rotation::Elsewhere;
+    if (!present) return Rotation::Done;  // only a log that is moved onto it replaces the older copy
     struct stat old {};
     const bool hasOlder = older->look(old);
     if (!hasOlder && errno != ENOENT) return Rotation::Refused;
     if (hasOlder && !IsOwnRegularFile(old)) {
         errno = EPERM;
-        return present ? Rotation::Refused : Rotation::Done;
+        return Rotation::Refused;
     }
     bool done = false;
-    if (!present) {
-        done = !hasOlder || unlinkat(older->folder.get(), older->name.c_str(), 0) == 0 || errno == ENOENT;
-    } else if (hasOlder) {
+    if (hasOlder) {
         // Only we may remove or rename our own files in a folder with the sticky bit, so the older copy that was
         // judged is still the one that is replaced.
         done = renameat(log->folder.get(), log->name.c_str(), older->folder.get(), older->name.c_str()) == 0;
@@ -373,6 +376,27 @@ UniqueFd OpenLogFile(const std::string& path, int flags, mode_t mode, struct sta
     return log;
 }
 
+/// The logs on which this process was not given its turn. Whoever holds a log's lock may hold it for the rest of our
+/// run, and the traces open their log for every line: a wait at each of those would hold a traced command up for a
+/// second a line. So a process waits for a log's turn once at most, and appends where the log is from then on.
+class RefusedTurns {
+public:
+    bool contain(const std::string& path) const {
+        const std::lock_guard lock(mutex_);
+        return std::ranges::find(paths_, path) != paths_.end();
+    }
+    void add(const std::string& path) {
+        const std::lock_guard lock(mutex_);
+        paths_.push_back(path);
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> paths_;
+};
+
+CVFC_CONSTINIT_TEXT RefusedTurns refusedTurns;
+
 /// Waits for this run's turn on the log, as the runs that find it past its limit at once take turns. Anyone who may
 /// read the log may hold its lock too, for as long as they like, so the wait is short: a run that is not given its turn
 /// leaves the log where it is.
@@ -385,6 +409,14 @@ bool TakeTurnOn(const UniqueFd& log) {
         std::this_thread::sleep_for(kPause);
     }
     errno = EWOULDBLOCK;
+    return false;
+}
+
+/// `TakeTurnOn` for the log `path`, unless this process has been refused a turn on it before.
+bool TakeTurnOnce(const std::string& path, const UniqueFd& log) {
+    if (refusedTurns.contain(path)) return false;
+    if (TakeTurnOn(log)) return true;
+    refusedTurns.add(path);
     return false;
 }
 
@@ -413,7 +445,7 @@ UniqueFd OpenOwnLog(const std::string& path, int flags, mode_t mode, off_t limit
     // Runs that find the log past its limit at once take turns on it, and each of the later ones then finds that the
     // name leads elsewhere: the log is moved once, and nobody replaces the copy of another with a new log.
     const int reason = errno;
-    const bool turn = TakeTurnOn(log);
+    const bool turn = TakeTurnOnce(path, log);
     if (!turn || Rotate(path, PreviousLogPath(path), &opened) == Rotation::Refused) {
         if (turn) flock(log.get(), LOCK_UN);  // the log stays in use, and others must not wait for it
         errno = reason;

@@ -90,13 +90,15 @@ std::string PreviousLogPath(const std::string& path);
 /// Moves the log `path` to `previous`, in place of an older copy there. Only a regular file of the effective user with
 /// one name is moved or replaced, and no link is followed: when either name holds anything else, both are left as they
 /// are (EPERM), and so they are when something is planted at `previous` while the log is moved (EEXIST). With no log
-/// there is nothing to move, which is no failure; an older copy of our own is then removed all the same.
+/// there is nothing to move, which is no failure, and the older copy stays: only a log moved onto it replaces it.
 bool RotateOwnLog(const std::string& path, const std::string& previous);
 
 /// `OpenOwnFile` of a log that every run appends to: `flags` are those of a write, to which this adds O_CREAT and
 /// O_APPEND. When the log is past `limit` bytes as it is opened, it is first moved to `PreviousLogPath(path)` by
 /// `RotateOwnLog` and a new one is started; when that move is refused, or the log's lock is held elsewhere for more
-/// than a moment, the log is appended to as it is.
+/// than a moment, the log is appended to as it is. A process waits for that lock once at most: once refused the lock
+/// of `path`, it appends to that log where it is for the rest of its run and asks for the lock no more, however often
+/// it opens the log (the traces open theirs for each line).
 UniqueFd OpenOwnLog(const std::string& path, int flags, mode_t mode = kDefaultFileMode, off_t limit = kLargestLog);
 
 /// `AppendToOwnFile` through `OpenOwnLog`.

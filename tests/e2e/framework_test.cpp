@@ -1,13 +1,17 @@
 // Start-up, the built-in commands, the prompt, the logs and the signals of the real program.
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <regex>
 
+#include "support/file.hpp"
 #include "support/text.hpp"
 #include "tests/harness/host.hpp"
 #include "tests/harness/paths.hpp"
@@ -144,6 +148,61 @@ TEST(OneShot, MovesEachLogToItsPreviousCopyOncePastItsLimit) {
             Unplant(previous);
         }
     }
+}
+
+// The seconds that the time stamps of a log's lines span, by the clock of the run that wrote them, which the sandbox
+// moves on by each of its sleeps.
+int StampedSeconds(const std::string& lines, const std::regex& stamp) {
+    std::vector<int> seconds;
+    for (auto match = std::sregex_iterator(lines.begin(), lines.end(), stamp); match != std::sregex_iterator();
+         ++match) {
+        seconds.push_back((std::stoi((*match)[1]) * 60 + std::stoi((*match)[2])) * 60 + std::stoi((*match)[3]));
+    }
+    constexpr int kDay = 24 * 60 * 60;
+    return seconds.size() < 2 ? 0 : (seconds.back() - seconds.front() + kDay) % kDay;
+}
+
+// Anyone who may read a log may hold its lock: a traced run waits for each log's turn once, not at every line, and
+// writes its lines where the log is.
+TEST(OneShot, ALockThatAnotherHoldsOnALogDelaysARunOnceForEachLog) {
+    CreateHost();
+    setenv("CVFC_DEBUG_LEVEL", "65535", 1);
+    setenv("CV_FCAPI_DEBUG", "3", 1);
+    const Words command = {"-t", "adapter", "list"};
+    struct Log {
+        std::string path;
+        std::regex stamp;  // at the start of a line
+        int freeSeconds = 0;
+    };
+    Log logs[] = {
+        {"/var/tmp/fcplugin.log", std::regex(R"((?:^|\n)\d+/\d+/\d{4} (\d\d):(\d\d):(\d\d)\.\d{3} CIM Provider)")},
+        {"/var/tmp/libcvsdm.log", std::regex(R"((?:^|\n)[A-Z][a-z]{2} \d\d (\d\d):(\d\d):(\d\d): )")},
+    };
+    const std::string answer = PluginText(command);
+    ASSERT_FALSE(ParseDocument(answer).items.empty());
+    for (Log& log : logs) log.freeSeconds = StampedSeconds(FileContent(log.path), log.stamp);
+
+    const std::string past(kLogLimit + 1, 'x');
+    std::vector<support::UniqueFd> readers;
+    for (const std::string& path :
+         {logs[0].path, logs[1].path, std::string("/var/tmp/mgapi-output.log"), std::string("/var/tmp/mgapi.log")}) {
+        PutFile(path, past);
+        readers.emplace_back(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(flock(readers.back().get(), LOCK_EX), 0) << path;
+    }
+    EXPECT_EQ(PluginText(command), answer);
+    for (const Log& log : logs) {
+        SCOPED_TRACE(log.path);
+        const std::string content = FileContent(log.path);
+        ASSERT_THAT(content, StartsWith(past));
+        const std::string lines = content.substr(past.size());
+        EXPECT_GT(std::ranges::count(lines, '\n'), 10);
+        // Each log's turn, and those of the other two logs, cost a moment each; a wait at each line costs minutes.
+        EXPECT_LE(StampedSeconds(lines, log.stamp), log.freeSeconds + 10);
+        EXPECT_FALSE(Exists(support::PreviousLogPath(log.path)));
+    }
+    EXPECT_THAT(FileContent("/var/tmp/mgapi-output.log"), StartsWith(past + "FC ESXCLI Debug level = 65535\n"));
+    EXPECT_THAT(FileContent("/var/tmp/mgapi.log"), testing::Not(StartsWith("x")));
 }
 
 TEST(OneShot, OnlyTheFullMaskTracesTheLibrary) {

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -65,6 +66,17 @@ FileSizeLimit::FileSizeLimit(std::size_t bytes) : previousHandler_(std::signal(S
 FileSizeLimit::~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &previous_);
     std::signal(SIGXFSZ, previousHandler_);
+}
+
+// The boot-time clock is one that the sandbox leaves alone, and it runs with the monotonic one on a machine that is
+// not suspended in between.
+std::chrono::nanoseconds Slept() {
+    const auto read = [](clockid_t clock) {
+        timespec now{};
+        clock_gettime(clock, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+    return read(CLOCK_MONOTONIC) - read(CLOCK_BOOTTIME);
 }
 
 bool InProcessesAtOnce(int count, const std::function<bool(int index)>& work) {

@@ -3,6 +3,7 @@
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <functional>
@@ -55,6 +56,10 @@ private:
 /// Runs `work(0)` to `work(count - 1)` at the same time, each in a process of its own that starts as a copy of this
 /// one. Returns whether every one returned true.
 bool InProcessesAtOnce(int count, const std::function<bool(int index)>& work);
+
+/// The time that this process has slept so far, by the sandbox's count: a sleep is skipped and moves the process's
+/// clocks on by as much. Only the difference of two readings tells anything.
+std::chrono::nanoseconds Slept();
 
 /// Runs a program to its end with `input` as its standard input.
 Outcome Run(const std::vector<std::string>& arguments, std::string_view input = "");

@@ -352,9 +352,9 @@ TEST(OwnLog, WhatIsPlantedAtEitherNameIsLeftAsItIs) {
     EXPECT_EQ(FileContent("victim"), "precious");
     EXPECT_FALSE(harness::Exists("nowhere"));
     EXPECT_TRUE(std::filesystem::is_empty("folder"));
-    // With no log at all there is nothing to move, and an older copy of our own goes as before.
+    // With no log at all there is nothing to move, and nothing replaces the older copy.
     EXPECT_TRUE(RotateOwnLog("absent", "own"));
-    EXPECT_FALSE(harness::Exists("own"));
+    EXPECT_EQ(FileContent("own"), "mine");
 }
 
 TEST(OwnLog, RunsThatFindItPastItsLimitAtOnceMoveItOnceAndLoseNoLine) {
@@ -371,18 +371,40 @@ TEST(OwnLog, RunsThatFindItPastItsLimitAtOnceMoveItOnceAndLoseNoLine) {
     EXPECT_EQ(lines, std::string(kRuns, '\n') + "01234567");
 }
 
-// Anyone who may read the log may also hold its lock: a run waits a moment for its turn, then logs where it is.
-TEST(OwnLog, ALockThatAnotherHoldsOnItDelaysNoRunForLong) {
-    PutFile("log", "old");
-    const UniqueFd reader(open("log", O_RDONLY | O_CLOEXEC));
-    ASSERT_TRUE(reader);
-    ASSERT_EQ(flock(reader.get(), LOCK_EX), 0);
-    std::future<std::string> logged = std::async(std::launch::async, [] { return Logged("log", "+", 0); });
+// Anyone who may read the log may also hold its lock: a run waits a moment for its turn on a log once, then logs where
+// the log is for the rest of the run, also once the lock is free again.
+TEST(OwnLog, ALockThatAnotherHoldsOnItDelaysARunOnceAndOnlyForAMoment) {
+    constexpr auto kMoment = std::chrono::milliseconds(500);
+    std::vector<UniqueFd> readers;
+    for (const char* path : {"log", "other"}) {
+        PutFile(path, "old");
+        readers.emplace_back(open(path, O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(flock(readers.back().get(), LOCK_EX), 0);
+    }
+    struct Append {
+        const char* path;
+        const char* text;
+        bool waits;
+    };
+    const Append appends[] = {
+        {"log", "1", true}, {"log", "2", false}, {"other", "1", true}, {"log", "3", false}, {"other", "2", false}};
+    std::future<void> logged = std::async(std::launch::async, [&] {
+        for (const auto& [path, text, waits] : appends) {
+            SCOPED_TRACE(std::string(path) + text);
+            const auto slept = harness::Slept();
+            const UniqueFd log = OpenOwnLog(path, O_WRONLY, kDefaultFileMode, 0);
+            EXPECT_TRUE(log && WriteAll(log.get(), TextBytes(text)));
+            EXPECT_EQ(harness::Slept() - slept >= kMoment, waits);
+        }
+    });
     const bool ended = logged.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
-    flock(reader.get(), LOCK_UN);  // so that a run that waits for ever can still end
+    readers.clear();  // so that a run that waits for ever can still end
     ASSERT_TRUE(ended) << "the run waits for the lock of another";
-    EXPECT_EQ(logged.get(), "old+");
+    logged.get();
+    EXPECT_EQ(Logged("log", "4", 0), "old1234");
+    EXPECT_EQ(FileContent("other"), "old12");
     EXPECT_FALSE(harness::Exists("log_prev"));
+    EXPECT_FALSE(harness::Exists("other_prev"));
 }
 
 TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {

@@ -1,9 +1,17 @@
 #include "cvsdm/driver/trace.hpp"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
 #include <sys/sem.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "cvsdm/driver/semaphores.hpp"
+#include "support/file.hpp"
 #include "tests/harness/system.hpp"
 
 namespace cvsdm {
@@ -39,6 +47,31 @@ TEST(DebugTrace, MovesItsLogToThePreviousCopyOncePastItsLimit) {
     Traced("0x9", Work);
     EXPECT_EQ(harness::FileContent("/var/tmp/libcvsdm_prev.log"), past);
     EXPECT_THAT(harness::FileContent("/var/tmp/libcvsdm.log"), testing::MatchesRegex("[A-Z][a-z]{2} [^x]*\n"));
+}
+
+// Anyone who may read the log may hold its lock: the trace of a process, whichever of its threads writes, waits for it
+// once, then goes on where the log is.
+TEST(DebugTrace, ALockThatAnotherHoldsOnItsLogDelaysTheTraceOnce) {
+    constexpr int kThreads = 4;
+    constexpr int kLinesEach = 5;
+    const std::string past((std::size_t{1} << 20) + 1, 'x');
+    const std::string log = harness::PutFile("/var/tmp/libcvsdm.log", past);
+    const support::UniqueFd reader(open(log.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(reader.get(), LOCK_EX), 0);
+    const auto slept = harness::Slept();
+    Traced("0x3", [] {
+        std::vector<std::jthread> threads;
+        for (int thread = 0; thread < kThreads; ++thread) {
+            threads.emplace_back([] {
+                for (int line = 0; line < kLinesEach; ++line) Trace("work").info(": done.");
+            });
+        }
+    });
+    EXPECT_LT(harness::Slept() - slept, std::chrono::seconds(2));  // a moment is a second
+    const std::string content = harness::FileContent(log);
+    ASSERT_TRUE(content.starts_with(past));
+    EXPECT_EQ(std::ranges::count(content, '\n'), kThreads * kLinesEach);
+    EXPECT_FALSE(harness::Exists("/var/tmp/libcvsdm_prev.log"));
 }
 
 TEST(DebugTrace, ALongLineGoesOutInPieces) {

@@ -108,6 +108,22 @@ TEST_F(Lifecycle, StartsANewLogOnlyWhenAskedAndNotOnARefresh) {
     EXPECT_THAT(FileContent("/var/tmp/mgapi.log"), HasSubstr("FC Protocol Entry Type WWPN = 21-00-02-C0-4A-11-22-30"));
 }
 
+// Only a log that is moved onto the previous copy replaces it: a traced run that finds no log leaves the copy alone.
+TEST_F(Lifecycle, ReplacesThePreviousLogOnlyWithTheLogThatItFinds) {
+    // In this order, as the log of the first stays named: the second initialisation logs its entry before the move.
+    const std::pair<const char*, const char*> cases[] = {{nullptr, "the run before\n"}, {"last run\n", "last run\n"}};
+    for (const auto& [found, previous] : cases) {
+        SCOPED_TRACE(found != nullptr ? found : "no log");
+        std::filesystem::remove("/var/tmp/mgapi.log");
+        if (found != nullptr) harness::PutFile("/var/tmp/mgapi.log", found);
+        harness::PutFile("/var/tmp/mgapi_prev.log", "the run before\n");
+        MGAPI_Initialize(31, nullptr);
+        MGAPI_Uninitialize();
+        EXPECT_THAT(FileContent("/var/tmp/mgapi_prev.log"), testing::StartsWith(previous));
+        EXPECT_THAT(FileContent("/var/tmp/mgapi.log"), testing::Not(HasSubstr("run")));
+    }
+}
+
 TEST_F(Lifecycle, ShowsAChangeInTheBackupModelOnlyAfterTheSwap) {
     MGAPI_Initialize(0, nullptr);
     const MGAPI_AdapterEntryList* model = MGAPI_GetAdapterList();
