@@ -66,6 +66,8 @@ void DumpHex(support::ByteView data, void (*print)(const char* piece)) {
 int Reopen(support::UniqueStream& stream, const std::string& path, const char* mode) {
     if (mode == nullptr) return kFileOpenFailed;
     stream.reset();
+    // Anyone may plant a name in /tmp and /var/tmp before us: there only a regular file of our own is opened, and no
+    // link is followed. Elsewhere the name is the administrator's own choice.
     const bool predictable = path.starts_with("/tmp/") || path.starts_with("/var/tmp/");
     stream = predictable ? support::OpenOwnStream(path, mode) : support::OpenStream(path, mode);
     return stream ? kSuccess : kFileOpenFailed;
@@ -159,8 +161,16 @@ int SetAppTraceFileName() {
     bEnableTraceFile = name.has_value();
     if (!name) return kFailure;
 
-    const std::string stamped = GetFileNameNoExtension(*name) + LocalTimeText(".%m%d%Y%H%M%S.");
-    g_TraceFileName = (stamped + GetFileExtension(*name).value_or("log")).substr(0, kLongestFileName);
+    // The stamp keeps its own point, and the name's point stays when no time can be had; a name without an extension
+    // then has no stamp to carry "log", and the trace goes nowhere.
+    const std::string stamp = LocalTimeText("%m%d%Y%H%M%S.");
+    std::string stamped;
+    if (const auto extension = GetFileExtension(*name)) {
+        stamped = GetFileNameNoExtension(*name) + '.' + stamp + *extension;
+    } else if (!stamp.empty()) {
+        stamped = *name + '.' + stamp + "log";
+    }
+    g_TraceFileName = stamped.substr(0, kLongestFileName);
     return kSuccess;
 }
 

@@ -97,6 +97,46 @@ TEST(LunQosArgument, TheLineRoutinesReadTheRangeAndAQuotedValue) {
     EXPECT_EQ(out, "abcd");
 }
 
+TEST(LunQosArgument, TheGrammarGivesWhereTheValueStartsAndWhatTheLineHolds) {
+    constexpr int kUntouched = -9;
+    const struct {
+        const char* text;
+        int result;
+        uint16_t flags;
+        int low, high, level;
+    } cases[] = {
+        {"Lun[5]=2", 7, 0x24, 5, 5, 2},
+        {"  TargetLun[1-2] = 3", 17, 0x14, 1, 2, 3},
+        {";comment", 0, 0x01, kUntouched, kUntouched, kUntouched},
+        {"abcd", -1, 0, kUntouched, kUntouched, kUntouched},
+        {"[5]=2", 0, 0, kUntouched, kUntouched, kUntouched},
+        {"lunid=2", -1, 0, kUntouched, kUntouched, kUntouched},
+        {"lunid[5]", 0, 0x04, 5, 5, 0},
+        {"lunid[5]=", -1, 0x04, 5, 5, -1},
+        {"lunid[5]=x", -1, 0x04, 5, 5, -1},
+        {"lunid[-5]=1", 10, 0x04, 0, 5, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        int low = kUntouched;
+        int high = kUntouched;
+        int level = kUntouched;
+        EXPECT_EQ(parseQoSDataType(c.text, low, high, level), c.result);
+        EXPECT_EQ(getQoSDataType(), c.flags);
+        EXPECT_EQ(std::tuple(low, high, level), std::tuple(c.low, c.high, c.level));
+    }
+
+    // A file line checks no range, and a comment leaves nothing of an earlier line behind.
+    int low = 7;
+    int high = 7;
+    int level = 7;
+    EXPECT_EQ(ParseQoSFileInput(";x l[5]=1", low, high, level), 0);
+    EXPECT_EQ(std::tuple(low, high, level), std::tuple(0, 0, 0));
+    EXPECT_EQ(ParseQoSFileInput("lunid[3-400]=9", low, high, level), 0);
+    EXPECT_EQ(std::tuple(low, high, level), std::tuple(3, 400, 9));
+    EXPECT_EQ(ParseQoSFileInput("abcd", low, high, level), 135);
+}
+
 TEST_F(SanTargets, LunLevelsChangeOnlyOverATableThatWasRead) {
     driverTable.LunQosData[0] = 2;
     BuildQoSLunList(wwpn, 1, 2, 3);

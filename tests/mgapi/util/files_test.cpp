@@ -160,6 +160,9 @@ TEST(Properties, ComeFromTheConfigurationFile) {
     EXPECT_EQ(GetAsciiAbortConfigKey(), 10);
     EXPECT_EQ(SetAppTraceFileName(), 0);
     EXPECT_THAT(g_TraceFileName, testing::MatchesRegex("a\\.b\\.[0-9]{14}\\.txt"));
+    UseConfiguration("node.app.messages.trace.file=/tmp/trace\n");
+    EXPECT_EQ(SetAppTraceFileName(), 0);
+    EXPECT_THAT(g_TraceFileName, testing::MatchesRegex("/tmp/trace\\.[0-9]{14}\\.log"));
 
     UseConfiguration("node.app.diag.ascii.abortkey=quit\nnode.cna.config.capmask.enable=12x\n");
     std::string text;
@@ -243,6 +246,35 @@ TEST(MenuConfig, ANameEndsAtTheEqualsSignABlankOrTheLineEnd) {
         menu("Enable_Exit").MenuLoaded = false;
         ASSERT_EQ(MC_ParseConfigFile(PutFile("/tmp/menu", "Enable_Refresh=7\n" + std::string(line))), 0);
         EXPECT_EQ(menu("Enable_Exit").MenuLoaded, named);
+    }
+}
+
+// The line before gives 0 this time, so a line that names Exit without a value of its own switches it off, while one
+// that names no menu leaves it on.
+TEST(MenuConfig, ALineWithANameAndNoValueTakesTheLastValueRead) {
+    const struct {
+        std::string_view file;
+        bool loaded;
+    } cases[] = {
+        {"Enable_Help=0\nEnable_Exit\n", false},
+        {"Enable_Help=0\nEnable_Exit\r\n", false},
+        {"Enable_Help=0\nEnable_Exit=\r\n", false},
+        {"Enable_Help=0\nEnable_Exit\r", false},
+        {"Enable_Help=0\n = = \nEnable_Exit\n", false},
+        {"Enable_Help=0\n# Enable_Help=1\nEnable_Exit\n", false},
+        {"Enable_Exit\n", false},  // nothing was read before: 0
+        {"Enable_Help=5\nEnable_Exit\n", true},
+        {"Enable_Help=0\nEnable_Exit\t\n", true},
+        {"Enable_Help=0\nENABLE_EXIT = 7\n", true},
+    };
+    MENU_CONTROL_ITEM& exit =
+        *std::ranges::find(MenuControlList, std::string_view("Enable_Exit"), &MENU_CONTROL_ITEM::MenuNameString);
+    for (const auto& [file, loaded] : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(file)));
+        exit.MenuLoaded = true;
+        exit.DefaultMenuLoaded = true;
+        ASSERT_EQ(MC_ParseConfigFile(PutFile("/tmp/menu", std::string(file))), 0);
+        EXPECT_EQ(exit.MenuLoaded, loaded);
     }
 }
 

@@ -81,14 +81,18 @@ size_t getDataCharSize(std::string_view line, size_t start) {
     return start < line.size() ? LeadingDecimal(line.substr(start + 1)).value_or(SIZE_MAX) : 0;
 }
 
-support::Bytes getDataChar(std::string_view line, size_t length) {
+std::optional<std::string_view> QuotedValue(std::string_view line) {
     // The first two quotes enclose the length, the next two the value.
     constexpr size_t kValuePiece = 3;
     const auto pieces = support::Split(line, '"');
+    if (pieces.size() <= kValuePiece + 1) return std::nullopt;
+    return pieces[kValuePiece];
+}
+
+support::Bytes getDataChar(std::string_view line, size_t length) {
     support::Bytes bytes(length);
-    if (pieces.size() > kValuePiece + 1 && pieces[kValuePiece].size() == length) {
-        support::CopyBytes(bytes, support::TextBytes(pieces[kValuePiece]));
-    }
+    const auto value = QuotedValue(line);
+    if (value && value->size() == length) support::CopyBytes(bytes, support::TextBytes(*value));
     return bytes;
 }
 

@@ -45,6 +45,8 @@ std::optional<uint64_t> LeadingDecimal(std::string_view text);
 
 /// The length that a string field declares.
 size_t getDataCharSize(std::string_view line, size_t start);
+/// The value of a string field: the text between its third and fourth '"'; nothing when it has fewer.
+std::optional<std::string_view> QuotedValue(std::string_view line);
 /// The `length` bytes of a string field: its value, or zeros when the value has another length.
 support::Bytes getDataChar(std::string_view line, size_t length);
 /// The width of a number field in bits, at most 64.

@@ -133,10 +133,8 @@ void skipWhiteSpaceQoS(std::string& text) { skipWhiteSpace(text); }
 size_t getQoSDataCharSize(std::string_view text, size_t start) { return getDataCharSize(text, start); }
 
 void getQoSDataChar(std::string_view text, size_t length, std::span<char> out) {
-    constexpr size_t kValuePiece = 3;  // the first two quotes enclose the length, the next two the value
-    const auto pieces = support::Split(text, '"');
-    if (pieces.size() > kValuePiece + 1 && pieces[kValuePiece].size() == length && length <= out.size())
-        std::ranges::copy(pieces[kValuePiece], out.begin());
+    const auto value = QuotedValue(text);
+    if (value && value->size() == length && length <= out.size()) std::ranges::copy(*value, out.begin());
 }
 
 unsigned getQoSDataNumSize(std::string_view text, size_t start) { return getDataNumSize(text, start); }

@@ -97,6 +97,7 @@ int set_tty_cooked() {
 int kbhit() {
     set_tty_cbreak();
     pollfd input{.fd = STDIN_FILENO, .events = POLLIN};
+    // A signal that interrupts the poll says nothing of the input, so the poll is asked again rather than ending us.
     const int ready = static_cast<int>(TEMP_FAILURE_RETRY(poll(&input, 1, 0)));
     // A closed descriptor is reported as ready: the read that follows finds no key (see WaitingKey).
     if (ready < 0) std::exit(EXIT_FAILURE);
@@ -111,6 +112,8 @@ unsigned char kb_getc() {
 unsigned char kb_getc_w() {
     unsigned char byte = 0;
     ssize_t count = 0;
+    // A read of nothing from a pipe or a file is its end, and no key will ever come from it: only a terminal, which
+    // answers nothing until a key is pressed, is waited on.
     do {
         msleep(kKeyPollMilliseconds);
         count = read(STDIN_FILENO, &byte, 1);
