@@ -61,7 +61,6 @@ void StagedFile::logUpdateFailure(Result code) const {
 }
 
 void StagedFile::write(const StagedValues& values) const {
-    for (const auto& [key, value] : values) request_.log("%s=%s", key.c_str(), value.c_str());
     const Result result = FileOps::UpdateKeyValuesInFile(path_, values);
     if (result != kSuccess) request_.failForDebug(result, "file ops failed");
 }
@@ -70,7 +69,6 @@ std::optional<std::string> StagedFile::text(const char* key) const {
     char value[kValueBufferSize] = {};
     if (FileOps::read_key_value(path_.c_str(), key, value, sizeof value, '=') != FileOps::kKeyFound)
         return std::nullopt;
-    request_.log("%s=%s", key, value);
     return value;
 }
 
@@ -106,6 +104,7 @@ std::optional<std::uint32_t> ChosenValue(const Request& request, const PortRef& 
     if (rule.portTakes != nullptr && !rule.portTakes(request, port, *value)) {
         request.fail(kInvalidParameter, "%s not supported for this adapters", choice.c_str());
     }
+    if (rule.logsChoice) request.log("%s=%u", rule.key, *value);
     return value;
 }
 

@@ -33,6 +33,11 @@ struct SettingRule {
     void (*beforeChecks)(const Request&, const PortRef&) = nullptr;
     /// What the log calls the option when it refuses a value; null for the long option without its dashes.
     const char* logName = nullptr;
+    /// Whether the log gives an accepted value as "<key>=<value>" when the option is checked.
+    bool logsChoice = false;
+    /// What the log calls the record's field when it gives the value that a staged value leaves in it; null for a
+    /// command that logs no such line.
+    const char* fieldLogName = nullptr;
 
     bool isRefusedOn(const PortRef& port) const { return refusedOn != nullptr && refusedOn(port.chip()); }
     /// "name=value", as the log gives a choice of this option.
@@ -113,12 +118,16 @@ StagedValues ValuesOf(const auto& record, const auto& table) {
     return values;
 }
 
+/// Why the staged values are read: to apply the record that they are laid over, or only to learn whether they can be.
+/// Only the first is logged.
+enum class StagedRead { kApply, kCheck };
+
 /// Lays the file's values over the record, but for the keys that `replaced` holds. A value that its setting cannot take
 /// fails the request with kInvalidParameter: applying the record's own value in its place would answer "Success" for
 /// a value that was never written. The record's own value, in range or not, passes, since a file starts from the port's
 /// values and keeping them changes nothing.
 void ReadStagedValues(const Request& request, const StagedFile& file, const auto& table, auto& record,
-                      const StagedValues& replaced = {}) {
+                      const StagedValues& replaced = {}, StagedRead read = StagedRead::kApply) {
     for (const auto& row : table) {
         if (replaced.contains(row.rule.key)) continue;
         const auto text = file.text(row.rule.key);
@@ -128,6 +137,9 @@ void ReadStagedValues(const Request& request, const StagedFile& file, const auto
             field = static_cast<std::remove_reference_t<decltype(field)>>(*value);
         } else if (*text != std::to_string(field)) {
             request.fail(kInvalidParameter, "staged %s=%s not supported", row.rule.key, text->c_str());
+        }
+        if (read == StagedRead::kApply && row.rule.fieldLogName != nullptr) {
+            request.log("%s=%s", row.rule.fieldLogName, std::to_string(field).c_str());
         }
     }
 }
@@ -147,7 +159,7 @@ void StageOptions(const StagedFile& file, const Request& request, const PortRef&
     file.stage(ValuesOf(record, table), [&] {
         StagedValues chosen = ChosenValues(request, port, table);
         auto kept = record;
-        ReadStagedValues(request, file, table, kept, chosen);
+        ReadStagedValues(request, file, table, kept, chosen, StagedRead::kCheck);
         return chosen;
     });
     ReadStagedValues(request, file, table, record);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <future>
@@ -362,6 +363,62 @@ TEST(StagedSettings, ARefusedOptionIsLoggedInTheWordsOfItsCommand) {
             refusals.emplace_back(support::Trimmed(line.substr(line.find("PhysicalPort"))));
         }
         EXPECT_EQ(refusals, c.lines);
+    }
+}
+
+// Boot configuration logs each value that an option stages as it is checked, and each staged value as it lies over the
+// record under the record's name for it; the other commands log neither. Lines about the document, its message and
+// the steps are left out.
+TEST(StagedSettings, TheLogGivesEachStagedValueInTheWordsOfItsCommand) {
+    const std::string zeros = "=0x0000000000000000";
+    const std::vector<std::string> read = {"params.EnableFabricAssignBootLun=1",     "params.EnableSelectableBoot=1",
+                                           "params.BootPortName=0x5002C05B00001001", "params.BootLunNumber=3",
+                                           "params.Alt1BootPortName" + zeros,        "params.Alt1BootLunNumber=0",
+                                           "params.Alt2BootPortName" + zeros,        "params.Alt2BootLunNumber=0",
+                                           "params.Alt3BootPortName" + zeros,        "params.Alt3BootLunNumber=0"};
+    std::vector<std::string> readAgain = read;
+    readAgain[1] = "params.EnableSelectableBoot=0";
+    const auto staged = [](std::vector<std::string> lines, const std::vector<std::string>& reads) {
+        lines.insert(lines.end(), reads.begin(), reads.end());
+        return lines;
+    };
+    const struct {
+        const char* node;
+        const char* verb;
+        std::string options;
+        std::vector<std::string> lines;  ///< in this order
+        std::string message = "Success";
+    } cases[] = {
+        {"bootconfig", "setFile", "-f TRUE -d true -p " + kDisks + ":3 -x " + kNoName + ":7",
+         staged({"Fabric_Assigned_Boot_Lun=1", "Boot_From_Selected_Device=1", "Primary_Boot_Target_WWPN=" + kDisks,
+                 "Primary_Boot_LUN=3", "Alternate_Boot_Target_1_WWPN=" + kNoName, "Alternate_Boot_Target_1_LUN=0"},
+                read)},
+        // What the file keeps is checked before the write, but read only once.
+        {"bootconfig", "setFile", "-d false", staged({"Boot_From_Selected_Device=0"}, readAgain)},
+        {"bootconfig", "set", "", readAgain},
+        {"bootconfig", "set", "", {}, "Failed, Unknown"},
+        {"hbaparams", "setFile", "-z 1024 -b false", {}},
+        {"hbaparams", "set", "", {}},
+        {"bbcr", "setFile", "-b true -c 5", {}},
+        {"bbcr", "set", "", {}},
+    };
+    CreateHostWithChip(0x2261);
+    setenv("CVFC_DEBUG_LEVEL", "1", 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.node) + " " + c.verb + " " + c.options);
+        std::remove("/var/tmp/fcplugin.log");
+        EXPECT_EQ(PortNode{c.node}(c.verb, c.options).message(), c.message);
+        const std::string log = FileContent("/var/tmp/fcplugin.log");
+        std::vector<std::string> values;  // "name=value" where the name has no blank, but the message
+        for (const std::string_view line : support::Split(log, '\n')) {
+            const size_t worker = line.find("Common: ");
+            if (!support::Contains(line, "CmdsProcessor::") || worker == std::string_view::npos) continue;
+            const std::string_view text = support::Trimmed(line.substr(worker + std::strlen("Common: ")));
+            const std::string_view name = text.substr(0, text.find('='));
+            if (name.size() == text.size() || support::Contains(name, " ") || name == "Message") continue;
+            values.emplace_back(text);
+        }
+        EXPECT_EQ(values, c.lines);
     }
 }
 

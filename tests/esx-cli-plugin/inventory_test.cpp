@@ -202,6 +202,34 @@ TEST(PortInfo, AFailedReadingIsUnknownWhereTheFamilyHasIt) {
     }
 }
 
+// The log gives each lockdown state as the number that the library answered for it, beside the word or the failure
+// that the document shows; a reading that failed as a whole answers none, so its states are 0.
+TEST(PortInfo, TheLogGivesLockdownStatesAsNumbers) {
+    const std::string prefix = "PhysicalPortInfoCmdsProcessor::CmdGetCommon: ";
+    const struct {
+        uint16_t chip;
+        MGAPI_STATUS status;
+        const char* config;
+        const char* firmware;
+        const char* mpi;
+    } cases[] = {
+        {0x2281, MGAPI_SUCCESS, "1", "0", "1"},
+        {0x2281, MGAPI_FAILURE, "0", "0", "0"},
+        {0x2532, MGAPI_SUCCESS, "NA", "NA", "NA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chip);
+        model.device.DeviceChipProperty.DeviceID = c.chip;
+        model.status = c.status;
+        model.lockdown = {.bConfig = 1, .bMPI = 1, .bFWRetVal = MGAPI_LOCKDOWN_UNSUPPORTED, .bMPIRetVal = 113};
+        const std::string log = PortDebugLog({"-s", "info", "get", kPort});
+        EXPECT_THAT(log, HasSubstr(prefix + "Config Lockdown=" + c.config + "\r\n"));
+        EXPECT_THAT(log, HasSubstr(prefix + "Firmware Update Lockdown=" + c.firmware + "\r\n"));
+        EXPECT_THAT(log, HasSubstr(prefix + "Mpi Lockdown=" + c.mpi + "\r\n"));
+        EXPECT_THAT(log, HasSubstr(prefix + "Port Number=1\r\n"));
+    }
+}
+
 NamedValues VpdShown(const std::string& image) {
     model.vpd = image;
     NamedValues shown;

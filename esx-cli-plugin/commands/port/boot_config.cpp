@@ -23,11 +23,22 @@ constexpr SettingValues kBootLuns = UpTo(255);
 /// What a boot target's LUN may spell before it is known whether the slot is emptied, which takes any LUN.
 constexpr SettingValues kTypedLuns = UpTo(std::numeric_limits<std::uint32_t>::max());
 
-constexpr SettingRule kFabricAssignedLun{"Fabric_Assigned_Boot_Lun", "--fabric-assigned-boot-lun", "-f", kEnableBit,
-                                         LacksFabricAssignment};
+constexpr SettingRule kFabricAssignedLun{.key = "Fabric_Assigned_Boot_Lun",
+                                         .longOption = "--fabric-assigned-boot-lun",
+                                         .shortOption = "-f",
+                                         .values = kEnableBit,
+                                         .refusedOn = LacksFabricAssignment,
+                                         .logsChoice = true,
+                                         .fieldLogName = "params.EnableFabricAssignBootLun"};
 constexpr Setting<P, MG_INT32> kFlags[] = {
     {kFabricAssignedLun, &P::EnableFabricAssignBootLun},
-    {{"Boot_From_Selected_Device", "--boot-from-selected-device", "-d", kEnableBit}, &P::EnableSelectableBoot},
+    {{.key = "Boot_From_Selected_Device",
+      .longOption = "--boot-from-selected-device",
+      .shortOption = "-d",
+      .values = kEnableBit,
+      .logsChoice = true,
+      .fieldLogName = "params.EnableSelectableBoot"},
+     &P::EnableSelectableBoot},
 };
 
 /// One WWN byte in each element.
@@ -41,20 +52,31 @@ struct Slot {
     support::RowText<28> lunKey;
     support::RowText<29> wwpnLabel;
     support::RowText<28> lunLabel;
+    /// How the log names a LUN that the option stages, which is not always its key.
+    support::RowText<28> lunChoice;
+    /// How the log names the fields when it gives what the file leaves in them.
+    support::RowText<24> wwpnField;
+    support::RowText<25> lunField;
     PortName P::*wwpn;
     MG_INT32 P::*lun;
 };
 
+// clang-format off
 constexpr Slot kSlots[] = {
     {"--primary-boot-target", "-p", "Primary_Boot_Target_WWPN", "Primary_Boot_Target_LUN", "Primary Boot Target WWPN",
-     "Primary Boot Target LUN", &P::BootPortName, &P::BootLunNumber},
+     "Primary Boot Target LUN", "Primary_Boot_LUN", "params.BootPortName", "params.BootLunNumber",
+     &P::BootPortName, &P::BootLunNumber},
     {"--alternate-boot-target-1", "-x", "Alternate_Boot_Target_1_WWPN", "Alternate_Boot_Target_1_LUN",
-     "Alternate Boot Target_1_WWPN", "Alternate Boot Target_1_LUN", &P::Alt1BootPortName, &P::Alt1BootLunNumber},
+     "Alternate Boot Target_1_WWPN", "Alternate Boot Target_1_LUN", "Alternate_Boot_Target_1_LUN",
+     "params.Alt1BootPortName", "params.Alt1BootLunNumber", &P::Alt1BootPortName, &P::Alt1BootLunNumber},
     {"--alternate-boot-target-2", "-y", "Alternate_Boot_Target_2_WWPN", "Alternate_Boot_Target_2_LUN",
-     "Alternate Boot Target_2_WWPN", "Alternate Boot Target_2_LUN", &P::Alt2BootPortName, &P::Alt2BootLunNumber},
+     "Alternate Boot Target_2_WWPN", "Alternate Boot Target_2_LUN", "Alternate_Boot_Target_2_LUN",
+     "params.Alt2BootPortName", "params.Alt2BootLunNumber", &P::Alt2BootPortName, &P::Alt2BootLunNumber},
     {"--alternate-boot-target-3", "-z", "Alternate_Boot_Target_3_WWPN", "Alternate_Boot_Target_3_LUN",
-     "Alternate Boot Target_3_WWPN", "Alternate Boot Target_3_LUN", &P::Alt3BootPortName, &P::Alt3BootLunNumber},
+     "Alternate Boot Target_3_WWPN", "Alternate Boot Target_3_LUN", "Alternate_Boot_Target_3_LUN",
+     "params.Alt3BootPortName", "params.Alt3BootLunNumber", &P::Alt3BootPortName, &P::Alt3BootLunNumber},
 };
+// clang-format on
 
 struct BootTarget {
     Wwn wwpn{};
@@ -87,6 +109,13 @@ std::optional<BootTarget> ParseTarget(std::string_view text) {
 void AddTarget(StagedValues& values, const Slot& slot, const BootTarget& target) {
     values[slot.wwpnKey.get()] = target.wwpn.text();
     values[slot.lunKey.get()] = std::to_string(target.lun);
+}
+
+/// An emptied slot is logged too, since it stages zeros.
+void AddChosenTarget(const Request& request, StagedValues& values, const Slot& slot, const BootTarget& target) {
+    AddTarget(values, slot, target);
+    request.log("%s=%s", slot.wwpnKey.get(), values[slot.wwpnKey.get()].c_str());
+    request.log("%s=%s", slot.lunChoice.get(), values[slot.lunKey.get()].c_str());
 }
 
 /// The port's target of that name, provided that it has the LUN.
@@ -127,7 +156,7 @@ StagedValues BootConfigValues(const P& record) {
 StagedValues ChosenBootConfig(const Request& request, const PortRef& port) {
     StagedValues values = ChosenValues(request, port, kFlags);
     for (const Slot& slot : kSlots) {
-        if (const auto target = ChosenTarget(request, port, slot)) AddTarget(values, slot, *target);
+        if (const auto target = ChosenTarget(request, port, slot)) AddChosenTarget(request, values, slot, *target);
     }
     return values;
 }
@@ -147,16 +176,19 @@ auto StagedValue(const Request& request, const StagedFile& file, const char* key
 
 /// Lays the staged values over the record, but for the keys that `replaced` holds.
 void ReadBootConfigFromFile(const Request& request, const StagedFile& file, P& record,
-                            const StagedValues& replaced = {}) {
-    ReadStagedValues(request, file, kFlags, record, replaced);
+                            const StagedValues& replaced = {}, StagedRead read = StagedRead::kApply) {
+    ReadStagedValues(request, file, kFlags, record, replaced, read);
+    const bool logs = read == StagedRead::kApply;
     const auto lun = [](std::string_view text) { return kBootLuns.parseNumber(text); };
     for (const Slot& slot : kSlots) {
         if (replaced.contains(slot.wwpnKey.get())) continue;
         if (const auto wwpn = StagedValue(request, file, slot.wwpnKey, Wwn::parseTyped)) {
             std::ranges::copy(wwpn->bytes, record.*slot.wwpn);
+            if (logs) request.log("%s=0x%s", slot.wwpnField.get(), TargetIn(slot, record).wwpn.text("").c_str());
         }
         if (const auto value = StagedValue(request, file, slot.lunKey, lun)) {
             record.*slot.lun = static_cast<MG_INT32>(*value);
+            if (logs) request.log("%s=%d", slot.lunField.get(), record.*slot.lun);
         }
     }
 }
@@ -199,7 +231,7 @@ void CmdSetFileCommon(Request& request) {
     file.stage(BootConfigValues(record), [&] {
         StagedValues chosen = ChosenBootConfig(request, port);
         P staged = record;  // what the file keeps must be usable too, before anything is written
-        ReadBootConfigFromFile(request, file, staged, chosen);
+        ReadBootConfigFromFile(request, file, staged, chosen, StagedRead::kCheck);
         return chosen;
     });
     ReadBootConfigFromFile(request, file, record);

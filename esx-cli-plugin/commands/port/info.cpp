@@ -115,16 +115,19 @@ void DisplayPciLink(Request& request, const MGAPI_CHIPPROPERTY& chip) {
     request.text("Pci Bus Negotiated Speed", LinkSpeedText(chip.PcieLinkStat));
 }
 
+// The log gives each state as the number that the library answered, whatever its status; a reading that failed as a
+// whole answered nothing, and its states are logged as 0.
 void DisplayLockdown(Request& request, const MGAPI_CHIPPROPERTY& chip, const Lockdown& lockdown) {
-    const auto stateText = [&](MG_BOOLEAN locked, MG_UINT32 status) {
-        if (!IsFerruleOrLater(chip)) return OUT_NA;
-        if (!lockdown) return OUT_UNKNOWN;
-        return status == MGAPI_SUCCESS ? TrueOrFalse(locked != 0) : TextOf(kLockdownFailures, status);
-    };
     const MGAPI_LOCKDOWNINFO states = lockdown.value_or(MGAPI_LOCKDOWNINFO{});
-    request.text("Config Lockdown", stateText(states.bConfig, states.bConfigRetVal));
-    request.text("Firmware Update Lockdown", stateText(states.bFW, states.bFWRetVal));
-    request.text("Mpi Lockdown", stateText(states.bMPI, states.bMPIRetVal));
+    const auto show = [&](const char* label, MG_BOOLEAN locked, MG_UINT32 status) {
+        if (!IsFerruleOrLater(chip)) return request.text(label, OUT_NA);
+        const char* word = OUT_UNKNOWN;
+        if (lockdown) word = status == MGAPI_SUCCESS ? TrueOrFalse(locked != 0) : TextOf(kLockdownFailures, status);
+        request.spelledNumber(label, word, locked);
+    };
+    show("Config Lockdown", states.bConfig, states.bConfigRetVal);
+    show("Firmware Update Lockdown", states.bFW, states.bFWRetVal);
+    show("Mpi Lockdown", states.bMPI, states.bMPIRetVal);
 }
 
 void DisplayPortInfo(Request& request, const PortRef& port, const Temperature& temperature, const Lockdown& lockdown) {

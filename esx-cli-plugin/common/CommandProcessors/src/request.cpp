@@ -207,9 +207,13 @@ void Request::flag(std::string_view label, bool value) {
     logField(label, TrueOrFalse(value));
 }
 
+void Request::spelledNumber(std::string_view label, std::string_view word, long long number) {
+    out_.output_field(label, word);
+    logField(label, std::to_string(number));
+}
+
 void Request::enableBit(std::string_view label, bool enabled) {
-    out_.output_field(label, TrueOrFalse(enabled));
-    logField(label, enabled ? "1" : "0");
+    spelledNumber(label, TrueOrFalse(enabled), enabled ? 1 : 0);
 }
 
 void Request::block(std::string_view label, const std::string& lines) {

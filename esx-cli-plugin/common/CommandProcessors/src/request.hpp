@@ -98,6 +98,9 @@ public:
     void number(std::string_view label, unsigned long long value,
                 Serializer::eIntType type = Serializer::eIntType::kUnsigned32);
     void flag(std::string_view label, bool value);
+    /// A string field that spells a number, such as a state that the library answers, which the log gives as that
+    /// number.
+    void spelledNumber(std::string_view label, std::string_view word, long long number);
     /// A string field "true" or "false" for a setting's enable bit, which the log gives as 1 or 0.
     void enableBit(std::string_view label, bool enabled);
     /// A string field of many lines. As text, no line end is added behind it.
