@@ -1,6 +1,11 @@
 // The NVRAM paths that only some adapters take, and what the older front end prints of them.
 #include <pugixml.hpp>
 
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "formats/flash_layout.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cli/user_parameters.hpp"
@@ -19,6 +24,24 @@ namespace mgapi {
 namespace {
 
 using harness::PutFile;
+
+/// An operation, its result and texts that the lines it adds to the log must hold.
+struct LoggedCall {
+    const char* what;
+    std::function<int()> run;
+    int result;
+    std::vector<std::string> lines;
+};
+
+void ExpectEachLogs(std::span<const LoggedCall> calls) {
+    for (const auto& [what, run, result, lines] : calls) {
+        SCOPED_TRACE(what);
+        const size_t before = harness::LibraryLog().size();
+        EXPECT_EQ(run(), result);
+        const std::string log = harness::LibraryLog().substr(before);
+        for (const std::string& line : lines) EXPECT_THAT(log, HasSubstr(line));
+    }
+}
 
 TEST(Manufacturing, GivesAnFcoePortWithoutAnAddressThatOfItsBoard) {
     const struct {
@@ -54,12 +77,7 @@ TEST(Manufacturing, EveryStepLogsUnderItsOperation) {
     const std::string port = "XMFGUpdateNVRAMFromFileToHBAPort: ";
     const std::string fc = "XMFGUpdateNVRAMFromFileToFCHBAPort: ";
     const std::string all = "XMFGUpdateNVRAMFromFileToAllHBAs: ";
-    const struct {
-        const char* what;
-        std::function<int()> run;
-        int result;
-        std::vector<std::string> lines;
-    } cases[] = {
+    const LoggedCall cases[] = {
         {"no port",
          [] { return XMFGUpdateNVRAMFromFileToHBAPort(nullptr, "/tmp/f", 1, 3); },
          8,
@@ -140,13 +158,7 @@ TEST(Manufacturing, EveryStepLogsUnderItsOperation) {
          {"XMFGUpdateNVRAMFromFileToAllSteppeHBAs: file /tmp/none unusable (1)",
           "XMFGUpdateNVRAMFromFileToAllSteppeHBAs: result 1"}},
     };
-    for (const auto& [what, run, result, lines] : cases) {
-        SCOPED_TRACE(what);
-        const size_t before = harness::LibraryLog().size();
-        EXPECT_EQ(run(), result);
-        const std::string log = harness::LibraryLog().substr(before);
-        for (const std::string& line : lines) EXPECT_THAT(log, HasSubstr(line));
-    }
+    ExpectEachLogs(cases);
     // The address logged after the change is the board's, which the region now holds; an FC NVRAM holds none.
     const Bytes mac = Slice(harness::ReadRegion(3, 0xAA), 64, 6);
     ASSERT_NE(mac, Bytes(6));
@@ -201,12 +213,7 @@ TEST(NvramDefaults, ARegionListedWithoutASizeFails) {
 TEST(NvramDefaults, EveryStepLogsUnderItsOperation) {
     Library library("mixed");
     harness::StartLibraryLog();
-    const struct {
-        const char* what;
-        std::function<int()> run;
-        int result;
-        std::vector<std::string> lines;
-    } cases[] = {
+    const LoggedCall cases[] = {
         {"no port",
          [] { return RestoreDefaultNVRAM(nullptr); },
          8,
@@ -258,13 +265,7 @@ TEST(NvramDefaults, EveryStepLogsUnderItsOperation) {
           "RestoreNVRAMDefaultAllHBAs: HBA 3 RestoreNVRAMDefault returns 0",
           "RestoreNVRAMDefaultAllHBAs: 0 failed, result 0"}},
     };
-    for (const auto& [what, run, result, lines] : cases) {
-        SCOPED_TRACE(what);
-        const size_t before = harness::LibraryLog().size();
-        EXPECT_EQ(run(), result);
-        const std::string log = harness::LibraryLog().substr(before);
-        for (const std::string& line : lines) EXPECT_THAT(log, HasSubstr(line));
-    }
+    ExpectEachLogs(cases);
     // Both pairs of subsystem ids are those of the image that is checked, not of the port's own NVRAM. The two pairs
     // are read from the same bytes of a 512-byte image.
     Bytes image = ReadNvram(0);

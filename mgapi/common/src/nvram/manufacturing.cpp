@@ -1,5 +1,7 @@
 #include "mgapi/common/src/nvram/manufacturing.hpp"
 
+#include <optional>
+
 #include "mgapi/common/src/device/adapter_entries.hpp"
 #include "mgapi/common/src/device/device_list.hpp"
 #include "mgapi/common/src/flash/port_walk.hpp"
@@ -27,6 +29,11 @@ namespace mgapi {
 namespace {
 
 constexpr uint32_t kFcNvramType = 0;
+
+// The names that the lines of the dispatchers and of the Fibre Channel updater begin with.
+constexpr char kPortDispatcher[] = "XMFGUpdateNVRAMFromFileToHBAPort";
+constexpr char kFcUpdater[] = "XMFGUpdateNVRAMFromFileToFCHBAPort";
+constexpr char kAllDispatcher[] = "XMFGUpdateNVRAMFromFileToAllHBAs";
 
 ChipSet ChipsOfType(uint32_t hbaType) {
     switch (hbaType) {
@@ -223,7 +230,8 @@ int CheckHostAndFile(const char* operation, const std::string& fileName, int noP
 struct FamilyLoop {
     const char* name;  ///< of the loop, which its lines in the log begin with
     decltype(&XMFGUpdateNVRAMFromFileToHBAPort) updatePort;
-    ChipSet chips;
+    /// The type whose chips the loop takes; without one, those of the type it is asked for.
+    std::optional<uint32_t> family;
     int noPorts;
 
     int operator()(const std::string& fileName, uint32_t nvramType, uint32_t hbaType, uint32_t subsystemId) const {
@@ -231,6 +239,7 @@ struct FamilyLoop {
             TcliDebug("%s: result %d", name, status);
             return status;
         }
+        const ChipSet chips = ChipsOfType(family.value_or(hbaType));
         int failures = 0;
         for (SDMDevice& port : GetMyDeviceList()) {
             const uint16_t subsystem = port.DeviceChipProperty.SubSystemID;
@@ -252,6 +261,23 @@ struct FamilyLoop {
     }
 };
 
+constexpr FamilyLoop kAllK4K{.name = "XMFGUpdateNVRAMFromFileToAllK4KHBAs",
+                             .updatePort = XMFGUpdateNVRAMFromFileToK4KHBAPort,
+                             .family = kK4K.hbaType,
+                             .noPorts = kNvramWriteFailed};
+constexpr FamilyLoop kAllTundra{.name = "XMFGUpdateNVRAMFromFileToAllTundraHBAs",
+                                .updatePort = XMFGUpdateNVRAMFromFileToTundraHBAPort,
+                                .family = kTundra.hbaType,
+                                .noPorts = kAdapterNotFound};
+constexpr FamilyLoop kAllSteppe{.name = "XMFGUpdateNVRAMFromFileToAllSteppeHBAs",
+                                .updatePort = XMFGUpdateNVRAMFromFileToSteppeHBAPort,
+                                .family = kSteppe.hbaType,
+                                .noPorts = kNvramWriteFailed};
+constexpr FamilyLoop kAllFibreChannel{.name = "XMFGUpdateNVRAMFromFileToAllFCHBAs",
+                                      .updatePort = XMFGUpdateNVRAMFromFileToFCHBAPort,
+                                      .family = std::nullopt,
+                                      .noPorts = kAdapterNotFound};
+
 int SaveRegion(const SDMDevice* device, const std::string& fileName, uint32_t nvramType, uint32_t hbaType) {
     const bool served =
         hbaType == adapter_type::kTundra || hbaType == adapter_type::kAnvil || hbaType == adapter_type::kVesper;
@@ -269,64 +295,56 @@ int SaveRegion(const SDMDevice* device, const std::string& fileName, uint32_t nv
 }
 
 int UpdatePortOfType(SDMDevice* device, const std::string& fileName, uint32_t nvramType, uint32_t hbaType) {
-    constexpr const char* kOperation = "XMFGUpdateNVRAMFromFileToHBAPort";
     if (device == nullptr) {
-        TcliDebug("%s: no HBA", kOperation);
+        TcliDebug("%s: no HBA", kPortDispatcher);
         return ReportAdapterNotFound();
     }
     if (device->isVirtual()) {
-        TcliDebug("%s: HBA %d is a virtual port", kOperation, device->DeviceNumber);
+        TcliDebug("%s: HBA %d is a virtual port", kPortDispatcher, device->DeviceNumber);
         return ReportAdapterNotFound();
     }
     for (const ConvergedFamily* family : {&kK4K, &kTundra, &kSteppe}) {
         if (family->hbaType == hbaType) {
-            TcliDebug("%s: HBA %d type %u goes to %s", kOperation, device->DeviceNumber, hbaType, family->name);
+            TcliDebug("%s: HBA %d type %u goes to %s", kPortDispatcher, device->DeviceNumber, hbaType, family->name);
             return UpdateConvergedPort(*family, device, fileName, nvramType, hbaType);
         }
     }
-    TcliDebug("%s: HBA %d type %u goes to XMFGUpdateNVRAMFromFileToFCHBAPort", kOperation, device->DeviceNumber,
-              hbaType);
+    TcliDebug("%s: HBA %d type %u goes to %s", kPortDispatcher, device->DeviceNumber, hbaType, kFcUpdater);
     return XMFGUpdateNVRAMFromFileToFCHBAPort(device, fileName, nvramType, hbaType);
 }
 
 int UpdateFibreChannelPort(SDMDevice* device, const std::string& fileName, uint32_t nvramType, uint32_t hbaType) {
-    constexpr const char* kOperation = "XMFGUpdateNVRAMFromFileToFCHBAPort";
-    if (!IsPortOfType(kOperation, device, hbaType)) return kAdapterNotFound;
+    if (!IsPortOfType(kFcUpdater, device, hbaType)) return kAdapterNotFound;
     if (!IsFibreChannelType(hbaType)) {
-        TcliDebug("%s: type %u is no Fibre Channel type", kOperation, hbaType);
+        TcliDebug("%s: type %u is no Fibre Channel type", kFcUpdater, hbaType);
         return kAdapterNotFound;
     }
     if (nvramType != kFcNvramType) {
-        TcliDebug("%s: HBA %d has no NVRAM of type %u", kOperation, device->DeviceNumber, nvramType);
+        TcliDebug("%s: HBA %d has no NVRAM of type %u", kFcUpdater, device->DeviceNumber, nvramType);
         return kAdapterNotFound;
     }
     const int status = UpdateAdapterNVRAMFromFile(device, fileName);
-    TcliDebug("%s: HBA %d UpdateAdapterNVRAMFromFile returns %d", kOperation, device->DeviceNumber, status);
+    TcliDebug("%s: HBA %d UpdateAdapterNVRAMFromFile returns %d", kFcUpdater, device->DeviceNumber, status);
     return status;
 }
 
 int UpdateAllOfType(const std::string& fileName, uint32_t nvramType, uint32_t hbaType, uint32_t subsystemId) {
-    constexpr const char* kOperation = "XMFGUpdateNVRAMFromFileToAllHBAs";
-    if (const int status = CheckHostAndFile(kOperation, fileName, kAdapterNotFound)) return status;
-    const auto goTo = [&](const char* loop, decltype(&XMFGUpdateNVRAMFromFileToAllHBAs) update) {
-        TcliDebug("%s: type %u goes to %s", kOperation, hbaType, loop);
-        return update(fileName, nvramType, hbaType, subsystemId);
+    if (const int status = CheckHostAndFile(kAllDispatcher, fileName, kAdapterNotFound)) return status;
+    const auto goTo = [&](const FamilyLoop& loop) {
+        TcliDebug("%s: type %u goes to %s", kAllDispatcher, hbaType, loop.name);
+        return loop(fileName, nvramType, hbaType, subsystemId);
     };
     switch (hbaType) {
         case adapter_type::kPewter:
-            TcliDebug("%s: type %u has nothing to update", kOperation, hbaType);
+            TcliDebug("%s: type %u has nothing to update", kAllDispatcher, hbaType);
             return kSuccess;
-        case adapter_type::kK4K:
-            return goTo("XMFGUpdateNVRAMFromFileToAllK4KHBAs", XMFGUpdateNVRAMFromFileToAllK4KHBAs);
-        case adapter_type::kTundra:
-            return goTo("XMFGUpdateNVRAMFromFileToAllTundraHBAs", XMFGUpdateNVRAMFromFileToAllTundraHBAs);
-        case adapter_type::kSteppe:
-            return goTo("XMFGUpdateNVRAMFromFileToAllSteppeHBAs", XMFGUpdateNVRAMFromFileToAllSteppeHBAs);
+        case adapter_type::kK4K: return goTo(kAllK4K);
+        case adapter_type::kTundra: return goTo(kAllTundra);
+        case adapter_type::kSteppe: return goTo(kAllSteppe);
         case adapter_type::k8Gb:
-        case adapter_type::kAnvil:
-            return goTo("XMFGUpdateNVRAMFromFileToAllFCHBAs", XMFGUpdateNVRAMFromFileToAllFCHBAs);
+        case adapter_type::kAnvil: return goTo(kAllFibreChannel);
         default:
-            TcliDebug("%s: type %u is unsupported", kOperation, hbaType);
+            TcliDebug("%s: type %u is unsupported", kAllDispatcher, hbaType);
             return ReportFailure(kAdapterNotFound, "Option is unsupported with selected HBA!");
     }
 }
@@ -336,7 +354,7 @@ int UpdateAllOfType(const std::string& fileName, uint32_t nvramType, uint32_t hb
 int XMFGUpdateNVRAMFromFileToHBAPort(SDMDevice* device, const std::string& fileName, uint32_t nvramType,
                                      uint32_t hbaType) {
     const int status = UpdatePortOfType(device, fileName, nvramType, hbaType);
-    TcliDebug("XMFGUpdateNVRAMFromFileToHBAPort: result %d", status);
+    TcliDebug("%s: result %d", kPortDispatcher, status);
     return status;
 }
 
@@ -358,43 +376,35 @@ int XMFGUpdateNVRAMFromFileToSteppeHBAPort(SDMDevice* device, const std::string&
 int XMFGUpdateNVRAMFromFileToFCHBAPort(SDMDevice* device, const std::string& fileName, uint32_t nvramType,
                                        uint32_t hbaType) {
     const int status = UpdateFibreChannelPort(device, fileName, nvramType, hbaType);
-    TcliDebug("XMFGUpdateNVRAMFromFileToFCHBAPort: result %d", status);
+    TcliDebug("%s: result %d", kFcUpdater, status);
     return status;
 }
 
 int XMFGUpdateNVRAMFromFileToAllHBAs(const std::string& fileName, uint32_t nvramType, uint32_t hbaType,
                                      uint32_t subsystemId) {
     const int status = UpdateAllOfType(fileName, nvramType, hbaType, subsystemId);
-    TcliDebug("XMFGUpdateNVRAMFromFileToAllHBAs: result %d", status);
+    TcliDebug("%s: result %d", kAllDispatcher, status);
     return status;
 }
 
 int XMFGUpdateNVRAMFromFileToAllK4KHBAs(const std::string& fileName, uint32_t nvramType, uint32_t hbaType,
                                         uint32_t subsystemId) {
-    const FamilyLoop loop{"XMFGUpdateNVRAMFromFileToAllK4KHBAs", XMFGUpdateNVRAMFromFileToK4KHBAPort,
-                          ChipsOfType(kK4K.hbaType), kNvramWriteFailed};
-    return loop(fileName, nvramType, hbaType, subsystemId);
+    return kAllK4K(fileName, nvramType, hbaType, subsystemId);
 }
 
 int XMFGUpdateNVRAMFromFileToAllTundraHBAs(const std::string& fileName, uint32_t nvramType, uint32_t hbaType,
                                            uint32_t subsystemId) {
-    const FamilyLoop loop{"XMFGUpdateNVRAMFromFileToAllTundraHBAs", XMFGUpdateNVRAMFromFileToTundraHBAPort,
-                          ChipsOfType(kTundra.hbaType), kAdapterNotFound};
-    return loop(fileName, nvramType, hbaType, subsystemId);
+    return kAllTundra(fileName, nvramType, hbaType, subsystemId);
 }
 
 int XMFGUpdateNVRAMFromFileToAllSteppeHBAs(const std::string& fileName, uint32_t nvramType, uint32_t hbaType,
                                            uint32_t subsystemId) {
-    const FamilyLoop loop{"XMFGUpdateNVRAMFromFileToAllSteppeHBAs", XMFGUpdateNVRAMFromFileToSteppeHBAPort,
-                          ChipsOfType(kSteppe.hbaType), kNvramWriteFailed};
-    return loop(fileName, nvramType, hbaType, subsystemId);
+    return kAllSteppe(fileName, nvramType, hbaType, subsystemId);
 }
 
 int XMFGUpdateNVRAMFromFileToAllFCHBAs(const std::string& fileName, uint32_t nvramType, uint32_t hbaType,
                                        uint32_t subsystemId) {
-    const FamilyLoop loop{"XMFGUpdateNVRAMFromFileToAllFCHBAs", XMFGUpdateNVRAMFromFileToFCHBAPort,
-                          ChipsOfType(hbaType), kAdapterNotFound};
-    return loop(fileName, nvramType, hbaType, subsystemId);
+    return kAllFibreChannel(fileName, nvramType, hbaType, subsystemId);
 }
 
 int XMFGPreserveNvramData(const SDMDevice& port, NvramImage& image, const NvramImage& current) {
