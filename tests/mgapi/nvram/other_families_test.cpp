@@ -1,6 +1,11 @@
 // The NVRAM paths that only some adapters take, and what the older front end prints of them.
 #include <pugixml.hpp>
 
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
 #include "formats/flash_layout.hpp"
 #include "mgapi/common/src/cli/option_state.hpp"
 #include "mgapi/common/src/cli/user_parameters.hpp"
@@ -20,6 +25,24 @@ namespace {
 
 using harness::PutFile;
 
+/// An operation, its result and texts that the lines it adds to the log must hold.
+struct LoggedCall {
+    const char* what;
+    std::function<int()> run;
+    int result;
+    std::vector<std::string> lines;
+};
+
+void ExpectEachLogs(std::span<const LoggedCall> calls) {
+    for (const auto& [what, run, result, lines] : calls) {
+        SCOPED_TRACE(what);
+        const size_t before = harness::LibraryLog().size();
+        EXPECT_EQ(run(), result);
+        const std::string log = harness::LibraryLog().substr(before);
+        for (const std::string& line : lines) EXPECT_THAT(log, HasSubstr(line));
+    }
+}
+
 TEST(Manufacturing, GivesAnFcoePortWithoutAnAddressThatOfItsBoard) {
     const struct {
         uint16_t chip;
@@ -36,6 +59,121 @@ TEST(Manufacturing, GivesAnFcoePortWithoutAnAddressThatOfItsBoard) {
         EXPECT_EQ(Slice(image, 64, 6), (Bytes{0x00, 0x0E, 0x1E, 0, 0, 7}));
         EXPECT_EQ(support::Sum32(image), 0U);
     }
+}
+
+// Each step of the manufacturing updates leaves a line in the log under the name of the operation that took it: the
+// region chosen by the port's family, NVRAM type and function, and the ENode MAC address before and after.
+TEST(Manufacturing, EveryStepLogsUnderItsOperation) {
+    // Ports 7 and 8 are a Tundra adapter's, 9 and 10 a K4K adapter's and 11 and 12 a Steppe adapter's, on PCI functions
+    // 0 and 1; port 1 is virtual and port 3 a Fibre Channel adapter's.
+    const Library library("mixed", {{"/adapters/5/device_id", "0x8044"}});
+    PutFile("/tmp/f", ChangedDefinition(library.port(7)));
+    PutFile("/tmp/fc", ChangedDefinition(library.port(3)));
+    harness::WriteRegion(3, 0xAA, Bytes(6), 64);
+    harness::StartLibraryLog();
+    const std::string tundra = "XMFGUpdateNVRAMFromFileToTundraHBAPort: ";
+    const std::string k4k = "XMFGUpdateNVRAMFromFileToK4KHBAPort: ";
+    const std::string steppe = "XMFGUpdateNVRAMFromFileToSteppeHBAPort: ";
+    const std::string port = "XMFGUpdateNVRAMFromFileToHBAPort: ";
+    const std::string fc = "XMFGUpdateNVRAMFromFileToFCHBAPort: ";
+    const std::string all = "XMFGUpdateNVRAMFromFileToAllHBAs: ";
+    const LoggedCall cases[] = {
+        {"no port",
+         [] { return XMFGUpdateNVRAMFromFileToHBAPort(nullptr, "/tmp/f", 1, 3); },
+         8,
+         {port + "no HBA", port + "result 8"}},
+        {"virtual port",
+         [&] { return XMFGUpdateNVRAMFromFileToHBAPort(library.port(1), "/tmp/f", 1, 3); },
+         8,
+         {port + "HBA 1 is a virtual port", port + "result 8"}},
+        {"FCoE NVRAM of a Tundra port",
+         [&] { return XMFGUpdateNVRAMFromFileToHBAPort(library.port(7), "/tmp/f", 1, 3); },
+         0,
+         {port + "HBA 7 type 3 goes to XMFGUpdateNVRAMFromFileToTundraHBAPort", tundra + "HBA 7 - ",
+          ", serial number CFD3004M00004", tundra + "HBA 7 NVRAM type 1, region 0xaa",
+          tundra + "HBA 7 region 0xaa read, ", tundra + "HBA 7 ENode MAC address 00:00:00:00:00:00, now ",
+          tundra + "HBA 7 XMFGUpdateNvramBuffer returns 0", tundra + "HBA 7 XMFGPreserveNvramData returns 0",
+          tundra + "HBA 7 check word 0x", tundra + "HBA 7 region 0xaa written", tundra + "result 0",
+          port + "result 0"}},
+        {"FC NVRAM of a Tundra port",
+         [&] { return XMFGUpdateNVRAMFromFileToTundraHBAPort(library.port(8), "/tmp/f", 0, 3); },
+         0,
+         {tundra + "HBA 8 NVRAM type 0, region 0x17", ", now 00:00:00:00:00:00", tundra + "HBA 8 region 0x17 written",
+          tundra + "result 0"}},
+        {"FC NVRAM of a K4K port",
+         [&] { return XMFGUpdateNVRAMFromFileToK4KHBAPort(library.port(9), "/tmp/f", 0, 2); },
+         0,
+         {k4k + "HBA 9 NVRAM type 0, region 0x17", k4k + "HBA 9 region 0x17 written", k4k + "result 0"}},
+        {"FCoE NVRAM of a Steppe port",
+         [&] { return XMFGUpdateNVRAMFromFileToSteppeHBAPort(library.port(12), "/tmp/f", 1, 6); },
+         0,
+         {steppe + "HBA 12 NVRAM type 1, region 0xac", steppe + "HBA 12 region 0xac written", steppe + "result 0"}},
+        {"a port of another family",
+         [&] { return XMFGUpdateNVRAMFromFileToK4KHBAPort(library.port(7), "/tmp/f", 1, 2); },
+         82,
+         {k4k + "HBA 7 is not a port of type 2", k4k + "result 82"}},
+        {"Fibre Channel port",
+         [&] { return XMFGUpdateNVRAMFromFileToHBAPort(library.port(3), "/tmp/fc", 0, 5); },
+         0,
+         {port + "HBA 3 type 5 goes to XMFGUpdateNVRAMFromFileToFCHBAPort",
+          fc + "HBA 3 UpdateAdapterNVRAMFromFile returns 0", fc + "result 0", port + "result 0"}},
+        {"Fibre Channel port asked for its FCoE NVRAM",
+         [&] { return XMFGUpdateNVRAMFromFileToFCHBAPort(library.port(3), "/tmp/fc", 1, 5); },
+         8,
+         {fc + "HBA 3 has no NVRAM of type 1", fc + "result 8"}},
+        {"unknown type",
+         [&] { return XMFGUpdateNVRAMFromFileToHBAPort(library.port(3), "/tmp/fc", 0, 4); },
+         8,
+         {fc + "HBA 3 is not a port of type 4", fc + "result 8", port + "result 8"}},
+        {"Tundra ports of another subsystem",
+         [] { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 3, 0x1234); },
+         0,
+         {all + "type 3 goes to XMFGUpdateNVRAMFromFileToAllTundraHBAs",
+          "XMFGUpdateNVRAMFromFileToAllTundraHBAs: Skipping HBA instance 0, not of the family",
+          "XMFGUpdateNVRAMFromFileToAllTundraHBAs: Skipping HBA instance 1, a virtual port",
+          "XMFGUpdateNVRAMFromFileToAllTundraHBAs: Skipping HBA instance 7, subsystem id 0x",
+          "XMFGUpdateNVRAMFromFileToAllTundraHBAs: 0 failed, result 0", all + "result 0"}},
+        {"every K4K port",
+         [] { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 2, kAnySubsystem); },
+         0,
+         {all + "type 2 goes to XMFGUpdateNVRAMFromFileToAllK4KHBAs", k4k + "HBA 9 NVRAM type 1, region 0x15",
+          k4k + "HBA 10 NVRAM type 1, region 0x17", "XMFGUpdateNVRAMFromFileToAllK4KHBAs: HBA 9 returns 0",
+          "XMFGUpdateNVRAMFromFileToAllK4KHBAs: HBA 10 returns 0",
+          "XMFGUpdateNVRAMFromFileToAllK4KHBAs: 0 failed, result 0", all + "result 0"}},
+        {"the oldest type",
+         [] { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 1, kAnySubsystem); },
+         0,
+         {all + "type 1 has nothing to update", all + "result 0"}},
+        {"64 Gb type",
+         [] { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 9, kAnySubsystem); },
+         8,
+         {all + "type 9 is unsupported", all + "result 8"}},
+        {"no file",
+         [] { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/none", 1, 3, kAnySubsystem); },
+         1,
+         {all + "file /tmp/none unusable (1)", all + "result 1"}},
+        {"no file for a family loop",
+         [] { return XMFGUpdateNVRAMFromFileToAllSteppeHBAs("/tmp/none", 1, 6, kAnySubsystem); },
+         1,
+         {"XMFGUpdateNVRAMFromFileToAllSteppeHBAs: file /tmp/none unusable (1)",
+          "XMFGUpdateNVRAMFromFileToAllSteppeHBAs: result 1"}},
+    };
+    ExpectEachLogs(cases);
+    // The address logged after the change is the board's, which the region now holds; an FC NVRAM holds none.
+    const Bytes mac = Slice(harness::ReadRegion(3, 0xAA), 64, 6);
+    ASSERT_NE(mac, Bytes(6));
+    EXPECT_THAT(harness::LibraryLog(), HasSubstr("ENode MAC address 00:00:00:00:00:00, now " +
+                                                 support::Format("%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1],
+                                                                 mac[2], mac[3], mac[4], mac[5])));
+    EXPECT_EQ(Slice(harness::ReadRegion(3, 0x17), 64, 6), Bytes(6));
+
+    // A region that cannot be read stops the update before anything is written.
+    harness::FailChannel(Callback::ReadFlash);
+    const size_t before = harness::LibraryLog().size();
+    const size_t writes = harness::CallCount(Callback::WriteFlash);
+    EXPECT_EQ(XMFGUpdateNVRAMFromFileToTundraHBAPort(library.port(7), "/tmp/f", 1, 3), 82);
+    EXPECT_THAT(harness::LibraryLog().substr(before), HasSubstr(tundra + "HBA 7 region 0xaa unreadable"));
+    EXPECT_EQ(harness::CallCount(Callback::WriteFlash), writes);
 }
 
 TEST(NvramFile, A4GbPortKeepsItsFirmwareSettings) {
@@ -75,12 +213,7 @@ TEST(NvramDefaults, ARegionListedWithoutASizeFails) {
 TEST(NvramDefaults, EveryStepLogsUnderItsOperation) {
     Library library("mixed");
     harness::StartLibraryLog();
-    const struct {
-        const char* what;
-        std::function<int()> run;
-        int result;
-        std::vector<std::string> lines;
-    } cases[] = {
+    const LoggedCall cases[] = {
         {"no port",
          [] { return RestoreDefaultNVRAM(nullptr); },
          8,
@@ -132,13 +265,7 @@ TEST(NvramDefaults, EveryStepLogsUnderItsOperation) {
           "RestoreNVRAMDefaultAllHBAs: HBA 3 RestoreNVRAMDefault returns 0",
           "RestoreNVRAMDefaultAllHBAs: 0 failed, result 0"}},
     };
-    for (const auto& [what, run, result, lines] : cases) {
-        SCOPED_TRACE(what);
-        const size_t before = harness::LibraryLog().size();
-        EXPECT_EQ(run(), result);
-        const std::string log = harness::LibraryLog().substr(before);
-        for (const std::string& line : lines) EXPECT_THAT(log, HasSubstr(line));
-    }
+    ExpectEachLogs(cases);
     // Both pairs of subsystem ids are those of the image that is checked, not of the port's own NVRAM. The two pairs
     // are read from the same bytes of a 512-byte image.
     Bytes image = ReadNvram(0);
