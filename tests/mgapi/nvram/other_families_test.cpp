@@ -122,10 +122,10 @@ TEST(Manufacturing, EveryStepLogsUnderItsOperation) {
           port + "result 0"}},
         {"FC NVRAM of a Tundra port",
          [&](Library& library) {
-             const Bytes before = Slice(harness::ReadRegion(3, 0x17), 64, 6);
+             // An FC NVRAM holds no address, even one that the region held.
+             harness::WriteRegion(3, 0x17, Bytes{0x00, 0x0E, 0x1E, 0x01, 0x02, 0x03}, 64);
              const int status = XMFGUpdateNVRAMFromFileToTundraHBAPort(library.port(8), "/tmp/f", 0, 3);
-             // An FC NVRAM holds no address.
-             ExpectLogLine(tundra + "HBA 8 ENode MAC address " + macText(before) + ", now 00:00:00:00:00:00");
+             ExpectLogLine(tundra + "HBA 8 ENode MAC address 00:0E:1E:01:02:03, now 00:00:00:00:00:00");
              EXPECT_EQ(Slice(harness::ReadRegion(3, 0x17), 64, 6), Bytes(6));
              return status;
          },
@@ -139,6 +139,10 @@ TEST(Manufacturing, EveryStepLogsUnderItsOperation) {
          [](Library& library) { return XMFGUpdateNVRAMFromFileToSteppeHBAPort(library.port(12), "/tmp/f", 1, 6); },
          0,
          {steppe + "HBA 12 NVRAM type 1, region 0xac", steppe + "HBA 12 region 0xac written", steppe + "result 0"}},
+        {"a port asked for by another family's updater",
+         [](Library& library) { return XMFGUpdateNVRAMFromFileToK4KHBAPort(library.port(7), "/tmp/f", 1, 3); },
+         82,
+         {k4k + "HBA 7 type 3 is another family's", k4k + "result 82"}},
         {"a port of another family",
          [](Library& library) { return XMFGUpdateNVRAMFromFileToK4KHBAPort(library.port(7), "/tmp/f", 1, 2); },
          82,
