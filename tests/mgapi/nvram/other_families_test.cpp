@@ -25,21 +25,36 @@ namespace {
 
 using harness::PutFile;
 
-/// An operation, its result and texts that the lines it adds to the log must hold.
+/// Expects a line of the library log to start with `start`, after the type that begins every line.
+void ExpectLogLine(const std::string& start) {
+    const std::string log = harness::LibraryLog();
+    for (const std::string_view line : support::Tokens(log, "\n")) {
+        const size_t type = line.find(": ");
+        if (type != std::string_view::npos && line.substr(type + 2).starts_with(start)) return;
+    }
+    ADD_FAILURE() << "no line starts with \"" << start << "\" in\n" << log;
+}
+
+/// An operation, its result and the starts of lines that it adds to the log.
 struct LoggedCall {
     const char* what;
-    std::function<int()> run;
+    std::function<int(Library&)> run;
     int result;
     std::vector<std::string> lines;
 };
 
-void ExpectEachLogs(std::span<const LoggedCall> calls) {
+/// Runs each call on a "mixed" host of its own, with the settings and after `prepare`, so that no call depends on
+/// what an earlier one changed, and with the log started just before it.
+void ExpectEachLogs(
+    std::span<const LoggedCall> calls, const std::vector<harness::Setting>& settings = {},
+    const std::function<void(Library&)>& prepare = [](Library&) {}) {
     for (const auto& [what, run, result, lines] : calls) {
         SCOPED_TRACE(what);
-        const size_t before = harness::LibraryLog().size();
-        EXPECT_EQ(run(), result);
-        const std::string log = harness::LibraryLog().substr(before);
-        for (const std::string& line : lines) EXPECT_THAT(log, HasSubstr(line));
+        Library library("mixed", settings);
+        prepare(library);
+        harness::StartLibraryLog();
+        EXPECT_EQ(run(library), result);
+        for (const std::string& line : lines) ExpectLogLine(line);
     }
 }
 
@@ -66,11 +81,14 @@ TEST(Manufacturing, GivesAnFcoePortWithoutAnAddressThatOfItsBoard) {
 TEST(Manufacturing, EveryStepLogsUnderItsOperation) {
     // Ports 7 and 8 are a Tundra adapter's, 9 and 10 a K4K adapter's and 11 and 12 a Steppe adapter's, on PCI functions
     // 0 and 1; port 1 is virtual and port 3 a Fibre Channel adapter's.
-    const Library library("mixed", {{"/adapters/5/device_id", "0x8044"}});
-    PutFile("/tmp/f", ChangedDefinition(library.port(7)));
-    PutFile("/tmp/fc", ChangedDefinition(library.port(3)));
-    harness::WriteRegion(3, 0xAA, Bytes(6), 64);
-    harness::StartLibraryLog();
+    const auto prepare = [](Library& library) {
+        PutFile("/tmp/f", ChangedDefinition(library.port(7)));
+        PutFile("/tmp/fc", ChangedDefinition(library.port(3)));
+        harness::WriteRegion(3, 0xAA, Bytes(6), 64);
+    };
+    const auto macText = [](const Bytes& mac) {
+        return support::Format("%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
+    };
     const std::string tundra = "XMFGUpdateNVRAMFromFileToTundraHBAPort: ";
     const std::string k4k = "XMFGUpdateNVRAMFromFileToK4KHBAPort: ";
     const std::string steppe = "XMFGUpdateNVRAMFromFileToSteppeHBAPort: ";
@@ -79,54 +97,71 @@ TEST(Manufacturing, EveryStepLogsUnderItsOperation) {
     const std::string all = "XMFGUpdateNVRAMFromFileToAllHBAs: ";
     const LoggedCall cases[] = {
         {"no port",
-         [] { return XMFGUpdateNVRAMFromFileToHBAPort(nullptr, "/tmp/f", 1, 3); },
+         [](Library&) { return XMFGUpdateNVRAMFromFileToHBAPort(nullptr, "/tmp/f", 1, 3); },
          8,
          {port + "no HBA", port + "result 8"}},
         {"virtual port",
-         [&] { return XMFGUpdateNVRAMFromFileToHBAPort(library.port(1), "/tmp/f", 1, 3); },
+         [](Library& library) { return XMFGUpdateNVRAMFromFileToHBAPort(library.port(1), "/tmp/f", 1, 3); },
          8,
          {port + "HBA 1 is a virtual port", port + "result 8"}},
         {"FCoE NVRAM of a Tundra port",
-         [&] { return XMFGUpdateNVRAMFromFileToHBAPort(library.port(7), "/tmp/f", 1, 3); },
+         [&](Library& library) {
+             const int status = XMFGUpdateNVRAMFromFileToHBAPort(library.port(7), "/tmp/f", 1, 3);
+             ExpectLogLine(tundra + "HBA 7 - " + library.port(7)->model() + ", serial number CFD3004M00004");
+             // The address logged after the change is the board's, which the region now holds.
+             const Bytes mac = Slice(harness::ReadRegion(3, 0xAA), 64, 6);
+             EXPECT_NE(mac, Bytes(6));
+             ExpectLogLine(tundra + "HBA 7 ENode MAC address 00:00:00:00:00:00, now " + macText(mac));
+             return status;
+         },
          0,
-         {port + "HBA 7 type 3 goes to XMFGUpdateNVRAMFromFileToTundraHBAPort", tundra + "HBA 7 - ",
-          ", serial number CFD3004M00004", tundra + "HBA 7 NVRAM type 1, region 0xaa",
-          tundra + "HBA 7 region 0xaa read, ", tundra + "HBA 7 ENode MAC address 00:00:00:00:00:00, now ",
+         {port + "HBA 7 type 3 goes to XMFGUpdateNVRAMFromFileToTundraHBAPort",
+          tundra + "HBA 7 NVRAM type 1, region 0xaa", tundra + "HBA 7 region 0xaa read, ",
           tundra + "HBA 7 XMFGUpdateNvramBuffer returns 0", tundra + "HBA 7 XMFGPreserveNvramData returns 0",
           tundra + "HBA 7 check word 0x", tundra + "HBA 7 region 0xaa written", tundra + "result 0",
           port + "result 0"}},
         {"FC NVRAM of a Tundra port",
-         [&] { return XMFGUpdateNVRAMFromFileToTundraHBAPort(library.port(8), "/tmp/f", 0, 3); },
+         [&](Library& library) {
+             // An FC NVRAM holds no address, even one that the region held.
+             harness::WriteRegion(3, 0x17, Bytes{0x00, 0x0E, 0x1E, 0x01, 0x02, 0x03}, 64);
+             const int status = XMFGUpdateNVRAMFromFileToTundraHBAPort(library.port(8), "/tmp/f", 0, 3);
+             ExpectLogLine(tundra + "HBA 8 ENode MAC address 00:0E:1E:01:02:03, now 00:00:00:00:00:00");
+             EXPECT_EQ(Slice(harness::ReadRegion(3, 0x17), 64, 6), Bytes(6));
+             return status;
+         },
          0,
-         {tundra + "HBA 8 NVRAM type 0, region 0x17", ", now 00:00:00:00:00:00", tundra + "HBA 8 region 0x17 written",
-          tundra + "result 0"}},
+         {tundra + "HBA 8 NVRAM type 0, region 0x17", tundra + "HBA 8 region 0x17 written", tundra + "result 0"}},
         {"FC NVRAM of a K4K port",
-         [&] { return XMFGUpdateNVRAMFromFileToK4KHBAPort(library.port(9), "/tmp/f", 0, 2); },
+         [](Library& library) { return XMFGUpdateNVRAMFromFileToK4KHBAPort(library.port(9), "/tmp/f", 0, 2); },
          0,
          {k4k + "HBA 9 NVRAM type 0, region 0x17", k4k + "HBA 9 region 0x17 written", k4k + "result 0"}},
         {"FCoE NVRAM of a Steppe port",
-         [&] { return XMFGUpdateNVRAMFromFileToSteppeHBAPort(library.port(12), "/tmp/f", 1, 6); },
+         [](Library& library) { return XMFGUpdateNVRAMFromFileToSteppeHBAPort(library.port(12), "/tmp/f", 1, 6); },
          0,
          {steppe + "HBA 12 NVRAM type 1, region 0xac", steppe + "HBA 12 region 0xac written", steppe + "result 0"}},
+        {"a port asked for by another family's updater",
+         [](Library& library) { return XMFGUpdateNVRAMFromFileToK4KHBAPort(library.port(7), "/tmp/f", 1, 3); },
+         82,
+         {k4k + "HBA 7 type 3 is another family's", k4k + "result 82"}},
         {"a port of another family",
-         [&] { return XMFGUpdateNVRAMFromFileToK4KHBAPort(library.port(7), "/tmp/f", 1, 2); },
+         [](Library& library) { return XMFGUpdateNVRAMFromFileToK4KHBAPort(library.port(7), "/tmp/f", 1, 2); },
          82,
          {k4k + "HBA 7 is not a port of type 2", k4k + "result 82"}},
         {"Fibre Channel port",
-         [&] { return XMFGUpdateNVRAMFromFileToHBAPort(library.port(3), "/tmp/fc", 0, 5); },
+         [](Library& library) { return XMFGUpdateNVRAMFromFileToHBAPort(library.port(3), "/tmp/fc", 0, 5); },
          0,
          {port + "HBA 3 type 5 goes to XMFGUpdateNVRAMFromFileToFCHBAPort",
           fc + "HBA 3 UpdateAdapterNVRAMFromFile returns 0", fc + "result 0", port + "result 0"}},
         {"Fibre Channel port asked for its FCoE NVRAM",
-         [&] { return XMFGUpdateNVRAMFromFileToFCHBAPort(library.port(3), "/tmp/fc", 1, 5); },
+         [](Library& library) { return XMFGUpdateNVRAMFromFileToFCHBAPort(library.port(3), "/tmp/fc", 1, 5); },
          8,
          {fc + "HBA 3 has no NVRAM of type 1", fc + "result 8"}},
         {"unknown type",
-         [&] { return XMFGUpdateNVRAMFromFileToHBAPort(library.port(3), "/tmp/fc", 0, 4); },
+         [](Library& library) { return XMFGUpdateNVRAMFromFileToHBAPort(library.port(3), "/tmp/fc", 0, 4); },
          8,
          {fc + "HBA 3 is not a port of type 4", fc + "result 8", port + "result 8"}},
         {"Tundra ports of another subsystem",
-         [] { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 3, 0x1234); },
+         [](Library&) { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 3, 0x1234); },
          0,
          {all + "type 3 goes to XMFGUpdateNVRAMFromFileToAllTundraHBAs",
           "XMFGUpdateNVRAMFromFileToAllTundraHBAs: Skipping HBA instance 0, not of the family",
@@ -134,46 +169,41 @@ TEST(Manufacturing, EveryStepLogsUnderItsOperation) {
           "XMFGUpdateNVRAMFromFileToAllTundraHBAs: Skipping HBA instance 7, subsystem id 0x",
           "XMFGUpdateNVRAMFromFileToAllTundraHBAs: 0 failed, result 0", all + "result 0"}},
         {"every K4K port",
-         [] { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 2, kAnySubsystem); },
+         [](Library&) { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 2, kAnySubsystem); },
          0,
          {all + "type 2 goes to XMFGUpdateNVRAMFromFileToAllK4KHBAs", k4k + "HBA 9 NVRAM type 1, region 0x15",
           k4k + "HBA 10 NVRAM type 1, region 0x17", "XMFGUpdateNVRAMFromFileToAllK4KHBAs: HBA 9 returns 0",
           "XMFGUpdateNVRAMFromFileToAllK4KHBAs: HBA 10 returns 0",
           "XMFGUpdateNVRAMFromFileToAllK4KHBAs: 0 failed, result 0", all + "result 0"}},
         {"the oldest type",
-         [] { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 1, kAnySubsystem); },
+         [](Library&) { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 1, kAnySubsystem); },
          0,
          {all + "type 1 has nothing to update", all + "result 0"}},
         {"64 Gb type",
-         [] { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 9, kAnySubsystem); },
+         [](Library&) { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/f", 1, 9, kAnySubsystem); },
          8,
          {all + "type 9 is unsupported", all + "result 8"}},
         {"no file",
-         [] { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/none", 1, 3, kAnySubsystem); },
+         [](Library&) { return XMFGUpdateNVRAMFromFileToAllHBAs("/tmp/none", 1, 3, kAnySubsystem); },
          1,
          {all + "file /tmp/none unusable (1)", all + "result 1"}},
         {"no file for a family loop",
-         [] { return XMFGUpdateNVRAMFromFileToAllSteppeHBAs("/tmp/none", 1, 6, kAnySubsystem); },
+         [](Library&) { return XMFGUpdateNVRAMFromFileToAllSteppeHBAs("/tmp/none", 1, 6, kAnySubsystem); },
          1,
          {"XMFGUpdateNVRAMFromFileToAllSteppeHBAs: file /tmp/none unusable (1)",
           "XMFGUpdateNVRAMFromFileToAllSteppeHBAs: result 1"}},
+        {"unreadable region",
+         [](Library& library) {
+             // It stops the update before anything is written.
+             harness::FailChannel(Callback::ReadFlash);
+             const int status = XMFGUpdateNVRAMFromFileToTundraHBAPort(library.port(7), "/tmp/f", 1, 3);
+             EXPECT_EQ(harness::CallCount(Callback::WriteFlash), 0U);
+             return status;
+         },
+         82,
+         {tundra + "HBA 7 region 0xaa unreadable"}},
     };
-    ExpectEachLogs(cases);
-    // The address logged after the change is the board's, which the region now holds; an FC NVRAM holds none.
-    const Bytes mac = Slice(harness::ReadRegion(3, 0xAA), 64, 6);
-    ASSERT_NE(mac, Bytes(6));
-    EXPECT_THAT(harness::LibraryLog(), HasSubstr("ENode MAC address 00:00:00:00:00:00, now " +
-                                                 support::Format("%02X:%02X:%02X:%02X:%02X:%02X", mac[0], mac[1],
-                                                                 mac[2], mac[3], mac[4], mac[5])));
-    EXPECT_EQ(Slice(harness::ReadRegion(3, 0x17), 64, 6), Bytes(6));
-
-    // A region that cannot be read stops the update before anything is written.
-    harness::FailChannel(Callback::ReadFlash);
-    const size_t before = harness::LibraryLog().size();
-    const size_t writes = harness::CallCount(Callback::WriteFlash);
-    EXPECT_EQ(XMFGUpdateNVRAMFromFileToTundraHBAPort(library.port(7), "/tmp/f", 1, 3), 82);
-    EXPECT_THAT(harness::LibraryLog().substr(before), HasSubstr(tundra + "HBA 7 region 0xaa unreadable"));
-    EXPECT_EQ(harness::CallCount(Callback::WriteFlash), writes);
+    ExpectEachLogs(cases, {{"/adapters/5/device_id", "0x8044"}}, prepare);
 }
 
 TEST(NvramFile, A4GbPortKeepsItsFirmwareSettings) {
@@ -209,65 +239,122 @@ TEST(NvramDefaults, ARegionListedWithoutASizeFails) {
     EXPECT_EQ(RestoreNVRAMDefaultAllHBAs(), 63) << "although the last port is restored";
 }
 
-// Each step of the restores and of their checks leaves a line in the log, under the name of the operation that took it.
+// Each step of the restores and of their checks leaves a line in the log, which starts with the name of the operation
+// that took it.
 TEST(NvramDefaults, EveryStepLogsUnderItsOperation) {
-    Library library("mixed");
-    harness::StartLibraryLog();
+    // Port 0 keeps its defaults in a region of its own, port 1 is virtual, port 3 is an 8 Gb port and port 13 a 32 Gb
+    // one; the 8 Gb adapter is the second.
+    const auto minLinkSpeed = [](const SDMDevice* port) {
+        uint32_t speed = 1;
+        const int status = GetAdapterNvramMinLinkSpeed(port, speed);
+        EXPECT_EQ(speed, port ? port->DeviceCurrentNVRAM[56] : 0U);
+        return status;
+    };
     const LoggedCall cases[] = {
         {"no port",
-         [] { return RestoreDefaultNVRAM(nullptr); },
+         [](Library&) { return RestoreDefaultNVRAM(nullptr); },
          8,
          {"RestoreDefaultNVRAM: no HBA", "RestoreDefaultNVRAM: result 8"}},
         {"virtual port",
-         [&] { return RestoreDefaultNVRAM(library.port(1)); },
+         [](Library& library) { return RestoreDefaultNVRAM(library.port(1)); },
          286,
          {"RestoreDefaultNVRAM: HBA 1 is a virtual port", "RestoreDefaultNVRAM: result 286"}},
         {"BIOS image",
-         [&] { return RestoreDefaultNVRAM(library.port(3)); },
+         [](Library& library) { return RestoreDefaultNVRAM(library.port(3)); },
          0,
          {"RestoreNVRAMDefault: HBA 3 - ", "RestoreNVRAMDefault: HBA 3 reads region 0x7 into ",
           "RestoreNVRAMDefault: defaults at byte ", "RestoreNVRAMDefault: Default SSVID=0x",
           "RestoreNVRAMDefault: HBA 3 updateNVRam returns 0",
           "RestoreDefaultNVRAM: HBA 3 RestoreNVRAMDefault returns 0, reboot 0", "RestoreDefaultNVRAM: result 0"}},
+        {"defaults of another board",
+         [](Library& library) {
+             library.port(3)->DeviceCurrentNVRAM[504] ^= 0x01;
+             return RestoreNVRAMDefault(library.port(3));
+         },
+         10,
+         {"RestoreNVRAMDefault: the BIOS image holds the defaults of another board"}},
+        {"defaults cut off by the BIOS image's end",
+         [](Library& library) {
+             const Bytes bios = harness::ReadRegion(1, 0x07);
+             harness::WriteRegion(1, 0x07, Bytes{0}, support::ByteView(bios).chars().find("MEHCP "));
+             harness::WriteRegion(1, 0x07, Bytes{'M', 'E', 'H', 'C', 'P', ' '}, bios.size() - 100);
+             const int status = RestoreNVRAMDefault(library.port(3));
+             EXPECT_EQ(harness::CallCount(Callback::WriteNvram), 0U);
+             return status;
+         },
+         10,
+         {"RestoreNVRAMDefault: the defaults at byte "}},
         {"own region",
-         [&] { return RestoreNVRAMDefault(library.port(0)); },
+         [](Library& library) { return RestoreNVRAMDefault(library.port(0)); },
          0,
          {"RestoreNVRAMDefault: HBA 0 keeps its defaults in a region of its own",
           "RestoreNVRAMDefaultFromFlash: HBA 0 region 0x191, boot from SAN 0",
           "RestoreNVRAMDefaultFromFlash: region 0x191 read, ", "ValidateNvramData: Current SSVID=0x",
           "ValidateNvramData: Default SSVID0=0x", "RestoreNVRAMDefaultFromFlash: HBA 0 defaults stored, activated 1"}},
         {"no region",
-         [&] { return RestoreNVRAMDefaultFromFlash(library.port(3)); },
+         [](Library& library) { return RestoreNVRAMDefaultFromFlash(library.port(3)); },
          121,
          {"RestoreNVRAMDefaultFromFlash: HBA 3 has no region of defaults"}},
         {"probe",
-         [&] { return IsNvramRestoreDefaultFromFlashSupport(library.port(2)); },
+         [](Library& library) { return IsNvramRestoreDefaultFromFlashSupport(library.port(2)); },
          0,
          {"IsNvramRestoreDefaultFromFlashSupport: HBA 2 region 0x193 size ", "ValidateNvramData: Default SSVID0=0x",
           "IsNvramRestoreDefaultFromFlashSupport: HBA 2 result 0"}},
         {"probe of a BIOS image",
-         [&] { return IsNvramRestoreDefaultFromFlashSupport(library.port(3)); },
+         [](Library& library) { return IsNvramRestoreDefaultFromFlashSupport(library.port(3)); },
          0,
          {"IsNvramRestoreDefaultFromFlashSupport: HBA 3 restores from its BIOS image"}},
         {"probe without a port",
-         [] { return IsNvramRestoreDefaultFromFlashSupport(nullptr); },
+         [](Library&) { return IsNvramRestoreDefaultFromFlashSupport(nullptr); },
          8,
          {"IsNvramRestoreDefaultFromFlashSupport: no HBA"}},
         {"zeros",
-         [&] { return ValidateNvramData(library.port(0), Bytes(512)); },
+         [](Library& library) { return ValidateNvramData(library.port(0), Bytes(512)); },
          35,
          {"ValidateNvramData: Current SSVID=0x", "ValidateNvramData: invalid image of 512 bytes"}},
         {"all ports",
-         RestoreNVRAMDefaultAllHBAs,
+         [](Library&) { return RestoreNVRAMDefaultAllHBAs(); },
          0,
          {"RestoreNVRAMDefaultAllHBAs: HBA 0 RestoreNVRAMDefault returns 0",
           "RestoreNVRAMDefaultAllHBAs: HBA 1 ignored, a virtual port",
           "RestoreNVRAMDefaultAllHBAs: HBA 3 RestoreNVRAMDefault returns 0",
           "RestoreNVRAMDefaultAllHBAs: 0 failed, result 0"}},
+        {"minimum link speed of a 32 Gb port",
+         [&](Library& library) {
+             library.port(13)->DeviceCurrentNVRAM[56] = 0x16;
+             return minLinkSpeed(library.port(13));
+         },
+         0,
+         {"GetAdapterNvramMinLinkSpeed: HBA 13 minimum link speed 22"}},
+        {"minimum link speed of another port",
+         [&](Library& library) {
+             library.port(3)->DeviceCurrentNVRAM[56] = 0;
+             return minLinkSpeed(library.port(3));
+         },
+         0,
+         {"GetAdapterNvramMinLinkSpeed: HBA 3 minimum link speed 0"}},
+        {"minimum link speed without a port",
+         [&](Library&) { return minLinkSpeed(nullptr); },
+         -1,
+         {"GetAdapterNvramMinLinkSpeed: no HBA"}},
+        {"fixed data rate",
+         [](Library& library) {
+             library.port(13)->DeviceCurrentNVRAM[56] = 0x16;
+             return static_cast<int>(IsFixedDataRate(library.port(13)));
+         },
+         1,
+         {"GetAdapterNvramMinLinkSpeed: HBA 13 minimum link speed 22",
+          "IsFixedDataRate: GetAdapterNvramMinLinkSpeed returns 0, speed 22"}},
+        {"fixed data rate without a port",
+         [](Library&) { return static_cast<int>(IsFixedDataRate(nullptr)); },
+         0,
+         {"GetAdapterNvramMinLinkSpeed: no HBA", "IsFixedDataRate: GetAdapterNvramMinLinkSpeed returns -1, speed 0"}},
     };
     ExpectEachLogs(cases);
     // Both pairs of subsystem ids are those of the image that is checked, not of the port's own NVRAM. The two pairs
     // are read from the same bytes of a 512-byte image.
+    const Library library("mixed");
+    harness::StartLibraryLog();
     Bytes image = ReadNvram(0);
     image[504] ^= 0x01;
     support::SealSum32(image, 508);

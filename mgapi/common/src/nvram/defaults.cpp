@@ -98,19 +98,33 @@ std::optional<ByteView> FindDefaults(ByteView biosImage, size_t size) {
         TcliDebug("RestoreNVRAMDefault: the BIOS image holds no defaults");
         return std::nullopt;
     }
-    TcliDebug("RestoreNVRAMDefault: defaults at byte %zu of the BIOS image", marker + kMarkerLetters);
-    return biosImage.slice(marker + kMarkerLetters, size);
+    const size_t start = marker + kMarkerLetters;
+    // A marker too near the end leaves no whole image to copy, and counts as none.
+    const auto defaults = biosImage.slice(start, size);
+    if (!defaults) {
+        TcliDebug("RestoreNVRAMDefault: the defaults at byte %zu of the BIOS image are cut off at byte %zu", start,
+                  biosImage.size());
+        return std::nullopt;
+    }
+    TcliDebug("RestoreNVRAMDefault: defaults at byte %zu of the BIOS image", start);
+    return defaults;
 }
 
 int RestoreFromBiosImage(SDMDevice& port) {
     Bytes biosImage;
     if (const int status = ReadBiosImage(port, biosImage)) return status;
     const auto defaults = FindDefaults(biosImage, NvramSize(port));
-    NvramImage image = ToNvramImage(defaults.value_or(ByteView()));
+    // Without defaults the image would be all zeros, which the id check lets through on a port whose own subsystem ids
+    // are zero: writing it would wipe the port's NVRAM. No defaults is refused as those of another board are.
+    if (!defaults) return kImageDoesNotFit;
+    NvramImage image = ToNvramImage(*defaults);
+    // The ids are read at their places in a 512-byte image also on the chips with 256 bytes of NVRAM, where they lie
+    // past the defaults' end: the defaults' side then reads the zeros that pad them, and the check refuses only a port
+    // whose own image holds ids there. We keep it so rather than read settings inside the 256 bytes as ids.
     const NvramSubsystemIds ids = GetNvramSubsystemIds(port, image);
     TcliDebug("RestoreNVRAMDefault: Default SSVID=0x%04x SSDID=0x%04x", ids.vendor, ids.device);
-    if (!defaults || ids != GetNvramSubsystemIds(port)) {
-        TcliDebug("RestoreNVRAMDefault: The BIOS image has no defaults for this adapter");
+    if (ids != GetNvramSubsystemIds(port)) {
+        TcliDebug("RestoreNVRAMDefault: the BIOS image holds the defaults of another board");
         return kImageDoesNotFit;
     }
     AnnounceRestore(port, DisplayModel(port));
@@ -119,8 +133,8 @@ int RestoreFromBiosImage(SDMDevice& port) {
     return status;
 }
 
-/// `operation` names the caller in the log.
-NvramOutcome Restore(const char* operation, SDMDevice& port) {
+/// The restore's status with its message for the user; `operation` names the caller in the log.
+NvramOutcome RestoreWithMessage(const char* operation, SDMDevice& port) {
     const int status = RestoreNVRAMDefault(&port);
     const bool reboot = IsNoRebootRequired() == 0;
     TcliDebug("%s: HBA %d RestoreNVRAMDefault returns %d, reboot %d", operation, port.DeviceNumber, status, reboot);
@@ -158,7 +172,7 @@ int RestoreDefaultNVRAM(SDMDevice* device) {
         TcliDebug("RestoreDefaultNVRAM: HBA %d is a virtual port", device->DeviceNumber);
         status = ReportUnavailableOnVirtualPort(*device);
     } else {
-        status = ReportNvramOutcome(Restore("RestoreDefaultNVRAM", *device));
+        status = ReportNvramOutcome(RestoreWithMessage("RestoreDefaultNVRAM", *device));
     }
     if (bXmlOutPut != 0) SetNoRebootRequired(0);
     TcliDebug("RestoreDefaultNVRAM: result %d", status);
@@ -180,7 +194,7 @@ int RestoreNVRAMDefaultAllHBAs() {
             ReportPortOutcome(port, {kVirtualPortRefused, IgnoredVirtualPortText(port)});
             continue;
         }
-        NvramOutcome outcome = Restore("RestoreNVRAMDefaultAllHBAs", port);
+        NvramOutcome outcome = RestoreWithMessage("RestoreNVRAMDefaultAllHBAs", port);
         outcome.reboot = true;
         last = ReportPortOutcome(port, outcome);
         if (last != kSuccess) ++failures;
@@ -248,6 +262,8 @@ int RestoreNVRAMDefaultFromFlash(SDMDevice* device) {
         TcliDebug("RestoreNVRAMDefaultFromFlash: HBA %d defaults not stored", device->DeviceNumber);
         return kNvramImageInvalid;
     }
+    // A port that boots from SAN keeps its firmware running, so the new settings wait for a reboot: the flag says so,
+    // where a flag of 1 regardless would tell the user that nothing more is needed.
     SetNoRebootRequired(activate ? 1 : 0);
     // Otherwise a later save, or a write that starts from the cache, would bring the old settings back.
     device->DeviceCurrentNVRAM = ToNvramImage(image);
@@ -308,14 +324,19 @@ int ValidateNvramData(const SDMDevice* device, ByteView image) {
 
 int GetAdapterNvramMinLinkSpeed(const SDMDevice* device, uint32_t& speed) {
     speed = 0;
-    if (device == nullptr) return kFailure;
+    if (device == nullptr) {
+        TcliDebug("GetAdapterNvramMinLinkSpeed: no HBA");
+        return kFailure;
+    }
     if (CoreGetHCPType(device) == kChipAnvil) speed = device->DeviceCurrentNVRAM[kMinLinkSpeedByte];
+    TcliDebug("GetAdapterNvramMinLinkSpeed: HBA %d minimum link speed %u", device->DeviceNumber, speed);
     return kSuccess;
 }
 
 bool IsFixedDataRate(const SDMDevice* device) {
     uint32_t speed = 0;
-    GetAdapterNvramMinLinkSpeed(device, speed);
+    const int status = GetAdapterNvramMinLinkSpeed(device, speed);
+    TcliDebug("IsFixedDataRate: GetAdapterNvramMinLinkSpeed returns %d, speed %u", status, speed);
     return speed != 0;
 }
 

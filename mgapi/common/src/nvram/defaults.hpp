@@ -21,7 +21,7 @@ int RestoreNVRAMDefaultAllHBAs();
 int RestoreNVRAMDefault(SDMDevice* device);
 
 /// From the port's own region. Returns 0, kAdapterUnsupported, kOutOfMemory, a status of the region readers, or
-/// kNvramImageInvalid.
+/// kNvramImageInvalid when the region is listed without a size, its image is invalid or it could not be stored.
 int RestoreNVRAMDefaultFromFlash(SDMDevice* device);
 
 /// 0 when nothing stands against that, else the reason.

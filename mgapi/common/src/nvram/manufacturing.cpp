@@ -174,7 +174,7 @@ int UpdatePortOfFamily(const ConvergedFamily& family, SDMDevice* device, const s
                        uint32_t nvramType, uint32_t hbaType) {
     if (!IsPortOfType(family.name, device, hbaType)) return family.refusal;
     if (hbaType != family.hbaType) {
-        TcliDebug("%s: HBA %d: type %u is another family's", family.name, device->DeviceNumber, hbaType);
+        TcliDebug("%s: HBA %d type %u is another family's", family.name, device->DeviceNumber, hbaType);
         return family.refusal;
     }
     TcliDebug("%s: HBA %d - %s, serial number %s", family.name, device->DeviceNumber, DisplayModel(*device).c_str(),

@@ -198,9 +198,10 @@ int SetFCTargetLinkSpeedAllTargetsAllHBAs() {
             continue;
         }
         last = SetAllAndReport(&device, false).result;
-        text.add(last, IsFailure(last));
-        failed |= last != kSuccess;
-        if (last == kSuccess) ++done;
+        const bool portFailed = IsFailure(last);
+        text.add(last, portFailed);
+        failed |= portFailed;
+        if (!portFailed) ++done;
     }
     if (!bXmlOutPut) return text.result();
     Report({.status = failed ? 1 : 0, .reboot = !failed || done != 0, .head = false, .withText = failed},
