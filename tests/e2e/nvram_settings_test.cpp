@@ -569,6 +569,8 @@ TEST(BootConfig, TheLogGivesEnableBitsAsNumbersAndNamesTheRead) {
         const std::string log = logged([&] { result = kBoot(verb.c_str()); });
         EXPECT_EQ(result.message(), "Failed, Boot Config read failed");
         EXPECT_TRUE(support::Contains(log, boot + line + "\r\n")) << log;
+        const std::string routine = line.substr(0, line.find(':'));
+        EXPECT_FALSE(support::Contains(log, boot + routine + ": Exiting")) << log;
     }
 }
 

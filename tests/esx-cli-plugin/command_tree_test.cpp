@@ -159,6 +159,19 @@ TEST(CommandClass, DropsTheLibrarysOutputWhenTheOutputLogIsALink) {
     EXPECT_EQ(harness::FileContent("/etc/victim"), "");
 }
 
+// A worker's exit is logged when it comes to its end, and not after a step has failed it.
+TEST(CommandClass, LogsTheExitOfAWorkerOnlyAtItsNormalEnd) {
+    dwDbgLevel = kLogInformation;
+    for (const auto& [code, ends] : {std::pair{"0", true}, {"13", false}, {"6", false}}) {
+        SCOPED_TRACE(code);
+        std::remove("/var/tmp/plugin_tests.log");
+        Execute({"-t", "lamp", "setcli", code});
+        const std::string log = harness::FileContent("/var/tmp/plugin_tests.log");
+        EXPECT_THAT(log, testing::HasSubstr("Lamp::CmdSetCommon: Entered\r\n"));
+        EXPECT_EQ(log.find("Lamp::CmdSetCommon: Exiting\r\n") != std::string::npos, ends);
+    }
+}
+
 // The log gives each number as the document shows it.
 TEST(CommandClass, LogsANumberAsTheDocumentShowsIt) {
     constexpr Verb kCount{.name = "get",

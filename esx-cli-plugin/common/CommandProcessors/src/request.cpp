@@ -49,8 +49,12 @@ Result Request::run() {
         NrxDebug::Print(kLogDebug, "%s::%sCommon: Output memory alloc failed", table_.className, routine_.c_str());
         result = kNoMemory;
     }
-    if (result != kSuccess) showFailure(result);
-    log("Exiting");
+    // The exit is logged only when the worker comes to its end, which a worker that a step failed does not.
+    if (result == kSuccess) {
+        log("Exiting");
+    } else {
+        showFailure(result);
+    }
     return result;
 }
 
