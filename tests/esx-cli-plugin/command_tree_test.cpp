@@ -39,7 +39,7 @@ constexpr Verb kVerbs[] = {
                   .subjectField = "Test",
                   .subject = "Ping",
                   .messageField = "Result",
-                  .failureFields = [](Request& request) { request.flag("On", false); }},
+                  .failureFields = [](Request& request) { request.boolean("On", false); }},
      .twinName = "runcli",
      .twinDescription = "runs"},
 };
