@@ -94,15 +94,15 @@ SD_API HBA_STATUS CPQFC_NpivQosTuneSlo(HBA_HANDLE handle, HP_NPIV_QOS_PARAM* par
 
 SD_API HBA_STATUS CPQFC_NpivGetQos(HBA_HANDLE handle, HP_NPIV_QOS_PARAM* parameters) {
     return HandleForVirtualPort(__func__, handle, parameters, [&](const HbaCall& call) {
-        return call.translateAnswer(cvfcapi_get_npiv_qos_config(call.port, MutableBytesOf(*parameters)),
-                                    "): get driver cache failed. status=");
+        return call.translateComplete(cvfcapi_get_npiv_qos_config(call.port, MutableBytesOf(*parameters)),
+                                      "): get driver cache failed. status=");
     });
 }
 
 SD_API HBA_STATUS CPQFC_NpivQosGetPerf(HBA_HANDLE handle, HP_NPIV_QOS_PERF* performance) {
     return HandleForVirtualPort(__func__, handle, performance, [&](const HbaCall& call) {
-        return call.translateAnswer(cvfcapi_get_npiv_qos_perf(call.port, MutableBytesOf(*performance)),
-                                    "): get npiv qos perf failed. status=");
+        return call.translateComplete(cvfcapi_get_npiv_qos_perf(call.port, MutableBytesOf(*performance)),
+                                      "): get npiv qos perf failed. status=");
     });
 }
 
@@ -119,8 +119,8 @@ SD_API HBA_STATUS CPQFC_NpivQosGetList(HBA_HANDLE handle, HP_NPIV_QOS_LIST* list
         .before = {CheckHeader(list), {list && list->NumOfEntries != 0, ": Invalid number of entries."}}};
     return HandleNpiv(__func__, handle, kInterfacePhysical, rules, [&](const HbaCall& call) {
         const size_t size = offsetof(HP_NPIV_QOS_LIST, Vp) + list->NumOfEntries * sizeof(HP_NPIV_QOS_VP);
-        return call.translateAnswer(cvfcapi_get_npiv_qos_list(call.port, Out(list, size)),
-                                    "): get npiv qos list failed. status=");
+        return call.translateComplete(cvfcapi_get_npiv_qos_list(call.port, Out(list, size)),
+                                      "): get npiv qos list failed. status=");
     });
 }
 

@@ -65,7 +65,7 @@ HBA_STATUS StoreInFlash(const HbaCall& call, ByteView config) {
     const DriverStatus status = cvfcapi_write_flash(call.port, region, range->start);
     // Only a write that completed counts: an overrun or underrun here is a failure, and the driver is then not
     // handed a configuration that the flash does not hold.
-    return status == kDriverOk ? HBA_STATUS_OK : call.failure(status, "): flash write failed. status=");
+    return call.translateComplete(status, "): flash write failed. status=");
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ SD_API HBA_STATUS CPQFC_QosGetConfig(HBA_HANDLE handle, HBA_UINT32 qos_config_si
             const DriverStatus status = range
                                             ? cvfcapi_read_flash(call.port, config.clamp(0, range->size), range->start)
                                             : cvfcapi_get_qos_config(call.port, config);
-            return call.translateAnswer(status, kFailed);
+            return call.translateComplete(status, kFailed);
         });
 }
 

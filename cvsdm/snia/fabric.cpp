@@ -67,9 +67,10 @@ HBA_STATUS cvfcapi_send_rls(const HbaCall& call, const HBA_WWN& object, void* bu
     const DriverStatus status =
         own ? cvfcapi_get_statistics(call.port, counters, detail)
             : cvfcapi_get_port_statistics(call.port, DestinationByPortName(object.wwn), counters, detail);
+    // The counters come only with status 0, so an overrun or underrun leaves no reply to send either.
     if (status != kDriverOk) {
         size = 0;
-        return call.translateAnswer(status, "): get stats failed. stat=", {detail, " detail_stat="});
+        return call.translateComplete(status, "): get stats failed. stat=", {detail, " detail_stat="});
     }
     call.info("): got local hba data. Copying.");
     const MutableByteView response = Out(buffer, size);
@@ -135,6 +136,7 @@ SD_API HBA_STATUS cvhba_GetRNIDMgmtInfo(HBA_HANDLE handle, HBA_MGMTINFO* pinfo) 
 
 SD_API HBA_STATUS cvhba_SendRLS(HBA_HANDLE handle, HBA_WWN, HBA_WWN destWWN, void* pRspBuffer,
                                 HBA_UINT32* pRspBufferSize) {
+    // Without the size there is no room to know of, and no place to say that the reply failed.
     const HbaRules rules{.before = {{!cvfcapi_is_wwn_zero(destWWN.wwn)}}, .after = {{pRspBufferSize != nullptr}}};
     return Handle(__func__, handle, rules,
                   [&](const HbaCall& call) { return cvfcapi_send_rls(call, destWWN, pRspBuffer, *pRspBufferSize); });

@@ -64,4 +64,8 @@ HBA_STATUS HbaCall::failure(DriverStatus status, const char* text, Detail detail
     return result == HBA_STATUS_OK ? HBA_STATUS_ERROR : result;
 }
 
+HBA_STATUS HbaCall::translateComplete(DriverStatus status, const char* text, Detail detail) const {
+    return status == kDriverOk ? HBA_STATUS_OK : failure(status, text, detail);
+}
+
 }  // namespace cvsdm

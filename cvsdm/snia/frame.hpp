@@ -25,13 +25,18 @@ struct HbaCall : Trace {
 
     /// For a request without an answer, which the driver may as well finish later.
     HBA_STATUS translate(DriverStatus status, const char* text) const;
-    /// For a request with an answer: while it is pending there is none, so the caller is told to come again.
+    /// For a request whose wrapper hands out its answer with an overrun or underrun too: while it is pending there is
+    /// none, so the caller is told to come again.
     HBA_STATUS translateAnswer(DriverStatus status, const char* text, Detail detail = {}) const;
     /// For a handler that stops with its output unfilled: never HBA_STATUS_OK.
     HBA_STATUS failure(DriverStatus status, const char* text, Detail detail = {}) const;
+    /// For a request whose wrapper hands out its answer only with status 0: after an overrun or underrun the output
+    /// holds nothing of it, so only status 0 gives HBA_STATUS_OK and any other is a `failure`.
+    HBA_STATUS translateComplete(DriverStatus status, const char* text, Detail detail = {}) const;
 };
 
-/// The checks of a handler's arguments, before and after the handle is looked up.
+/// The checks of a handler's arguments, before and after the handle is looked up. A pointer that the handler would
+/// write through and that the caller left null is one of them: a bad argument, HBA_STATUS_ERROR_ARG, not a crash.
 struct HbaRules {
     std::initializer_list<Check> before;
     std::initializer_list<Check> after;

@@ -1,10 +1,10 @@
 // INQUIRY, REPORT LUNS and READ CAPACITY, each in the standard's first and second form.
-#include "formats/scsi.hpp"
+#include "cvsdm/snia/scsi.hpp"
 
 #include <bit>
 
-#include "cvsdm/driver/passthru.hpp"
-#include "cvsdm/snia/frame.hpp"
+#include "cvsdm/driver/records_passthru.hpp"
+#include "formats/scsi.hpp"
 
 namespace cvsdm {
 namespace {
@@ -15,6 +15,8 @@ using formats::kInquiryEvpd;
 using formats::ReadCapacityCdb;
 using formats::ReportLunsCdb;
 
+// As long as the driver's record holds.
+constexpr size_t kMaxCdbLength = sizeof(cv_scsi_passthru_data::Cdb);
 // SCSI-2 carries the LUN in the top bits of CDB byte 1.
 constexpr unsigned kCdbLunShift = 5;
 
@@ -29,7 +31,7 @@ uint16_t DriverLun(HBA_UINT64 fcLUN) {
 
 HBA_STATUS FindAddress(const HbaCall& call, const HBA_WWN& target, HBA_UINT64 fcLUN, EXT_SCSI_ADDR& address) {
     const DriverStatus status = cvfcapi_wwpn_to_scsiaddr(call.port, target.wwn, address);
-    if (status != kDriverOk) return call.failure(status, "): wwpn to scsiaddr failed. status=");
+    if (status != kDriverOk) return call.translateComplete(status, "): wwpn to scsiaddr failed. status=");
     address.Lun = DriverLun(fcLUN);
     return HBA_STATUS_OK;
 }
@@ -56,14 +58,21 @@ void DumpResponse(const HbaCall& call, const Dumps& dumps, OutBytes response) {
     call.dump(dumps.responseBits, ": after SendScsiPassThru callback. RspBuffer=", response);
 }
 
+}  // namespace
+
 HBA_STATUS cvhba_SendScsiPassThru(cv_priv_db& port, const EXT_SCSI_ADDR& address, const ScsiCommand& command) {
     const HbaCall call{Trace(__func__, port), port};
     call.info(") entered. Tgt=", address.Target.value(), " LUN=", address.Lun.value());
+    if (command.cdb.size() > kMaxCdbLength) {
+        return call.fail(HBA_STATUS_ERROR, "): invalid cdb length=", command.cdb.size());
+    }
     Clear(command.sense);
     if (!command.response.data()) return call.fail(HBA_STATUS_ERROR, "): Invalid direction. No valid buffer pointers.");
     ScsiReply reply;
     return SendToAddress(call, address, command, reply, "): scsi passthru failed. status=");
 }
+
+namespace {
 
 /// What a handler makes of a command that was sent and failed.
 enum class Failure : uint8_t { kTranslated, kPlainError };

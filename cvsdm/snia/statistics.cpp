@@ -22,7 +22,7 @@ constexpr auto kLinkEvents = std::to_array<CodePair>({
 HBA_STATUS ReadCounters(const HbaCall& call, EXT_HBA_PORT_STAT& counters, const char* detailLabel) {
     uint32_t detail = 0;
     const DriverStatus status = cvfcapi_get_statistics(call.port, counters, detail);
-    return status == kDriverOk ? HBA_STATUS_OK : call.failure(status, kStatisticsFailed, {detail, detailLabel});
+    return call.translateComplete(status, kStatisticsFailed, {detail, detailLabel});
 }
 
 HBA_PORTSTATISTICS PortStatistics(const cv_priv_db& port, const EXT_HBA_PORT_STAT& counters) {

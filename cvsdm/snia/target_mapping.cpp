@@ -49,6 +49,9 @@ std::vector<FcpLun> ReportedLuns(const HbaCall& call, const TGT_LUN_DATA_ENTRY& 
     return luns;
 }
 
+// A target's `Data` has one byte per LUN number up to 4,095. A flat-addressed LUN (first byte 0x40 to 0x7F) is taken
+// by its number within the flat space, without the address method bits (40 05 is LUN 5, 41 2C is LUN 300), so that
+// it finds its byte there and is reported under that number; read whole, it would lie beyond `Data`.
 uint32_t LunNumber(const FcpLun& lun) {
     if ((lun[0] & kAddressMethodMask) == kFlatAddressing) return cvfcapi_get_lun_addr(lun);
     return ByteView(lun).read<support::be16>().value();
@@ -118,13 +121,17 @@ HBA_STATUS cvfcapi_fcp_target_mapping(const HbaCall& call, Table table, HBA_UINT
                      " actual count copied=", table.size());
 }
 
+constexpr const char* kFirstVersion = "cvhba_GetFcpTargetMapping";
+
 bool IsMapped(HBA_STATUS status) { return status == HBA_STATUS_OK || status == HBA_STATUS_ERROR_MORE_DATA; }
 
-/// The mapping of the first version, into `table`, and its trace. What was found is traced whatever the outcome, so
-/// that a failure still shows how far the mapping came.
+/// The mapping of the first version, into `table`, and its trace: "found" is the total handed back in `total` (after
+/// a failed read of the targets, the port's count of targets, or the caller's count when the port could not be
+/// read), and "copied" the number of entries written into `table`, which is 0 after any failure.
 HBA_STATUS MapTargets(const HbaCall& call, Table table, HBA_UINT32& total) {
     const HBA_STATUS status = cvfcapi_fcp_target_mapping(call, table, total);
-    call.info("): found ", total, " entries, copied ", std::min<size_t>(total, table.size()), " entries.");
+    const size_t copied = IsMapped(status) ? std::min<size_t>(total, table.size()) : 0;
+    call.info("): found ", total, " entries, copied ", copied, " entries.");
     if (!IsMapped(status)) call.error("): get fcp target mapping failed. ret=", status);
     return status;
 }
@@ -132,23 +139,26 @@ HBA_STATUS MapTargets(const HbaCall& call, Table table, HBA_UINT32& total) {
 }  // namespace
 
 SD_API HBA_STATUS cvhba_GetFcpTargetMapping(HBA_HANDLE handle, HBA_FCPTARGETMAPPING* mapping) {
-    return Handle(__func__, handle, {.after = {{mapping != nullptr}}}, [&](const HbaCall& call) {
+    // Without a table there is nowhere to write the total: a bad argument, not a crash.
+    return Handle(kFirstVersion, handle, {.after = {{mapping != nullptr}}}, [&](const HbaCall& call) {
         return MapTargets(call, Entries(mapping->entry, mapping->NumberOfEntries), mapping->NumberOfEntries);
     });
 }
 
 SD_API HBA_STATUS cvhba_FcpTargetMappingV2(HBA_HANDLE handle, HBA_WWN, HBA_FCPTARGETMAPPINGV2* pmapping) {
+    // Without a table there is nowhere to write the total: a bad argument, not a crash.
     return Handle(__func__, handle, {.after = {{pmapping != nullptr}}}, [&](const HbaCall& call) {
         // The caller's count sizes the work table, so a count beyond any memory is refused here.
         std::vector<HBA_FCPSCSIENTRY> table;
         if (!support::TryResize(table, pmapping->NumberOfEntries)) {
             return call.fail(HBA_STATUS_ERROR, "): malloc failed. Exiting");
         }
-        // The second version maps into a table of the first, and its trace says so: the lines of that mapping carry
-        // the first version's name, as they would if it had been called.
+        // The second version runs the first on a table of the first's kind, so its trace shows that handler's entry,
+        // its lines and its exit under the first version's name. Like that table, the count holds the room until the
+        // mapping stores its total.
         HBA_UINT32 total = pmapping->NumberOfEntries;
-        const HbaCall first{Trace("cvhba_GetFcpTargetMapping", handle), call.port};
-        const HBA_STATUS status = MapTargets(first, table, total);
+        const HBA_STATUS status =
+            Handle(kFirstVersion, handle, {}, [&](const HbaCall& first) { return MapTargets(first, table, total); });
         if (!IsMapped(status)) return call.fail(status, "): get FCP Target Mapping failed. ret=", status);
         pmapping->NumberOfEntries = total;
         const auto entries = Entries(pmapping->entry, std::min<size_t>(total, table.size()));

@@ -17,6 +17,8 @@ struct SettingValues {
     std::span<const std::uint32_t> numbers{};
     std::uint32_t largest = 0;
     bool isFlag = false;
+    /// For a flag: its value 1 switches off what its option speaks of switching on.
+    bool disables = false;
 
     bool holds(std::uint64_t value) const;
     /// The value that decimal digits spell, when it is one of these.
@@ -25,13 +27,15 @@ struct SettingValues {
     std::optional<std::uint32_t> parse(const NrxStringT& word) const;
     /// The word for a value, or "Unknown". A flag takes whatever is not 0 for 1.
     const char* wordFor(std::uint32_t value) const;
+    /// For a flag: whether a field that holds `value` has the setting on, as the word for it says.
+    bool enables(std::uint32_t value) const { return (value != 0) != disables; }
 };
 
 inline constexpr CodeText kEnableWords[] = {{0, OUT_FALSE}, {1, OUT_TRUE}};
 inline constexpr CodeText kDisableWords[] = {{0, OUT_TRUE}, {1, OUT_FALSE}};
 inline constexpr SettingValues kEnableBit{.words = kEnableWords, .isFlag = true};
 /// A bit that switches off what its option speaks of switching on.
-inline constexpr SettingValues kDisableBit{.words = kDisableWords, .isFlag = true};
+inline constexpr SettingValues kDisableBit{.words = kDisableWords, .isFlag = true, .disables = true};
 
 constexpr SettingValues UpTo(std::uint32_t largest) { return {.largest = largest}; }
 

@@ -560,6 +560,9 @@ TEST(BootConfig, TheLogGivesEnableBitsAsNumbersAndNamesTheRead) {
         }
     }
 
+    // The failures run on the last host of the loop, whose 0x2532 reads its NVRAM through the driver's ReadNvram.
+    // The newer chips keep their NVRAM in a flash region and read it with ReadFlash, so on them this fault fails
+    // nothing.
     FailChannel(Callback::ReadNvram);
     const NamedValues reads = {{"get", "CmdGetCommon: Get HBA Params Info failed err=6"},
                                {"setFile", "CmdSetFileCommon: Get Boot Config failed err=6"},
@@ -569,6 +572,8 @@ TEST(BootConfig, TheLogGivesEnableBitsAsNumbersAndNamesTheRead) {
         const std::string log = logged([&] { result = kBoot(verb.c_str()); });
         EXPECT_EQ(result.message(), "Failed, Boot Config read failed");
         EXPECT_TRUE(support::Contains(log, boot + line + "\r\n")) << log;
+        const std::string routine = line.substr(0, line.find(':'));
+        EXPECT_FALSE(support::Contains(log, boot + routine + ": Exiting")) << log;
     }
 }
 

@@ -39,7 +39,7 @@ constexpr Verb kVerbs[] = {
                   .subjectField = "Test",
                   .subject = "Ping",
                   .messageField = "Result",
-                  .failureFields = [](Request& request) { request.flag("On", false); }},
+                  .failureFields = [](Request& request) { request.boolean("On", false); }},
      .twinName = "runcli",
      .twinDescription = "runs"},
 };
@@ -157,6 +157,19 @@ TEST(CommandClass, DropsTheLibrarysOutputWhenTheOutputLogIsALink) {
     EXPECT_EQ(result, 0U);
     EXPECT_EQ(output, TextDocument("S:\nMessage: Success\nReboot Required: true\nL: I:\nData: a\nb\n"));
     EXPECT_EQ(harness::FileContent("/etc/victim"), "");
+}
+
+// A worker's exit is logged when it comes to its end, and not after a step has failed it.
+TEST(CommandClass, LogsTheExitOfAWorkerOnlyAtItsNormalEnd) {
+    dwDbgLevel = kLogInformation;
+    for (const auto& [code, ends] : {std::pair{"0", true}, {"13", false}, {"6", false}}) {
+        SCOPED_TRACE(code);
+        std::remove("/var/tmp/plugin_tests.log");
+        Execute({"-t", "lamp", "setcli", code});
+        const std::string log = harness::FileContent("/var/tmp/plugin_tests.log");
+        EXPECT_THAT(log, testing::HasSubstr("Lamp::CmdSetCommon: Entered\r\n"));
+        EXPECT_EQ(log.find("Lamp::CmdSetCommon: Exiting\r\n") != std::string::npos, ends);
+    }
 }
 
 // The log gives each number as the document shows it.

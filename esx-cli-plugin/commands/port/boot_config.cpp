@@ -195,11 +195,11 @@ void ReadBootConfigFromFile(const Request& request, const StagedFile& file, P& r
 
 void DisplayBootConfigInfo(Request& request, const PortRef& port, const P& record) {
     request.showItem([&] {
-        request.enableBit("Boot From Selected Device", record.EnableSelectableBoot != 0);
+        request.textLoggedAsBit("Boot From Selected Device", record.EnableSelectableBoot != 0);
         if (kFabricAssignedLun.isRefusedOn(port)) {
             request.text("Fabric Assigned Boot Lun", OUT_NA);
         } else {
-            request.enableBit("Fabric Assigned Boot Lun", record.EnableFabricAssignBootLun != 0);
+            request.textLoggedAsBit("Fabric Assigned Boot Lun", record.EnableFabricAssignBootLun != 0);
         }
         for (const Slot& slot : kSlots) {
             const BootTarget target = TargetIn(slot, record);
@@ -209,25 +209,36 @@ void DisplayBootConfigInfo(Request& request, const PortRef& port, const P& recor
     });
 }
 
-/// `what` names the read in the log line of its failure: get calls it by the name that the parameters' read has.
-P ReadBootSettings(const Request& request, const PortRef& port, const char* what = "Get Boot Config",
-                   const char* when = "") {
+/// How a command's log names its read of the boot settings, in the line of the read's failure and in that of an
+/// output log that cannot be opened for it.
+struct BootRead {
+    const char* name;
+    const char* when;  ///< ends the output log's line, as " before read"
+};
+
+// get calls its read by the name that the parameters' read has.
+constexpr BootRead kGetRead{.name = "Get HBA Params Info", .when = ""};
+constexpr BootRead kSetFileRead{.name = "Get Boot Config", .when = ""};
+constexpr BootRead kSetRead{.name = "Get Boot Config", .when = " before read"};
+
+/// The settings of the adapter's stored NVRAM; fails the request with kCfgReadFailed when they cannot be read.
+P ReadBootSettings(const Request& request, const PortRef& port, const BootRead& read) {
     P record{};
     request.callOrFail(
-        kCfgReadFailed, what, [&] { return MGAPI_GetBootDeviceInfo(port.device(), &record, MGAPI_INITIAL_MODE); },
-        when);
+        kCfgReadFailed, read.name, [&] { return MGAPI_GetBootDeviceInfo(port.device(), &record, MGAPI_INITIAL_MODE); },
+        read.when);
     return record;
 }
 
 void CmdGetCommon(Request& request) {
     const PortRef port = ResolvePhysicalPort(request);
-    DisplayBootConfigInfo(request, port, ReadBootSettings(request, port, "Get HBA Params Info"));
+    DisplayBootConfigInfo(request, port, ReadBootSettings(request, port, kGetRead));
 }
 
 void CmdSetFileCommon(Request& request) {
     const PortRef port = ResolvePhysicalPort(request);
     const StagedFile file(request, kStagedKind);  // before the read, as `StageOptions` explains
-    P record = ReadBootSettings(request, port);
+    P record = ReadBootSettings(request, port, kSetFileRead);
     file.stage(BootConfigValues(record), [&] {
         StagedValues chosen = ChosenBootConfig(request, port);
         P staged = record;  // what the file keeps must be usable too, before anything is written
@@ -240,7 +251,7 @@ void CmdSetFileCommon(Request& request) {
 
 void CmdSetCommon(Request& request) {
     const PortRef port = ResolvePhysicalPort(request);
-    P record = ReadBootSettings(request, port, "Get Boot Config", " before read");
+    P record = ReadBootSettings(request, port, kSetRead);
     const StagedFile file(request, kStagedKind);
     file.consume([&] {
         ReadBootConfigFromFile(request, file, record);

@@ -33,7 +33,7 @@ bool IsModeOn(const Request& request, const PortRef& port) {
 
 void DisplayDPortDiagInfo(Request& request, const PortRef& port) {
     const bool on = IsModeOn(request, port);
-    request.showSuccess([&] { request.flag(OUT_DPORT_MODE, on); });
+    request.showSuccess([&] { request.boolean(OUT_DPORT_MODE, on); });
 }
 
 void CmdGetCommon(Request& request) { DisplayDPortDiagInfo(request, ResolveStandUpPort(request, IsTundraFCOrLater)); }
@@ -70,8 +70,8 @@ void CmdRunCommon(Request& request) {
     request.showItem([&] { DisplayDPortDiagResult(request, result); });
 }
 
-constexpr ResultDocument kModeDocument{.structName = OUT_STRUCT_NAME,
-                                       .failureFields = [](Request& request) { request.flag(OUT_DPORT_MODE, false); }};
+constexpr ResultDocument kModeDocument{
+    .structName = OUT_STRUCT_NAME, .failureFields = [](Request& request) { request.boolean(OUT_DPORT_MODE, false); }};
 
 constexpr Verb kVerbs[] = {
     {.name = "get",

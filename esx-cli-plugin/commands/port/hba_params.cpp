@@ -116,7 +116,8 @@ void DisplayParameter(Request& request, const PortRef& port, const Parameter& pa
     } else if (parameter.field == &P::DataRate && value == kRate16Or10Gb && IsTundraCNAAdapter(port.chip())) {
         request.text(parameter.label, "10_Gbps");
     } else if (applies && rule.values.isFlag) {
-        request.enableBit(parameter.label, std::string_view(rule.values.wordFor(value)) == OUT_TRUE);
+        // The log gives the setting as shown, 1 for "true": for a disable bit that is the field's value inverted.
+        request.textLoggedAsBit(parameter.label, rule.values.enables(value));
     } else {
         request.text(parameter.label, applies ? rule.values.wordFor(value) : OUT_NA);
     }

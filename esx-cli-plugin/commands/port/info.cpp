@@ -123,7 +123,7 @@ void DisplayLockdown(Request& request, const MGAPI_CHIPPROPERTY& chip, const Loc
         if (!IsFerruleOrLater(chip)) return request.text(label, OUT_NA);
         const char* word = OUT_UNKNOWN;
         if (lockdown) word = status == MGAPI_SUCCESS ? TrueOrFalse(locked != 0) : TextOf(kLockdownFailures, status);
-        request.spelledNumber(label, word, locked);
+        request.textLoggedAsNumber(label, word, locked);
     };
     show("Config Lockdown", states.bConfig, states.bConfigRetVal);
     show("Firmware Update Lockdown", states.bFW, states.bFWRetVal);

@@ -203,33 +203,70 @@ TEST(Cpqfc, NpivQosTakesEachRequestOnItsKindOfPort) {
     EXPECT_EQ(CPQFC_NpivEnableQos(OpenChip(0x2281)), 2U);
 }
 
-TEST(Cpqfc, QosReadsCountAnOverrunOrUnderrunAsAnswered) {
+// The QoS wrappers hand out an answer only with status 0, so an overrun or underrun must not read as one.
+TEST(Cpqfc, QosReadsReportNoAnswerAfterAnOverrunOrUnderrun) {
     OpenChip(0x2532, 1, {kWithVirtualPort});
     int physical = 0;
     ASSERT_EQ(SDOpenDevice(0, &physical), 0U);
     HP_NPIV_QOS_LIST list{{'H', 'Q', 'V', 'P'}, 1, 1};
     ASSERT_EQ(CPQFC_NpivQosGetList(physical, &list), 0U);
-    HP_NPIV_QOS_PARAM level{.Signature = {'H', 'Q', 'V', 'P'}, .Version = 1};
-    support::CopyBytes(level.WWPN, list.Vp[0].WWPN);
-    support::CopyBytes(level.WWNN, list.Vp[0].WWNN);
+    const HP_NPIV_QOS_LIST listed = list;
+    HP_NPIV_QOS_PARAM level{.Signature = {'H', 'Q', 'V', 'P'}, .Version = 1, .SloValue = 40};
+    support::CopyBytes(level.WWPN, listed.Vp[0].WWPN);
+    support::CopyBytes(level.WWNN, listed.Vp[0].WWNN);
+    ASSERT_EQ(CPQFC_NpivSetQos(physical, &level), 0U);
+    constexpr HBA_UINT64 kNotRead = 0xEEEEEEEEEEEEEEEE;
     HP_NPIV_QOS_PERF performance{};
-    support::CopyBytes(MutableBytesOf(performance), BytesOf(level).first(24));
     HP_QOS_CONFIG config{};
-    const std::tuple<const char*, Callback, std::function<HBA_STATUS()>> reads[] = {
-        {"NpivGetQos", Callback::HostSideQos, [&] { return CPQFC_NpivGetQos(physical, &level); }},
-        {"NpivQosGetPerf", Callback::HostSideQos, [&] { return CPQFC_NpivQosGetPerf(physical, &performance); }},
-        {"NpivQosGetList", Callback::VportList, [&] { return CPQFC_NpivQosGetList(physical, &list); }},
+    ASSERT_EQ(CPQFC_QosSetConfig(physical, 48, &(config = Config(0))), 0U);
+    // Each read starts from a request that holds none of the answer, and must end with the answer in it.
+    const std::tuple<const char*, Callback, std::function<HBA_STATUS()>, std::function<bool()>> reads[] = {
+        {"NpivGetQos", Callback::HostSideQos,
+         [&] {
+             level.SloValue = 0;
+             return CPQFC_NpivGetQos(physical, &level);
+         },
+         [&] { return level.SloValue == 40; }},
+        {"NpivQosGetPerf", Callback::HostSideQos,
+         [&] {
+             performance = {.InputMegaBytes = kNotRead};
+             support::CopyBytes(MutableBytesOf(performance), BytesOf(level).first(24));
+             return CPQFC_NpivQosGetPerf(physical, &performance);
+         },
+         [&] { return performance.InputMegaBytes != kNotRead; }},
+        {"NpivQosGetList", Callback::VportList,
+         [&] {
+             list = {{'H', 'Q', 'V', 'P'}, 1, 1};
+             return CPQFC_NpivQosGetList(physical, &list);
+         },
+         [&] { return Wwn(list.Vp[0].WWPN) == Wwn(listed.Vp[0].WWPN); }},
         {"QosGetConfig", Callback::FcpPrio,
          [&] {
              config = {{'H', 'Q', 'O', 'S'}, 1, 0, 0, 0, 0, 0, 0, {}};
              return CPQFC_QosGetConfig(physical, sizeof(config), &config);
-         }},
+         },
+         [&] { return config.Entry[0].Tag == 3; }},
     };
-    for (const uint32_t driverStatus : {7U, 8U}) {
-        for (const auto& [name, callback, run] : reads) {
-            AnswerOnly(callback, driverStatus);
-            EXPECT_EQ(run(), 0U) << name << " driver status " << driverStatus;
+    for (const uint32_t driverStatus : {0U, 7U, 8U}) {
+        for (const auto& [name, callback, run, answered] : reads) {
+            SCOPED_TRACE(testing::Message() << name << " driver status " << driverStatus);
+            harness::ClearFaults();
+            if (driverStatus != 0) AnswerStatus(callback, driverStatus);
+            const HBA_STATUS status = run();
+            EXPECT_EQ(std::pair(status, answered()), driverStatus == 0 ? std::pair(0U, true) : std::pair(1U, false));
         }
+    }
+}
+
+// A read of the flash stops at a chunk that was not answered in full, so the region was not read.
+TEST(Cpqfc, QosConfigurationFromFlashIsNotReadAfterAnOverrunOrUnderrun) {
+    const HBA_HANDLE handle = OpenChip(0x2261, 1, {{"/adapters/0/ports/1/function", "2"}});
+    HP_QOS_CONFIG config = Config(2);
+    ASSERT_EQ(CPQFC_QosSetConfig(handle, 48, &config), 0U);
+    for (const uint32_t driverStatus : {7U, 8U}) {
+        AnswerOnly(Callback::ReadFlash, driverStatus);
+        config = Config(2);
+        EXPECT_EQ(CPQFC_QosGetConfig(handle, 48, &config), 1U) << driverStatus;
     }
 }
 

@@ -209,7 +209,9 @@ TEST(Snia, NeverReportsSuccessWithoutAnAnswer) {
         {Callback::DiscPort, [&] { return cvhba_GetDiscoveredPortAttributes(h, 0, 0, &port); }},
         {Callback::GetStats, [&] { return cvhba_GetPortStatistics(h, 0, &counters); }, 1},
         {Callback::GetStats, [&] { return cvhba_GetFC4Statistics(h, own, 1, &fc4); }, 1},
-        {Callback::GetStats, [&] { return cvhba_SendRLS(h, own, own, data.data(), &size); }},
+        // The statistics come only with status 0, so the link status has no reply on an overrun or underrun.
+        {Callback::GetStats, [&] { return cvhba_SendRLS(h, own, own, data.data(), &size); }, 1},
+        {Callback::GetStats, [&] { return cvhba_SendRLS(h, own, target, data.data(), &size); }, 1},
         {Callback::MsiocbPassthru,
          [&] { return cvhba_SendCTPassThru(h, request.data(), request.size(), data.data(), 256); }},
         {Callback::SendRnid, [&] { return cvhba_SendRNID(h, target, PORT_WWN, data.data(), &size); }},
@@ -219,7 +221,7 @@ TEST(Snia, NeverReportsSuccessWithoutAnAnswer) {
     };
     for (const Case& c : cases) {
         for (const auto& [status, expected] :
-             {std::pair{0U, 0U}, {3, c.onPending}, {5, c.onPending}, {8, c.onUnderrun}}) {
+             {std::pair{0U, 0U}, {3, c.onPending}, {5, c.onPending}, {7, c.onUnderrun}, {8, c.onUnderrun}}) {
             harness::ClearFaults();
             if (status != 0) AnswerStatus(c.callback, status);
             size = data.size();
@@ -270,6 +272,16 @@ TEST(Snia, LinkStatusIsBigEndianOnlyForThePortItself) {
     EXPECT_EQ(read(kDemoPort, 28, 0), (Bytes{2, u, u, u, 0, 0, 0, 1, 0, 0, 0, 3}));
     EXPECT_EQ(read(kDiskTarget, 28, 0), (Bytes{2, u, u, u, 1, 0, 0, 0, 2, 0, 0, 0}));
     EXPECT_EQ(read(kDemoPort, 27, 7), (Bytes{2, u, u, u, u, u, u, u, u, u, u, u}));
+
+    // Without the counters there is no reply: the size says so and the buffer stays as it was.
+    for (const Wwn& name : {kDemoPort, kDiskTarget}) {
+        AnswerOnly(Callback::GetStats, 8);
+        HBA_UINT32 size = 28;
+        Bytes reply(28, u);
+        EXPECT_EQ(cvhba_SendRLS(handle, {}, HbaName(name), reply.data(), &size), 1U);
+        EXPECT_EQ(size, 0U);
+        EXPECT_EQ(reply, Bytes(28, u));
+    }
 }
 
 TEST(Snia, ManagementInfoIsSetAndReadBack) {
@@ -426,10 +438,13 @@ TEST(Snia, MappingReportsTheTotalAndFillsWhatFits) {
     EXPECT_EQ(map(8), std::pair(1U, 3U));
 }
 
-// Both mappings trace what they found and copied, also before they report a failure, and a failure after that.
+// Both mappings run the first version's handler, with its entry and exit, and trace what it found and what it copied,
+// also before they report a failure, and a failure after that.
 TEST(Snia, MappingTracesWhatItFoundAndThenAnyFailure) {
     setenv("CV_FCAPI_DEBUG", "6", 1);
     const HBA_HANDLE handle = OpenDemo();
+    const std::string v1 = "cvhba_GetFcpTargetMapping(" + std::to_string(handle) + "): ";
+    const std::string v2 = "cvhba_FcpTargetMappingV2(" + std::to_string(handle) + "): ";
     const auto traced = [&](bool second, HBA_UINT32 room) {
         auto first = Marked<TableV1>();
         auto other = Marked<TableV2>();
@@ -438,24 +453,31 @@ TEST(Snia, MappingTracesWhatItFoundAndThenAnyFailure) {
         testing::internal::CaptureStderr();
         const HBA_STATUS status = second ? cvhba_FcpTargetMappingV2(handle, {}, &other.mapping)
                                          : cvhba_GetFcpTargetMapping(handle, &first.mapping);
-        std::vector<std::string> lines;  // those of the mapping's outcome, from the name on
-        for (const std::string_view line : support::Split(testing::internal::GetCapturedStderr(), '\n')) {
-            if (support::Contains(line, "): found ") || support::Contains(line, "mapping failed. ret=") ||
-                support::Contains(line, "Mapping failed. ret=")) {
-                lines.emplace_back(line.substr(line.find("cvhba_")));
+        const std::string trace = testing::internal::GetCapturedStderr();
+        std::vector<std::string> lines;  // those of the first version's frame and of the outcome, from the name on
+        for (const std::string_view line : support::Split(trace, '\n')) {
+            const std::string_view named = line.substr(std::min(line.find("cvhba_"), line.size()));
+            if (named.starts_with(v1 + "entered.") || named.starts_with(v1 + "exiting. ret=")) {
+                lines.emplace_back(named.substr(0, named.find("ret=")));
+            } else if (support::Contains(line, "): found ") || support::Contains(line, "apping failed. ret=")) {
+                lines.emplace_back(named);
             }
         }
         return std::pair(status, lines);
     };
-    const std::string v1 = "cvhba_GetFcpTargetMapping(" + std::to_string(handle) + "): ";
-    const std::string v2 = "cvhba_FcpTargetMappingV2(" + std::to_string(handle) + "): ";
     using Lines = std::vector<std::string>;
+    const auto framed = [&](Lines inner) {
+        inner.insert(inner.begin(), v1 + "entered.");
+        inner.push_back(v1 + "exiting. ");
+        return inner;
+    };
     for (const bool second : {false, true}) {
         SCOPED_TRACE(second ? "version 2" : "version 1");
-        EXPECT_EQ(traced(second, 8), std::pair(0U, Lines{v1 + "found 6 entries, copied 6 entries."}));
-        EXPECT_EQ(traced(second, 1), std::pair(7U, Lines{v1 + "found 6 entries, copied 1 entries."}));
+        EXPECT_EQ(traced(second, 8), std::pair(0U, framed({v1 + "found 6 entries, copied 6 entries."})));
+        EXPECT_EQ(traced(second, 1), std::pair(7U, framed({v1 + "found 6 entries, copied 1 entries."})));
+        // Without the list of targets the total is the port's count of targets, and nothing is copied.
         AnswerOnly(Callback::LunDataList, 1);
-        Lines failed = {v1 + "found 3 entries, copied 3 entries.", v1 + "get fcp target mapping failed. ret=1"};
+        Lines failed = framed({v1 + "found 3 entries, copied 0 entries.", v1 + "get fcp target mapping failed. ret=1"});
         if (second) failed.push_back(v2 + "get FCP Target Mapping failed. ret=1");
         EXPECT_EQ(traced(second, 8), std::pair(1U, failed));
         harness::ClearFaults();

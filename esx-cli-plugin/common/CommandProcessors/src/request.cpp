@@ -49,8 +49,12 @@ Result Request::run() {
         NrxDebug::Print(kLogDebug, "%s::%sCommon: Output memory alloc failed", table_.className, routine_.c_str());
         result = kNoMemory;
     }
-    if (result != kSuccess) showFailure(result);
-    log("Exiting");
+    // The exit is logged only when the worker comes to its end, which a worker that a step failed does not.
+    if (result == kSuccess) {
+        log("Exiting");
+    } else {
+        showFailure(result);
+    }
     return result;
 }
 
@@ -133,9 +137,9 @@ void Request::show(bool succeeded, const char* message, const Fields& fields) {
     out_.begin_output(format_);
     out_.begin_struct_output(document_.structName);
     if (document_.subjectField != nullptr) text(document_.subjectField, document_.subject);
-    if (reboot == RebootField::kBeforeMessage) flag(OUT_REBOOT_REQUIRED, succeeded);
+    if (reboot == RebootField::kBeforeMessage) boolean(OUT_REBOOT_REQUIRED, succeeded);
     text(document_.messageField, message);
-    if (reboot == RebootField::kAfterMessage) flag(OUT_REBOOT_REQUIRED, succeeded);
+    if (reboot == RebootField::kAfterMessage) boolean(OUT_REBOOT_REQUIRED, succeeded);
     if (fields) fields();
     out_.end_struct_output();
     out_.end_output();
@@ -202,18 +206,18 @@ void Request::number(std::string_view label, unsigned long long value, Serialize
     logField(label, out_.numberText(value, type).value_or(""));
 }
 
-void Request::flag(std::string_view label, bool value) {
+void Request::boolean(std::string_view label, bool value) {
     out_.output_field(label, value);
     logField(label, TrueOrFalse(value));
 }
 
-void Request::spelledNumber(std::string_view label, std::string_view word, long long number) {
+void Request::textLoggedAsNumber(std::string_view label, std::string_view word, long long number) {
     out_.output_field(label, word);
     logField(label, std::to_string(number));
 }
 
-void Request::enableBit(std::string_view label, bool enabled) {
-    spelledNumber(label, TrueOrFalse(enabled), enabled ? 1 : 0);
+void Request::textLoggedAsBit(std::string_view label, bool enabled) {
+    textLoggedAsNumber(label, TrueOrFalse(enabled), enabled ? 1 : 0);
 }
 
 void Request::block(std::string_view label, const std::string& lines) {

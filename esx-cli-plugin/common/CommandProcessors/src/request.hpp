@@ -94,15 +94,18 @@ public:
 
     /// One structure of the document's list.
     void item(const Fields& fields);
+    /// A string field; the log gives the same text.
     void text(std::string_view label, std::string_view value);
+    /// An integer field; the log gives the number as the document shows it.
     void number(std::string_view label, unsigned long long value,
                 Serializer::eIntType type = Serializer::eIntType::kUnsigned32);
-    void flag(std::string_view label, bool value);
-    /// A string field that spells a number, such as a state that the library answers, which the log gives as that
-    /// number.
-    void spelledNumber(std::string_view label, std::string_view word, long long number);
-    /// A string field "true" or "false" for a setting's enable bit, which the log gives as 1 or 0.
-    void enableBit(std::string_view label, bool enabled);
+    /// A field of the bool type; the log gives "true" or "false".
+    void boolean(std::string_view label, bool value);
+    /// A string field that spells a number, such as a state that the library answers; the log gives the number, not
+    /// the word.
+    void textLoggedAsNumber(std::string_view label, std::string_view word, long long number);
+    /// A string field "true" or "false" for a setting's enable bit; the log gives the bit, 1 or 0, not the word.
+    void textLoggedAsBit(std::string_view label, bool enabled);
     /// A string field of many lines. As text, no line end is added behind it.
     void block(std::string_view label, const std::string& lines);
     /// A field that holds a list of strings.
