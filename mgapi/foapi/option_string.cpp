@@ -29,15 +29,16 @@ bool IsTargetItem(std::string_view item, const std::string& targetKey) {
     return Contains(item, targetKey) && Contains(item, "-di");
 }
 
-/// Where the first item key of any adapter stands in `piece`, or npos when the readers take no item from it. A target
-/// item counts whether or not its adapter's item is there: once it is, the readers take the target.
-size_t ItemKeyIn(std::string_view piece) {
+/// Where the first item key of any adapter stands in `part`, the whole of a piece of the string between the readers'
+/// separators or a stretch of it between quotes; npos when there is none. The readers take a target's item when the
+/// whole piece has the target's key and "-di", whether or not its adapter's item is there: once it is, they take it.
+size_t ItemKeyIn(std::string_view part, std::string_view piece) {
     size_t first = std::string_view::npos;
-    if (!Contains(piece, kItemPrefix)) return first;
+    if (!Contains(part, kItemPrefix)) return first;
     for (size_t number = 0; number < kFoMaxAdapters; ++number) {
         const std::string targetKey = TargetKey(number);
-        first = std::min(first, piece.find(AdapterKey(number)));
-        if (IsTargetItem(piece, targetKey)) first = std::min(first, piece.find(targetKey));
+        first = std::min(first, part.find(AdapterKey(number)));
+        if (IsTargetItem(piece, targetKey)) first = std::min(first, part.find(targetKey));
     }
     return first;
 }
@@ -222,24 +223,29 @@ struct Span {
     size_t end;
 };
 
-/// The items, as the readers take them: in each piece of the line between the readers' separators, from the key of the
-/// first item in it to the end of the piece, or to a quote, which is never part of an item. What the piece holds before
-/// that key is a word of its own or the end of one (the store's key, an opening quote, another option), and stays.
+/// The items, as the readers take them. An item runs from its key to the end of its piece, with the separator after
+/// it, or to a quote, which is never part of an item; a stretch of the piece after a quote may hold another. What
+/// stands before the key is a word of its own or the end of one (the store's key, an opening quote, another option),
+/// and stays.
 std::vector<Span> ItemRunsOf(std::string_view body) {
     std::vector<Span> runs;
     for (size_t piece = 0; piece < body.size();) {
         const size_t pieceEnd = std::min(body.find_first_of(kItemSeparators, piece), body.size());
-        const std::string_view text = body.substr(piece, pieceEnd - piece);
-        const size_t item = ItemKeyIn(text);
-        if (item != std::string_view::npos) {
-            const size_t begin = piece + item;
-            size_t end = std::min(body.find(kQuote, begin), pieceEnd);
-            if (end == pieceEnd && body.substr(end).starts_with(kItemSeparator)) end += kItemSeparator.size();
-            if (!runs.empty() && runs.back().end == begin) {
-                runs.back().end = end;
-            } else {
-                runs.push_back({begin, end});
+        const std::string_view whole = body.substr(piece, pieceEnd - piece);
+        for (size_t part = piece; part < pieceEnd;) {
+            const size_t partEnd = std::min(body.find(kQuote, part), pieceEnd);
+            const size_t item = ItemKeyIn(body.substr(part, partEnd - part), whole);
+            if (item != std::string_view::npos) {
+                const size_t begin = part + item;
+                size_t end = partEnd;
+                if (end == pieceEnd && body.substr(end).starts_with(kItemSeparator)) end += kItemSeparator.size();
+                if (!runs.empty() && runs.back().end == begin) {
+                    runs.back().end = end;
+                } else {
+                    runs.push_back({begin, end});
+                }
             }
+            part = partEnd + 1;
         }
         piece = pieceEnd + 1;
     }
@@ -300,6 +306,14 @@ struct OlderLine {
     std::vector<OlderValue> values;
 };
 
+/// Where the items go: where the first of them stood in the driver's value, or on a line without a key where the first
+/// of them stood. Null when they go to the start of the driver's value, or to the end of a line with neither.
+const Span* PlaceOfItems(const OlderLine& older) {
+    const OlderValue* store = older.store();
+    if (store == nullptr) return older.runs.empty() ? nullptr : &older.runs.front();
+    return FindFirst(older.runs, [&](const Span& run) { return run.begin >= store->begin && run.begin <= store->end; });
+}
+
 /// Takes a span out of the text that `rest` ends with, and returns where the text goes on. A span that was a word of
 /// its own goes with the blank before it, so that no two blanks are left where it stood; one that stood between two
 /// other pieces of text leaves its separator, so that they do not join.
@@ -309,7 +323,7 @@ size_t TakeOut(std::string_view body, const Span& span, std::string& rest) {
     if (atStart && atEnd) {
         if (!rest.empty()) {
             rest.pop_back();
-        } else if (span.end < body.size()) {
+        } else if (span.end < body.size() && IsWordSeparator(body[span.end])) {
             return span.end + 1;
         }
     } else if (!atStart && !atEnd && !IsItemSeparator(rest.back()) && !IsItemSeparator(body[span.end]) &&
@@ -391,19 +405,12 @@ std::string cvapi_set_data_to_line(const FOHBADATALIST& adapters) {
 std::string cvapi_set_data_to_old_line(std::string_view line, const FOHBADATALIST& adapters) {
     const OlderLine older(line);
     const std::string lineEnd = older.lineEnd.empty() ? "\n" : std::string(older.lineEnd);
-    // The items go where the first of them stood in the driver's value, else at the start of that value, else where
-    // the first of them stood on the line.
+    const std::string items = AllItems(adapters, UINT32_MAX);
+    // With none to write, their place is taken out as the others are.
+    const Span* place = items.empty() ? nullptr : PlaceOfItems(older);
     const OlderValue* store = older.store();
-    const Span* place = nullptr;
-    if (store != nullptr) {
-        place = FindFirst(older.runs,
-                          [&](const Span& run) { return run.begin >= store->begin && run.begin <= store->end; });
-    } else if (!older.runs.empty()) {
-        place = &older.runs.front();
-    }
     size_t at = store != nullptr ? store->begin : std::string::npos;
     std::string rest = Without(older.body, older.runs, place, at);
-    const std::string items = AllItems(adapters, UINT32_MAX);
     // A line without the key has no value to take the items; a store that means to be read adds the key first.
     if (at == std::string::npos) {
         if (!items.empty() && !rest.empty() && !IsWordSeparator(rest.back())) rest += ' ';
@@ -413,23 +420,26 @@ std::string cvapi_set_data_to_old_line(std::string_view line, const FOHBADATALIS
 }
 
 bool EraseOlderValue(std::string& line) {
-    const OlderLine older(line);
-    std::vector<Span> spans = older.runs;
-    for (const OlderValue& value : older.values) spans.push_back({value.key, value.wordEnd});
-    if (spans.empty()) return false;
-    // The items that stand in a value go with it.
-    std::ranges::sort(spans, {}, &Span::begin);
-    std::vector<Span> merged;
-    for (const Span& span : spans) {
-        if (!merged.empty() && span.begin <= merged.back().end) {
-            merged.back().end = std::max(merged.back().end, span.end);
-        } else {
-            merged.push_back(span);
+    bool erased = false;
+    // What was glued to a value may stand as a word of its own once the value is gone, and be a key in its turn.
+    for (OlderLine older(line); !older.runs.empty() || !older.values.empty(); older = OlderLine(line)) {
+        std::vector<Span> spans = older.runs;
+        for (const OlderValue& value : older.values) spans.push_back({value.key, value.wordEnd});
+        // The items that stand in a value go with it.
+        std::ranges::sort(spans, {}, &Span::begin);
+        std::vector<Span> merged;
+        for (const Span& span : spans) {
+            if (!merged.empty() && span.begin <= merged.back().end) {
+                merged.back().end = std::max(merged.back().end, span.end);
+            } else {
+                merged.push_back(span);
+            }
         }
+        size_t none = std::string::npos;
+        line = Without(older.body, merged, nullptr, none) + std::string(older.lineEnd);
+        erased = true;
     }
-    size_t none = std::string::npos;
-    line = Without(older.body, merged, nullptr, none) + std::string(older.lineEnd);
-    return true;
+    return erased;
 }
 
 std::optional<uint32_t> NumberAfter(std::string_view item, std::string_view marker) {

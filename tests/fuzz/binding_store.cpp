@@ -12,33 +12,36 @@
 
 namespace {
 
-/// The start of the first item in `piece`, a piece of the line between the readers' separators, or its end.
-size_t ItemStart(std::string_view piece) {
-    size_t start = piece.size();
+/// The start of the first item in `part`, a stretch between quotes of `piece`, a piece of the line between the
+/// readers' separators; or the end of the part.
+size_t ItemStart(std::string_view part, std::string_view piece) {
+    size_t start = part.size();
     for (int adapter = 0; adapter < 32; ++adapter) {
         const std::string prefix = "scsi-cva" + std::to_string(adapter);
-        start = std::min(start, piece.find(prefix + "-adapter-port"));
-        if (piece.find("-di") != std::string_view::npos) start = std::min(start, piece.find(prefix + "-tgt-"));
+        start = std::min(start, part.find(prefix + "-adapter-port"));
+        if (piece.find("-di") != std::string_view::npos) start = std::min(start, part.find(prefix + "-tgt-"));
     }
     return start;
 }
 
-/// What an older line holds besides its items, in order: the rest of each piece, and each quote.
+/// What an older line holds besides its items, in order: the words of the rest of each piece, and each quote. The
+/// items may go to the start of the key's value, so the key counts as a word of its own.
 std::vector<std::string_view> OtherWords(std::string_view line) {
-    if (line.ends_with('\n')) line.remove_suffix(1);
+    constexpr std::string_view kKey = "cv2xopts=";
     std::vector<std::string_view> words;
-    for (std::string_view piece : support::Tokens(line, " \t\\;")) {
-        const size_t item = ItemStart(piece);
-        const std::string_view before = piece.substr(0, item);
-        std::string_view after = piece.substr(std::min(piece.find('"', item), piece.size()));
-        for (const std::string_view part : {before, after}) {
-            for (std::string_view rest = part; !rest.empty();) {
-                const size_t quote = rest.find('"');
-                if (quote != 0) words.push_back(rest.substr(0, quote));
-                if (quote == std::string_view::npos) break;
-                words.push_back(rest.substr(quote, 1));
-                rest.remove_prefix(quote + 1);
+    const auto keep = [&](std::string_view text) {
+        for (std::string_view word : support::Tokens(text)) {
+            while (word.starts_with(kKey)) {
+                words.push_back(kKey);
+                word.remove_prefix(kKey.size());
             }
+            if (!word.empty()) words.push_back(word);
+        }
+    };
+    for (const std::string_view piece : support::Tokens(line, " \t\\;")) {
+        for (const std::string_view part : support::Split(piece, '"')) {
+            if (part.data() != piece.data()) words.push_back("\"");
+            keep(part.substr(0, ItemStart(part, piece)));
         }
     }
     return words;
