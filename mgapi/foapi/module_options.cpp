@@ -62,13 +62,16 @@ void EraseWord(std::string& line, std::string_view word) {
     }
 }
 
-/// Returns whether that dropped a value of the older store.
+/// Puts `words` at the end of the line, before its line end.
+void Append(std::string& line, std::string_view words) { line.insert(line.size() - LineEndOf(line).size(), words); }
+
+/// Returns whether that dropped a value or items of the older store.
 bool PointAtNewerStore(std::string& line) {
     if (Contains(line, "cv2xuseextopts=")) return false;
-    // The value goes, and the backup keeps it; the words around it are the administrator's, and stay.
+    // The value and the items go, and the backup keeps them; the words around them are the administrator's, and stay.
     const bool dropped = EraseOlderValue(line);
-    if (line.ends_with('\n')) line.pop_back();
-    line.append(kUseNewerStore).append("\n");
+    if (LineEndOf(line).empty()) line += '\n';
+    Append(line, kUseNewerStore);
     return dropped;
 }
 
@@ -125,7 +128,7 @@ std::string* ModuleOptionFile::firstModuleLine() {
 
 std::string* ModuleOptionFile::storeLine() {
     for (std::string& line : moduleLines()) {
-        if (Contains(line, kOlderStoreKey)) return &line;
+        if (HasOlderKey(line)) return &line;
     }
     return firstModuleLine();
 }
@@ -154,16 +157,13 @@ support::FileLock LockModuleOptions(const std::string& module) {
 
 std::string OlderLineForBindings(const std::string& module, std::string line) {
     if (line.empty()) return "\noptions " + module + kConfigRequired + " " + std::string(kOlderStoreKey);
-    if (HasOptionItems(line)) return line;
+    if (HasOlderItems(line)) return line;
     // The newer store's upkeep left that word to point the driver away from the value that is written now.
     EraseWord(line, support::Trimmed(kUseNewerStore));
     // Another value was chosen through the feature list, and the driver honours the bindings under each of them:
     // a write of the bindings does not undo that choice. Without one the line gets what a line made anew has.
     if (!Contains(line, "ConfigRequired=")) line.insert(EndOfModuleName(line, module), kConfigRequired);
-    if (!Contains(line, kOlderStoreKey)) {
-        if (line.ends_with('\n')) line.pop_back();
-        line.append(" ").append(kOlderStoreKey);
-    }
+    if (!HasOlderKey(line)) Append(line, " " + std::string(kOlderStoreKey));
     return line;
 }
 
@@ -182,7 +182,7 @@ SD_UINT32 cvapi_set_optline_to_old_file(uint32_t instance, const std::string& li
 
 SD_UINT32 cvapi_read_old_conf_file(const std::string& module, bool& found) {
     auto file = ModuleOptionFile::read(module, Search::OlderFiles);
-    found = file && AnyLine(*file, [](std::string_view line) { return Contains(line, kOlderStoreKey); });
+    found = file && AnyLine(*file, HasOlderKey);
     return file ? SD_OK : SD_ERR_NO_DATA;
 }
 

@@ -17,7 +17,31 @@ using support::Contains;
 using support::Format;
 
 constexpr std::string_view kItemPrefix = "scsi-cva";
+/// Where the readers part the items; a writer writes kItemSeparator.
+constexpr std::string_view kItemSeparators = " \\;\t";
 constexpr size_t kLunsPerMask = 256;
+
+// What makes a piece of the string an item of adapter `number`, for the readers and the older store's writer alike.
+
+std::string AdapterKey(size_t number) { return Format("scsi-cva%zu-adapter-port", number); }
+std::string TargetKey(size_t number) { return Format("scsi-cva%zu-tgt-", number); }
+bool IsTargetItem(std::string_view item, const std::string& targetKey) {
+    return Contains(item, targetKey) && Contains(item, "-di");
+}
+
+/// Where the first item key of any adapter stands in `part`, the whole of a piece of the string between the readers'
+/// separators or a stretch of it between quotes; npos when there is none. The readers take a target's item when the
+/// whole piece has the target's key and "-di", whether or not its adapter's item is there: once it is, they take it.
+size_t ItemKeyIn(std::string_view part, std::string_view piece) {
+    size_t first = std::string_view::npos;
+    if (!Contains(part, kItemPrefix)) return first;
+    for (size_t number = 0; number < kFoMaxAdapters; ++number) {
+        const std::string targetKey = TargetKey(number);
+        first = std::min(first, part.find(AdapterKey(number)));
+        if (IsTargetItem(piece, targetKey)) first = std::min(first, part.find(targetKey));
+    }
+    return first;
+}
 
 /// A mask is one 256-bit number, most significant byte first, whose bit n stands for its group's LUN n.
 using LunMask = std::array<uint8_t, kLunsPerMask / 8>;
@@ -102,7 +126,7 @@ bool cvapi_get_dev_data_from_token(std::string_view item, StoreKind store, Store
 /// Reads the items of one adapter number, if the string has them and, with `only`, if they are that adapter's.
 bool ReadAdapter(const std::vector<std::string_view>& items, size_t number, StoreKind store, FOHBADATAENTRY& adapter,
                  std::optional<support::Wwn> only = std::nullopt) {
-    const std::string portKey = Format("scsi-cva%zu-adapter-port", number);
+    const std::string portKey = AdapterKey(number);
     auto item = std::ranges::find_if(items, [&](std::string_view candidate) { return Contains(candidate, portKey); });
     if (item == items.end()) return true;
     support::Wwn portName;
@@ -110,10 +134,10 @@ bool ReadAdapter(const std::vector<std::string_view>& items, size_t number, Stor
     if (only && *only != portName) return true;
 
     adapter = {.PortName = portName};
-    const std::string targetKey = Format("scsi-cva%zu-tgt-", number);
+    const std::string targetKey = TargetKey(number);
     bool complete = true;
     for (; item != items.end(); ++item) {
-        if (!Contains(*item, targetKey) || !Contains(*item, "-di")) continue;
+        if (!IsTargetItem(*item, targetKey)) continue;
         if (std::exchange(complete, false)) {
             if (adapter.targets.size() == kFoMaxTargets) return false;  // a 257th record has no entry to go to
             adapter.targets.push_back(NewStoredTarget(store));
@@ -123,7 +147,7 @@ bool ReadAdapter(const std::vector<std::string_view>& items, size_t number, Stor
     return true;
 }
 
-std::vector<std::string_view> ItemsOf(std::string_view line) { return support::Tokens(line, " \\;\t"); }
+std::vector<std::string_view> ItemsOf(std::string_view line) { return support::Tokens(line, kItemSeparators); }
 
 /// A malformed item of any adapter makes the whole string malformed, whichever adapter comes last, so that a store
 /// that cannot be read whole is never rewritten from what could be read of it.
@@ -183,110 +207,149 @@ std::string AllItems(const FOHBADATALIST& adapters, uint32_t failoverAttributes)
     return items;
 }
 
-// An options line of the older store. Its value may stand in quotes, and the words of the line are parted by blanks
-// and tabs; the readers take every item of the line, wherever it stands. The rest of the line is the driver's and the
-// administrator's, and a writer leaves it as it was.
+// An options line of the older store, without its line end. Its words are parted by white space outside quotes,
+// and the driver takes the value of the last word that starts with the key; the readers take every item of the line,
+// wherever it stands. The rest of the line is the driver's and the administrator's, and a writer leaves it as it was.
 
-constexpr std::string_view kWordSeparators = " \t";
+constexpr std::string_view kWordSeparators = support::kWhiteSpace;
 constexpr char kQuote = '"';
 
 bool IsWordSeparator(char ch) { return kWordSeparators.find(ch) != std::string_view::npos; }
+bool IsItemSeparator(char ch) { return kItemSeparators.find(ch) != std::string_view::npos; }
 
-/// A run of items, each with the separator that ends it. It starts with its word, or after the key or option of its
-/// word that it is the value of; what is left of the word can then never join with what follows into an item.
-struct ItemRun {
+/// A stretch of the line: an item with the separator that ends it, a run of such items, or a key with its value.
+struct Span {
     size_t begin;
     size_t end;
 };
 
-std::vector<ItemRun> ItemRunsOf(std::string_view line) {
-    constexpr std::string_view kItemBoundaries = " \t\n\\;\"";
-    std::vector<ItemRun> runs;
-    for (size_t word = line.find_first_not_of(kItemBoundaries); word != std::string_view::npos;) {
-        size_t end = std::min(line.find_first_of(kItemBoundaries, word), line.size());
-        const std::string_view text = line.substr(word, end - word);
-        const size_t item = text.find(kItemPrefix);
-        if (item != std::string_view::npos) {
-            const size_t assignment = text.rfind('=', item);
-            const size_t begin = word + (assignment == std::string_view::npos ? 0 : assignment + 1);
-            if (line.substr(end).starts_with(kItemSeparator)) end += kItemSeparator.size();
-            if (!runs.empty() && runs.back().end == begin) {
-                runs.back().end = end;
-            } else {
-                runs.push_back({begin, end});
+/// The items, as the readers take them. An item runs from its key to the end of its piece, with the separator after
+/// it, or to a quote, which is never part of an item; a stretch of the piece after a quote may hold another. What
+/// stands before the key is a word of its own or the end of one (the store's key, an opening quote, another option),
+/// and stays.
+std::vector<Span> ItemRunsOf(std::string_view body) {
+    std::vector<Span> runs;
+    for (size_t piece = 0; piece < body.size();) {
+        const size_t pieceEnd = std::min(body.find_first_of(kItemSeparators, piece), body.size());
+        const std::string_view whole = body.substr(piece, pieceEnd - piece);
+        for (size_t part = piece; part < pieceEnd;) {
+            const size_t partEnd = std::min(body.find(kQuote, part), pieceEnd);
+            const size_t item = ItemKeyIn(body.substr(part, partEnd - part), whole);
+            if (item != std::string_view::npos) {
+                const size_t begin = part + item;
+                size_t end = partEnd;
+                if (end == pieceEnd && body.substr(end).starts_with(kItemSeparator)) end += kItemSeparator.size();
+                if (!runs.empty() && runs.back().end == begin) {
+                    runs.back().end = end;
+                } else {
+                    runs.push_back({begin, end});
+                }
             }
+            part = partEnd + 1;
         }
-        word = line.find_first_not_of(kItemBoundaries, end);
+        piece = pieceEnd + 1;
     }
     return runs;
 }
 
-/// The characters of the key's value, inside its quotes; an unclosed quote runs to the end of the line.
+/// A word that starts with the key. Its value lies inside its quotes, when it starts with one (an unclosed quote runs
+/// to the end of the line), else up to the next white space.
 struct OlderValue {
     size_t key;
     size_t begin;
     size_t end;
-    bool quoted;
+    size_t wordEnd;  ///< past the closing quote
 };
 
-/// The first key that is not part of an item.
-std::optional<OlderValue> FindOlderValue(std::string_view line, const std::vector<ItemRun>& runs) {
-    size_t key = line.find(kOlderStoreKey);
-    for (const ItemRun& run : runs) {
-        if (key == std::string_view::npos || key < run.begin) break;
-        if (key < run.end) key = line.find(kOlderStoreKey, run.end);
+std::vector<OlderValue> OlderValuesOf(std::string_view body) {
+    std::vector<OlderValue> values;
+    bool quoted = false;
+    bool wordStart = true;
+    for (size_t at = 0; at < body.size(); ++at) {
+        if (!quoted && IsWordSeparator(body[at])) {
+            wordStart = true;
+            continue;
+        }
+        if (wordStart && body.substr(at).starts_with(kOlderStoreKey)) {
+            OlderValue value{.key = at, .begin = at + kOlderStoreKey.size(), .end = 0, .wordEnd = 0};
+            if (value.begin < body.size() && body[value.begin] == kQuote) {
+                value.end = std::min(body.find(kQuote, ++value.begin), body.size());
+                value.wordEnd = std::min(value.end + 1, body.size());
+            } else {
+                value.end = std::min(body.find_first_of(kWordSeparators, value.begin), body.size());
+                value.wordEnd = value.end;
+            }
+            values.push_back(value);
+            at = value.wordEnd - 1;
+        } else if (body[at] == kQuote) {
+            quoted = !quoted;
+        }
+        wordStart = false;
     }
-    if (key == std::string_view::npos) return std::nullopt;
-    const size_t lineEnd = line.ends_with('\n') ? line.size() - 1 : line.size();
-    OlderValue value{.key = key, .begin = key + kOlderStoreKey.size(), .end = 0, .quoted = false};
-    if (value.begin < lineEnd && line[value.begin] == kQuote) {
-        value.quoted = true;
-        value.end = std::min(line.find(kQuote, ++value.begin), lineEnd);
-    } else {
-        value.end = std::min(line.find_first_of(support::kWhiteSpace, value.begin), lineEnd);
-    }
-    return value;
+    return values;
 }
 
-std::optional<OlderValue> FindOlderValue(std::string_view line) { return FindOlderValue(line, ItemRunsOf(line)); }
+/// An options line taken apart once: the body, its items and its keys.
+struct OlderLine {
+    explicit OlderLine(std::string_view line)
+        : body(line.substr(0, line.size() - LineEndOf(line).size())),
+          lineEnd(LineEndOf(line)),
+          runs(ItemRunsOf(body)),
+          values(OlderValuesOf(body)) {}
 
-/// The line without its items, and where they belong: the place of the first item within the key's value, else the
-/// start of that value, else the place of the first item; npos for a line with neither key nor items.
-struct LineWithoutItems {
-    std::string line;
-    size_t place = std::string::npos;
+    /// The value that the driver takes.
+    const OlderValue* store() const { return values.empty() ? nullptr : &values.back(); }
+
+    std::string_view body;
+    std::string_view lineEnd;
+    std::vector<Span> runs;
+    std::vector<OlderValue> values;
 };
 
-LineWithoutItems TakeOutItems(std::string_view line) {
-    const std::vector<ItemRun> runs = ItemRunsOf(line);
-    const auto value = FindOlderValue(line, runs);
-    const ItemRun* placeRun = nullptr;
-    if (value) {
-        placeRun =
-            FindFirst(runs, [&](const ItemRun& run) { return run.begin >= value->begin && run.begin <= value->end; });
-    } else if (!runs.empty()) {
-        placeRun = &runs.front();
-    }
+/// Where the items go: where the first of them stood in the driver's value, or on a line without a key where the first
+/// of them stood. Null when they go to the start of the driver's value, or to the end of a line with neither.
+const Span* PlaceOfItems(const OlderLine& older) {
+    const OlderValue* store = older.store();
+    if (store == nullptr) return older.runs.empty() ? nullptr : &older.runs.front();
+    return FindFirst(older.runs, [&](const Span& run) { return run.begin >= store->begin && run.begin <= store->end; });
+}
 
-    LineWithoutItems result;
+/// Takes a span out of the text that `rest` ends with, and returns where the text goes on. A span that was a word of
+/// its own goes with the blank before it, so that no two blanks are left where it stood; one that stood between two
+/// other pieces of text leaves its separator, so that they do not join.
+size_t TakeOut(std::string_view body, const Span& span, std::string& rest) {
+    const bool atStart = rest.empty() || IsWordSeparator(rest.back());
+    const bool atEnd = span.end == body.size() || IsWordSeparator(body[span.end]) || body[span.end] == kQuote;
+    if (atStart && atEnd) {
+        if (!rest.empty()) {
+            rest.pop_back();
+        } else if (span.end < body.size() && IsWordSeparator(body[span.end])) {
+            return span.end + 1;
+        }
+    } else if (!atStart && !atEnd && !IsItemSeparator(rest.back()) && !IsItemSeparator(body[span.end]) &&
+               body.substr(span.begin, span.end - span.begin).ends_with(kItemSeparator)) {
+        return span.end - kItemSeparator.size();
+    }
+    return span.end;
+}
+
+/// The body without the spans, which are in order and apart. `mark`, a place outside them or the start of `place`,
+/// one of them, moves along with the text; `place` is taken out exactly, as the items go there.
+std::string Without(std::string_view body, const std::vector<Span>& spans, const Span* place, size_t& mark) {
+    if (place != nullptr) mark = place->begin;
+    std::string rest;
     size_t copied = 0;
-    for (const ItemRun& run : runs) {
-        size_t begin = run.begin;
-        // A run that was a word of its own takes the blank before it along, so that no two blanks are left where it
-        // stood; the word after it, or the value's closing quote, then stands where the run began.
-        const bool endsWord = run.end == line.size() ||
-                              support::kWhiteSpace.find(line[run.end]) != std::string_view::npos ||
-                              (value && value->quoted && run.end == value->end);
-        if (&run != placeRun && begin > copied && IsWordSeparator(line[begin - 1]) && endsWord) --begin;
-        result.line.append(line.substr(copied, begin - copied));
-        if (&run == placeRun) result.place = result.line.size();
-        copied = run.end;
+    size_t moved = std::string::npos;
+    for (const Span& span : spans) {
+        if (mark >= copied && mark <= span.begin) moved = rest.size() + mark - copied;
+        rest.append(body.substr(copied, span.begin - copied));
+        copied = &span == place ? span.end : TakeOut(body, span, rest);
+        if (moved != std::string::npos && moved > rest.size()) moved = rest.size();
     }
-    result.line.append(line.substr(copied));
-    if (placeRun == nullptr && value) {
-        if (const auto left = FindOlderValue(result.line)) result.place = left->begin;
-    }
-    return result;
+    if (mark >= copied && mark <= body.size()) moved = rest.size() + mark - copied;
+    rest.append(body.substr(copied));
+    mark = moved;
+    return rest;
 }
 
 }  // namespace
@@ -300,10 +363,20 @@ StoredTarget NewStoredTarget(StoreKind store) {
 
 bool HasOptionItems(std::string_view line) { return Contains(line, kItemPrefix); }
 
+bool HasOlderKey(std::string_view line) { return !OlderLine(line).values.empty(); }
+
+bool HasOlderItems(std::string_view line) { return !OlderLine(line).runs.empty(); }
+
 bool HasNumericOlderValue(std::string_view line) {
     // Quotes only hold the value together: the driver gets what stands inside them.
-    const auto value = FindOlderValue(line);
-    return value && StartsWithDigit(line.substr(value->begin));
+    const OlderLine older(line);
+    return std::ranges::any_of(
+        older.values, [&](const OlderValue& value) { return StartsWithDigit(older.body.substr(value.begin)); });
+}
+
+std::string_view LineEndOf(std::string_view line) {
+    if (line.ends_with("\r\n")) return line.substr(line.size() - 2);
+    return line.ends_with('\n') ? line.substr(line.size() - 1) : std::string_view();
 }
 
 SD_UINT32 cvapi_get_data_from_line(std::string_view line, FOHBADATALIST& adapters) {
@@ -330,24 +403,43 @@ std::string cvapi_set_data_to_line(const FOHBADATALIST& adapters) {
 }
 
 std::string cvapi_set_data_to_old_line(std::string_view line, const FOHBADATALIST& adapters) {
-    if (line.ends_with('\n')) line.remove_suffix(1);
-    LineWithoutItems rest = TakeOutItems(line);
+    const OlderLine older(line);
+    const std::string lineEnd = older.lineEnd.empty() ? "\n" : std::string(older.lineEnd);
     const std::string items = AllItems(adapters, UINT32_MAX);
-    if (rest.place == std::string::npos) {
-        // A line without the key has no value to take the items; a store that means to be read adds the key first.
-        return rest.line + ' ' + items + '\n';
+    // With none to write, their place is taken out as the others are.
+    const Span* place = items.empty() ? nullptr : PlaceOfItems(older);
+    const OlderValue* store = older.store();
+    size_t at = store != nullptr ? store->begin : std::string::npos;
+    std::string rest = Without(older.body, older.runs, place, at);
+    // A line without the key has no value to take the items; a store that means to be read adds the key first.
+    if (at == std::string::npos) {
+        if (!items.empty() && !rest.empty() && !IsWordSeparator(rest.back())) rest += ' ';
+        return rest + items + lineEnd;
     }
-    return rest.line.insert(rest.place, items) + '\n';
+    return rest.insert(at, items) + lineEnd;
 }
 
 bool EraseOlderValue(std::string& line) {
-    line = TakeOutItems(line).line;
-    const auto value = FindOlderValue(line);
-    if (!value) return false;
-    const size_t begin = value->key > 0 && IsWordSeparator(line[value->key - 1]) ? value->key - 1 : value->key;
-    const bool closed = value->quoted && value->end < line.size() && line[value->end] == kQuote;
-    line.erase(begin, value->end + (closed ? 1 : 0) - begin);
-    return true;
+    bool erased = false;
+    // What was glued to a value may stand as a word of its own once the value is gone, and be a key in its turn.
+    for (OlderLine older(line); !older.runs.empty() || !older.values.empty(); older = OlderLine(line)) {
+        std::vector<Span> spans = older.runs;
+        for (const OlderValue& value : older.values) spans.push_back({value.key, value.wordEnd});
+        // The items that stand in a value go with it.
+        std::ranges::sort(spans, {}, &Span::begin);
+        std::vector<Span> merged;
+        for (const Span& span : spans) {
+            if (!merged.empty() && span.begin <= merged.back().end) {
+                merged.back().end = std::max(merged.back().end, span.end);
+            } else {
+                merged.push_back(span);
+            }
+        }
+        size_t none = std::string::npos;
+        line = Without(older.body, merged, nullptr, none) + std::string(older.lineEnd);
+        erased = true;
+    }
+    return erased;
 }
 
 std::optional<uint32_t> NumberAfter(std::string_view item, std::string_view marker) {

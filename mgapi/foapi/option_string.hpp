@@ -47,8 +47,17 @@ StoredTarget NewStoredTarget(StoreKind store);
 
 /// Whether the string has anything for the parsers to read.
 bool HasOptionItems(std::string_view line);
-/// Whether an options line holds the older store's value in the numeric form that we must not touch.
+
+// An options line of the older store. Its key is a word of its own that starts with kOlderStoreKey, at the start of
+// the line or after white space, outside the quotes of another option; the driver takes the value of the last.
+
+bool HasOlderKey(std::string_view line);
+/// Whether the line holds an item that the readers take.
+bool HasOlderItems(std::string_view line);
+/// Whether a key of the line holds its value in the numeric form that we must not touch.
 bool HasNumericOlderValue(std::string_view line);
+/// "\n", "\r\n", or nothing for a line that has no end.
+std::string_view LineEndOf(std::string_view line);
 
 // The parsers replace the entries of the adapters that the line names. They return SD_OK,
 // SD_ERR_INVALID_REGISTRY_SETTING for the numeric form, or SD_ERR_NO_DATA for a malformed item or for a string
@@ -60,10 +69,10 @@ SD_UINT32 cvapi_get_data_from_old_line(std::string_view line, FOHBADATALIST& ada
 /// The string of the newer store.
 std::string cvapi_set_data_to_line(const FOHBADATALIST& adapters);
 /// An options line of the older store with its items replaced, wherever they stood, by those of `adapters`, which go
-/// into the key's value (inside its quotes when it has them). Every other word of the line stays as it was.
+/// into the driver's value (inside its quotes when it has them). Every other word of the line stays as it was.
 std::string cvapi_set_data_to_old_line(std::string_view line, const FOHBADATALIST& adapters);
-/// Takes the older store's key out of an options line, with its value and every item of the line, and leaves the
-/// other words. Returns whether the line had the key.
+/// Takes every key out of an options line, with its value, and every item of the line, and leaves the other words.
+/// Returns whether it took anything out.
 bool EraseOlderValue(std::string& line);
 
 // For the items that others keep in the same string.

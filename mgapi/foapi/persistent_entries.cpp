@@ -68,6 +68,8 @@ SD_UINT32 RemoveFromNewerStore(const std::string& module, const Removal& remove,
     if (!line) return SD_OK;
     FOHBADATALIST adapters;
     const SD_UINT32 parsed = cvapi_get_data_from_line(*line, adapters);
+    // A store that does not hold the entry is left as it is: a rebuild would change only the form of its text, and
+    // would put that over its backup.
     if (!remove(adapters)) return SD_OK;
     found = true;
     return parsed == SD_OK ? SaveBindings(module, adapters, *line, withoutPolicies) : SD_ERR_NO_DATA;
@@ -78,16 +80,16 @@ SD_UINT32 RemoveFromOlderStore(const std::string& module, const Removal& remove,
     if (!lock) return SD_ERR_NO_DATA;
     auto file = ModuleOptionFile::read(module, ModuleOptionFile::Search::OlderFiles);
     if (!file) return SD_OK;
-    bool changed = false;
-    for (std::string& line : file->moduleLines()) {
-        FOHBADATALIST adapters;
-        const SD_UINT32 parsed = cvapi_get_data_from_old_line(line, adapters);
-        if (parsed == SD_ERR_INVALID_REGISTRY_SETTING) return SD_ERR_NO_DATA;
-        if (parsed != SD_OK || !remove(adapters)) continue;
-        line = cvapi_set_data_to_old_line(line, adapters);
-        changed = found = true;
-    }
-    return changed ? file->save() : SD_OK;
+    // The store is the one line that the lists and the reads show; the module's other lines are not its own.
+    std::string* line = file->storeLine();
+    if (line == nullptr) return SD_OK;
+    FOHBADATALIST adapters;
+    const SD_UINT32 parsed = cvapi_get_data_from_old_line(*line, adapters);
+    if (parsed == SD_ERR_INVALID_REGISTRY_SETTING) return SD_ERR_NO_DATA;
+    if (parsed != SD_OK || !remove(adapters)) return SD_OK;
+    found = true;
+    *line = cvapi_set_data_to_old_line(*line, adapters);
+    return file->save();
 }
 
 SD_UINT32 RemoveFromEveryStore(const Removal& remove, const char* withoutPolicies) {
@@ -148,7 +150,8 @@ SD_UINT32 ISDFoDeletePersistentDeviceEntry(const FOPERSISTENTDEVICEENTRY* entry)
 }
 
 SD_UINT32 ISDFoDeletePersistentTargetEntry(const FOPERSISTENTTARGETENTRY* entry) {
-    if (entry == nullptr) return SD_ERR_INVALID_PARAMETER;
+    // An all-zero name ends the list of targets and names none; it would match a record whose node item is missing.
+    if (entry == nullptr || Wwn(entry->NodeName).isZero()) return SD_ERR_INVALID_PARAMETER;
     const Removal remove = [&](FOHBADATALIST& adapters) {
         size_t removed = 0;
         for (FOHBADATAENTRY& adapter : adapters) {

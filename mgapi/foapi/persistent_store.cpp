@@ -138,6 +138,8 @@ SD_UINT32 FoGetDataFromPersistentStorage(uint32_t instance, const FOHBADATA& ada
     const auto line = LoadOptionString(DriverModuleOf(instance));
     if (!line) return SD_ERR_NO_DATA;
     FOHBADATAENTRY entry;
+    // A malformed item fails the read, as it does in the older store: a caller shown part of the bindings would take
+    // the rest for gone, and write that back.
     if (cvapi_get_data_from_line_for_wwpn(*line, entry, adapter.PortName) == SD_ERR_NO_DATA && HasOptionItems(*line)) {
         return SD_ERR_NO_DATA;
     }

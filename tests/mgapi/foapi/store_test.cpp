@@ -154,6 +154,24 @@ TEST_F(Store, AnOlderWriteReplacesOnlyTheItemsOfTheStoresLine) {
         {plain + "cv2xopts=" + kAdapterItem + " mid=1 " + Items(2) + " b=5\n",
          plain + "cv2xopts=" + items + " mid=1 b=5\n"},
         {plain + "cv2xopts=" + kAdapterItem + " mid=1 " + Items(2), plain + "cv2xopts=" + items + " mid=1\n"},
+        // Words that no reader takes as an item, though they hold the items' prefix, are not items.
+        {plain + "note=scsi-cva-docs scsi-cva0-opt=1 cv2xopts=" + kAdapterItem + "\n",
+         plain + "note=scsi-cva-docs scsi-cva0-opt=1 cv2xopts=" + items + "\n"},
+        {plain + "alias=scsi-cva40-adapter-port=00000000000000c0 cv2xopts=\n",
+         plain + "alias=scsi-cva40-adapter-port=00000000000000c0 cv2xopts=" + items + "\n"},
+        // An item that the readers take out of another word leaves the rest of that word.
+        {plain + "x=foo," + kAdapterItem + " cv2xopts=\n", plain + "x=foo, cv2xopts=" + items + "\n"},
+        {plain + "cv2xopts='" + kAdapterItem + "' b=1\n", plain + "cv2xopts='" + items + "' b=1\n"},
+        // The key is a word of its own, outside the quotes of another option.
+        {plain + "mycv2xopts=x cv2xopts=" + kAdapterItem + "\n", plain + "mycv2xopts=x cv2xopts=" + items + "\n"},
+        {plain + "mycv2xopts=1 cv2xopts=" + kAdapterItem + "\n", plain + "mycv2xopts=1 cv2xopts=" + items + "\n"},
+        {plain + "b=\"x cv2xopts=1\" cv2xopts=\n", plain + "b=\"x cv2xopts=1\" cv2xopts=" + items + "\n"},
+        // Of several keys, the driver takes the last.
+        {plain + "cv2xopts=" + kAdapterItem + " cv2xopts= b=1\n", plain + "cv2xopts= cv2xopts=" + items + " b=1\n"},
+        // A line keeps its line end.
+        {plain + "a=1\r\n", plain + "a=1 cv2xopts=" + items + "\r\n"},
+        {plain + "cv2xopts=" + kAdapterItem + Items(2).substr(0, Items(2).size() - 2) + "\r\n",
+         plain + "cv2xopts=" + items + "\r\n"},
     };
     for (const auto& [before, after] : cases) {
         SCOPED_TRACE(before);
@@ -196,6 +214,29 @@ TEST_F(Store, AnOlderDeletionTakesOutOnlyItems) {
     }
 }
 
+// A deletion works on the line that the lists and the reads show, and on no other.
+TEST_F(Store, AnOlderDeletionSeesOnlyTheStoresLine) {
+    const std::string before = "options cva2300 " + kAdapterItem + Items(1) + "\noptions cva2300 cv2xopts=\n";
+    PutFile(kModules, before);
+    FOPERSISTENTDEVICEENTRYLIST adapters{};
+    ASSERT_EQ(ISDFoGetPersistentDeviceEntryList(&adapters), 0U);
+    EXPECT_TRUE(support::Wwn(adapters.DeviceList[0].PortName).isZero());
+    FOPERSISTENTDEVICEENTRY adapterEntry{};
+    Name(0xA0).copyTo(adapterEntry.PortName);
+    FOPERSISTENTTARGETENTRY targetEntry{};
+    Name(0x11).copyTo(targetEntry.NodeName);
+    EXPECT_EQ(ISDFoDeletePersistentDeviceEntry(&adapterEntry), 0x20000064U);
+    EXPECT_EQ(ISDFoDeletePersistentTargetEntry(&targetEntry), 0x20000064U);
+    EXPECT_EQ(FileContent(kModules), before);
+
+    // A record without its node item has an all-zero node name, which is the end of a list and names no target.
+    const std::string nameless = "options cva2300 cv2xopts=" + kAdapterItem + Items(1).substr(Items(1).find("scsi", 1));
+    PutFile(kModules, nameless);
+    const FOPERSISTENTTARGETENTRY none{};
+    EXPECT_EQ(ISDFoDeletePersistentTargetEntry(&none), 0x20000064U);
+    EXPECT_EQ(FileContent(kModules), nameless);
+}
+
 TEST_F(Store, TheNewerStoreKeepsMasksAndPoliciesAndMovesAnOlderValueAside) {
     const std::string olderLine = "options cva2300 a=1 cv2xopts=scsi-cva0\n";
     const std::string before = kAdapterItem + Items(1) + Items(2, kLun257Disabled) + kPolicyItem;
@@ -220,6 +261,12 @@ TEST_F(Store, PointingAtTheNewerStoreDropsOnlyTheOlderValue) {
          pointed + "mid=1\tb=5 cv2xuseextopts=1\n"},
         {"options cva2300 a=1\noptions cva2300 b=2 cv2xopts=" + kAdapterItem + "\n",
          pointed + "a=1 cv2xuseextopts=1\n" + pointed + "b=2 cv2xuseextopts=1\n"},
+        {"options cva2300 cv2xopts=\"" + kAdapterItem + "\"b=1\n", pointed + "b=1 cv2xuseextopts=1\n"},
+        {"options cva2300 " + kAdapterItem + Items(1) + " b=1\n", pointed + "b=1 cv2xuseextopts=1\n"},
+        {"options cva2300 b=\"cv2xopts=\" mycv2xopts=x cv2xopts=" + kAdapterItem + "\n",
+         pointed + "b=\"cv2xopts=\" mycv2xopts=x cv2xuseextopts=1\n"},
+        {"options cva2300 cv2xopts=" + kAdapterItem + " cv2xopts= b=1\n", pointed + "b=1 cv2xuseextopts=1\n"},
+        {"options cva2300 a=1 cv2xopts=" + kAdapterItem + "\r\n", pointed + "a=1 cv2xuseextopts=1\r\n"},
     };
     for (const auto& [before, after] : cases) {
         SCOPED_TRACE(before);
@@ -227,6 +274,9 @@ TEST_F(Store, PointingAtTheNewerStoreDropsOnlyTheOlderValue) {
         ASSERT_EQ(cvapi_update_old_conf_file("cva2300"), 0U);
         EXPECT_EQ(FileContent(kModules), after + kOtherLines);
         EXPECT_EQ(FileContent("/etc/modules.conf.vbak"), before + kOtherLines);
+        bool found = true;
+        EXPECT_EQ(cvapi_read_old_conf_file("cva2300", found), 0U);
+        EXPECT_FALSE(found);
     }
 }
 
@@ -266,7 +316,8 @@ TEST_F(Store, AMalformedStoreIsNeitherShownNorRewritten) {
 TEST_F(Store, ANumericOlderValueIsNeitherReadNorRewritten) {
     for (const std::string& line : {"options cva2300 cv2xopts=12 " + kAdapterItem + "\n",
                                     "options cva2300 cv2xopts=\"12 " + kAdapterItem + "\"\n",
-                                    std::string("options cva2300 a=1\noptions cva2300 cv2xopts=12\n")}) {
+                                    std::string("options cva2300 a=1\noptions cva2300 cv2xopts=12\n"),
+                                    "options cva2300 cv2xopts=" + kAdapterItem + " cv2xopts=12\n"}) {
         SCOPED_TRACE(line);
         PutFile(kModules, line);
         FOPORTSUMMARYLISTBUFFER read{};
