@@ -7,15 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
-#include <mutex>
 #include <thread>
 #include <tuple>
-#include <vector>
-
-#include "support/constinit.hpp"
 
 namespace support {
 namespace {
@@ -376,30 +375,102 @@ UniqueFd OpenLogFile(const std::string& path, int flags, mode_t mode, struct sta
     return log;
 }
 
-/// The logs on which this process was not given its turn. Whoever holds a log's lock may hold it for the rest of our
-/// run, and the traces open their log for every line: a wait at each of those would hold a traced command up for a
-/// second a line. So a process waits for a log's turn once at most, and appends where the log is from then on.
-class RefusedTurns {
-public:
-    bool contain(const std::string& path) const {
-        const std::lock_guard lock(mutex_);
-        return std::ranges::find(paths_, path) != paths_.end();
-    }
-    void add(const std::string& path) {
-        const std::lock_guard lock(mutex_);
-        paths_.push_back(path);
-    }
+/// A log as `OpenOwnLog` knows it: by its file, whatever the name it was opened under.
+struct LogFile {
+    uint64_t device = 0;
+    uint64_t inode = 0;
 
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> paths_;
+    bool operator==(const LogFile&) const = default;
 };
 
-CVFC_CONSTINIT_TEXT RefusedTurns refusedTurns;
+/// What `OpenOwnLog` keeps of the logs' turns, so as to wait for each at most once. A signal handler logs too, also
+/// while the thread that it interrupted is in here, so this is a fixed table of atomics: nothing in it waits for
+/// another thread, locks or allocates.
+class LogTurns {
+public:
+    /// The slot that the caller now holds for `log`, so that it may wait for the log's turn; none when it must not:
+    /// another thread holds one for that log, the log was refused, or the table is full.
+    std::optional<size_t> claim(const LogFile& log) {
+        if (holds(log, kNoSlot)) return std::nullopt;
+        for (size_t slot = 0; slot < slots_.size(); ++slot) {
+            Slot& entry = slots_[slot];
+            uint64_t tag = entry.tag.load();
+            if (StateOf(tag) != State::Free) continue;
+            const uint64_t generation = GenerationOf(tag) + 1;
+            if (!entry.tag.compare_exchange_strong(tag, Tag(generation, State::Claimed))) continue;
+            entry.device.store(log.device);
+            entry.inode.store(log.inode);
+            entry.tag.store(Tag(generation, State::Waiting));
+            // Threads that claimed a slot for the same log at the same time each see the other's, or one of them does:
+            // whoever sees another gives way, so that no two wait.
+            if (holds(log, slot)) {
+                release(slot);
+                return std::nullopt;
+            }
+            return slot;
+        }
+        return std::nullopt;
+    }
 
-/// Waits for this run's turn on the log, as the runs that find it past its limit at once take turns. Anyone who may
-/// read the log may hold its lock too, for as long as they like, so the wait is short: a run that is not given its turn
-/// leaves the log where it is.
+    /// Gives the slot up: the log was moved aside, so nobody will find it past its limit at its name again.
+    void release(size_t slot) { mark(slot, State::Free); }
+
+    /// Keeps the slot for the rest of the run: the log is appended to where it is.
+    void refuse(size_t slot) { mark(slot, State::Refused); }
+
+private:
+    enum class State : uint64_t { Free, Claimed, Waiting, Refused };
+    static constexpr unsigned kStateBits = 2;
+    static constexpr uint64_t kStateMask = (uint64_t{1} << kStateBits) - 1;
+    static constexpr size_t kNoSlot = ~size_t{0};
+    // Logs that were refused stay for the rest of the run, and there are few logs: more than these are appended to
+    // where they are without waiting.
+    static constexpr size_t kSlots = 32;
+
+    // A slot changes hands under the same state, so its state comes with a count of its claims: a reader that finds
+    // the same tag before and after reading the log knows that it read one log whole.
+    struct Slot {
+        std::atomic<uint64_t> tag = 0;
+        std::atomic<uint64_t> device = 0;
+        std::atomic<uint64_t> inode = 0;
+    };
+
+    static uint64_t Tag(uint64_t generation, State state) {
+        return generation << kStateBits | static_cast<uint64_t>(state);
+    }
+    static uint64_t GenerationOf(uint64_t tag) { return tag >> kStateBits; }
+    static State StateOf(uint64_t tag) { return static_cast<State>(tag & kStateMask); }
+
+    void mark(size_t slot, State state) {
+        Slot& entry = slots_[slot];
+        entry.tag.store(Tag(GenerationOf(entry.tag.load()), state));
+    }
+
+    /// Whether a slot other than `own` holds `log`, for a thread that waits or for a refusal. A slot whose tag changes
+    /// while it is read is read again; only a thread that runs changes a tag, so a signal handler never waits here for
+    /// the thread that it interrupted.
+    bool holds(const LogFile& log, size_t own) const {
+        for (size_t slot = 0; slot < slots_.size(); ++slot) {
+            if (slot == own) continue;
+            const Slot& entry = slots_[slot];
+            while (true) {
+                const uint64_t tag = entry.tag.load();
+                if (StateOf(tag) != State::Waiting && StateOf(tag) != State::Refused) break;
+                const LogFile held{entry.device.load(), entry.inode.load()};
+                if (entry.tag.load() != tag) continue;
+                if (held == log) return true;
+                break;
+            }
+        }
+        return false;
+    }
+
+    std::array<Slot, kSlots> slots_{};
+};
+
+constinit LogTurns logTurns;
+
+/// Waits a moment for this run's turn on the log; false when it was not given.
 bool TakeTurnOn(const UniqueFd& log) {
     constexpr int kAttempts = 100;
     constexpr std::chrono::milliseconds kPause{10};
@@ -412,12 +483,21 @@ bool TakeTurnOn(const UniqueFd& log) {
     return false;
 }
 
-/// `TakeTurnOn` for the log `path`, unless this process has been refused a turn on it before.
-bool TakeTurnOnce(const std::string& path, const UniqueFd& log) {
-    if (refusedTurns.contain(path)) return false;
-    if (TakeTurnOn(log)) return true;
-    refusedTurns.add(path);
-    return false;
+/// Moves the log that `log` opened, whose status was `opened`, aside to its previous copy in this run's turn, unless
+/// `logTurns` tells that this run must not wait for that turn; a turn or a move that is refused is noted there. True
+/// when the log was moved, by this run or by another one: its name now leads to a new log, or to none yet.
+bool MoveAsideInTurn(const std::string& path, const UniqueFd& log, const struct stat& opened) {
+    const std::optional<size_t> slot = logTurns.claim({opened.st_dev, opened.st_ino});
+    if (!slot) return false;
+    const bool turn = TakeTurnOn(log);
+    const bool moved = turn && Rotate(path, PreviousLogPath(path), &opened) != Rotation::Refused;
+    if (turn) flock(log.get(), LOCK_UN);  // the log may stay in use, and others must not wait for it
+    if (moved) {
+        logTurns.release(*slot);
+    } else {
+        logTurns.refuse(*slot);
+    }
+    return moved;
 }
 
 }  // namespace
@@ -445,14 +525,12 @@ UniqueFd OpenOwnLog(const std::string& path, int flags, mode_t mode, off_t limit
     // Runs that find the log past its limit at once take turns on it, and each of the later ones then finds that the
     // name leads elsewhere: the log is moved once, and nobody replaces the copy of another with a new log.
     const int reason = errno;
-    const bool turn = TakeTurnOnce(path, log);
-    if (!turn || Rotate(path, PreviousLogPath(path), &opened) == Rotation::Refused) {
-        if (turn) flock(log.get(), LOCK_UN);  // the log stays in use, and others must not wait for it
-        errno = reason;
-        return log;
+    if (MoveAsideInTurn(path, log, opened)) {
+        // The line is better in the log that was moved than nowhere.
+        if (UniqueFd next = OpenLogFile(path, logFlags, mode)) return next;
     }
-    // Moved aside, by this run or by another one: the name now leads to the new log, or to none yet.
-    return OpenLogFile(path, logFlags, mode);
+    errno = reason;
+    return log;
 }
 
 bool AppendToOwnLog(const std::string& path, std::string_view text, mode_t mode) {

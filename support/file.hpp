@@ -95,10 +95,13 @@ bool RotateOwnLog(const std::string& path, const std::string& previous);
 
 /// `OpenOwnFile` of a log that every run appends to: `flags` are those of a write, to which this adds O_CREAT and
 /// O_APPEND. When the log is past `limit` bytes as it is opened, it is first moved to `PreviousLogPath(path)` by
-/// `RotateOwnLog` and a new one is started; when that move is refused, or the log's lock is held elsewhere for more
-/// than a moment, the log is appended to as it is. A process waits for that lock once at most: once refused the lock
-/// of `path`, it appends to that log where it is for the rest of its run and asks for the lock no more, however often
-/// it opens the log (the traces open theirs for each line).
+/// `RotateOwnLog` and a new one is started, in turns with the other runs that find it so; when no new one can be
+/// opened, the moved log is returned.
+/// A process waits for a log's turn at most once, however often it opens the log (the traces open theirs for each
+/// line): when the log's lock is held elsewhere for more than a moment, or the move is refused, it appends to that log
+/// where it is for the rest of its run and asks for the turn no more. While one of its threads waits for the turn, the
+/// others, and a signal handler that interrupts it, append to the log where it is without waiting. A log is known by
+/// its file, not by the name it is opened under.
 UniqueFd OpenOwnLog(const std::string& path, int flags, mode_t mode = kDefaultFileMode, off_t limit = kLargestLog);
 
 /// `AppendToOwnFile` through `OpenOwnLog`.

@@ -140,8 +140,14 @@ void cvfcapi_set_debug_level() {
 }
 
 std::string cvfcapi_dbg_output_number(std::uint64_t n, unsigned base) {
-    if (base != kHexadecimal) return std::to_string(n);
-    return support::Format("%" PRIX64 "%s", n, n > kLargestDigit ? "h" : "");
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    constexpr unsigned kSmallestBase = 2;
+    if (base < kSmallestBase || base > kDigits.size()) return {};
+    std::string text;
+    for (std::uint64_t rest = n; text.empty() || rest != 0; rest /= base)
+        text.insert(text.begin(), kDigits[rest % base]);
+    if (base == kHexadecimal && n > kLargestDigit) text += 'h';
+    return text;
 }
 
 void cvfcapi_dbg_print(std::string_view func_name, std::string_view string, std::uint64_t number, unsigned radix,

@@ -36,7 +36,8 @@ void cvfcapi_dbg_print(std::string_view func_name, std::string_view string, std:
 /// Dumps `buffer` as values of `wd_size` bits (8, 16, 32 or 64) under a title, whatever the mask.
 void cvfcapi_dbg_dump(std::string_view string, std::span<const std::uint8_t> buffer, unsigned wd_size = 8);
 
-/// A number in the trace's form: upper-case digits, and an "h" behind a hexadecimal value above 9.
+/// A number in the trace's form: its digits in `base`, upper-case, and an "h" behind a hexadecimal value above 9.
+/// Empty for a base that has no digits here: one below 2 or above 16.
 std::string cvfcapi_dbg_output_number(std::uint64_t n, unsigned base);
 
 /// Marks a piece of a trace line as hexadecimal; plain integers are written in decimal.

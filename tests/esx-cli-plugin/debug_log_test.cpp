@@ -51,6 +51,37 @@ TEST(DebugLog, TracesTheDurationOfASlowFunction) {
     EXPECT_EQ(DurationText(61'001), "00:01:01.001");
 }
 
+std::uint64_t Milliseconds(const timeval& time) {
+    constexpr std::uint64_t kPerSecond = 1000;
+    constexpr std::uint64_t kMicrosecondsEach = 1000;
+    return static_cast<std::uint64_t>(time.tv_sec) * kPerSecond +
+           static_cast<std::uint64_t>(time.tv_usec) / kMicrosecondsEach;
+}
+
+// The last line that a traced function which waits `wait` logs. The trace counts whole milliseconds of the time of
+// day, so a wait of 299 ms counts as 300 when it ends past one more of them: a run counts only when the times around it
+// give it exactly the milliseconds that it waited.
+std::string ReturnedAfter(std::chrono::milliseconds wait) {
+    constexpr int kRuns = 50;
+    for (int run = 0; run < kRuns; ++run) {
+        const std::uint64_t before = Milliseconds(TimeOfDay());
+        {
+            const FunctionTrace trace("timed()");
+            support::Sleep(wait);
+        }
+        if (Milliseconds(TimeOfDay()) - before != static_cast<std::uint64_t>(wait.count())) continue;
+        const std::string log = Log();
+        return log.substr(log.rfind("RETURNING"));
+    }
+    return "no run took exactly as long as it waited";
+}
+
+TEST(DebugLog, TracesTheDurationFrom300Milliseconds) {
+    dwDbgLevel = 1;
+    EXPECT_EQ(ReturnedAfter(std::chrono::milliseconds(299)), "RETURNING timed()\r\n");
+    EXPECT_EQ(ReturnedAfter(std::chrono::milliseconds(300)), "RETURNING timed() ... elapsed 00:00:00.300\r\n");
+}
+
 TEST(CoreMessages, ArePrintedOnlyWhenNotQuiet) {
     const auto log = [] { CoreLogMessage(100, "x %s", "5%d"); };
     EXPECT_EQ(Printed(log), "");

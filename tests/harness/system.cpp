@@ -109,14 +109,30 @@ std::string PutFile(const std::string& path, std::string_view content) {
     return path;
 }
 
+namespace {
+
+void UseOwnMounts() {
+    static const bool ownMounts = unshare(CLONE_NEWNS) == 0;
+    Require(ownMounts, "a mount namespace of this process's own");
+}
+
+}  // namespace
+
 bool PutOtherUsersFile(const std::string& path) {
     static const std::optional<std::string> borrowed = FindOtherUsersFile();
     if (!borrowed) return false;
-    static const bool ownMounts = unshare(CLONE_NEWNS) == 0;
-    Require(ownMounts, "a mount namespace of this process's own");
+    UseOwnMounts();
     PutFile(path, "");
     Require(mount(borrowed->c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0, "bind " + *borrowed);
     return true;
+}
+
+void PutSmallFileSystem(const std::string& path, int files) {
+    UseOwnMounts();
+    fs::create_directories(path);
+    // The folder at its top takes one of the file system's inodes.
+    const std::string options = "mode=0755,nr_inodes=" + std::to_string(files + 1);
+    Require(mount("small", path.c_str(), "tmpfs", 0, options.c_str()) == 0, "mount at " + path);
 }
 
 std::string FileContent(const std::string& path) {

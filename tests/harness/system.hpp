@@ -71,6 +71,10 @@ void StandInProgram(const std::string& name, std::string_view body);
 /// so the file is borrowed from the machine, read-only, by a bind mount; false when the machine lends none.
 bool PutOtherUsersFile(const std::string& path);
 
+/// Makes `path` a folder of a file system of its own that holds no more than `files` files, for this process and its
+/// children: creating one more fails as on a full disk.
+void PutSmallFileSystem(const std::string& path, int files);
+
 /// Makes the host a Linux machine, for this process and its children.
 void UseLinuxIdentity();
 

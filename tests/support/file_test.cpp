@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <future>
+#include <latch>
+#include <thread>
 #include <vector>
 
 #include "support/process.hpp"
@@ -386,8 +391,10 @@ TEST(OwnLog, ALockThatAnotherHoldsOnItDelaysARunOnceAndOnlyForAMoment) {
         const char* text;
         bool waits;
     };
-    const Append appends[] = {
-        {"log", "1", true}, {"log", "2", false}, {"other", "1", true}, {"log", "3", false}, {"other", "2", false}};
+    // A log is known by its file, whatever the name it is opened under.
+    const Append appends[] = {{"log", "1", true},        {"log", "2", false},   {"other", "1", true},
+                              {"log", "3", false},       {"other", "2", false}, {"./log", "4", false},
+                              {"/tmp/other", "3", false}};
     std::future<void> logged = std::async(std::launch::async, [&] {
         for (const auto& [path, text, waits] : appends) {
             SCOPED_TRACE(std::string(path) + text);
@@ -401,10 +408,99 @@ TEST(OwnLog, ALockThatAnotherHoldsOnItDelaysARunOnceAndOnlyForAMoment) {
     readers.clear();  // so that a run that waits for ever can still end
     ASSERT_TRUE(ended) << "the run waits for the lock of another";
     logged.get();
-    EXPECT_EQ(Logged("log", "4", 0), "old1234");
-    EXPECT_EQ(FileContent("other"), "old12");
+    EXPECT_EQ(Logged("log", "5", 0), "old12345");
+    EXPECT_EQ(FileContent("other"), "old123");
     EXPECT_FALSE(harness::Exists("log_prev"));
     EXPECT_FALSE(harness::Exists("other_prev"));
+}
+
+// A thread that finds another thread of its process waiting for the log's turn appends where the log is at once.
+TEST(OwnLog, ThreadsThatFindItLockedAtOnceWaitForItOnce) {
+    for (const int threads : {2, 4, 8}) {
+        SCOPED_TRACE(threads);
+        const std::string path = PutFile("log" + std::to_string(threads), "old");
+        const UniqueFd reader(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(flock(reader.get(), LOCK_EX), 0);
+        const auto slept = harness::Slept();
+        std::latch start(threads);
+        {
+            std::vector<std::jthread> workers;
+            for (int thread = 0; thread < threads; ++thread) {
+                workers.emplace_back([&] {
+                    start.arrive_and_wait();
+                    const UniqueFd log = OpenOwnLog(path, O_WRONLY, kDefaultFileMode, 0);
+                    EXPECT_TRUE(log && WriteAll(log.get(), TextBytes("+")));
+                });
+            }
+        }
+        EXPECT_LT(harness::Slept() - slept, std::chrono::milliseconds(1500));  // a moment is a second
+        EXPECT_EQ(FileContent(path), "old" + std::string(threads, '+'));
+    }
+}
+
+// A run that was given its turn but could not move the log appends where it is from then on, as after a refused turn.
+TEST(OwnLog, ALogThatCouldNotBeMovedIsNotWaitedForAgain) {
+    PutFile("log", "old");
+    ASSERT_EQ(mkdir("log_prev", 0755), 0);
+    EXPECT_EQ(Logged("log", "1", 0), "old1");
+    const UniqueFd reader(open("log", O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(reader.get(), LOCK_EX), 0);
+    const auto slept = harness::Slept();
+    EXPECT_EQ(Logged("log", "2", 0), "old12");
+    EXPECT_LT(harness::Slept() - slept, std::chrono::milliseconds(500));
+}
+
+// When no new log can be started after the move, the line goes to the log that was moved rather than nowhere.
+TEST(OwnLog, WithNoRoomForANewLogTheLineGoesToTheMovedOne) {
+    harness::PutSmallFileSystem("full", 1);
+    PutFile("full/log", "old");
+    UniqueFd log = OpenOwnLog("full/log", O_WRONLY, kDefaultFileMode, 0);
+    EXPECT_TRUE(log && WriteAll(log.get(), TextBytes("+")) && log.close());
+    EXPECT_EQ(FileContent("full/log_prev"), "old+");
+    EXPECT_FALSE(harness::Exists("full/log"));
+}
+
+// The handler of a signal may log, also while the thread that it interrupted is opening that log: it neither waits for
+// that thread nor waits for a turn that the process was refused.
+TEST(OwnLog, ASignalHandlerLogsWhateverTheThreadItInterruptedIsDoing) {
+    constexpr int kLines = 3000;
+    constexpr unsigned kWatchdogSeconds = 20;  // a handler that waits for its own thread never ends
+    PutFile("log", "old");
+    const UniqueFd reader(open("log", O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(reader.get(), LOCK_EX), 0);
+    static std::atomic<int> handled = 0;
+    EXPECT_TRUE(harness::InProcessesAtOnce(1, [](int) {
+        struct sigaction action {};
+        action.sa_handler = [](int) {
+            const int reason = errno;
+            if (const UniqueFd log = OpenOwnLog("log", O_WRONLY, kDefaultFileMode, 0))
+                WriteAll(log.get(), TextBytes("s"));
+            ++handled;
+            errno = reason;
+        };
+        sigaction(SIGUSR1, &action, nullptr);
+        alarm(kWatchdogSeconds);
+        const auto slept = harness::Slept();
+        std::atomic<bool> done = false;
+        {
+            // Each signal lands somewhere else in the thread's work: the next is sent once the last was handled.
+            const std::jthread sender([&, thread = pthread_self()] {
+                while (!done) {
+                    const int before = handled;
+                    pthread_kill(thread, SIGUSR1);
+                    while (handled == before && !done) std::this_thread::yield();
+                }
+            });
+            for (int line = 0; line < kLines; ++line) {
+                const UniqueFd log = OpenOwnLog("log", O_WRONLY, kDefaultFileMode, 0);
+                if (!log || !WriteAll(log.get(), TextBytes("+"))) return false;
+            }
+            done = true;
+        }
+        const std::string content = FileContent("log");
+        return harness::Slept() - slept < std::chrono::milliseconds(1500) && content.starts_with("old") &&
+               std::ranges::count(content, '+') == kLines && std::ranges::count(content, 's') == handled;
+    }));
 }
 
 TEST(ReplaceFile, KeepsTheModeAndTheLinkOrChangesNothing) {

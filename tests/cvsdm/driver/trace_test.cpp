@@ -74,6 +74,37 @@ TEST(DebugTrace, ALockThatAnotherHoldsOnItsLogDelaysTheTraceOnce) {
     EXPECT_FALSE(harness::Exists("/var/tmp/libcvsdm_prev.log"));
 }
 
+TEST(DebugTrace, WritesANumberInItsBase) {
+    constexpr std::uint64_t kLargest = ~std::uint64_t{0};
+    struct Case {
+        std::uint64_t number;
+        unsigned base;
+        std::string text;
+    };
+    const Case cases[] = {
+        {10, 16, "Ah"},
+        {9, 16, "9"},
+        {0x2433, 16, "2433h"},
+        {0, 16, "0"},
+        {kLargest, 16, "FFFFFFFFFFFFFFFFh"},
+        {255, 10, "255"},
+        {0, 10, "0"},
+        {kLargest, 10, "18446744073709551615"},
+        {8, 8, "10"},
+        {0755, 8, "755"},
+        {5, 2, "101"},
+        {kLargest, 2, std::string(64, '1')},
+        {35, 15, "25"},
+        // No digits for these.
+        {35, 17, ""},
+        {35, 1, ""},
+        {35, 0, ""},
+    };
+    for (const auto& [number, base, text] : cases) {
+        EXPECT_EQ(cvfcapi_dbg_output_number(number, base), text) << number << " in base " << base;
+    }
+}
+
 TEST(DebugTrace, ALongLineGoesOutInPieces) {
     EXPECT_EQ(Traced("2", [] { cvfcapi_dbg_print("", std::string(300, 'x'), 0, 0, false); }), std::string(251, 'x'));
 }
