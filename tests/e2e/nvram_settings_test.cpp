@@ -567,7 +567,9 @@ TEST(BootConfig, TheLogGivesEnableBitsAsNumbersAndNamesTheRead) {
     const NamedValues reads = {{"get", "CmdGetCommon: Get HBA Params Info failed err=6"},
                                {"setFile", "CmdSetFileCommon: Get Boot Config failed err=6"},
                                {"set", "CmdSetCommon: Get Boot Config failed err=6"}};
-    for (const auto& [verb, line] : reads) {
+    for (const auto& read : reads) {
+        const std::string& verb = read.first;  // a named reference, as clang's lambdas cannot take a binding
+        const std::string& line = read.second;
         Structure result;
         const std::string log = logged([&] { result = kBoot(verb.c_str()); });
         EXPECT_EQ(result.message(), "Failed, Boot Config read failed");
