@@ -73,9 +73,9 @@ public:
     /// of the lock.
     StagedFile(Request& request, const StagedKind& kind);
 
-    /// Lays the values that `choose` returns over what the file holds, or over `current` when there is no file yet,
-    /// and writes the file once. When `choose` fails the request, a new file still gets `current`. Fails with
-    /// kFileError and leaves the file as it was.
+    /// Writes `current` to a new file, when there is none yet, and then lays the values that `choose` returns over
+    /// what the file holds; `choose` checks the options, and writes nothing when it fails the request. Fails with
+    /// kFileError when a write fails, and leaves the file as it was before that write.
     void stage(const StagedValues& current, const std::function<StagedValues()>& choose) const;
 
     /// Empty when the key is missing.

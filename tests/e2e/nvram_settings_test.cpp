@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 
 #include "tests/e2e/settings_commands.hpp"
 #include "tests/harness/host.hpp"
@@ -17,6 +18,7 @@ namespace {
 
 using namespace harness;
 namespace fs = std::filesystem;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsSupersetOf;
@@ -363,6 +365,51 @@ TEST(StagedSettings, ARefusedOptionIsLoggedInTheWordsOfItsCommand) {
             refusals.emplace_back(support::Trimmed(line.substr(line.find("PhysicalPort"))));
         }
         EXPECT_EQ(refusals, c.lines);
+    }
+}
+
+// A new file that cannot be written ends setFile before any option is looked at, so the log holds nothing of the
+// options, not even a refusal. Only the device library's shared file, which every command needs, is in /tmp beforehand.
+TEST(StagedSettings, ANewFileThatCannotBeWrittenEndsSetFileBeforeItsOptions) {
+    const struct {
+        const char* node;
+        const char* options;
+        std::string file;
+        const char* message;
+        /// The worker's lines, but for its entry and its message, in this order; the congestion profile's are its own.
+        std::optional<std::vector<std::string>> lines;
+    } cases[] = {
+        {"bootconfig", "-f TRUE -d maybe", kBootFile, "Failed, Unknown",
+         std::vector<std::string>{"file ops failed", "CreateBootConfigFile failed"}},
+        {"hbaparams", "-d Auto -z 3", kParamsFile, "Failed, Unknown", std::vector<std::string>{"file ops failed"}},
+        {"bbcr", "-b yes", "/tmp/BBCR_" + kFirstPort, "Failed, File not found",
+         std::vector<std::string>{"file ops failed", "CreateBBCRFile failed"}},
+        {"scmrprofile", "-m fast", "/tmp/SCMRProfile_" + kFirstPort, "Failed, File not found", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        CreateHostWithChip(0x2261);
+        const PortNode node{c.node};
+        node("get");
+        setenv("CVFC_DEBUG_LEVEL", "5", 1);
+        std::remove("/var/tmp/fcplugin.log");
+        {
+            const FullFolder full("/tmp");
+            EXPECT_EQ(node("setFile", c.options).message(), c.message);
+        }
+        unsetenv("CVFC_DEBUG_LEVEL");
+        std::vector<std::string> lines;
+        for (const std::string_view line : support::Split(FileContent("/var/tmp/fcplugin.log"), '\n')) {
+            const size_t worker = line.find("::CmdSetFileCommon: ");
+            if (worker == std::string_view::npos) continue;
+            const std::string_view text = support::Trimmed(line.substr(worker + std::strlen("::CmdSetFileCommon: ")));
+            if (text != "Entered" && !text.starts_with("Message=")) lines.emplace_back(text);
+        }
+        EXPECT_THAT(lines, Each(Not(HasSubstr("not supported"))));
+        if (c.lines) {
+            EXPECT_EQ(lines, *c.lines);
+        }
+        EXPECT_FALSE(Exists(c.file));
     }
 }
 
