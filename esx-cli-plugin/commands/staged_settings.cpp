@@ -95,7 +95,7 @@ std::optional<std::uint32_t> ChosenValue(const Request& request, const PortRef& 
     if (rule.portTakes != nullptr && !rule.portTakes(request, port, *value)) {
         request.fail(kInvalidParameter, "%s not supported for this adapters", choice.c_str());
     }
-    if (rule.logsChoice) request.log("%s=%u", rule.key, *value);
+    if (rule.fieldLogName != nullptr) request.log("%s=%u", rule.key, *value);
     return value;
 }
 
