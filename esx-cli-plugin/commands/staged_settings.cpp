@@ -29,24 +29,15 @@ StagedFile::StagedFile(Request& request, const StagedKind& kind)
     if (IsPlanted(path_)) request.fail(kFileError, "%s is not a regular file of ours", path_.c_str());
 }
 
+// A new file holds the port's values before any option is looked at: a file that cannot be made ends the command
+// there, and one whose options are refused stays as it was made.
 void StagedFile::stage(const StagedValues& current, const std::function<StagedValues()>& choose) const {
-    const bool creates = !FileOps::IsFilePresent(path_);
-    if (!creates) request_.debug("%s file present", path_.c_str());
-    StagedValues values = creates ? current : StagedValues{};
-    StagedValues chosen;
-    request_.whenFails([&] { chosen = choose(); },
-                       [&](Result code) {
-                           // A refused option keeps this run's choices out, but not the port's values that a first
-                           // run stages.
-                           if (creates) create(values);
-                           logUpdateFailure(code);
-                       });
-    for (auto& [key, value] : chosen) values[key] = std::move(value);
-    if (creates) {
-        create(values);
+    if (FileOps::IsFilePresent(path_)) {
+        request_.debug("%s file present", path_.c_str());
     } else {
-        request_.whenFails([&] { write(values); }, [&](Result code) { logUpdateFailure(code); });
+        create(current);
     }
+    request_.whenFails([&] { write(choose()); }, [&](Result code) { logUpdateFailure(code); });
 }
 
 void StagedFile::create(const StagedValues& values) const {
@@ -104,7 +95,7 @@ std::optional<std::uint32_t> ChosenValue(const Request& request, const PortRef& 
     if (rule.portTakes != nullptr && !rule.portTakes(request, port, *value)) {
         request.fail(kInvalidParameter, "%s not supported for this adapters", choice.c_str());
     }
-    if (rule.logsChoice) request.log("%s=%u", rule.key, *value);
+    if (rule.fieldLogName != nullptr) request.log("%s=%u", rule.key, *value);
     return value;
 }
 

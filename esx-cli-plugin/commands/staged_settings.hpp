@@ -33,10 +33,9 @@ struct SettingRule {
     void (*beforeChecks)(const Request&, const PortRef&) = nullptr;
     /// What the log calls the option when it refuses a value; null for the long option without its dashes.
     const char* logName = nullptr;
-    /// Whether the log gives an accepted value as "<key>=<value>" when the option is checked.
-    bool logsChoice = false;
-    /// What the log calls the record's field when it gives the value that a staged value leaves in it; null for a
-    /// command that logs no such line.
+    /// What the log calls the record's field, for a command that logs the values that it stages: a value that an
+    /// option chooses as "<key>=<value>" once the option is checked, and the field as a staged value leaves it as
+    /// "<fieldLogName>=<value>". Null for a command that logs neither.
     const char* fieldLogName = nullptr;
 
     bool isRefusedOn(const PortRef& port) const { return refusedOn != nullptr && refusedOn(port.chip()); }
@@ -73,9 +72,9 @@ public:
     /// of the lock.
     StagedFile(Request& request, const StagedKind& kind);
 
-    /// Lays the values that `choose` returns over what the file holds, or over `current` when there is no file yet,
-    /// and writes the file once. When `choose` fails the request, a new file still gets `current`. Fails with
-    /// kFileError and leaves the file as it was.
+    /// Writes `current` to a new file, when there is none yet, and then lays the values that `choose` returns over
+    /// what the file holds; `choose` checks the options, and writes nothing when it fails the request. Fails with
+    /// kFileError when a write fails, and leaves the file as it was before that write.
     void stage(const StagedValues& current, const std::function<StagedValues()>& choose) const;
 
     /// Empty when the key is missing.
@@ -118,31 +117,59 @@ StagedValues ValuesOf(const auto& record, const auto& table) {
     return values;
 }
 
-/// Why the staged values are read: to apply the record that they are laid over, or only to learn whether they can be.
-/// Only the first is logged.
-enum class StagedRead { kApply, kCheck };
+/// One reading of a file's staged values over a record, for one of two ends that is chosen when it is made: to apply
+/// the record, when the log gives each field as a staged value leaves it, or, before a write, only to learn whether
+/// what the file keeps beside the values that the options chose could be applied, which logs nothing and skips the keys
+/// of those values.
+class StagedRead {
+public:
+    /// To apply.
+    StagedRead(const Request& request, const StagedFile& file) : request_(request), file_(file) {}
+    /// To check what the file keeps beside `chosen`, which must outlive the reading.
+    static StagedRead Check(const Request& request, const StagedFile& file, const StagedValues& chosen) {
+        StagedRead read(request, file);
+        read.chosen_ = &chosen;
+        return read;
+    }
 
-/// Lays the file's values over the record, but for the keys that `replaced` holds. A value that its setting cannot take
-/// fails the request with kInvalidParameter: applying the record's own value in its place would answer "Success" for
-/// a value that was never written. The record's own value, in range or not, passes, since a file starts from the port's
-/// values and keeping them changes nothing.
-void ReadStagedValues(const Request& request, const StagedFile& file, const auto& table, auto& record,
-                      const StagedValues& replaced = {}, StagedRead read = StagedRead::kApply) {
-    for (const auto& row : table) {
-        if (replaced.contains(row.rule.key)) continue;
-        const auto text = file.text(row.rule.key);
-        if (!text) continue;
-        auto& field = record.*row.field;
-        if (const auto value = row.rule.values.parseNumber(*text)) {
-            field = static_cast<std::remove_reference_t<decltype(field)>>(*value);
-        } else if (*text != std::to_string(field)) {
-            request.fail(kInvalidParameter, "staged %s=%s not supported", row.rule.key, text->c_str());
+    /// Lays the staged text of `key` over one field: `parse` reads the text and `store` puts what it read into the
+    /// field. A text that does not parse fails the request with kInvalidParameter, since applying the record's own
+    /// value in its place would answer "Success" for a value that was never written; only `own`, the text of the
+    /// field's value as a new file holds it, passes, in range or not, since a file starts from the port's values and
+    /// keeping them changes nothing. When the reading applies and `logName` is not null, the log then gives
+    /// "<logName>=<logged()>", the field as it is afterwards.
+    template <class Parse, class Store, class Logged>
+    void lay(const char* key, std::string_view own, Parse parse, Store store, const char* logName,
+             Logged logged) const {
+        if (chosen_ != nullptr && chosen_->contains(key)) return;
+        const auto text = file_.text(key);
+        if (!text) return;
+        if (const auto value = parse(*text)) {
+            store(*value);
+        } else if (*text != own) {
+            request_.fail(kInvalidParameter, "staged %s=%s not supported", key, text->c_str());
         }
-        if (read == StagedRead::kApply && row.rule.fieldLogName != nullptr) {
-            request.log("%s=%s", row.rule.fieldLogName, std::to_string(field).c_str());
+        if (chosen_ == nullptr && logName != nullptr) request_.log("%s=%s", logName, logged().c_str());
+    }
+
+    /// The same for every setting of a table. The file holds their values in decimal, as `ValuesOf` writes them, and
+    /// the log gives them as unsigned numbers.
+    void layAll(const auto& table, auto& record) const {
+        for (const auto& row : table) {
+            auto& field = record.*row.field;
+            lay(
+                row.rule.key, std::to_string(field),
+                [&](std::string_view text) { return row.rule.values.parseNumber(text); },
+                [&](std::uint32_t value) { field = static_cast<std::remove_reference_t<decltype(field)>>(value); },
+                row.rule.fieldLogName, [&] { return std::to_string(static_cast<std::uint32_t>(field)); });
         }
     }
-}
+
+private:
+    const Request& request_;
+    const StagedFile& file_;
+    const StagedValues* chosen_ = nullptr;
+};
 
 /// Whether the file holds a value that its setting can take for every setting of the table.
 bool StagesEverySetting(const StagedFile& file, const auto& table) {
@@ -151,18 +178,28 @@ bool StagesEverySetting(const StagedFile& file, const auto& table) {
 }
 
 /// The work of setFile: stages the options, in a file that starts from the port's values in `record`, and leaves in
-/// `record` what set would apply. One refused option, or a value that the file keeps and set could not apply, keeps
-/// all of them out of the file. The file is taken before the port's values are read, so that a new file cannot start
-/// from values that a set changed meanwhile.
-void StageOptions(const StagedFile& file, const Request& request, const PortRef& port, const auto& table,
-                  auto& record) {
-    file.stage(ValuesOf(record, table), [&] {
-        StagedValues chosen = ChosenValues(request, port, table);
+/// `record` what set would apply. `valuesOf` gives the texts of a record's values, `choose` checks the options and
+/// gives the texts of theirs, and `readOver` lays staged values over a record. One refused option, or a value that the
+/// file keeps and set could not apply, keeps all of them out of the file. The file is taken before the port's values
+/// are read, so that a new file cannot start from values that a set changed meanwhile.
+void StageOptions(const StagedFile& file, const Request& request, auto& record, const auto& valuesOf,
+                  const auto& choose, const auto& readOver) {
+    file.stage(valuesOf(record), [&] {
+        StagedValues chosen = choose();
         auto kept = record;
-        ReadStagedValues(request, file, table, kept, chosen, StagedRead::kCheck);
+        readOver(StagedRead::Check(request, file, chosen), kept);
         return chosen;
     });
-    ReadStagedValues(request, file, table, record);
+    readOver(StagedRead(request, file), record);
+}
+
+/// The same for the settings of a table.
+void StageOptions(const StagedFile& file, const Request& request, const PortRef& port, const auto& table,
+                  auto& record) {
+    StageOptions(
+        file, request, record, [&](const auto& from) { return ValuesOf(from, table); },
+        [&] { return ChosenValues(request, port, table); },
+        [&](const StagedRead& read, auto& over) { read.layAll(table, over); });
 }
 
 }  // namespace fcplugin

@@ -8,6 +8,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 
 #include "tests/e2e/settings_commands.hpp"
 #include "tests/harness/host.hpp"
@@ -17,6 +18,7 @@ namespace {
 
 using namespace harness;
 namespace fs = std::filesystem;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsSupersetOf;
@@ -366,9 +368,55 @@ TEST(StagedSettings, ARefusedOptionIsLoggedInTheWordsOfItsCommand) {
     }
 }
 
+// A new file that cannot be written ends setFile before any option is looked at, so the log holds nothing of the
+// options, not even a refusal. Only the device library's shared file, which every command needs, is in /tmp beforehand.
+TEST(StagedSettings, ANewFileThatCannotBeWrittenEndsSetFileBeforeItsOptions) {
+    const struct {
+        const char* node;
+        const char* options;
+        std::string file;
+        const char* message;
+        /// The worker's lines, but for its entry and its message, in this order; the congestion profile's are its own.
+        std::optional<std::vector<std::string>> lines;
+    } cases[] = {
+        {"bootconfig", "-f TRUE -d maybe", kBootFile, "Failed, Unknown",
+         std::vector<std::string>{"file ops failed", "CreateBootConfigFile failed"}},
+        {"hbaparams", "-d Auto -z 3", kParamsFile, "Failed, Unknown", std::vector<std::string>{"file ops failed"}},
+        {"bbcr", "-b yes", "/tmp/BBCR_" + kFirstPort, "Failed, File not found",
+         std::vector<std::string>{"file ops failed", "CreateBBCRFile failed"}},
+        {"scmrprofile", "-m fast", "/tmp/SCMRProfile_" + kFirstPort, "Failed, File not found", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.node);
+        CreateHostWithChip(0x2261);
+        const PortNode node{c.node};
+        node("get");
+        setenv("CVFC_DEBUG_LEVEL", "5", 1);
+        std::remove("/var/tmp/fcplugin.log");
+        {
+            const FullFolder full("/tmp");
+            EXPECT_EQ(node("setFile", c.options).message(), c.message);
+        }
+        unsetenv("CVFC_DEBUG_LEVEL");
+        std::vector<std::string> lines;
+        for (const std::string_view line : support::Split(FileContent("/var/tmp/fcplugin.log"), '\n')) {
+            const size_t worker = line.find("::CmdSetFileCommon: ");
+            if (worker == std::string_view::npos) continue;
+            const std::string_view text = support::Trimmed(line.substr(worker + std::strlen("::CmdSetFileCommon: ")));
+            if (text != "Entered" && !text.starts_with("Message=")) lines.emplace_back(text);
+        }
+        EXPECT_THAT(lines, Each(Not(HasSubstr("not supported"))));
+        if (c.lines) {
+            EXPECT_EQ(lines, *c.lines);
+        }
+        EXPECT_FALSE(Exists(c.file));
+    }
+}
+
 // Boot configuration logs each value that an option stages as it is checked, and each staged value as it lies over the
-// record under the record's name for it; the other commands log neither. Lines about the document, its message and
-// the steps are left out.
+// record under the record's name for it; HBA parameters, credit recovery and the congestion profile log neither. Lines
+// about the document, its message and the steps are left out. Each case runs on a host of its own, with nothing staged
+// but what its own first setFile stages.
 TEST(StagedSettings, TheLogGivesEachStagedValueInTheWordsOfItsCommand) {
     const std::string zeros = "=0x0000000000000000";
     const std::vector<std::string> read = {"params.EnableFabricAssignBootLun=1",     "params.EnableSelectableBoot=1",
@@ -382,32 +430,44 @@ TEST(StagedSettings, TheLogGivesEachStagedValueInTheWordsOfItsCommand) {
         lines.insert(lines.end(), reads.begin(), reads.end());
         return lines;
     };
+    const std::string bootOptions = "-f TRUE -d true -p " + kDisks + ":3";
     const struct {
         const char* node;
+        std::optional<std::string> before;  ///< the options of a setFile that runs first, unlogged
         const char* verb;
         std::string options;
         std::vector<std::string> lines;  ///< in this order
         std::string message = "Success";
     } cases[] = {
-        {"bootconfig", "setFile", "-f TRUE -d true -p " + kDisks + ":3 -x " + kNoName + ":7",
+        {"bootconfig", std::nullopt, "setFile", bootOptions + " -x " + kNoName + ":7",
          staged({"Fabric_Assigned_Boot_Lun=1", "Boot_From_Selected_Device=1", "Primary_Boot_Target_WWPN=" + kDisks,
                  "Primary_Boot_LUN=3", "Alternate_Boot_Target_1_WWPN=" + kNoName, "Alternate_Boot_Target_1_LUN=0"},
                 read)},
         // What the file keeps is checked before the write, but read only once.
-        {"bootconfig", "setFile", "-d false", staged({"Boot_From_Selected_Device=0"}, readAgain)},
-        {"bootconfig", "set", "", readAgain},
-        {"bootconfig", "set", "", {}, "Failed, Unknown"},
-        {"hbaparams", "setFile", "-z 1024 -b false", {}},
-        {"hbaparams", "set", "", {}},
-        {"bbcr", "setFile", "-b true -c 5", {}},
-        {"bbcr", "set", "", {}},
+        {"bootconfig", bootOptions, "setFile", "-d false", staged({"Boot_From_Selected_Device=0"}, readAgain)},
+        {"bootconfig", bootOptions, "set", "", read},
+        {"bootconfig", std::nullopt, "set", "", {}, "Failed, Unknown"},
+        {"hbaparams", std::nullopt, "setFile", "-z 1024 -b false", {}},
+        {"hbaparams", "-z 1024 -b false", "set", "", {}},
+        {"bbcr", std::nullopt, "setFile", "-b true -c 5", {}},
+        {"bbcr", "-b true -c 5", "set", "", {}},
+        {"scmrprofile", std::nullopt, "setFile", "-c NVRAM -m Aggressive", {}},
+        {"scmrprofile", "-c NVRAM -m Aggressive", "set", "", {}},
     };
-    CreateHostWithChip(0x2261);
-    setenv("CVFC_DEBUG_LEVEL", "1", 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.node) + " " + c.verb + " " + c.options);
+        CreateHostWithChip(0x2261);
+        for (const char* kind : {"HBAParams", "BootConfig", "BBCR", "SCMRProfile"}) {
+            fs::remove("/tmp/" + std::string(kind) + "_" + kFirstPort);
+        }
+        const PortNode node{c.node};
+        if (c.before) {
+            EXPECT_EQ(node("setFile", *c.before).message(), "Success");
+        }
+        setenv("CVFC_DEBUG_LEVEL", "1", 1);
         std::remove("/var/tmp/fcplugin.log");
-        EXPECT_EQ(PortNode{c.node}(c.verb, c.options).message(), c.message);
+        EXPECT_EQ(node(c.verb, c.options).message(), c.message);
+        unsetenv("CVFC_DEBUG_LEVEL");
         const std::string log = FileContent("/var/tmp/fcplugin.log");
         std::vector<std::string> values;  // "name=value" where the name has no blank, but the message
         for (const std::string_view line : support::Split(log, '\n')) {

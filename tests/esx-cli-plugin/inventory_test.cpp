@@ -203,7 +203,8 @@ TEST(PortInfo, AFailedReadingIsUnknownWhereTheFamilyHasIt) {
 }
 
 // The log gives each lockdown state as the number that the library answered for it, beside the word or the failure
-// that the document shows; a reading that failed as a whole answers none, so its states are 0.
+// that the document shows. A reading that failed as a whole is set aside, although the model's failing call still
+// writes its states: they are logged as 0.
 TEST(PortInfo, TheLogGivesLockdownStatesAsNumbers) {
     const std::string prefix = "PhysicalPortInfoCmdsProcessor::CmdGetCommon: ";
     const struct {

@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "support/file.hpp"
 #include "support/process.hpp"
@@ -54,6 +56,24 @@ std::optional<std::string> FindOtherUsersFile() {
     return std::nullopt;
 }
 
+/// The flags of a mount that a remount in the sandbox's namespace must repeat, since they are locked there.
+unsigned long MountFlags(const struct statvfs& status) {
+    constexpr struct {
+        unsigned long shown, given;
+    } kLockedFlags[] = {{ST_NOSUID, MS_NOSUID},     {ST_NODEV, MS_NODEV},     {ST_NOEXEC, MS_NOEXEC},
+                        {ST_RELATIME, MS_RELATIME}, {ST_NOATIME, MS_NOATIME}, {ST_RDONLY, MS_RDONLY}};
+    unsigned long flags = 0;
+    for (const auto& flag : kLockedFlags) {
+        if ((status.f_flag & flag.shown) != 0) flags |= flag.given;
+    }
+    return flags;
+}
+
+void ResizeTmpfs(const std::string& folder, unsigned long flags, unsigned long kilobytes) {
+    const std::string size = "size=" + std::to_string(kilobytes) + "k";
+    Require(mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | flags, size.c_str()) == 0, "resize " + folder);
+}
+
 }  // namespace
 
 // Past the limit a write fails with EFBIG, once the signal that would end the process is ignored.
@@ -66,6 +86,24 @@ FileSizeLimit::FileSizeLimit(std::size_t bytes) : previousHandler_(std::signal(S
 FileSizeLimit::~FileSizeLimit() {
     setrlimit(RLIMIT_FSIZE, &previous_);
     std::signal(SIGXFSZ, previousHandler_);
+}
+
+// A tmpfs may be made as small as what it holds, and no smaller.
+FullFolder::FullFolder(std::string folder) : folder_(std::move(folder)) {
+    struct statvfs status {};
+    Require(statvfs(folder_.c_str(), &status) == 0, "look at " + folder_);
+    constexpr unsigned long kKilobyte = 1024;
+    flags_ = MountFlags(status);
+    kilobytes_ = status.f_blocks * status.f_frsize / kKilobyte;
+    ResizeTmpfs(folder_, flags_, (status.f_blocks - status.f_bfree) * status.f_frsize / kKilobyte);
+}
+
+FullFolder::~FullFolder() {
+    try {
+        ResizeTmpfs(folder_, flags_, kilobytes_);
+    } catch (const std::system_error&) {
+        // The sandbox of the case goes away with it.
+    }
 }
 
 // The boot-time clock is one that the sandbox leaves alone, and it runs with the monotonic one on a machine that is

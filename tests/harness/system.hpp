@@ -40,6 +40,22 @@ private:
     void (*previousHandler_)(int) = SIG_DFL;
 };
 
+/// While it lives, the folder's file system, which must be a tmpfs such as the sandbox's /tmp, has no room for another
+/// byte: a file can still be created there, but nothing written into it. A file of this folder that a program keeps
+/// must therefore be there, and written, beforehand. Unlike `FileSizeLimit` it leaves the logs in other folders alone.
+class FullFolder {
+public:
+    explicit FullFolder(std::string folder);
+    FullFolder(const FullFolder&) = delete;
+    FullFolder& operator=(const FullFolder&) = delete;
+    ~FullFolder();
+
+private:
+    std::string folder_;
+    unsigned long flags_ = 0;      ///< those of the mount, which a remount must keep
+    unsigned long kilobytes_ = 0;  ///< its size before
+};
+
 /// While it lives, `descriptor`, which it takes over, is standard input; then the earlier standard input is back, or
 /// closed when it was, so that what the test does afterwards does not read what it typed.
 class StandardInput {

@@ -72,7 +72,7 @@ void CmdSetCommon(Request& request) {
     CreditRecovery recovery = ReadRecovery(request, port, " before read");
     const StagedFile file(request, kStagedKind);
     file.consume([&] {
-        ReadStagedValues(request, file, kSettings, recovery);
+        StagedRead(request, file).layAll(kSettings, recovery);
         request.callOrFail(
             kCfgUpdateFailed, "Update BBCR",
             [&] { return MGAPI_FCSetBBCSupportInfo(port.device(), recovery.option, recovery.configured); },

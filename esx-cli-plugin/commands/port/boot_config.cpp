@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "esx-cli-plugin/commands/staged_settings.hpp"
 #include "esx-cli-plugin/commands/steps.hpp"
 #include "support/row_text.hpp"
+#include "support/text.hpp"
 #include "support/wwn.hpp"
 
 namespace fcplugin {
@@ -20,7 +22,8 @@ constexpr StagedKind kStagedKind{
 
 /// The adapter keeps one byte of a boot LUN.
 constexpr SettingValues kBootLuns = UpTo(255);
-/// What a boot target's LUN may spell before it is known whether the slot is emptied, which takes any LUN.
+/// The LUN that a boot target may be typed with: decimal digits that spell a 32-bit number. An emptied slot stages
+/// LUN 0 whatever was typed, so only a LUN that goes with a target's name must also be one of `kBootLuns`.
 constexpr SettingValues kTypedLuns = UpTo(std::numeric_limits<std::uint32_t>::max());
 
 constexpr SettingRule kFabricAssignedLun{.key = "Fabric_Assigned_Boot_Lun",
@@ -28,7 +31,6 @@ constexpr SettingRule kFabricAssignedLun{.key = "Fabric_Assigned_Boot_Lun",
                                          .shortOption = "-f",
                                          .values = kEnableBit,
                                          .refusedOn = LacksFabricAssignment,
-                                         .logsChoice = true,
                                          .fieldLogName = "params.EnableFabricAssignBootLun"};
 constexpr Setting<P, MG_INT32> kFlags[] = {
     {kFabricAssignedLun, &P::EnableFabricAssignBootLun},
@@ -36,7 +38,6 @@ constexpr Setting<P, MG_INT32> kFlags[] = {
       .longOption = "--boot-from-selected-device",
       .shortOption = "-d",
       .values = kEnableBit,
-      .logsChoice = true,
       .fieldLogName = "params.EnableSelectableBoot"},
      &P::EnableSelectableBoot},
 };
@@ -52,11 +53,11 @@ struct Slot {
     support::RowText<28> lunKey;
     support::RowText<29> wwpnLabel;
     support::RowText<28> lunLabel;
-    /// How the log names a LUN that the option stages, which is not always its key.
-    support::RowText<28> lunChoice;
-    /// How the log names the fields when it gives what the file leaves in them.
-    support::RowText<24> wwpnField;
-    support::RowText<25> lunField;
+    /// How the log names the LUN that the option stages; null for its key.
+    support::RowText<17> lunChoice;
+    /// How the log names the record's fields, "params.<fieldStem>PortName" and "params.<fieldStem>LunNumber", when it
+    /// gives what the file leaves in them.
+    support::RowText<9> fieldStem;
     PortName P::*wwpn;
     MG_INT32 P::*lun;
 };
@@ -64,17 +65,16 @@ struct Slot {
 // clang-format off
 constexpr Slot kSlots[] = {
     {"--primary-boot-target", "-p", "Primary_Boot_Target_WWPN", "Primary_Boot_Target_LUN", "Primary Boot Target WWPN",
-     "Primary Boot Target LUN", "Primary_Boot_LUN", "params.BootPortName", "params.BootLunNumber",
-     &P::BootPortName, &P::BootLunNumber},
+     "Primary Boot Target LUN", "Primary_Boot_LUN", "Boot", &P::BootPortName, &P::BootLunNumber},
     {"--alternate-boot-target-1", "-x", "Alternate_Boot_Target_1_WWPN", "Alternate_Boot_Target_1_LUN",
-     "Alternate Boot Target_1_WWPN", "Alternate Boot Target_1_LUN", "Alternate_Boot_Target_1_LUN",
-     "params.Alt1BootPortName", "params.Alt1BootLunNumber", &P::Alt1BootPortName, &P::Alt1BootLunNumber},
+     "Alternate Boot Target_1_WWPN", "Alternate Boot Target_1_LUN", nullptr, "Alt1Boot",
+     &P::Alt1BootPortName, &P::Alt1BootLunNumber},
     {"--alternate-boot-target-2", "-y", "Alternate_Boot_Target_2_WWPN", "Alternate_Boot_Target_2_LUN",
-     "Alternate Boot Target_2_WWPN", "Alternate Boot Target_2_LUN", "Alternate_Boot_Target_2_LUN",
-     "params.Alt2BootPortName", "params.Alt2BootLunNumber", &P::Alt2BootPortName, &P::Alt2BootLunNumber},
+     "Alternate Boot Target_2_WWPN", "Alternate Boot Target_2_LUN", nullptr, "Alt2Boot",
+     &P::Alt2BootPortName, &P::Alt2BootLunNumber},
     {"--alternate-boot-target-3", "-z", "Alternate_Boot_Target_3_WWPN", "Alternate_Boot_Target_3_LUN",
-     "Alternate Boot Target_3_WWPN", "Alternate Boot Target_3_LUN", "Alternate_Boot_Target_3_LUN",
-     "params.Alt3BootPortName", "params.Alt3BootLunNumber", &P::Alt3BootPortName, &P::Alt3BootLunNumber},
+     "Alternate Boot Target_3_WWPN", "Alternate Boot Target_3_LUN", nullptr, "Alt3Boot",
+     &P::Alt3BootPortName, &P::Alt3BootLunNumber},
 };
 // clang-format on
 
@@ -83,11 +83,20 @@ struct BootTarget {
     std::uint32_t lun = 0;
 };
 
-BootTarget TargetIn(const Slot& slot, const P& record) {
-    BootTarget target{.lun = static_cast<std::uint32_t>(record.*slot.lun)};
-    std::ranges::transform(record.*slot.wwpn, target.wwpn.bytes.begin(),
+Wwn NameIn(const PortName& name) {
+    Wwn wwpn;
+    std::ranges::transform(name, wwpn.bytes.begin(),
                            [](MG_UINT32 element) { return static_cast<std::uint8_t>(element); });
-    return target;
+    return wwpn;
+}
+
+BootTarget TargetIn(const Slot& slot, const P& record) {
+    return {.wwpn = NameIn(record.*slot.wwpn), .lun = static_cast<std::uint32_t>(record.*slot.lun)};
+}
+
+/// How the log names one of the record's fields of the slot, such as "params.Alt1BootLunNumber".
+std::string FieldName(const Slot& slot, const char* kind) {
+    return support::Format("params.%s%s", slot.fieldStem.get(), kind);
 }
 
 /// "<WWPN>" or "<WWPN>:<LUN>", the LUN in decimal digits; nothing when a part is malformed.
@@ -114,8 +123,9 @@ void AddTarget(StagedValues& values, const Slot& slot, const BootTarget& target)
 /// An emptied slot is logged too, since it stages zeros.
 void AddChosenTarget(const Request& request, StagedValues& values, const Slot& slot, const BootTarget& target) {
     AddTarget(values, slot, target);
+    const char* lunName = slot.lunChoice != nullptr ? slot.lunChoice : slot.lunKey;
     request.log("%s=%s", slot.wwpnKey.get(), values[slot.wwpnKey.get()].c_str());
-    request.log("%s=%s", slot.lunChoice.get(), values[slot.lunKey.get()].c_str());
+    request.log("%s=%s", lunName, values[slot.lunKey.get()].c_str());
 }
 
 /// The port's target of that name, provided that it has the LUN.
@@ -133,6 +143,9 @@ std::optional<BootTarget> ChosenTarget(const Request& request, const PortRef& po
     const auto word = request.option(slot.longOption.view(), slot.shortOption.view());
     if (!word) return std::nullopt;
     const char* name = slot.longOption + std::strlen("--");
+    // A malformed target, and a LUN beyond the one byte that the adapter keeps, would stage another target or LUN than
+    // the one typed, so both are refused. Neither names a target that the port lacks, so the log does not call them
+    // "not present" but gives them as a value that the option does not take, in the words of the flags' refusals.
     const auto parsed = ParseTarget(word->c_str());
     if (!parsed) request.fail(kInvalidParameter, "%s=%s not supported", name, word->c_str());
     const BootTarget& wanted = *parsed;
@@ -161,35 +174,21 @@ StagedValues ChosenBootConfig(const Request& request, const PortRef& port) {
     return values;
 }
 
-/// The staged value of `key` as `parse` reads its text, or nothing when the file lacks the key. A text that does not
-/// parse, or lies out of range, fails the request: applying the port's own value in its place would answer "Success"
-/// for a value that nobody chose.
-template <class Parse>
-auto StagedValue(const Request& request, const StagedFile& file, const char* key, Parse parse)
-    -> decltype(parse(std::string_view())) {
-    const auto text = file.text(key);
-    if (!text) return std::nullopt;
-    auto value = parse(*text);
-    if (!value) request.fail(kInvalidParameter, "staged %s=%s not supported", key, text->c_str());
-    return value;
-}
-
-/// Lays the staged values over the record, but for the keys that `replaced` holds.
-void ReadBootConfigFromFile(const Request& request, const StagedFile& file, P& record,
-                            const StagedValues& replaced = {}, StagedRead read = StagedRead::kApply) {
-    ReadStagedValues(request, file, kFlags, record, replaced, read);
-    const bool logs = read == StagedRead::kApply;
-    const auto lun = [](std::string_view text) { return kBootLuns.parseNumber(text); };
+/// Lays the staged values over the record, the flags first and then each slot's name and LUN.
+void ReadBootConfigFromFile(const StagedRead& read, P& record) {
+    read.layAll(kFlags, record);
     for (const Slot& slot : kSlots) {
-        if (replaced.contains(slot.wwpnKey.get())) continue;
-        if (const auto wwpn = StagedValue(request, file, slot.wwpnKey, Wwn::parseTyped)) {
-            std::ranges::copy(wwpn->bytes, record.*slot.wwpn);
-            if (logs) request.log("%s=0x%s", slot.wwpnField.get(), TargetIn(slot, record).wwpn.text("").c_str());
-        }
-        if (const auto value = StagedValue(request, file, slot.lunKey, lun)) {
-            record.*slot.lun = static_cast<MG_INT32>(*value);
-            if (logs) request.log("%s=%d", slot.lunField.get(), record.*slot.lun);
-        }
+        PortName& wwpn = record.*slot.wwpn;
+        MG_INT32& lun = record.*slot.lun;
+        const BootTarget own = TargetIn(slot, record);
+        read.lay(
+            slot.wwpnKey, own.wwpn.text(), Wwn::parseTyped,
+            [&](const Wwn& name) { std::ranges::copy(name.bytes, wwpn); }, FieldName(slot, "PortName").c_str(),
+            [&] { return "0x" + NameIn(wwpn).text(""); });
+        read.lay(
+            slot.lunKey, std::to_string(own.lun), [](std::string_view text) { return kBootLuns.parseNumber(text); },
+            [&](std::uint32_t value) { lun = static_cast<MG_INT32>(value); }, FieldName(slot, "LunNumber").c_str(),
+            [&] { return std::to_string(lun); });
     }
 }
 
@@ -239,13 +238,9 @@ void CmdSetFileCommon(Request& request) {
     const PortRef port = ResolvePhysicalPort(request);
     const StagedFile file(request, kStagedKind);  // before the read, as `StageOptions` explains
     P record = ReadBootSettings(request, port, kSetFileRead);
-    file.stage(BootConfigValues(record), [&] {
-        StagedValues chosen = ChosenBootConfig(request, port);
-        P staged = record;  // what the file keeps must be usable too, before anything is written
-        ReadBootConfigFromFile(request, file, staged, chosen, StagedRead::kCheck);
-        return chosen;
-    });
-    ReadBootConfigFromFile(request, file, record);
+    StageOptions(
+        file, request, record, BootConfigValues, [&] { return ChosenBootConfig(request, port); },
+        ReadBootConfigFromFile);
     DisplayBootConfigInfo(request, port, record);
 }
 
@@ -254,7 +249,7 @@ void CmdSetCommon(Request& request) {
     P record = ReadBootSettings(request, port, kSetRead);
     const StagedFile file(request, kStagedKind);
     file.consume([&] {
-        ReadBootConfigFromFile(request, file, record);
+        ReadBootConfigFromFile(StagedRead(request, file), record);
         request.callOrFail(
             kCfgUpdateFailed, "Update Boot Config", [&] { return MGAPI_SetBootDeviceInfo(port.device(), &record); },
             " before set");

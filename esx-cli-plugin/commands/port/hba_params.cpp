@@ -159,7 +159,7 @@ void CmdSetCommon(Request& request) {
     MGAPI_HBAParameters record = ReadParameters(request, port, " before read");
     const StagedFile file(request, kStagedKind);
     file.consume([&] {
-        ReadStagedValues(request, file, kParameters, record);
+        StagedRead(request, file).layAll(kParameters, record);
         request.callOrFail(
             kCfgUpdateFailed, "Update HBA Params", [&] { return MGAPI_UpdateHBAParameters(port.device(), &record); },
             " before set");

@@ -115,8 +115,9 @@ void DisplayPciLink(Request& request, const MGAPI_CHIPPROPERTY& chip) {
     request.text("Pci Bus Negotiated Speed", LinkSpeedText(chip.PcieLinkStat));
 }
 
-// The log gives each state as the number that the library answered, whatever its status; a reading that failed as a
-// whole answered nothing, and its states are logged as 0.
+// The log gives each state as the number that the library answered, whatever its status. The record of a reading that
+// failed as a whole is set aside, even where the library wrote some of it before it failed (this library writes none):
+// the document shows "Unknown" for each state, and the log the 0 of the zeroed record that the reading was given.
 void DisplayLockdown(Request& request, const MGAPI_CHIPPROPERTY& chip, const Lockdown& lockdown) {
     const MGAPI_LOCKDOWNINFO states = lockdown.value_or(MGAPI_LOCKDOWNINFO{});
     const auto show = [&](const char* label, MG_BOOLEAN locked, MG_UINT32 status) {

@@ -73,7 +73,7 @@ void CmdSetFileCommon(Request& request) {
 /// before anything is sent, and the file stays staged.
 MGAPI_SCMRProfile StagedProfile(const Request& request, const PortRef& port, const StagedFile& file) {
     MGAPI_SCMRProfile profile = StagesEverySetting(file, kSettings) ? MGAPI_SCMRProfile{} : ReadProfile(request, port);
-    ReadStagedValues(request, file, kSettings, profile);
+    StagedRead(request, file).layAll(kSettings, profile);
     return profile;
 }
 
