@@ -399,7 +399,8 @@ TEST(StagedSettings, ANewFileThatCannotBeWrittenEndsSetFileBeforeItsOptions) {
         }
         unsetenv("CVFC_DEBUG_LEVEL");
         std::vector<std::string> lines;
-        for (const std::string_view line : support::Split(FileContent("/var/tmp/fcplugin.log"), '\n')) {
+        const std::string log = FileContent("/var/tmp/fcplugin.log");  // the lines below are views into it
+        for (const std::string_view line : support::Split(log, '\n')) {
             const size_t worker = line.find("::CmdSetFileCommon: ");
             if (worker == std::string_view::npos) continue;
             const std::string_view text = support::Trimmed(line.substr(worker + std::strlen("::CmdSetFileCommon: ")));
