@@ -3,6 +3,7 @@
 #include <cvsdm/sd_status.h>
 
 #include <algorithm>
+#include <bitset>
 #include <charconv>
 #include <utility>
 
@@ -29,16 +30,42 @@ bool IsTargetItem(std::string_view item, const std::string& targetKey) {
     return Contains(item, targetKey) && Contains(item, "-di");
 }
 
-/// Where the first item key of any adapter stands in `part`, the whole of a piece of the string between the readers'
-/// separators or a stretch of it between quotes; npos when there is none. The readers take a target's item when the
-/// whole piece has the target's key and "-di", whether or not its adapter's item is there: once it is, they take it.
-size_t ItemKeyIn(std::string_view part, std::string_view piece) {
+/// The adapter's item: the first piece of the string with its key; the readers take no other.
+template <typename Pieces>
+auto FirstAdapterItem(const Pieces& pieces, const std::string& portKey) {
+    return std::ranges::find_if(pieces, [&](std::string_view piece) { return Contains(piece, portKey); });
+}
+
+/// The adapters whose readers take a piece of the string: as the adapter's item, or as an item of one of its targets,
+/// which they take only from the adapter's item on.
+struct Takers {
+    std::bitset<kFoMaxAdapters> adapter;
+    std::bitset<kFoMaxAdapters> target;
+};
+
+std::vector<Takers> TakersOf(const std::vector<std::string_view>& pieces) {
+    std::vector<Takers> takers(pieces.size());
+    for (size_t number = 0; number < kFoMaxAdapters; ++number) {
+        const auto first = FirstAdapterItem(pieces, AdapterKey(number));
+        if (first == pieces.end()) continue;
+        const std::string targetKey = TargetKey(number);
+        takers[first - pieces.begin()].adapter.set(number);
+        for (auto piece = first; piece != pieces.end(); ++piece) {
+            if (IsTargetItem(*piece, targetKey)) takers[piece - pieces.begin()].target.set(number);
+        }
+    }
+    return takers;
+}
+
+/// Where the first key that the readers take stands in `part`, a stretch of a piece that `takers` are the piece's;
+/// npos when there is none. A record before its adapter's item, a record of an adapter without one and a second item
+/// of an adapter are taken by no reader, and so are no items.
+size_t ItemKeyIn(std::string_view part, const Takers& takers) {
     size_t first = std::string_view::npos;
     if (!Contains(part, kItemPrefix)) return first;
     for (size_t number = 0; number < kFoMaxAdapters; ++number) {
-        const std::string targetKey = TargetKey(number);
-        first = std::min(first, part.find(AdapterKey(number)));
-        if (IsTargetItem(piece, targetKey)) first = std::min(first, part.find(targetKey));
+        if (takers.adapter[number]) first = std::min(first, part.find(AdapterKey(number)));
+        if (takers.target[number]) first = std::min(first, part.find(TargetKey(number)));
     }
     return first;
 }
@@ -127,7 +154,7 @@ bool cvapi_get_dev_data_from_token(std::string_view item, StoreKind store, Store
 bool ReadAdapter(const std::vector<std::string_view>& items, size_t number, StoreKind store, FOHBADATAENTRY& adapter,
                  std::optional<support::Wwn> only = std::nullopt) {
     const std::string portKey = AdapterKey(number);
-    auto item = std::ranges::find_if(items, [&](std::string_view candidate) { return Contains(candidate, portKey); });
+    auto item = FirstAdapterItem(items, portKey);
     if (item == items.end()) return true;
     support::Wwn portName;
     if (!ReadItemValue(item->substr(item->find(portKey)), portName.bytes)) return false;
@@ -223,18 +250,26 @@ struct Span {
     size_t end;
 };
 
+/// The end of the stretch of a piece that starts at `part`: a quote or white space ends it, as they end a word.
+size_t PartEnd(std::string_view body, size_t part, size_t pieceEnd) {
+    const size_t quote = body.find(kQuote, part);
+    return std::min({quote, body.find_first_of(kWordSeparators, part), pieceEnd});
+}
+
 /// The items, as the readers take them. An item runs from its key to the end of its piece, with the separator after
-/// it, or to a quote, which is never part of an item; a stretch of the piece after a quote may hold another. What
-/// stands before the key is a word of its own or the end of one (the store's key, an opening quote, another option),
-/// and stays.
+/// it, or to a quote or white space, which are never part of an item; a stretch of the piece after them may hold
+/// another. What stands before the key is a word of its own or the end of one (the store's key, an opening quote,
+/// another option), and stays.
 std::vector<Span> ItemRunsOf(std::string_view body) {
     std::vector<Span> runs;
-    for (size_t piece = 0; piece < body.size();) {
-        const size_t pieceEnd = std::min(body.find_first_of(kItemSeparators, piece), body.size());
-        const std::string_view whole = body.substr(piece, pieceEnd - piece);
+    const auto pieces = ItemsOf(body);
+    const auto takers = TakersOf(pieces);
+    for (size_t index = 0; index < pieces.size(); ++index) {
+        const size_t piece = pieces[index].data() - body.data();
+        const size_t pieceEnd = piece + pieces[index].size();
         for (size_t part = piece; part < pieceEnd;) {
-            const size_t partEnd = std::min(body.find(kQuote, part), pieceEnd);
-            const size_t item = ItemKeyIn(body.substr(part, partEnd - part), whole);
+            const size_t partEnd = PartEnd(body, part, pieceEnd);
+            const size_t item = ItemKeyIn(body.substr(part, partEnd - part), takers[index]);
             if (item != std::string_view::npos) {
                 const size_t begin = part + item;
                 size_t end = partEnd;
@@ -247,13 +282,13 @@ std::vector<Span> ItemRunsOf(std::string_view body) {
             }
             part = partEnd + 1;
         }
-        piece = pieceEnd + 1;
     }
     return runs;
 }
 
-/// A word that starts with the key. Its value lies inside its quotes, when it starts with one (an unclosed quote runs
-/// to the end of the line), else up to the next white space.
+/// A word that starts with the key, or with a quote and the key: the driver gets the key either way. Its value lies
+/// inside the quotes, when the word or the value starts with one (an unclosed quote runs to the end of the line), else
+/// up to the next white space.
 struct OlderValue {
     size_t key;
     size_t begin;
@@ -270,10 +305,12 @@ std::vector<OlderValue> OlderValuesOf(std::string_view body) {
             wordStart = true;
             continue;
         }
-        if (wordStart && body.substr(at).starts_with(kOlderStoreKey)) {
-            OlderValue value{.key = at, .begin = at + kOlderStoreKey.size(), .end = 0, .wordEnd = 0};
-            if (value.begin < body.size() && body[value.begin] == kQuote) {
-                value.end = std::min(body.find(kQuote, ++value.begin), body.size());
+        const bool quotedWord = wordStart && body[at] == kQuote;
+        if (wordStart && body.substr(quotedWord ? at + 1 : at).starts_with(kOlderStoreKey)) {
+            OlderValue value{.key = at, .begin = at + quotedWord + kOlderStoreKey.size(), .end = 0, .wordEnd = 0};
+            if (quotedWord || (value.begin < body.size() && body[value.begin] == kQuote)) {
+                value.end = std::min(body.find(kQuote, value.begin + !quotedWord), body.size());
+                value.begin += !quotedWord;
                 value.wordEnd = std::min(value.end + 1, body.size());
             } else {
                 value.end = std::min(body.find_first_of(kWordSeparators, value.begin), body.size());
