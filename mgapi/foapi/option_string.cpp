@@ -250,10 +250,10 @@ struct Span {
     size_t end;
 };
 
-/// The end of the stretch of a piece that starts at `part`: a quote or white space ends it, as they end a word.
+/// The end of the stretch of a piece that starts at `part`. White space ends it as it ends a word of the line, and a
+/// quote, so that the writer's items never run on past a word that the readers' separators do not part.
 size_t PartEnd(std::string_view body, size_t part, size_t pieceEnd) {
-    const size_t quote = body.find(kQuote, part);
-    return std::min({quote, body.find_first_of(kWordSeparators, part), pieceEnd});
+    return std::min({body.find(kQuote, part), body.find_first_of(kWordSeparators, part), pieceEnd});
 }
 
 /// The items, as the readers take them. An item runs from its key to the end of its piece, with the separator after
@@ -363,9 +363,12 @@ size_t TakeOut(std::string_view body, const Span& span, std::string& rest) {
         } else if (span.end < body.size() && IsWordSeparator(body[span.end])) {
             return span.end + 1;
         }
-    } else if (!atStart && !atEnd && !IsItemSeparator(rest.back()) && !IsItemSeparator(body[span.end]) &&
-               body.substr(span.begin, span.end - span.begin).ends_with(kItemSeparator)) {
-        return span.end - kItemSeparator.size();
+    } else if (!atEnd && body.substr(span.begin, span.end - span.begin).ends_with(kItemSeparator)) {
+        // Text glued to the item would start a word without it: one that starts with the key would become a key.
+        if (atStart && body.substr(span.end).starts_with(kOlderStoreKey)) return span.end - kItemSeparator.size();
+        if (!atStart && !IsItemSeparator(rest.back()) && !IsItemSeparator(body[span.end])) {
+            return span.end - kItemSeparator.size();
+        }
     }
     return span.end;
 }
@@ -451,9 +454,20 @@ std::string cvapi_set_data_to_old_line(std::string_view line, const FOHBADATALIS
     // A line without the key has no value to take the items; a store that means to be read adds the key first.
     if (at == std::string::npos) {
         if (!items.empty() && !rest.empty() && !IsWordSeparator(rest.back())) rest += ' ';
-        return rest + items + lineEnd;
+        at = rest.size();
     }
-    return rest.insert(at, items) + lineEnd;
+    rest.insert(at, items);
+    // A record or a second adapter item that no reader took may stand where they take it once the items are gone or
+    // moved: after the items, or first of their adapter. It goes as well, so that the line reads as what was written.
+    for (;;) {
+        std::vector<Span> others;
+        for (const Span& run : ItemRunsOf(rest)) {
+            if (run.begin < at) others.push_back({run.begin, std::min(run.end, at)});
+            if (run.end > at + items.size()) others.push_back({std::max(run.begin, at + items.size()), run.end});
+        }
+        if (others.empty()) return rest + lineEnd;
+        rest = Without(rest, others, nullptr, at);
+    }
 }
 
 bool EraseOlderValue(std::string& line) {

@@ -399,6 +399,26 @@ TEST(OlderLine, AWriteOfWhatWasReadKeepsTheLine) {
         ASSERT_EQ(cvapi_get_data_from_old_line(line, *read), 0U);
         EXPECT_EQ(cvapi_set_data_to_old_line(line, *read), written);
     }
+
+    // Where the items move or go, a record or item that no reader took and that they would take then goes too.
+    const auto none = std::make_unique<FOHBADATALIST>();
+    const std::tuple<std::string, bool, std::string> moved[] = {
+        {key + " " + t1 + " " + kAdapterItem + "\n", true, key + kAdapterItem + "\n"},
+        {key + " " + kAdapterItem + " scsi-cva0-adapter-port=00000000000000c0\\;\n", true,
+         key + kAdapterItem + " scsi-cva0-adapter-port=00000000000000c0\\;\n"},
+        {key + kAdapterItem + " scsi-cva0-adapter-port=00000000000000c0\\; b=1\n", false, key + " b=1\n"},
+        {key + t1 + kAdapterItem + " b=1\n", false, key + t1 + " b=1\n"},
+        // Text glued to an item that goes is no word of its own after it, and so no key.
+        {"options cva2300 " + kAdapterItem + "cv2xopts=x b=1\n", false, "options cva2300 \\;cv2xopts=x b=1\n"},
+        {"options cva2300 " + kAdapterItem + "b=1\n", false, "options cva2300 b=1\n"},
+    };
+    for (const auto& [line, keep, written] : moved) {
+        SCOPED_TRACE(line);
+        auto read = std::make_unique<FOHBADATALIST>();
+        ASSERT_EQ(cvapi_get_data_from_old_line(line, *read), 0U);
+        const std::string text = cvapi_set_data_to_old_line(line, keep ? *read : *none);
+        EXPECT_EQ(text, written);
+    }
 }
 
 TEST_F(Store, AFailedWriteLeavesTheOldFile) {
