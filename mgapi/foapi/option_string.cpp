@@ -3,7 +3,6 @@
 #include <cvsdm/sd_status.h>
 
 #include <algorithm>
-#include <bitset>
 #include <charconv>
 #include <utility>
 
@@ -36,36 +35,32 @@ auto FirstAdapterItem(const Pieces& pieces, const std::string& portKey) {
     return std::ranges::find_if(pieces, [&](std::string_view piece) { return Contains(piece, portKey); });
 }
 
-/// The adapters whose readers take a piece of the string: as the adapter's item, or as an item of one of its targets,
-/// which they take only from the adapter's item on.
-struct Takers {
-    std::bitset<kFoMaxAdapters> adapter;
-    std::bitset<kFoMaxAdapters> target;
-};
-
-std::vector<Takers> TakersOf(const std::vector<std::string_view>& pieces) {
-    std::vector<Takers> takers(pieces.size());
+/// Which pieces of the string a reader takes: an adapter's item, and the items of its targets from that item on. A
+/// record before its adapter's item, a record of an adapter without one and a second item of an adapter are taken by
+/// no reader.
+std::vector<bool> TakenPieces(const std::vector<std::string_view>& pieces) {
+    std::vector<bool> taken(pieces.size());
     for (size_t number = 0; number < kFoMaxAdapters; ++number) {
         const auto first = FirstAdapterItem(pieces, AdapterKey(number));
         if (first == pieces.end()) continue;
         const std::string targetKey = TargetKey(number);
-        takers[first - pieces.begin()].adapter.set(number);
+        taken[first - pieces.begin()] = true;
         for (auto piece = first; piece != pieces.end(); ++piece) {
-            if (IsTargetItem(*piece, targetKey)) takers[piece - pieces.begin()].target.set(number);
+            if (IsTargetItem(*piece, targetKey)) taken[piece - pieces.begin()] = true;
         }
     }
-    return takers;
+    return taken;
 }
 
-/// Where the first key that the readers take stands in `part`, a stretch of a piece that `takers` are the piece's;
-/// npos when there is none. A record before its adapter's item, a record of an adapter without one and a second item
-/// of an adapter are taken by no reader, and so are no items.
-size_t ItemKeyIn(std::string_view part, const Takers& takers) {
+/// Where the first item key of any adapter stands in `part`, a stretch of `piece`, a piece that a reader takes; npos
+/// when there is none. A target's key counts where the whole piece has it and "-di".
+size_t ItemKeyIn(std::string_view part, std::string_view piece) {
     size_t first = std::string_view::npos;
     if (!Contains(part, kItemPrefix)) return first;
     for (size_t number = 0; number < kFoMaxAdapters; ++number) {
-        if (takers.adapter[number]) first = std::min(first, part.find(AdapterKey(number)));
-        if (takers.target[number]) first = std::min(first, part.find(TargetKey(number)));
+        const std::string targetKey = TargetKey(number);
+        first = std::min(first, part.find(AdapterKey(number)));
+        if (IsTargetItem(piece, targetKey)) first = std::min(first, part.find(targetKey));
     }
     return first;
 }
@@ -263,13 +258,14 @@ size_t PartEnd(std::string_view body, size_t part, size_t pieceEnd) {
 std::vector<Span> ItemRunsOf(std::string_view body) {
     std::vector<Span> runs;
     const auto pieces = ItemsOf(body);
-    const auto takers = TakersOf(pieces);
+    const auto taken = TakenPieces(pieces);
     for (size_t index = 0; index < pieces.size(); ++index) {
+        if (!taken[index]) continue;
         const size_t piece = pieces[index].data() - body.data();
         const size_t pieceEnd = piece + pieces[index].size();
         for (size_t part = piece; part < pieceEnd;) {
             const size_t partEnd = PartEnd(body, part, pieceEnd);
-            const size_t item = ItemKeyIn(body.substr(part, partEnd - part), takers[index]);
+            const size_t item = ItemKeyIn(body.substr(part, partEnd - part), pieces[index]);
             if (item != std::string_view::npos) {
                 const size_t begin = part + item;
                 size_t end = partEnd;
