@@ -127,10 +127,13 @@ std::string* ModuleOptionFile::firstModuleLine() {
 }
 
 std::string* ModuleOptionFile::storeLine() {
-    for (std::string& line : moduleLines()) {
-        if (HasOlderKey(line)) return &line;
-    }
-    return firstModuleLine();
+    // Options of all the module's lines reach the driver, the later after the earlier, and it takes the last key's
+    // value, so the last line with the key holds the store. Only that line is read and replaced: the others are the
+    // administrator's, and a line written over another would lose the words of that line.
+    const auto lines = moduleLines();
+    const auto last =
+        std::ranges::find_if(lines.rbegin(), lines.rend(), [](std::string& line) { return HasOlderKey(line); });
+    return last != lines.rend() ? &last->get() : firstModuleLine();
 }
 
 void ModuleOptionFile::setModuleLine(std::string* place, const std::string& line) {

@@ -32,7 +32,7 @@ public:
     size_t endOfModuleName(std::string_view line) const;
     /// The first of them, or null. The driver's features are read from it and written to it.
     std::string* firstModuleLine();
-    /// The one that holds the older store: the first with its key, else the first; or null.
+    /// The one that holds the older store: the last with its key, else the first; or null.
     std::string* storeLine();
     /// Puts `line` in the place of `place`, one of them, or at the end of the file when that is null. The module's
     /// other lines stay as they were.

@@ -29,9 +29,31 @@ bool IsTargetItem(std::string_view item, const std::string& targetKey) {
     return Contains(item, targetKey) && Contains(item, "-di");
 }
 
-/// Where the first item key of any adapter stands in `part`, the whole of a piece of the string between the readers'
-/// separators or a stretch of it between quotes; npos when there is none. The readers take a target's item when the
-/// whole piece has the target's key and "-di", whether or not its adapter's item is there: once it is, they take it.
+/// The adapter's item: the first piece of the string with its key; the readers take no other.
+template <typename Pieces>
+auto FirstAdapterItem(const Pieces& pieces, const std::string& portKey) {
+    return std::ranges::find_if(pieces, [&](std::string_view piece) { return Contains(piece, portKey); });
+}
+
+/// Which pieces of the string a reader takes: an adapter's item, and the items of its targets from that item on. A
+/// record before its adapter's item, a record of an adapter without one and a second item of an adapter are taken by
+/// no reader.
+std::vector<bool> TakenPieces(const std::vector<std::string_view>& pieces) {
+    std::vector<bool> taken(pieces.size());
+    for (size_t number = 0; number < kFoMaxAdapters; ++number) {
+        const auto first = FirstAdapterItem(pieces, AdapterKey(number));
+        if (first == pieces.end()) continue;
+        const std::string targetKey = TargetKey(number);
+        taken[first - pieces.begin()] = true;
+        for (auto piece = first; piece != pieces.end(); ++piece) {
+            if (IsTargetItem(*piece, targetKey)) taken[piece - pieces.begin()] = true;
+        }
+    }
+    return taken;
+}
+
+/// Where the first item key of any adapter stands in `part`, a stretch of `piece`, a piece that a reader takes; npos
+/// when there is none. A target's key counts where the whole piece has it and "-di".
 size_t ItemKeyIn(std::string_view part, std::string_view piece) {
     size_t first = std::string_view::npos;
     if (!Contains(part, kItemPrefix)) return first;
@@ -127,7 +149,7 @@ bool cvapi_get_dev_data_from_token(std::string_view item, StoreKind store, Store
 bool ReadAdapter(const std::vector<std::string_view>& items, size_t number, StoreKind store, FOHBADATAENTRY& adapter,
                  std::optional<support::Wwn> only = std::nullopt) {
     const std::string portKey = AdapterKey(number);
-    auto item = std::ranges::find_if(items, [&](std::string_view candidate) { return Contains(candidate, portKey); });
+    auto item = FirstAdapterItem(items, portKey);
     if (item == items.end()) return true;
     support::Wwn portName;
     if (!ReadItemValue(item->substr(item->find(portKey)), portName.bytes)) return false;
@@ -223,18 +245,27 @@ struct Span {
     size_t end;
 };
 
+/// The end of the stretch of a piece that starts at `part`. White space ends it as it ends a word of the line, and a
+/// quote, so that the writer's items never run on past a word that the readers' separators do not part.
+size_t PartEnd(std::string_view body, size_t part, size_t pieceEnd) {
+    return std::min({body.find(kQuote, part), body.find_first_of(kWordSeparators, part), pieceEnd});
+}
+
 /// The items, as the readers take them. An item runs from its key to the end of its piece, with the separator after
-/// it, or to a quote, which is never part of an item; a stretch of the piece after a quote may hold another. What
-/// stands before the key is a word of its own or the end of one (the store's key, an opening quote, another option),
-/// and stays.
+/// it, or to a quote or white space, which are never part of an item; a stretch of the piece after them may hold
+/// another. What stands before the key is a word of its own or the end of one (the store's key, an opening quote,
+/// another option), and stays.
 std::vector<Span> ItemRunsOf(std::string_view body) {
     std::vector<Span> runs;
-    for (size_t piece = 0; piece < body.size();) {
-        const size_t pieceEnd = std::min(body.find_first_of(kItemSeparators, piece), body.size());
-        const std::string_view whole = body.substr(piece, pieceEnd - piece);
+    const auto pieces = ItemsOf(body);
+    const auto taken = TakenPieces(pieces);
+    for (size_t index = 0; index < pieces.size(); ++index) {
+        if (!taken[index]) continue;
+        const size_t piece = pieces[index].data() - body.data();
+        const size_t pieceEnd = piece + pieces[index].size();
         for (size_t part = piece; part < pieceEnd;) {
-            const size_t partEnd = std::min(body.find(kQuote, part), pieceEnd);
-            const size_t item = ItemKeyIn(body.substr(part, partEnd - part), whole);
+            const size_t partEnd = PartEnd(body, part, pieceEnd);
+            const size_t item = ItemKeyIn(body.substr(part, partEnd - part), pieces[index]);
             if (item != std::string_view::npos) {
                 const size_t begin = part + item;
                 size_t end = partEnd;
@@ -247,13 +278,13 @@ std::vector<Span> ItemRunsOf(std::string_view body) {
             }
             part = partEnd + 1;
         }
-        piece = pieceEnd + 1;
     }
     return runs;
 }
 
-/// A word that starts with the key. Its value lies inside its quotes, when it starts with one (an unclosed quote runs
-/// to the end of the line), else up to the next white space.
+/// A word that starts with the key, or with a quote and the key: the driver gets the key either way. Its value lies
+/// inside the quotes, when the word or the value starts with one (an unclosed quote runs to the end of the line), else
+/// up to the next white space.
 struct OlderValue {
     size_t key;
     size_t begin;
@@ -270,10 +301,12 @@ std::vector<OlderValue> OlderValuesOf(std::string_view body) {
             wordStart = true;
             continue;
         }
-        if (wordStart && body.substr(at).starts_with(kOlderStoreKey)) {
-            OlderValue value{.key = at, .begin = at + kOlderStoreKey.size(), .end = 0, .wordEnd = 0};
-            if (value.begin < body.size() && body[value.begin] == kQuote) {
-                value.end = std::min(body.find(kQuote, ++value.begin), body.size());
+        const bool quotedWord = wordStart && body[at] == kQuote;
+        if (wordStart && body.substr(quotedWord ? at + 1 : at).starts_with(kOlderStoreKey)) {
+            OlderValue value{.key = at, .begin = at + quotedWord + kOlderStoreKey.size(), .end = 0, .wordEnd = 0};
+            if (quotedWord || (value.begin < body.size() && body[value.begin] == kQuote)) {
+                value.end = std::min(body.find(kQuote, value.begin + !quotedWord), body.size());
+                value.begin += !quotedWord;
                 value.wordEnd = std::min(value.end + 1, body.size());
             } else {
                 value.end = std::min(body.find_first_of(kWordSeparators, value.begin), body.size());
@@ -326,9 +359,12 @@ size_t TakeOut(std::string_view body, const Span& span, std::string& rest) {
         } else if (span.end < body.size() && IsWordSeparator(body[span.end])) {
             return span.end + 1;
         }
-    } else if (!atStart && !atEnd && !IsItemSeparator(rest.back()) && !IsItemSeparator(body[span.end]) &&
-               body.substr(span.begin, span.end - span.begin).ends_with(kItemSeparator)) {
-        return span.end - kItemSeparator.size();
+    } else if (!atEnd && body.substr(span.begin, span.end - span.begin).ends_with(kItemSeparator)) {
+        // Text glued to the item would start a word without it: one that starts with the key would become a key.
+        if (atStart && body.substr(span.end).starts_with(kOlderStoreKey)) return span.end - kItemSeparator.size();
+        if (!atStart && !IsItemSeparator(rest.back()) && !IsItemSeparator(body[span.end])) {
+            return span.end - kItemSeparator.size();
+        }
     }
     return span.end;
 }
@@ -414,9 +450,20 @@ std::string cvapi_set_data_to_old_line(std::string_view line, const FOHBADATALIS
     // A line without the key has no value to take the items; a store that means to be read adds the key first.
     if (at == std::string::npos) {
         if (!items.empty() && !rest.empty() && !IsWordSeparator(rest.back())) rest += ' ';
-        return rest + items + lineEnd;
+        at = rest.size();
     }
-    return rest.insert(at, items) + lineEnd;
+    rest.insert(at, items);
+    // A record or a second adapter item that no reader took may stand where they take it once the items are gone or
+    // moved: after the items, or first of their adapter. It goes as well, so that the line reads as what was written.
+    for (;;) {
+        std::vector<Span> others;
+        for (const Span& run : ItemRunsOf(rest)) {
+            if (run.begin < at) others.push_back({run.begin, std::min(run.end, at)});
+            if (run.end > at + items.size()) others.push_back({std::max(run.begin, at + items.size()), run.end});
+        }
+        if (others.empty()) return rest + lineEnd;
+        rest = Without(rest, others, nullptr, at);
+    }
 }
 
 bool EraseOlderValue(std::string& line) {

@@ -7,6 +7,7 @@
 
 #include "mgapi/foapi/features.hpp"
 #include "mgapi/foapi/module_options.hpp"
+#include "mgapi/foapi/option_string.hpp"
 #include "mgapi/foapi/option_table.hpp"
 #include "mgapi/foapi/persistent_entries.hpp"
 #include "mgapi/foapi/persistent_store.hpp"
@@ -186,6 +187,22 @@ TEST_F(Store, AnOlderWriteReplacesOnlyTheItemsOfTheStoresLine) {
     }
 }
 
+// Options of all the module's lines reach the driver, the later after the earlier, so of two lines with the key the
+// store is the later one, for the reads and the write alike; the other is left as it is.
+TEST_F(Store, OfTwoLinesWithTheKeyTheStoreIsTheLater) {
+    const std::string first = "options cva2300 cv2xopts=" + kAdapterItem + Items(2) + "\n";
+    PutFile(kModules, first + "options cva2300 b=1 cv2xopts=" + kAdapterItem + Items(3) + "\n");
+    FOPORTSUMMARYLISTBUFFER read{};
+    ASSERT_EQ(ISDFoGetTargetData(1, 0, &adapter, &read, 1), 0U);
+    ASSERT_EQ(read.EntryCount, 1U);
+    EXPECT_EQ(int{read.Entry[0].TargetId}, 3);
+
+    PutFile(kModules, "options cva2300 cv2xopts=\noptions cva2300 b=1 cv2xopts=\n");
+    ASSERT_EQ(storeTargets({1}), 0U);
+    EXPECT_EQ(FileContent(kModules), "options cva2300 cv2xopts=\noptions cva2300 ConfigRequired=1 b=1 cv2xopts=" +
+                                         kAdapterItem + Items(1) + "\n");
+}
+
 // Taking an adapter or a target out of the older store leaves the same as a write does.
 TEST_F(Store, AnOlderDeletionTakesOutOnlyItems) {
     FOPERSISTENTDEVICEENTRY adapterEntry{};
@@ -317,7 +334,10 @@ TEST_F(Store, ANumericOlderValueIsNeitherReadNorRewritten) {
     for (const std::string& line : {"options cva2300 cv2xopts=12 " + kAdapterItem + "\n",
                                     "options cva2300 cv2xopts=\"12 " + kAdapterItem + "\"\n",
                                     std::string("options cva2300 a=1\noptions cva2300 cv2xopts=12\n"),
-                                    "options cva2300 cv2xopts=" + kAdapterItem + " cv2xopts=12\n"}) {
+                                    "options cva2300 cv2xopts=" + kAdapterItem + " cv2xopts=12\n",
+                                    // A quote may open the whole word, key and all: the driver still gets the key.
+                                    std::string("options cva2300 ConfigRequired=1 \"cv2xopts=12\"\n"),
+                                    std::string("options cva2300 \"cv2xopts=12 b=1\"\n")}) {
         SCOPED_TRACE(line);
         PutFile(kModules, line);
         FOPORTSUMMARYLISTBUFFER read{};
@@ -327,6 +347,77 @@ TEST_F(Store, ANumericOlderValueIsNeitherReadNorRewritten) {
         Name(0xA0).copyTo(entry.PortName);
         EXPECT_EQ(ISDFoDeletePersistentDeviceEntry(&entry), kNoData);
         EXPECT_EQ(FileContent(kModules), line);
+        EXPECT_TRUE(HasOlderKey(line));
+    }
+
+    // A key word in quotes is the store's key in any form; a key inside another option's quotes is not.
+    const std::string quoted = "options cva2300 ConfigRequired=1 \"cv2xopts=" + kAdapterItem + "\" b=1\n";
+    PutFile(kModules, quoted);
+    ASSERT_EQ(storeTargets({1}), 0U);
+    EXPECT_EQ(FileContent(kModules),
+              "options cva2300 ConfigRequired=1 \"cv2xopts=" + kAdapterItem + Items(1) + "\" b=1\n");
+    bool found = false;
+    PutFile(kModules, "options cva2300 \"cv2xopts=\"\n");
+    EXPECT_EQ(cvapi_read_old_conf_file("cva2300", found), 0U);
+    EXPECT_TRUE(found);
+    PutFile(kModules, "options cva2300 b=\"x cv2xopts=12\"\n");
+    EXPECT_EQ(cvapi_read_old_conf_file("cva2300", found), 0U);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(storeTargets({1}), 0U);
+}
+
+// A line read and written back with the bindings it holds stays as it was: a record that no reader takes (one before
+// its adapter's item, one of an adapter without that item, a second item of one adapter) stays where it stands, and
+// an item ends where any white space does, as the words of the line do.
+TEST(OlderLine, AWriteOfWhatWasReadKeepsTheLine) {
+    const std::string a = "scsi-cva0-adapter-port=00000000000000a0";
+    const std::string t1 =
+        "scsi-cva0-tgt-1-di-0-node=0000000000000011\\;scsi-cva0-tgt-1-di-0-port=0000000000000021\\;"
+        "scsi-cva0-tgt-1-di-0-control=00\\;";
+    const std::string orphan =
+        "scsi-cva1-tgt-2-di-0-node=0000000000000012\\;scsi-cva1-tgt-2-di-0-port=0000000000000022\\;"
+        "scsi-cva1-tgt-2-di-0-control=00\\;";
+    const std::string key = "options cva2300 cv2xopts=";
+    const std::pair<std::string, std::string> cases[] = {
+        {key + t1 + kAdapterItem + "\n", key + t1 + kAdapterItem + "\n"},
+        {key + kAdapterItem + orphan + "\n", key + kAdapterItem + orphan + "\n"},
+        {key + kAdapterItem + "scsi-cva0-adapter-port=00000000000000c0\\;\n",
+         key + kAdapterItem + "scsi-cva0-adapter-port=00000000000000c0\\;\n"},
+        {key + t1 + kAdapterItem + Items(2) + "\n", key + t1 + kAdapterItem + Items(2) + "\n"},
+        {key + a + "\vb=1\n", key + kAdapterItem + "\vb=1\n"},
+        {key + a + "\fb=1\n", key + kAdapterItem + "\fb=1\n"},
+        {key + a + "\rb=1\n", key + kAdapterItem + "\rb=1\n"},
+        {key + kAdapterItem + Items(1).substr(0, Items(1).size() - 2) + "\rb=1\n",
+         key + kAdapterItem + Items(1) + "\rb=1\n"},
+        // An item still runs to the readers' separators and to a quote, and takes what is glued to it otherwise.
+        {key + a + "0b=1 c=1\n", key + kAdapterItem + " c=1\n"},
+        {key + "\"" + a + "\"\vb=1\n", key + "\"" + kAdapterItem + "\"\vb=1\n"},
+    };
+    for (const auto& [line, written] : cases) {
+        SCOPED_TRACE(line);
+        auto read = std::make_unique<FOHBADATALIST>();
+        ASSERT_EQ(cvapi_get_data_from_old_line(line, *read), 0U);
+        EXPECT_EQ(cvapi_set_data_to_old_line(line, *read), written);
+    }
+
+    // Where the items move or go, a record or item that no reader took and that they would take then goes too.
+    const auto none = std::make_unique<FOHBADATALIST>();
+    const std::tuple<std::string, bool, std::string> moved[] = {
+        {key + " " + t1 + " " + kAdapterItem + "\n", true, key + kAdapterItem + "\n"},
+        {key + " " + kAdapterItem + " scsi-cva0-adapter-port=00000000000000c0\\;\n", true,
+         key + kAdapterItem + " scsi-cva0-adapter-port=00000000000000c0\\;\n"},
+        {key + kAdapterItem + " scsi-cva0-adapter-port=00000000000000c0\\; b=1\n", false, key + " b=1\n"},
+        {key + t1 + kAdapterItem + " b=1\n", false, key + t1 + " b=1\n"},
+        // Text glued to an item that goes is no word of its own after it, and so no key.
+        {"options cva2300 " + kAdapterItem + "cv2xopts=x b=1\n", false, "options cva2300 \\;cv2xopts=x b=1\n"},
+        {"options cva2300 " + kAdapterItem + "b=1\n", false, "options cva2300 b=1\n"},
+    };
+    for (const auto& [line, keep, written] : moved) {
+        SCOPED_TRACE(line);
+        auto read = std::make_unique<FOHBADATALIST>();
+        ASSERT_EQ(cvapi_get_data_from_old_line(line, *read), 0U);
+        const std::string text = cvapi_set_data_to_old_line(line, keep ? *read : *none);
+        EXPECT_EQ(text, written);
     }
 }
 
