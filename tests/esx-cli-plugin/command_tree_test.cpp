@@ -159,16 +159,44 @@ TEST(CommandClass, DropsTheLibrarysOutputWhenTheOutputLogIsALink) {
     EXPECT_EQ(harness::FileContent("/etc/victim"), "");
 }
 
-// A worker's exit is logged when it comes to its end, and not after a step has failed it.
-TEST(CommandClass, LogsTheExitOfAWorkerOnlyAtItsNormalEnd) {
+constexpr CommandTable kEndOnlyTable{
+    .className = "Lamp", .mode = "lamp", .verbs = kVerbs, .failures = kFailures, .exitLine = ExitLine::kNormalEnd};
+
+// The lamp of a class that logs its worker's exit only at the worker's normal end.
+struct EndOnlyLamp : CommandClass {
+    explicit EndOnlyLamp(const CmdIdentity& identity) : CommandClass(identity, kEndOnlyTable) {}
+};
+
+struct EndOnlyRoot : MultipleCmdsProcessor {
+    EndOnlyRoot() : MultipleCmdsProcessor({}) { addNode<EndOnlyLamp>("-t", "lamp", "l"); }
+};
+
+// A worker's exit is logged on every exit, after a failed step too, unless its class logs only its normal end.
+TEST(CommandClass, LogsTheExitOfAWorkerAsItsClassAsks) {
     dwDbgLevel = kLogInformation;
-    for (const auto& [code, ends] : {std::pair{"0", true}, {"13", false}, {"6", false}}) {
-        SCOPED_TRACE(code);
+    const struct {
+        const char* code;
+        bool everyExit;
+        bool exits;
+    } cases[] = {{"0", true, true},  {"13", true, true},   {"6", true, true},
+                 {"0", false, true}, {"13", false, false}, {"6", false, false}};
+    for (const auto& [code, everyExit, exits] : cases) {
+        SCOPED_TRACE(std::string(code) + (everyExit ? " every exit" : " normal end"));
         std::remove("/var/tmp/plugin_tests.log");
-        Execute({"-t", "lamp", "setcli", code});
+        NrxStringArray words{"-t", "lamp", "setcli", code};
+        const auto run = [&](MultipleCmdsProcessor& root) {
+            Printed([&] { Root::InvokeCmdProcessor(root.GetCmdProcessor(words), words); });
+        };
+        if (everyExit) {
+            Root root;
+            run(root);
+        } else {
+            EndOnlyRoot root;
+            run(root);
+        }
         const std::string log = harness::FileContent("/var/tmp/plugin_tests.log");
         EXPECT_THAT(log, testing::HasSubstr("Lamp::CmdSetCommon: Entered\r\n"));
-        EXPECT_EQ(log.find("Lamp::CmdSetCommon: Exiting\r\n") != std::string::npos, ends);
+        EXPECT_EQ(log.find("Lamp::CmdSetCommon: Exiting\r\n") != std::string::npos, exits) << log;
     }
 }
 
