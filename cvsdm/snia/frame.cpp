@@ -68,6 +68,7 @@ HBA_STATUS HbaCall::failure(DriverStatus status, const char* text, Detail detail
         return HBA_STATUS_ERROR;
     }
     const HBA_STATUS result = translateAnswer(status, text, detail);
+    // A SCSI status of good translates to success too, and the output is unfilled all the same.
     return result == HBA_STATUS_OK ? HBA_STATUS_ERROR : result;
 }
 

@@ -174,29 +174,28 @@ struct EndOnlyRoot : MultipleCmdsProcessor {
 // A worker's exit is logged on every exit, after a failed step too, unless its class logs only its normal end.
 TEST(CommandClass, LogsTheExitOfAWorkerAsItsClassAsks) {
     dwDbgLevel = kLogInformation;
+    const auto everyExit = [](NrxStringArray& words) {
+        Root root;
+        Root::InvokeCmdProcessor(root.GetCmdProcessor(words), words);
+    };
+    const auto normalEnd = [](NrxStringArray& words) {
+        EndOnlyRoot root;
+        Root::InvokeCmdProcessor(root.GetCmdProcessor(words), words);
+    };
     const struct {
         const char* code;
-        bool everyExit;
+        void (*run)(NrxStringArray&);
         bool exits;
-    } cases[] = {{"0", true, true},  {"13", true, true},   {"6", true, true},
-                 {"0", false, true}, {"13", false, false}, {"6", false, false}};
-    for (const auto& [code, everyExit, exits] : cases) {
-        SCOPED_TRACE(std::string(code) + (everyExit ? " every exit" : " normal end"));
+    } cases[] = {{"0", everyExit, true}, {"13", everyExit, true},  {"6", everyExit, true},
+                 {"0", normalEnd, true}, {"13", normalEnd, false}, {"6", normalEnd, false}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.code) + (each.run == +everyExit ? " every exit" : " normal end"));
         std::remove("/var/tmp/plugin_tests.log");
-        NrxStringArray words{"-t", "lamp", "setcli", code};
-        const auto run = [&](MultipleCmdsProcessor& root) {
-            Printed([&] { Root::InvokeCmdProcessor(root.GetCmdProcessor(words), words); });
-        };
-        if (everyExit) {
-            Root root;
-            run(root);
-        } else {
-            EndOnlyRoot root;
-            run(root);
-        }
+        NrxStringArray words{"-t", "lamp", "setcli", each.code};
+        Printed([&] { each.run(words); });
         const std::string log = harness::FileContent("/var/tmp/plugin_tests.log");
         EXPECT_THAT(log, testing::HasSubstr("Lamp::CmdSetCommon: Entered\r\n"));
-        EXPECT_EQ(log.find("Lamp::CmdSetCommon: Exiting\r\n") != std::string::npos, exits) << log;
+        EXPECT_EQ(log.find("Lamp::CmdSetCommon: Exiting\r\n") != std::string::npos, each.exits) << log;
     }
 }
 

@@ -301,7 +301,7 @@ TEST(Snia, FailedStatisticsReadsTraceTheirDetailStatus) {
         {"cvhba_SendRLS", " detail_stat=", [&] { return cvhba_SendRLS(h, own, own, reply.data(), &size); }},
         {"cvhba_SendRLS", " detail_stat=", [&] { return cvhba_SendRLS(h, own, target, reply.data(), &size); }},
         {"cvhba_GetFC4Statistics", " detail_stat=", [&] { return cvhba_GetFC4Statistics(h, own, 1, &fc4); }},
-        // The port counters' label is misspelled in the trace, as it has always been.
+        // The port counters' trace spells its label so.
         {"cvhba_GetPortStatistics", " detaul_stat=", [&] { return cvhba_GetPortStatistics(h, 0, &counters); }},
     };
     constexpr uint32_t kDetail = 85;
