@@ -47,20 +47,28 @@ HBA_STATUS HbaCall::translate(DriverStatus status, const char* text) const {
     return cvfcapi_translate_to_capi_status(check(status, text));
 }
 
-HBA_STATUS HbaCall::translateAnswer(DriverStatus status, const char* text, Detail detail) const {
-    if (IsAnswered(status)) return HBA_STATUS_OK;
+void HbaCall::traceFailure(DriverStatus status, const char* text, Detail detail) const {
     if (detail.label) {
         error(text, status, detail.label, detail.status);
     } else {
         error(text, status);
     }
+}
+
+HBA_STATUS HbaCall::translateAnswer(DriverStatus status, const char* text, Detail detail) const {
+    if (IsAnswered(status)) return HBA_STATUS_OK;
+    traceFailure(status, text, detail);
     if (status == kDriverPending || status == kDriverRetryPending) return HBA_STATUS_ERROR_BUSY;
     return cvfcapi_translate_to_capi_status(status, detail.status);
 }
 
 HBA_STATUS HbaCall::failure(DriverStatus status, const char* text, Detail detail) const {
-    if (IsAnswered(status)) return fail(HBA_STATUS_ERROR, text, status);
+    if (IsAnswered(status)) {
+        traceFailure(status, text, detail);
+        return HBA_STATUS_ERROR;
+    }
     const HBA_STATUS result = translateAnswer(status, text, detail);
+    // A SCSI status of good translates to success too, and the output is unfilled all the same.
     return result == HBA_STATUS_OK ? HBA_STATUS_ERROR : result;
 }
 

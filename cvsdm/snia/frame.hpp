@@ -33,6 +33,10 @@ struct HbaCall : Trace {
     /// For a request whose wrapper hands out its answer only with status 0: after an overrun or underrun the output
     /// holds nothing of it, so only status 0 gives HBA_STATUS_OK and any other is a `failure`.
     HBA_STATUS translateComplete(DriverStatus status, const char* text, Detail detail = {}) const;
+
+private:
+    /// Traces `text` and the status, and the detail status behind its label when there is one.
+    void traceFailure(DriverStatus status, const char* text, Detail detail) const;
 };
 
 /// The checks of a handler's arguments, before and after the handle is looked up. A pointer that the handler would

@@ -5,6 +5,7 @@
 #include "cvsdm/driver/passthru.hpp"
 #include "tests/e2e/settings_commands.hpp"
 #include "tests/harness/host.hpp"
+#include "tests/harness/system.hpp"
 
 namespace {
 
@@ -90,6 +91,47 @@ std::vector<uint32_t> TrafficOf(const std::function<void()>& command) {
     std::vector<uint32_t> counts;
     for (const Callback callback : kTraffic) counts.push_back(CallCount(callback));
     return counts;
+}
+
+// A worker's exit is logged after a failure as after a success; only the boot settings log their normal end alone.
+TEST(Diagnostics, AWorkerLogsItsExitWhateverTheOutcome) {
+    const std::string kUnknownPort = "FC_21-00-02-C0-4A-55-66-7F";
+    const std::string kDumpingPort = "FC_21-00-02-C0-4A-11-22-30";  // the demo host's, whose firmware has a dump
+    const struct {
+        const char* host;
+        const char* node;
+        const char* verb;
+        std::string port;
+        std::string words;
+        std::string message;
+        const char* worker;
+        bool exits;
+    } cases[] = {
+        {"single", "stats", "get", kFirstPort, "", "Success", "PhysicalPortFCStatsCmdsProcessor::CmdGetCommon", true},
+        {"single", "stats", "get", kUnknownPort, "", kInvalid, "PhysicalPortFCStatsCmdsProcessor::CmdGetCommon", true},
+        {"single", "fcping", "run", kFirstPort, "50:02:C0:5B:00:00:10:01 1 true", "Failed, Target not found",
+         "PhysicalPortFCPingCmdsProcessor::CmdRunCommon", true},
+        {"single", "beacon", "set", kFirstPort, "blink", kInvalid, "PhysicalPortBeaconCmdsProcessor::CmdSetCommon",
+         true},
+        {"demo", "fwdump", "get", kDumpingPort, "/tmp/none/dump.bin", "Failed, File not found",
+         "PhysicalPortFwDumpCmdsProcessor::CmdGetCommon", true},
+        {"single", "bootconfig", "get", kFirstPort, "", "Success", "PhysicalPortBootConfigCmdsProcessor::CmdGetCommon",
+         true},
+        {"single", "bootconfig", "get", kUnknownPort, "", kInvalid, "PhysicalPortBootConfigCmdsProcessor::CmdGetCommon",
+         false},
+    };
+    setenv("CVFC_DEBUG_LEVEL", "1", 1);
+    for (const auto& [host, node, verb, port, words, message, worker, exits] : cases) {
+        SCOPED_TRACE(std::string(node) + " " + verb + " " + port + " " + words);
+        CreateHost(host);
+        std::remove("/var/tmp/fcplugin.log");
+        const Structure result = PortNode{node, port}(verb, words);
+        EXPECT_EQ(result.fields.front().name == "Message" ? result.message() : result["Test Result"], message);
+        const std::string log = FileContent("/var/tmp/fcplugin.log");
+        EXPECT_THAT(log, HasSubstr(std::string(worker) + ": Entered\r\n"));
+        EXPECT_EQ(support::Contains(log, std::string(worker) + ": Exiting\r\n"), exits) << log;
+    }
+    unsetenv("CVFC_DEBUG_LEVEL");
 }
 
 TEST(Diagnostics, AVirtualPortIsRefusedBeforeAnythingIsSent) {

@@ -381,9 +381,11 @@ TEST(StagedSettings, ANewFileThatCannotBeWrittenEndsSetFileBeforeItsOptions) {
     } cases[] = {
         {"bootconfig", "-f TRUE -d maybe", kBootFile, "Failed, Unknown",
          std::vector<std::string>{"file ops failed", "CreateBootConfigFile failed"}},
-        {"hbaparams", "-d Auto -z 3", kParamsFile, "Failed, Unknown", std::vector<std::string>{"file ops failed"}},
+        // Only the boot settings leave out the exit after a failure.
+        {"hbaparams", "-d Auto -z 3", kParamsFile, "Failed, Unknown",
+         std::vector<std::string>{"file ops failed", "Exiting"}},
         {"bbcr", "-b yes", "/tmp/BBCR_" + kFirstPort, "Failed, File not found",
-         std::vector<std::string>{"file ops failed", "CreateBBCRFile failed"}},
+         std::vector<std::string>{"file ops failed", "CreateBBCRFile failed", "Exiting"}},
         {"scmrprofile", "-m fast", "/tmp/SCMRProfile_" + kFirstPort, "Failed, File not found", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -159,16 +159,43 @@ TEST(CommandClass, DropsTheLibrarysOutputWhenTheOutputLogIsALink) {
     EXPECT_EQ(harness::FileContent("/etc/victim"), "");
 }
 
-// A worker's exit is logged when it comes to its end, and not after a step has failed it.
-TEST(CommandClass, LogsTheExitOfAWorkerOnlyAtItsNormalEnd) {
+constexpr CommandTable kEndOnlyTable{
+    .className = "Lamp", .mode = "lamp", .verbs = kVerbs, .failures = kFailures, .exitLine = ExitLine::kNormalEnd};
+
+// The lamp of a class that logs its worker's exit only at the worker's normal end.
+struct EndOnlyLamp : CommandClass {
+    explicit EndOnlyLamp(const CmdIdentity& identity) : CommandClass(identity, kEndOnlyTable) {}
+};
+
+struct EndOnlyRoot : MultipleCmdsProcessor {
+    EndOnlyRoot() : MultipleCmdsProcessor({}) { addNode<EndOnlyLamp>("-t", "lamp", "l"); }
+};
+
+// A worker's exit is logged on every exit, after a failed step too, unless its class logs only its normal end.
+TEST(CommandClass, LogsTheExitOfAWorkerAsItsClassAsks) {
     dwDbgLevel = kLogInformation;
-    for (const auto& [code, ends] : {std::pair{"0", true}, {"13", false}, {"6", false}}) {
-        SCOPED_TRACE(code);
+    const auto everyExit = [](NrxStringArray& words) {
+        Root root;
+        Root::InvokeCmdProcessor(root.GetCmdProcessor(words), words);
+    };
+    const auto normalEnd = [](NrxStringArray& words) {
+        EndOnlyRoot root;
+        Root::InvokeCmdProcessor(root.GetCmdProcessor(words), words);
+    };
+    const struct {
+        const char* code;
+        void (*run)(NrxStringArray&);
+        bool exits;
+    } cases[] = {{"0", everyExit, true}, {"13", everyExit, true},  {"6", everyExit, true},
+                 {"0", normalEnd, true}, {"13", normalEnd, false}, {"6", normalEnd, false}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(std::string(each.code) + (each.run == +everyExit ? " every exit" : " normal end"));
         std::remove("/var/tmp/plugin_tests.log");
-        Execute({"-t", "lamp", "setcli", code});
+        NrxStringArray words{"-t", "lamp", "setcli", each.code};
+        Printed([&] { each.run(words); });
         const std::string log = harness::FileContent("/var/tmp/plugin_tests.log");
         EXPECT_THAT(log, testing::HasSubstr("Lamp::CmdSetCommon: Entered\r\n"));
-        EXPECT_EQ(log.find("Lamp::CmdSetCommon: Exiting\r\n") != std::string::npos, ends);
+        EXPECT_EQ(log.find("Lamp::CmdSetCommon: Exiting\r\n") != std::string::npos, each.exits) << log;
     }
 }
 

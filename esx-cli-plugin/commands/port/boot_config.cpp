@@ -286,8 +286,11 @@ constexpr FailureText kFailures[] = {
     kNotSupportedForVport,
 };
 
-constexpr CommandTable kTable{
-    .className = "PhysicalPortBootConfigCmdsProcessor", .mode = "Boot Config", .verbs = kVerbs, .failures = kFailures};
+constexpr CommandTable kTable{.className = "PhysicalPortBootConfigCmdsProcessor",
+                              .mode = "Boot Config",
+                              .verbs = kVerbs,
+                              .failures = kFailures,
+                              .exitLine = ExitLine::kNormalEnd};
 
 }  // namespace
 

@@ -284,6 +284,43 @@ TEST(Snia, LinkStatusIsBigEndianOnlyForThePortItself) {
     }
 }
 
+// A failed statistics read traces its detail status, also where the status was an overrun or underrun.
+TEST(Snia, FailedStatisticsReadsTraceTheirDetailStatus) {
+    setenv("CV_FCAPI_DEBUG", "4", 1);
+    const HBA_HANDLE h = OpenDemo();
+    const HBA_WWN own = HbaName(kDemoPort), target = HbaName(kDiskTarget);
+    HBA_PORTSTATISTICS counters{};
+    HBA_FC4STATISTICS fc4{};
+    Bytes reply(28);
+    HBA_UINT32 size = 0;
+    const struct {
+        const char* function;
+        const char* label;
+        std::function<HBA_STATUS()> read;
+    } reads[] = {
+        {"cvhba_SendRLS", " detail_stat=", [&] { return cvhba_SendRLS(h, own, own, reply.data(), &size); }},
+        {"cvhba_SendRLS", " detail_stat=", [&] { return cvhba_SendRLS(h, own, target, reply.data(), &size); }},
+        {"cvhba_GetFC4Statistics", " detail_stat=", [&] { return cvhba_GetFC4Statistics(h, own, 1, &fc4); }},
+        // The port counters' trace spells its label so.
+        {"cvhba_GetPortStatistics", " detaul_stat=", [&] { return cvhba_GetPortStatistics(h, 0, &counters); }},
+    };
+    constexpr uint32_t kDetail = 85;
+    for (const auto& read : reads) {
+        for (const auto& [status, expected] : {std::pair{7U, 1U}, {8U, 1U}, {9U, 6U}, {0U, 0U}}) {
+            SCOPED_TRACE(std::string(read.function) + " on status " + std::to_string(status));
+            harness::ClearFaults();
+            if (status != 0) AnswerStatus(Callback::GetStats, status, {}, kDetail);
+            size = reply.size();
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(read.read(), expected);
+            const std::string trace = testing::internal::GetCapturedStderr();
+            const std::string line = support::Format("): get stats failed. stat=%u%s%u\n", status, read.label, kDetail);
+            EXPECT_EQ(support::Contains(trace, line), status != 0) << trace;
+        }
+    }
+    unsetenv("CV_FCAPI_DEBUG");
+}
+
 TEST(Snia, ManagementInfoIsSetAndReadBack) {
     const HBA_HANDLE handle = OpenDemo();
     HBA_MGMTINFO info{.IPVersion = 1, .UDPPort = 161, .IPAddress = {192, 0, 2, 7}};

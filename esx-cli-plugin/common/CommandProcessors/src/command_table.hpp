@@ -77,6 +77,12 @@ struct Verb {
     const char* routine = nullptr;          ///< for the debug log, when it is not "Cmd" + the capitalised `name`
 };
 
+/// When a worker's "Exiting" line is written to the debug log.
+enum class ExitLine {
+    kEveryExit,  ///< also after a step has failed the worker
+    kNormalEnd,  ///< only when the worker comes to its end
+};
+
 struct CommandTable {
     const char* className;  ///< for the debug log
     const char* mode;       ///< completes "... available commands in the <mode> command mode."
@@ -84,6 +90,7 @@ struct CommandTable {
     /// Every code that is not listed here shows "Failed, Unknown".
     std::span<const FailureText> failures{};
     const char* helpDescription = "list of available commands";
+    ExitLine exitLine = ExitLine::kEveryExit;
 };
 
 }  // namespace fcplugin

@@ -49,12 +49,8 @@ Result Request::run() {
         NrxDebug::Print(kLogDebug, "%s::%sCommon: Output memory alloc failed", table_.className, routine_.c_str());
         result = kNoMemory;
     }
-    // The exit is logged only when the worker comes to its end, which a worker that a step failed does not.
-    if (result == kSuccess) {
-        log("Exiting");
-    } else {
-        showFailure(result);
-    }
+    if (result != kSuccess) showFailure(result);
+    if (result == kSuccess || table_.exitLine == ExitLine::kEveryExit) log("Exiting");
     return result;
 }
 
