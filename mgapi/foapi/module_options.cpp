@@ -35,17 +35,6 @@ constexpr const char* kUseNewerStore = " cv2xuseextopts=1";
 
 bool IsSpace(char ch) { return support::kWhiteSpace.find(ch) != std::string_view::npos; }
 
-/// Which of the module's lines a reader or writer works on.
-using LineOf = std::string* (ModuleOptionFile::*)();
-
-SD_UINT32 ReadModuleLine(uint32_t instance, Search search, LineOf which, std::string& line) {
-    auto file = ModuleOptionFile::read(DriverModuleOf(instance), search);
-    if (!file) return SD_ERR_NO_DATA;
-    const std::string* found = ((*file).*which)();
-    line = found != nullptr ? *found : "";
-    return SD_OK;
-}
-
 bool AnyLine(ModuleOptionFile& file, bool (*test)(std::string_view)) {
     return std::ranges::any_of(file.moduleLines(), [&](const std::string& line) { return test(line); });
 }
@@ -126,14 +115,21 @@ std::string* ModuleOptionFile::firstModuleLine() {
     return lines.empty() ? nullptr : &lines.front().get();
 }
 
-std::string* ModuleOptionFile::storeLine() {
+SD_UINT32 ModuleOptionFile::storeLine(std::string*& line) {
+    line = nullptr;
+    const auto lines = moduleLines();
+    // A value in the numeric form is the driver's own, on whichever of the module's lines it stands: the bindings are
+    // not ours to show or to change while the module has one, even when a later line holds items.
+    if (std::ranges::any_of(lines, [](const std::string& each) { return HasNumericOlderValue(each); })) {
+        return SD_ERR_INVALID_REGISTRY_SETTING;
+    }
     // Options of all the module's lines reach the driver, the later after the earlier, and it takes the last key's
     // value, so the last line with the key holds the store. Only that line is read and replaced: the others are the
     // administrator's, and a line written over another would lose the words of that line.
-    const auto lines = moduleLines();
     const auto last =
-        std::ranges::find_if(lines.rbegin(), lines.rend(), [](std::string& line) { return HasOlderKey(line); });
-    return last != lines.rend() ? &last->get() : firstModuleLine();
+        std::ranges::find_if(lines.rbegin(), lines.rend(), [](std::string& each) { return HasOlderKey(each); });
+    line = last != lines.rend() ? &last->get() : firstModuleLine();
+    return SD_OK;
 }
 
 void ModuleOptionFile::setModuleLine(std::string* place, const std::string& line) {
@@ -171,15 +167,21 @@ std::string OlderLineForBindings(const std::string& module, std::string line) {
 }
 
 SD_UINT32 cvapi_get_optline_from_old_file(uint32_t instance, std::string& line) {
-    return ReadModuleLine(instance, Search::OlderFiles, &ModuleOptionFile::storeLine, line);
+    auto file = ModuleOptionFile::read(DriverModuleOf(instance), Search::OlderFiles);
+    if (!file) return SD_ERR_NO_DATA;
+    std::string* found = nullptr;
+    if (const SD_UINT32 status = file->storeLine(found); status != SD_OK) return status;
+    line = found != nullptr ? *found : "";
+    return SD_OK;
 }
 
 SD_UINT32 cvapi_set_optline_to_old_file(uint32_t instance, const std::string& line) {
     const support::FileLock lock = LockModuleOptions(DriverModuleOf(instance));
     if (!lock) return SD_ERR_NO_DATA;
     auto file = ModuleOptionFile::read(DriverModuleOf(instance), Search::OlderFiles);
-    if (!file || AnyLine(*file, HasNumericOlderValue)) return SD_ERR_NO_DATA;
-    file->setModuleLine(file->storeLine(), line);
+    std::string* place = nullptr;
+    if (!file || file->storeLine(place) != SD_OK) return SD_ERR_NO_DATA;
+    file->setModuleLine(place, line);
     return file->save();
 }
 
@@ -205,8 +207,11 @@ SD_UINT32 cvapi_update_old_conf_file(const std::string& module) {
 }
 
 SD_UINT32 cvapi_get_drv_param_optline(uint32_t instance, std::string& line) {
-    const SD_UINT32 status = ReadModuleLine(instance, Search::AllFiles, &ModuleOptionFile::firstModuleLine, line);
-    return status == SD_OK && line.empty() ? SD_ERR_NO_DATA : status;
+    auto file = ModuleOptionFile::read(DriverModuleOf(instance), Search::AllFiles);
+    if (!file) return SD_ERR_NO_DATA;
+    const std::string* found = file->firstModuleLine();
+    line = found != nullptr ? *found : "";
+    return found != nullptr ? SD_OK : SD_ERR_NO_DATA;
 }
 
 SD_UINT32 cvapi_set_drv_param_optline(uint32_t instance, const std::string& line) {

@@ -32,8 +32,11 @@ public:
     size_t endOfModuleName(std::string_view line) const;
     /// The first of them, or null. The driver's features are read from it and written to it.
     std::string* firstModuleLine();
-    /// The one that holds the older store: the last with its key, else the first; or null.
-    std::string* storeLine();
+    /// The one that holds the older store: the last with its key, else the first; null when the module has none.
+    /// Every reader, list, deletion and writer of the bindings takes the line from here. A value in the numeric form
+    /// on any of the module's lines refuses the store: the result is then SD_ERR_INVALID_REGISTRY_SETTING, and `line`
+    /// is null.
+    SD_UINT32 storeLine(std::string*& line);
     /// Puts `line` in the place of `place`, one of them, or at the end of the file when that is null. The module's
     /// other lines stay as they were.
     void setModuleLine(std::string* place, const std::string& line);
@@ -62,9 +65,10 @@ size_t EndOfModuleName(std::string_view line, const std::string& module);
 /// keeps its words and gains only what the bindings need; a missing one is made anew.
 std::string OlderLineForBindings(const std::string& module, std::string line);
 
-/// The older store's line of a port's module (see `storeLine`); it stays empty when the file has none.
+/// The older store's line of a port's module (see `storeLine`); it stays empty when the file has none. Returns
+/// SD_ERR_INVALID_REGISTRY_SETTING for a module whose store is refused.
 SD_UINT32 cvapi_get_optline_from_old_file(uint32_t instance, std::string& line);
-/// Replaces the older store's line of a port's module, and no other. Refuses to replace a value in the numeric form.
+/// Replaces the older store's line of a port's module, and no other. Refuses a store that `storeLine` refuses.
 SD_UINT32 cvapi_set_optline_to_old_file(uint32_t instance, const std::string& line);
 /// Tells whether the module has a value in the older store.
 SD_UINT32 cvapi_read_old_conf_file(const std::string& module, bool& found);

@@ -29,7 +29,8 @@ std::optional<StoreKind> StoreOf(const std::string& module) {
 SD_UINT32 cvapi_get_old_persist_tgt_entry_list(const std::string& module, FOHBADATALIST& adapters) {
     auto file = ModuleOptionFile::read(module, ModuleOptionFile::Search::OlderFiles);
     if (!file) return SD_ERR_NO_DATA;
-    const std::string* line = file->storeLine();
+    std::string* line = nullptr;
+    if (const SD_UINT32 status = file->storeLine(line); status != SD_OK) return status;
     return line == nullptr ? SD_ERR_UNKNOWN : cvapi_get_data_from_old_line(*line, adapters);
 }
 
@@ -81,12 +82,11 @@ SD_UINT32 RemoveFromOlderStore(const std::string& module, const Removal& remove,
     auto file = ModuleOptionFile::read(module, ModuleOptionFile::Search::OlderFiles);
     if (!file) return SD_OK;
     // The store is the one line that the lists and the reads show; the module's other lines are not its own.
-    std::string* line = file->storeLine();
+    std::string* line = nullptr;
+    if (file->storeLine(line) != SD_OK) return SD_ERR_NO_DATA;
     if (line == nullptr) return SD_OK;
     FOHBADATALIST adapters;
-    const SD_UINT32 parsed = cvapi_get_data_from_old_line(*line, adapters);
-    if (parsed == SD_ERR_INVALID_REGISTRY_SETTING) return SD_ERR_NO_DATA;
-    if (parsed != SD_OK || !remove(adapters)) return SD_OK;
+    if (cvapi_get_data_from_old_line(*line, adapters) != SD_OK || !remove(adapters)) return SD_OK;
     found = true;
     *line = cvapi_set_data_to_old_line(*line, adapters);
     return file->save();

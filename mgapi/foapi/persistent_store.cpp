@@ -184,11 +184,10 @@ SD_UINT32 cvapi_set_data_to_old_persist_store(uint32_t instance, const FOHBADATA
     if (!lock) return SD_ERR_NO_DATA;
     std::string line;
     FOHBADATALIST adapters;
+    // A store in the numeric form is refused as its line is read.
     if (cvapi_get_optline_from_old_file(instance, line) != SD_OK) return SD_ERR_NO_DATA;
     // A line with no items at all takes the first; one whose items are malformed is left alone.
-    if (cvapi_get_data_from_old_line(line, adapters) != SD_OK && (HasOptionItems(line) || HasNumericOlderValue(line))) {
-        return SD_ERR_NO_DATA;
-    }
+    if (cvapi_get_data_from_old_line(line, adapters) != SD_OK && HasOptionItems(line)) return SD_ERR_NO_DATA;
     const uint16_t number = api_priv_data[instance].drvr_inst;
     if (number >= adapters.size()) return SD_ERR_INVALID_PARAMETER;
     Merge(adapters, adapters[number], adapter, list, StoreKind::Older);

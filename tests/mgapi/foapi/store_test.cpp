@@ -366,6 +366,63 @@ TEST_F(Store, ANumericOlderValueIsNeitherReadNorRewritten) {
     EXPECT_EQ(storeTargets({1}), 0U);
 }
 
+// The driver reads a value in the numeric form in a way of its own, so the bindings of the module are not ours while
+// any of its lines holds one, even before the store's line: a read, a list, a deletion and a write all refuse, and
+// none of them writes. A value that only holds a digit later, an empty one, and a numeric one that is not the module's
+// key (commented out, another module's, inside another option's quotes) leave the store to the bindings.
+TEST_F(Store, ANumericValueOnAnyOfTheModulesLinesRefusesTheStore) {
+    constexpr const char* kConfModules = "/etc/conf.modules";
+    const std::string store = "options cva2300 cv2xopts=" + kAdapterItem + Items(1) + "\n";
+    const std::pair<std::string, bool> cases[] = {
+        {"options cva2300 cv2xopts=12\n" + store, true},
+        {"options cva2300 cv2xopts=\"12\"\n" + store, true},
+        {"options cva2300 a=1 \"cv2xopts=12\"\n" + store, true},
+        {"options cva2300 cv2xopts=1x\n" + store, true},
+        {"options cva2300 cv2xopts=12 cv2xopts=\n" + store, true},
+        {store + "options cva2300 cv2xopts=7\n", true},
+        {"options cva2300 cv2xopts=x1\n" + store, false},
+        {"options cva2300 cv2xopts=\n" + store, false},
+        {"options cva2300 cv2xopts= 12\n" + store, false},
+        {"# options cva2300 cv2xopts=12\n" + store, false},
+        {"options cva2200 cv2xopts=12\n" + store, false},
+        {"options cva2300 b=\"x cv2xopts=12\"\n" + store, false},
+        {store, false},
+    };
+    FOPERSISTENTDEVICEENTRY adapterEntry{};
+    Name(0xA0).copyTo(adapterEntry.PortName);
+    FOPERSISTENTTARGETENTRY targetEntry{};
+    Name(0x11).copyTo(targetEntry.NodeName);
+    for (const auto& [before, refused] : cases) {
+        SCOPED_TRACE(before);
+        PutFile(kConfModules, before);
+        FOPORTSUMMARYLISTBUFFER read{};
+        read.EntryCount = 77;
+        FOPERSISTENTDEVICEENTRYLIST adapters{};
+        FOPERSISTENTTARGETENTRYLIST targets{};
+        const uint32_t expected = refused ? kNoData : 0U;
+        EXPECT_EQ(ISDFoGetTargetData(1, 0, &adapter, &read, 1), expected);
+        EXPECT_EQ(read.EntryCount, refused ? 0U : 1U);
+        EXPECT_EQ(ISDFoGetPersistentDeviceEntryList(&adapters), expected);
+        EXPECT_EQ(ISDFoGetPersistentTargetEntryList(&targets), expected);
+        if (refused) {
+            EXPECT_EQ(ISDFoDeletePersistentTargetEntry(&targetEntry), kNoData);
+            EXPECT_EQ(ISDFoDeletePersistentDeviceEntry(&adapterEntry), kNoData);
+            EXPECT_EQ(storeTargets({2}), kNoData);
+            EXPECT_EQ(FileContent(kConfModules), before);
+            continue;
+        }
+        EXPECT_EQ(support::Wwn(adapters.DeviceList[0].PortName), Name(0xA0));
+        EXPECT_EQ(support::Wwn(targets.TargetList[0].NodeName), Name(0x11));
+        const std::string others = before.substr(0, before.size() - store.size());
+        ASSERT_EQ(ISDFoDeletePersistentTargetEntry(&targetEntry), 0U);
+        EXPECT_EQ(FileContent(kConfModules), others + "options cva2300 cv2xopts=" + kAdapterItem + "\n");
+        ASSERT_EQ(ISDFoDeletePersistentDeviceEntry(&adapterEntry), 0U);
+        EXPECT_EQ(FileContent(kConfModules), others + "options cva2300 cv2xopts=\n");
+    }
+    // The other module file is not the store while this one is there.
+    EXPECT_EQ(FileContent(kModules), kOtherLines);
+}
+
 // A line read and written back with the bindings it holds stays as it was: a record that no reader takes (one before
 // its adapter's item, one of an adapter without that item, a second item of one adapter) stays where it stands, and
 // an item ends where any white space does, as the words of the line do.
