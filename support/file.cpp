@@ -443,8 +443,9 @@ private:
     static constexpr unsigned kStateBits = 2;
     static constexpr uint64_t kStateMask = (uint64_t{1} << kStateBits) - 1;
     static constexpr size_t kNoSlot = ~size_t{0};
-    // A log that was refused stays until it is moved, and there are few logs: more than these are never waited for,
-    // but their turns are still tried.
+    // A log that was refused stays until this process moves it (one that another process moves stays for the rest of
+    // the run), and there are few logs: while the table is full, a log that it lacks is not waited for, but its turns
+    // are still tried.
     static constexpr size_t kSlots = 32;
 
     // A slot changes hands under the same state, so its state comes with a count of its claims: a reader that finds
@@ -480,7 +481,7 @@ private:
                 const LogFile held{entry.device.load(), entry.inode.load()};
                 if (entry.tag.load() != tag) continue;
                 if (held != log) break;
-                if (state == State::Waiting) return Turn{};
+                if (state == State::Waiting) return Turn{Patience::None};
                 return Turn{Patience::Try, slot, tag};
             }
         }
@@ -492,19 +493,35 @@ private:
 
 constinit LogTurns logTurns;
 
-/// This run's turn on the log, asked for with `patience`; false when it was not given.
-bool TakeTurnOn(const UniqueFd& log, LogTurns::Patience patience) {
-    if (patience == LogTurns::Patience::None) return false;
-    if (patience == LogTurns::Patience::Try) return flock(log.get(), LOCK_EX | LOCK_NB) == 0;
+enum class TurnOutcome {
+    Given,
+    Refused,     // errno tells why
+    MovedAside,  // while this run waited, another moved the log aside: its name leads elsewhere now
+};
+
+/// Whether `path` still leads to the file that was opened as `opened`.
+bool StillNamed(const std::string& path, const struct stat& opened) {
+    struct stat current {};
+    return lstat(path.c_str(), &current) == 0 && SameFile(current, opened);
+}
+
+/// This run's turn on the log that `log` opened at `path`, asked for with `patience`. A wait ends as soon as the log
+/// has left its name: whoever moved it had the turn, and this run would only wait on a log that it has no more to move.
+TurnOutcome TakeTurnOn(const std::string& path, const UniqueFd& log, const struct stat& opened,
+                       LogTurns::Patience patience) {
+    const auto tryLock = [&] { return flock(log.get(), LOCK_EX | LOCK_NB) == 0; };
+    if (patience == LogTurns::Patience::None) return TurnOutcome::Refused;
+    if (patience == LogTurns::Patience::Try) return tryLock() ? TurnOutcome::Given : TurnOutcome::Refused;
     constexpr int kAttempts = 100;
     constexpr std::chrono::milliseconds kPause{10};
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (flock(log.get(), LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (tryLock()) return TurnOutcome::Given;
+        if (errno != EWOULDBLOCK && errno != EINTR) return TurnOutcome::Refused;
+        if (!StillNamed(path, opened)) return TurnOutcome::MovedAside;
         std::this_thread::sleep_for(kPause);
     }
     errno = EWOULDBLOCK;
-    return false;
+    return TurnOutcome::Refused;
 }
 
 /// Moves the log that `log` opened, whose status was `opened`, aside to its previous copy in this run's turn, which
@@ -512,8 +529,10 @@ bool TakeTurnOn(const UniqueFd& log, LogTurns::Patience patience) {
 /// by this run or by another one: its name now leads to a new log, or to none yet.
 bool MoveAsideInTurn(const std::string& path, const UniqueFd& log, const struct stat& opened) {
     const LogTurns::Turn turn = logTurns.claim({opened.st_dev, opened.st_ino});
-    const bool given = TakeTurnOn(log, turn.patience);
-    const bool moved = given && Rotate(path, PreviousLogPath(path), &opened) != Rotation::Refused;
+    const TurnOutcome outcome = TakeTurnOn(path, log, opened, turn.patience);
+    const bool given = outcome == TurnOutcome::Given;
+    const bool moved = outcome == TurnOutcome::MovedAside ||
+                       (given && Rotate(path, PreviousLogPath(path), &opened) != Rotation::Refused);
     if (given) flock(log.get(), LOCK_UN);  // the log may stay in use, and others must not wait for it
     if (moved) {
         logTurns.moved(turn);

@@ -1,5 +1,6 @@
 #include "support/file.hpp"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -16,6 +17,7 @@
 #include <future>
 #include <latch>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/process.hpp"
@@ -456,6 +458,59 @@ TEST(OwnLog, ThreadsThatFindItLockedAtOnceWaitForItOnce) {
         EXPECT_TRUE(previous.starts_with(locked)) << previous;
         EXPECT_EQ(std::ranges::count(previous + current, '-'), threads);
         EXPECT_EQ(std::ranges::count(current, '-'), static_cast<std::ptrdiff_t>(current.size()));
+    }
+}
+
+// Runs once, when a lock is next found held by another: the place of whatever the other does meanwhile.
+using Hook = void (*)();
+constinit Hook whileLockIsHeld = nullptr;
+
+}  // namespace
+}  // namespace support
+
+// Every lock of the program passes here, so that a test can act while a run finds a lock held.
+extern "C" int flock(int fd, int operation) {
+    static const auto next = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
+    const int result = next(fd, operation);
+    if (result != 0 && errno == EWOULDBLOCK && support::whileLockIsHeld != nullptr) {
+        std::exchange(support::whileLockIsHeld, nullptr)();
+        errno = EWOULDBLOCK;
+    }
+    return result;
+}
+
+namespace support {
+namespace {
+
+// A run that waits for a log's turn stops waiting once another run has moved the log aside, and writes to the new log;
+// while the log stays at its name, the run waits its moment.
+TEST(OwnLog, AWaitEndsOnceAnotherRunHasMovedTheLogAside) {
+    constexpr auto kMoment = std::chrono::milliseconds(500);
+    for (const bool movedAside : {true, false}) {
+        SCOPED_TRACE(movedAside ? "moved aside" : "left where it is");
+        const char* path = movedAside ? "moved" : "kept";
+        PutFile(path, "old");
+        UniqueFd reader(open(path, O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(flock(reader.get(), LOCK_EX), 0);
+        if (movedAside) {
+            whileLockIsHeld = [] {
+                ASSERT_EQ(rename("moved", "moved_prev"), 0);
+                PutFile("moved", "theirs");
+            };
+        }
+        const auto slept = harness::Slept();
+        const std::string logged = Logged(path, "1", 0);
+        const auto waited = harness::Slept() - slept;
+        if (movedAside) {
+            EXPECT_EQ(logged, "theirs1");
+            EXPECT_EQ(FileContent("moved_prev"), "old");
+            EXPECT_LT(waited, kNoWait);
+        } else {
+            EXPECT_EQ(logged, "old1");
+            EXPECT_FALSE(harness::Exists("kept_prev"));
+            EXPECT_GE(waited, kMoment);
+        }
+        whileLockIsHeld = nullptr;
     }
 }
 
