@@ -388,10 +388,22 @@ struct LogFile {
 /// another thread, locks or allocates.
 class LogTurns {
 public:
-    /// The slot that the caller now holds for `log`, so that it may wait for the log's turn; none when it must not:
-    /// another thread holds one for that log, the log was refused, or the table is full.
-    std::optional<size_t> claim(const LogFile& log) {
-        if (holds(log, kNoSlot)) return std::nullopt;
+    /// How a run that finds a log past its limit may ask for the log's turn.
+    enum class Patience {
+        Wait,  // for a moment: this is the run's one wait for that log
+        Try,   // once, without waiting: the run was refused this log before, or can remember no more logs
+        None,  // not at all: another thread waits for the turn, and the log is appended to where it is
+    };
+    struct Turn {
+        Patience patience = Patience::None;
+        size_t slot = kNoSlot;  // the slot that holds the log for this run, or for the refusal that it tries past
+        uint64_t tag = 0;       // that slot's tag when it was found
+    };
+
+    /// The turn that the caller may ask for on `log`. With `Patience::Wait` the caller holds a slot for the log, which
+    /// it gives up with `moved` or keeps with `refused`.
+    Turn claim(const LogFile& log) {
+        if (const std::optional<Turn> held = find(log, kNoSlot)) return *held;
         for (size_t slot = 0; slot < slots_.size(); ++slot) {
             Slot& entry = slots_[slot];
             uint64_t tag = entry.tag.load();
@@ -403,28 +415,37 @@ public:
             entry.tag.store(Tag(generation, State::Waiting));
             // Threads that claimed a slot for the same log at the same time each see the other's, or one of them does:
             // whoever sees another gives way, so that no two wait.
-            if (holds(log, slot)) {
-                release(slot);
-                return std::nullopt;
+            if (const std::optional<Turn> held = find(log, slot)) {
+                mark(slot, State::Free);
+                return *held;
             }
-            return slot;
+            return {Patience::Wait, slot, Tag(generation, State::Waiting)};
         }
-        return std::nullopt;
+        return {Patience::Try};
     }
 
-    /// Gives the slot up: the log was moved aside, so nobody will find it past its limit at its name again.
-    void release(size_t slot) { mark(slot, State::Free); }
+    /// The log was moved aside, so nobody will find it past its limit at its name again: its slot is given up, also
+    /// one that kept a refusal, unless that slot has changed hands since.
+    void moved(const Turn& turn) {
+        if (turn.slot == kNoSlot) return;
+        uint64_t tag = turn.tag;
+        slots_[turn.slot].tag.compare_exchange_strong(tag, Tag(GenerationOf(tag), State::Free));
+    }
 
-    /// Keeps the slot for the rest of the run: the log is appended to where it is.
-    void refuse(size_t slot) { mark(slot, State::Refused); }
+    /// The turn or the move was refused: a slot that was waited with is kept until the log is moved, so that the run
+    /// waits for that log no more and only tries its later turns.
+    void refused(const Turn& turn) {
+        if (turn.patience == Patience::Wait) mark(turn.slot, State::Refused);
+    }
 
 private:
     enum class State : uint64_t { Free, Claimed, Waiting, Refused };
     static constexpr unsigned kStateBits = 2;
     static constexpr uint64_t kStateMask = (uint64_t{1} << kStateBits) - 1;
     static constexpr size_t kNoSlot = ~size_t{0};
-    // Logs that were refused stay for the rest of the run, and there are few logs: more than these are appended to
-    // where they are without waiting.
+    // A log that was refused stays until this process moves it (one that another process moves stays for the rest of
+    // the run), and there are few logs: while the table is full, a log that it lacks is not waited for, but its turns
+    // are still tried.
     static constexpr size_t kSlots = 32;
 
     // A slot changes hands under the same state, so its state comes with a count of its claims: a reader that finds
@@ -446,23 +467,25 @@ private:
         entry.tag.store(Tag(GenerationOf(entry.tag.load()), state));
     }
 
-    /// Whether a slot other than `own` holds `log`, for a thread that waits or for a refusal. A slot whose tag changes
-    /// while it is read is read again; only a thread that runs changes a tag, so a signal handler never waits here for
-    /// the thread that it interrupted.
-    bool holds(const LogFile& log, size_t own) const {
+    /// The turn left to the caller by a slot other than `own` that holds `log`, for a thread that waits or for a
+    /// refusal; none when no slot holds it. A slot whose tag changes while it is read is read again; only a thread
+    /// that runs changes a tag, so a signal handler never waits here for the thread that it interrupted.
+    std::optional<Turn> find(const LogFile& log, size_t own) const {
         for (size_t slot = 0; slot < slots_.size(); ++slot) {
             if (slot == own) continue;
             const Slot& entry = slots_[slot];
             while (true) {
                 const uint64_t tag = entry.tag.load();
-                if (StateOf(tag) != State::Waiting && StateOf(tag) != State::Refused) break;
+                const State state = StateOf(tag);
+                if (state != State::Waiting && state != State::Refused) break;
                 const LogFile held{entry.device.load(), entry.inode.load()};
                 if (entry.tag.load() != tag) continue;
-                if (held == log) return true;
-                break;
+                if (held != log) break;
+                if (state == State::Waiting) return Turn{Patience::None};
+                return Turn{Patience::Try, slot, tag};
             }
         }
-        return false;
+        return std::nullopt;
     }
 
     std::array<Slot, kSlots> slots_{};
@@ -470,32 +493,51 @@ private:
 
 constinit LogTurns logTurns;
 
-/// Waits a moment for this run's turn on the log; false when it was not given.
-bool TakeTurnOn(const UniqueFd& log) {
+enum class TurnOutcome {
+    Given,
+    Refused,     // errno tells why
+    MovedAside,  // while this run waited, another moved the log aside: its name leads elsewhere now
+};
+
+/// Whether `path` still leads to the file that was opened as `opened`.
+bool StillNamed(const std::string& path, const struct stat& opened) {
+    struct stat current {};
+    return lstat(path.c_str(), &current) == 0 && SameFile(current, opened);
+}
+
+/// This run's turn on the log that `log` opened at `path`, asked for with `patience`. A wait ends as soon as the log
+/// has left its name: whoever moved it had the turn, and this run would only wait on a log that it has no more to move.
+TurnOutcome TakeTurnOn(const std::string& path, const UniqueFd& log, const struct stat& opened,
+                       LogTurns::Patience patience) {
+    const auto tryLock = [&] { return flock(log.get(), LOCK_EX | LOCK_NB) == 0; };
+    if (patience == LogTurns::Patience::None) return TurnOutcome::Refused;
+    if (patience == LogTurns::Patience::Try) return tryLock() ? TurnOutcome::Given : TurnOutcome::Refused;
     constexpr int kAttempts = 100;
     constexpr std::chrono::milliseconds kPause{10};
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (flock(log.get(), LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (tryLock()) return TurnOutcome::Given;
+        if (errno != EWOULDBLOCK && errno != EINTR) return TurnOutcome::Refused;
+        if (!StillNamed(path, opened)) return TurnOutcome::MovedAside;
         std::this_thread::sleep_for(kPause);
     }
     errno = EWOULDBLOCK;
-    return false;
+    return TurnOutcome::Refused;
 }
 
-/// Moves the log that `log` opened, whose status was `opened`, aside to its previous copy in this run's turn, unless
-/// `logTurns` tells that this run must not wait for that turn; a turn or a move that is refused is noted there. True
-/// when the log was moved, by this run or by another one: its name now leads to a new log, or to none yet.
+/// Moves the log that `log` opened, whose status was `opened`, aside to its previous copy in this run's turn, which
+/// `logTurns` tells whether to wait for; a turn or a move that is refused is noted there. True when the log was moved,
+/// by this run or by another one: its name now leads to a new log, or to none yet.
 bool MoveAsideInTurn(const std::string& path, const UniqueFd& log, const struct stat& opened) {
-    const std::optional<size_t> slot = logTurns.claim({opened.st_dev, opened.st_ino});
-    if (!slot) return false;
-    const bool turn = TakeTurnOn(log);
-    const bool moved = turn && Rotate(path, PreviousLogPath(path), &opened) != Rotation::Refused;
-    if (turn) flock(log.get(), LOCK_UN);  // the log may stay in use, and others must not wait for it
+    const LogTurns::Turn turn = logTurns.claim({opened.st_dev, opened.st_ino});
+    const TurnOutcome outcome = TakeTurnOn(path, log, opened, turn.patience);
+    const bool given = outcome == TurnOutcome::Given;
+    const bool moved = outcome == TurnOutcome::MovedAside ||
+                       (given && Rotate(path, PreviousLogPath(path), &opened) != Rotation::Refused);
+    if (given) flock(log.get(), LOCK_UN);  // the log may stay in use, and others must not wait for it
     if (moved) {
-        logTurns.release(*slot);
+        logTurns.moved(turn);
     } else {
-        logTurns.refuse(*slot);
+        logTurns.refused(turn);
     }
     return moved;
 }

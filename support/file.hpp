@@ -99,9 +99,11 @@ bool RotateOwnLog(const std::string& path, const std::string& previous);
 /// opened, the moved log is returned.
 /// A process waits for a log's turn at most once, however often it opens the log (the traces open theirs for each
 /// line): when the log's lock is held elsewhere for more than a moment, or the move is refused, it appends to that log
-/// where it is for the rest of its run and asks for the turn no more. While one of its threads waits for the turn, the
-/// others, and a signal handler that interrupts it, append to the log where it is without waiting. A log is known by
-/// its file, not by the name it is opened under.
+/// where it is, and each later open that finds the log past its limit asks for the turn without waiting and, given it,
+/// moves the log. While one of its threads waits for the turn, the others, and a signal handler that interrupts it,
+/// append to the log where it is without waiting. A log is known by its file, not by the name it is opened under; a
+/// process remembers a few dozen logs so, and never waits for one that it cannot remember, but still moves it in a
+/// turn that is free.
 UniqueFd OpenOwnLog(const std::string& path, int flags, mode_t mode = kDefaultFileMode, off_t limit = kLargestLog);
 
 /// `AppendToOwnFile` through `OpenOwnLog`.

@@ -1,5 +1,6 @@
 #include "support/file.hpp"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -16,6 +17,7 @@
 #include <future>
 #include <latch>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/process.hpp"
@@ -302,6 +304,9 @@ TEST(OwnLog, ThePreviousCopyHasPrevBeforeTheExtension) {
     for (const auto& [path, previous] : cases) EXPECT_EQ(PreviousLogPath(path), previous);
 }
 
+// Less than the first pause of a run that waits for a log's turn: a run that slept less did not wait.
+constexpr auto kNoWait = std::chrono::milliseconds(10);
+
 std::string Logged(const char* path, const char* text, off_t limit) {
     UniqueFd log = OpenOwnLog(path, O_WRONLY, kDefaultFileMode, limit);
     return log && WriteAll(log.get(), TextBytes(text)) && log.close() ? FileContent(path) : "refused";
@@ -377,7 +382,7 @@ TEST(OwnLog, RunsThatFindItPastItsLimitAtOnceMoveItOnceAndLoseNoLine) {
 }
 
 // Anyone who may read the log may also hold its lock: a run waits a moment for its turn on a log once, then logs where
-// the log is for the rest of the run, also once the lock is free again.
+// the log is while the lock is held, and moves the log at its next line once the lock is free again, without waiting.
 TEST(OwnLog, ALockThatAnotherHoldsOnItDelaysARunOnceAndOnlyForAMoment) {
     constexpr auto kMoment = std::chrono::milliseconds(500);
     std::vector<UniqueFd> readers;
@@ -408,46 +413,170 @@ TEST(OwnLog, ALockThatAnotherHoldsOnItDelaysARunOnceAndOnlyForAMoment) {
     readers.clear();  // so that a run that waits for ever can still end
     ASSERT_TRUE(ended) << "the run waits for the lock of another";
     logged.get();
-    EXPECT_EQ(Logged("log", "5", 0), "old12345");
-    EXPECT_EQ(FileContent("other"), "old123");
     EXPECT_FALSE(harness::Exists("log_prev"));
     EXPECT_FALSE(harness::Exists("other_prev"));
+    const auto slept = harness::Slept();
+    EXPECT_EQ(Logged("log", "5", 0), "5");
+    EXPECT_EQ(FileContent("log_prev"), "old1234");
+    EXPECT_EQ(Logged("/tmp/other", "4", 0), "4");
+    EXPECT_EQ(FileContent("other_prev"), "old123");
+    EXPECT_LT(harness::Slept() - slept, kNoWait);
 }
 
-// A thread that finds another thread of its process waiting for the log's turn appends where the log is at once.
+// A thread that finds another thread of its process waiting for the log's turn appends where the log is at once. Once
+// the lock is free, threads that find the log past its limit at once move it once, without waiting, and lose no line.
 TEST(OwnLog, ThreadsThatFindItLockedAtOnceWaitForItOnce) {
     for (const int threads : {2, 4, 8}) {
         SCOPED_TRACE(threads);
         const std::string path = PutFile("log" + std::to_string(threads), "old");
-        const UniqueFd reader(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        UniqueFd reader(open(path.c_str(), O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(flock(reader.get(), LOCK_EX), 0);
-        const auto slept = harness::Slept();
-        std::latch start(threads);
-        {
+        const auto atOnce = [&](off_t limit, const char* text) {
+            std::latch start(threads);
             std::vector<std::jthread> workers;
             for (int thread = 0; thread < threads; ++thread) {
                 workers.emplace_back([&] {
                     start.arrive_and_wait();
-                    const UniqueFd log = OpenOwnLog(path, O_WRONLY, kDefaultFileMode, 0);
-                    EXPECT_TRUE(log && WriteAll(log.get(), TextBytes("+")));
+                    const UniqueFd log = OpenOwnLog(path, O_WRONLY, kDefaultFileMode, limit);
+                    EXPECT_TRUE(log && WriteAll(log.get(), TextBytes(text)));
                 });
             }
-        }
+        };
+        auto slept = harness::Slept();
+        atOnce(0, "+");
         EXPECT_LT(harness::Slept() - slept, std::chrono::milliseconds(1500));  // a moment is a second
-        EXPECT_EQ(FileContent(path), "old" + std::string(threads, '+'));
+        const std::string locked = "old" + std::string(threads, '+');
+        EXPECT_EQ(FileContent(path), locked);
+
+        // Past a limit that the lines of one round do not reach again.
+        reader = UniqueFd();
+        slept = harness::Slept();
+        atOnce(static_cast<off_t>(locked.size()) - 1, "-");
+        EXPECT_LT(harness::Slept() - slept, std::chrono::milliseconds(100));  // a wait lasts a second
+        const std::string previous = FileContent(PreviousLogPath(path));
+        const std::string current = FileContent(path);
+        EXPECT_TRUE(previous.starts_with(locked)) << previous;
+        EXPECT_EQ(std::ranges::count(previous + current, '-'), threads);
+        EXPECT_EQ(std::ranges::count(current, '-'), static_cast<std::ptrdiff_t>(current.size()));
     }
 }
 
-// A run that was given its turn but could not move the log appends where it is from then on, as after a refused turn.
-TEST(OwnLog, ALogThatCouldNotBeMovedIsNotWaitedForAgain) {
+// Runs once, when a lock is next found held by another: the place of whatever the other does meanwhile.
+using Hook = void (*)();
+constinit Hook whileLockIsHeld = nullptr;
+
+}  // namespace
+}  // namespace support
+
+// Every lock of the program passes here, so that a test can act while a run finds a lock held.
+extern "C" int flock(int fd, int operation) {
+    static const auto next = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
+    const int result = next(fd, operation);
+    if (result != 0 && errno == EWOULDBLOCK && support::whileLockIsHeld != nullptr) {
+        std::exchange(support::whileLockIsHeld, nullptr)();
+        errno = EWOULDBLOCK;
+    }
+    return result;
+}
+
+namespace support {
+namespace {
+
+// A run that waits for a log's turn stops waiting once another run has moved the log aside, and writes to the new log;
+// while the log stays at its name, the run waits its moment.
+TEST(OwnLog, AWaitEndsOnceAnotherRunHasMovedTheLogAside) {
+    constexpr auto kMoment = std::chrono::milliseconds(500);
+    for (const bool movedAside : {true, false}) {
+        SCOPED_TRACE(movedAside ? "moved aside" : "left where it is");
+        const char* path = movedAside ? "moved" : "kept";
+        PutFile(path, "old");
+        UniqueFd reader(open(path, O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(flock(reader.get(), LOCK_EX), 0);
+        if (movedAside) {
+            whileLockIsHeld = [] {
+                ASSERT_EQ(rename("moved", "moved_prev"), 0);
+                PutFile("moved", "theirs");
+            };
+        }
+        const auto slept = harness::Slept();
+        const std::string logged = Logged(path, "1", 0);
+        const auto waited = harness::Slept() - slept;
+        if (movedAside) {
+            EXPECT_EQ(logged, "theirs1");
+            EXPECT_EQ(FileContent("moved_prev"), "old");
+            EXPECT_LT(waited, kNoWait);
+        } else {
+            EXPECT_EQ(logged, "old1");
+            EXPECT_FALSE(harness::Exists("kept_prev"));
+            EXPECT_GE(waited, kMoment);
+        }
+        whileLockIsHeld = nullptr;
+    }
+}
+
+// A run that was given its turn but could not move the log appends where it is, and waits for that log no more, as
+// after a refused turn; once the move can be made, the next line that finds the log free makes it.
+TEST(OwnLog, ALogThatCouldNotBeMovedIsNotWaitedForAgainAndIsMovedOnceItCanBe) {
+    const auto slept = harness::Slept();
     PutFile("log", "old");
     ASSERT_EQ(mkdir("log_prev", 0755), 0);
     EXPECT_EQ(Logged("log", "1", 0), "old1");
-    const UniqueFd reader(open("log", O_RDONLY | O_CLOEXEC));
-    ASSERT_EQ(flock(reader.get(), LOCK_EX), 0);
-    const auto slept = harness::Slept();
     EXPECT_EQ(Logged("log", "2", 0), "old12");
-    EXPECT_LT(harness::Slept() - slept, std::chrono::milliseconds(500));
+    ASSERT_EQ(rmdir("log_prev"), 0);
+    EXPECT_EQ(Logged("log", "3", 0), "3");
+    EXPECT_EQ(FileContent("log_prev"), "old12");
+
+    // Locked by another once the move can be made: the run does not wait for the lock, and moves the log once it is
+    // free.
+    PutFile("held", "old");
+    ASSERT_EQ(mkdir("held_prev", 0755), 0);
+    EXPECT_EQ(Logged("held", "1", 0), "old1");
+    UniqueFd reader(open("held", O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(flock(reader.get(), LOCK_EX), 0);
+    ASSERT_EQ(rmdir("held_prev"), 0);
+    EXPECT_EQ(Logged("held", "2", 0), "old12");
+    EXPECT_FALSE(harness::Exists("held_prev"));
+    reader = UniqueFd();
+    EXPECT_EQ(Logged("held", "3", 0), "3");
+    EXPECT_EQ(FileContent("held_prev"), "old12");
+    EXPECT_LT(harness::Slept() - slept, kNoWait);
+}
+
+// A process remembers a few logs that it must not wait for again. More logs than that are not waited for at all, and
+// none of them, nor any other log, is kept from being moved when its turn is free.
+TEST(OwnLog, MoreLogsThanTheProcessRemembersAreMovedWhenFree) {
+    constexpr int kRemembered = 32;
+    constexpr auto kMoment = std::chrono::milliseconds(500);
+    std::vector<std::string> paths;
+    std::vector<UniqueFd> readers;
+    for (int log = 0; log <= kRemembered; ++log) {
+        paths.push_back(PutFile("locked" + std::to_string(log), "old"));
+        readers.emplace_back(open(paths.back().c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_EQ(flock(readers.back().get(), LOCK_EX), 0);
+    }
+    for (int log = 0; log <= kRemembered; ++log) {
+        SCOPED_TRACE(paths[log]);
+        const auto slept = harness::Slept();
+        EXPECT_EQ(Logged(paths[log].c_str(), "1", 0), "old1");
+        EXPECT_EQ(harness::Slept() - slept >= kMoment, log < kRemembered);
+    }
+    const auto slept = harness::Slept();
+    for (const std::string& path : paths) EXPECT_EQ(Logged(path.c_str(), "2", 0), "old12") << path;
+    PutFile("free", "old");
+    EXPECT_EQ(Logged("free", "1", 0), "1");
+    EXPECT_EQ(FileContent("free_prev"), "old");
+    EXPECT_EQ(Logged("free", "2", 0), "2");
+    EXPECT_EQ(FileContent("free_prev"), "1");
+
+    // Logs that were refused, remembered or not, are moved once another no longer holds them.
+    for (const int log : {kRemembered, 0}) {
+        SCOPED_TRACE(paths[log]);
+        readers[log] = UniqueFd();
+        EXPECT_EQ(Logged(paths[log].c_str(), "3", 0), "3");
+        EXPECT_EQ(FileContent(paths[log] + "_prev"), "old12");
+    }
+    EXPECT_EQ(Logged(paths[1].c_str(), "3", 0), "old123");
+    EXPECT_LT(harness::Slept() - slept, kNoWait);
 }
 
 // When no new log can be started after the move, the line goes to the log that was moved rather than nowhere.
