@@ -443,9 +443,9 @@ private:
     static constexpr unsigned kStateBits = 2;
     static constexpr uint64_t kStateMask = (uint64_t{1} << kStateBits) - 1;
     static constexpr size_t kNoSlot = ~size_t{0};
-    // A log that was refused stays until this process moves it (one that another process moves stays for the rest of
-    // the run), and there are few logs: while the table is full, a log that it lacks is not waited for, but its turns
-    // are still tried.
+    // A log that was refused stays until this process moves it or finds it moved (one that another process moves while
+    // this one does not look stays for the rest of the run), and there are few logs: while the table is full, a log
+    // that it lacks is not waited for, but its turns are still tried.
     static constexpr size_t kSlots = 32;
 
     // A slot changes hands under the same state, so its state comes with a count of its claims: a reader that finds
@@ -499,25 +499,27 @@ enum class TurnOutcome {
     MovedAside,  // while this run waited, another moved the log aside: its name leads elsewhere now
 };
 
-/// Whether `path` still leads to the file that was opened as `opened`.
-bool StillNamed(const std::string& path, const struct stat& opened) {
+/// Whether `path` has been seen to lead elsewhere than to the file that was opened as `opened`, or nowhere. A name that
+/// cannot be looked at for another reason may still hold the log.
+bool LeftItsName(const std::string& path, const struct stat& opened) {
     struct stat current {};
-    return lstat(path.c_str(), &current) == 0 && SameFile(current, opened);
+    if (lstat(path.c_str(), &current) == 0) return !SameFile(current, opened);
+    return errno == ENOENT || errno == ENOTDIR;
 }
 
-/// This run's turn on the log that `log` opened at `path`, asked for with `patience`. A wait ends as soon as the log
-/// has left its name: whoever moved it had the turn, and this run would only wait on a log that it has no more to move.
+/// This run's turn on the log that `log` opened at `path`, asked for with `patience`. Asking ends as soon as the log
+/// has left its name: whoever moved it had the turn, and this run has no more to move, so it writes to the new log.
 TurnOutcome TakeTurnOn(const std::string& path, const UniqueFd& log, const struct stat& opened,
                        LogTurns::Patience patience) {
-    const auto tryLock = [&] { return flock(log.get(), LOCK_EX | LOCK_NB) == 0; };
     if (patience == LogTurns::Patience::None) return TurnOutcome::Refused;
-    if (patience == LogTurns::Patience::Try) return tryLock() ? TurnOutcome::Given : TurnOutcome::Refused;
     constexpr int kAttempts = 100;
     constexpr std::chrono::milliseconds kPause{10};
-    for (int attempt = 0; attempt < kAttempts; ++attempt) {
-        if (tryLock()) return TurnOutcome::Given;
+    const int attempts = patience == LogTurns::Patience::Wait ? kAttempts : 1;
+    for (int attempt = 1;; ++attempt) {
+        if (flock(log.get(), LOCK_EX | LOCK_NB) == 0) return TurnOutcome::Given;
         if (errno != EWOULDBLOCK && errno != EINTR) return TurnOutcome::Refused;
-        if (!StillNamed(path, opened)) return TurnOutcome::MovedAside;
+        if (LeftItsName(path, opened)) return TurnOutcome::MovedAside;
+        if (attempt == attempts) break;
         std::this_thread::sleep_for(kPause);
     }
     errno = EWOULDBLOCK;

@@ -468,10 +468,12 @@ constinit Hook whileLockIsHeld = nullptr;
 }  // namespace
 }  // namespace support
 
+// Looked up as the program starts, so that no signal handler is the first to lock.
+const auto nextFlock = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
+
 // Every lock of the program passes here, so that a test can act while a run finds a lock held.
 extern "C" int flock(int fd, int operation) {
-    static const auto next = reinterpret_cast<int (*)(int, int)>(dlsym(RTLD_NEXT, "flock"));
-    const int result = next(fd, operation);
+    const int result = nextFlock(fd, operation);
     if (result != 0 && errno == EWOULDBLOCK && support::whileLockIsHeld != nullptr) {
         std::exchange(support::whileLockIsHeld, nullptr)();
         errno = EWOULDBLOCK;
@@ -482,32 +484,49 @@ extern "C" int flock(int fd, int operation) {
 namespace support {
 namespace {
 
-// A run that waits for a log's turn stops waiting once another run has moved the log aside, and writes to the new log;
-// while the log stays at its name, the run waits its moment.
-TEST(OwnLog, AWaitEndsOnceAnotherRunHasMovedTheLogAside) {
+// A run that asks for a log's turn stops asking once another run has moved the log aside, and writes to the new log,
+// whether it waits for the turn or, refused it before, only tries; while the log stays at its name, the run waits its
+// moment.
+TEST(OwnLog, AskingForATurnEndsOnceAnotherRunHasMovedTheLogAside) {
     constexpr auto kMoment = std::chrono::milliseconds(500);
-    for (const bool movedAside : {true, false}) {
-        SCOPED_TRACE(movedAside ? "moved aside" : "left where it is");
-        const char* path = movedAside ? "moved" : "kept";
-        PutFile(path, "old");
-        UniqueFd reader(open(path, O_RDONLY | O_CLOEXEC));
+    const struct {
+        const char* path;
+        bool refusedBefore;
+        bool movedAside;
+        const char* logged;
+        const char* previous;  ///< null where there is none
+    } cases[] = {
+        {"waits", false, true, "theirs1", "old"},
+        {"tries", true, true, "theirs1", "old0"},
+        {"kept", false, false, "old1", nullptr},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.path);
+        PutFile(each.path, "old");
+        UniqueFd reader(open(each.path, O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(flock(reader.get(), LOCK_EX), 0);
-        if (movedAside) {
+        if (each.refusedBefore) {
+            ASSERT_EQ(Logged(each.path, "0", 0), "old0");
+        }
+        static std::string moving;
+        moving = each.path;
+        if (each.movedAside) {
             whileLockIsHeld = [] {
-                ASSERT_EQ(rename("moved", "moved_prev"), 0);
-                PutFile("moved", "theirs");
+                ASSERT_EQ(rename(moving.c_str(), PreviousLogPath(moving).c_str()), 0);
+                PutFile(moving, "theirs");
             };
         }
         const auto slept = harness::Slept();
-        const std::string logged = Logged(path, "1", 0);
+        EXPECT_EQ(Logged(each.path, "1", 0), each.logged);
         const auto waited = harness::Slept() - slept;
-        if (movedAside) {
-            EXPECT_EQ(logged, "theirs1");
-            EXPECT_EQ(FileContent("moved_prev"), "old");
+        if (each.previous != nullptr) {
+            EXPECT_EQ(FileContent(PreviousLogPath(each.path)), each.previous);
+        } else {
+            EXPECT_FALSE(harness::Exists(PreviousLogPath(each.path)));
+        }
+        if (each.movedAside) {
             EXPECT_LT(waited, kNoWait);
         } else {
-            EXPECT_EQ(logged, "old1");
-            EXPECT_FALSE(harness::Exists("kept_prev"));
             EXPECT_GE(waited, kMoment);
         }
         whileLockIsHeld = nullptr;
