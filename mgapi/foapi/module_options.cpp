@@ -117,12 +117,10 @@ std::string* ModuleOptionFile::firstModuleLine() {
 
 SD_UINT32 ModuleOptionFile::storeLine(std::string*& line) {
     line = nullptr;
-    const auto lines = moduleLines();
     // A value in the numeric form is the driver's own, on whichever of the module's lines it stands: the bindings are
     // not ours to show or to change while the module has one, even when a later line holds items.
-    if (std::ranges::any_of(lines, [](const std::string& each) { return HasNumericOlderValue(each); })) {
-        return SD_ERR_INVALID_REGISTRY_SETTING;
-    }
+    if (AnyLine(*this, HasNumericOlderValue)) return SD_ERR_INVALID_REGISTRY_SETTING;
+    const auto lines = moduleLines();
     // Options of all the module's lines reach the driver, the later after the earlier, and it takes the last key's
     // value, so the last line with the key holds the store. Only that line is read and replaced: the others are the
     // administrator's, and a line written over another would lose the words of that line.
